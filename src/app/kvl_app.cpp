@@ -1,0 +1,24 @@
+// The restart loop: every restart is a fresh Program, so no state leaks from the last run.
+#include "app/kvl_app.h"
+
+#include "app/main_loop.h"
+#include "app/start_up.h"
+#include "maintenance/search_log.h"
+
+namespace kvl {
+
+RunResult RunKvl(const Platform& platform) {
+  for (;;) {
+    Program program(platform);
+    program.lookUpCall = LookUpCall;
+    StartUp(program);
+    NextStep end = RunMainScreen(program);
+    if (end == NextStep::Restart) continue;
+    platform.screen.setColors(7, 0);
+    platform.screen.clear();
+    if (program.fatalError) return RunResult{1, *program.fatalError};
+    return RunResult{};
+  }
+}
+
+}  // namespace kvl

@@ -1,0 +1,94 @@
+// The main menu's key loop and the return paths of every screen.
+#include "app/main_loop.h"
+
+#include <optional>
+
+#include "console/field_input.h"
+#include "console/main_screen.h"
+#include "console/qso_entry.h"
+#include "entry/contest_entry.h"
+#include "maintenance/edit_qso.h"
+#include "maintenance/initialize_log.h"
+#include "maintenance/search_log.h"
+#include "setup/setup_screen.h"
+
+namespace kvl {
+namespace {
+
+const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
+
+KeyCode WaitForCommand(Program& p) {
+  p.screen.setColors(7, 0);
+  p.screen.printAt(24, 1, std::string(79, ' '));
+  p.screen.setColors(p.settings.foreground, p.settings.logBackground);
+  p.screen.printAt(16, 4, std::string(53, ' '));
+  p.screen.moveTo(16, 4);
+  PrintBlankEntryLine(p.screen);
+
+  FieldCall& field = p.field;
+  field.row = 24;
+  field.col = 1;
+  field.width = 0;
+  field.minLength = 0;
+  field.style = 0;
+  field.fg = 15;
+  field.bg = 0;
+  GetField(p.screen, p.keyboard, field);
+  return field.key;
+}
+
+// Nothing for a key that only starts the next pass.
+std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
+  switch (key) {
+    case KeyCode::Esc:
+      return NextStep::Quit;
+    case KeyCode::F1:
+    case KeyCode::Right:
+    case KeyCode::Home:
+      p.screen.moveTo(23, 1);
+      return RunQsoEntry(p);
+    case KeyCode::F2:
+      return EditQso(p);
+    case KeyCode::F3:
+      return SetupScreen(p);
+    case KeyCode::F5:
+      return InitializeLog(p);
+    case KeyCode::F6:
+      return SearchLog(p);
+    case KeyCode::F7:
+      return GenerateContestEntry(p);
+    default:
+      return std::nullopt;
+  }
+}
+
+NextStep RunMainLoop(Program& p) {
+  for (;;) {
+    std::optional<NextStep> next = Dispatch(p, WaitForCommand(p));
+    if (p.fatalError) return NextStep::Quit;
+    if (next) return *next;
+  }
+}
+
+}  // namespace
+
+NextStep RunMainScreen(Program& p) {
+  NextStep next = NextStep::MainScreenEntry;
+  for (;;) {
+    switch (next) {
+      case NextStep::MainScreenEntry:
+        RedrawMainScreen(p);
+        next = p.fatalError ? NextStep::Quit : NextStep::MainMenuEntry;
+        break;
+      case NextStep::MainMenuEntry:
+        ShowKeyBar(p.screen, MainMenuLabels, 1);
+        next = RunMainLoop(p);
+        break;
+      case NextStep::Restart:
+      case NextStep::Quit:
+        return next;
+    }
+  }
+}
+
+}  // namespace kvl

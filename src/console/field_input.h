@@ -1,0 +1,47 @@
+// GetField and the small screen services every screen shares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace kvl {
+
+enum class KeyCode : std::int16_t {
+  Enter = 0,  // also Tab
+  F1 = 1, F2 = 2, F3 = 3, F4 = 4, F5 = 5, F6 = 6, F7 = 7, F8 = 8, F9 = 9, F10 = 10,
+  Up = 11, Left = 12, Right = 13, Down = 14, Esc = 15,
+  Ins = 17, Del = 18, Home = 19, End = 20, PgUp = 21, PgDn = 22,
+  F11 = 30, F12 = 31,
+};
+
+// The function key number 1..12 of a KeyCode, 0 for any other key.
+int FunctionKeyNumber(KeyCode key);
+
+// The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
+struct FieldCall {
+  std::int16_t row = 1;
+  std::int16_t col = 1;
+  std::int16_t width = 0;
+  std::int16_t minLength = 0;
+  KeyCode key = KeyCode::Enter;
+  std::int16_t style = 0;
+  std::int16_t fg = 7;
+  std::int16_t bg = 0;
+  std::string text;
+};
+
+using KeyBar = std::array<std::string, 8>;
+
+void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
+void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind);
+void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
+void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
+void NormalColors(Screen& screen);
+void ReverseColors(Screen& screen);
+
+}  // namespace kvl

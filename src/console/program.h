@@ -1,0 +1,88 @@
+// The program-wide state of one run of KVL; a restart builds a fresh Program.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/field_input.h"
+#include "console/qso_entry_state.h"
+#include "console/recent_qsos.h"
+#include "cw/cw_keyer.h"
+#include "data/cw_message_file.h"
+#include "data/log_store.h"
+#include "data/qso_record.h"
+#include "data/setup_file.h"
+#include "data/totals_file.h"
+#include "platform/clock.h"
+#include "platform/key_line.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/timer.h"
+#include "rules/contest_totals.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+// What stands in for the PC, shared by every Program of a session.
+struct Platform {
+  Screen& screen;
+  Keyboard& keyboard;
+  Clock& clock;
+  Timer& timer;
+  KeyLine& keyLine;
+  Speaker& speaker;
+  std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
+};
+
+// Where a screen hands control when it is left.
+enum class NextStep { MainScreenEntry, MainMenuEntry, Restart, Quit };
+
+class Program {
+ public:
+  explicit Program(const Platform& platform);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // A file of the current directory (KVL.SYS, CWKEYS.INI).
+  std::filesystem::path workFile(std::string_view name) const;
+  // The data path followed directly by the name (KVL.MDB, KVL.DAT, entry files).
+  std::filesystem::path dataFile(std::string_view name) const;
+
+  Screen& screen;
+  Keyboard& keyboard;
+  Clock& clock;
+  Timer& timer;
+  KeyLine& keyLine;
+  Speaker& speaker;
+  std::filesystem::path workDir;
+
+  SetupFile setupFile;
+  StationSettings settings;
+  MultiplierChoice multipliers;
+  CwMessageTexts cwMessages;
+  CwKeyer keyer;
+  LogStore log;
+  TotalsFile totalsFile;
+  ContestTotals totals;
+  QsoRecord record;  // the one record buffer every reader and writer of the log shares
+  QsoEntryState entry;
+  RecentQsos recent;
+  std::array<int, 59> MultRow{};
+  std::array<int, 59> MultCol{};
+  FieldCall field;
+
+  // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
+  // program says why and ends.
+  std::optional<std::string> fatalError;
+
+  // The log search in lookup mode for one call, reached with PgUp from the entry line.
+  // Installed by the application so the entry line need not know the search screen.
+  std::function<void(Program&, const std::string& call)> lookUpCall;
+};
+
+}  // namespace kvl

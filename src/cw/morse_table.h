@@ -1,0 +1,22 @@
+// Morse patterns by character code ("1" dot, "2" dash) and the key-line port table.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kvl {
+
+class MorseTable {
+ public:
+  MorseTable();  // the 44 patterns; every other code stays empty
+  // Empty for a code without a pattern, including codes outside 1..100.
+  const std::string& pattern(int code) const;
+
+ private:
+  std::array<std::string, 101> patterns_;
+};
+
+// Modem-control register addresses of CW ports 1..4 (index 0 unused).
+inline constexpr std::array<int, 5> KeyLinePortAddress = {0, 1020, 764, 1004, 748};
+
+}  // namespace kvl

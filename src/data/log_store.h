@@ -1,0 +1,57 @@
+// The log table QSOS in KVL.MDB (SQLite): positioned access through six named indexes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/qso_record.h"
+#include "platform/status.h"
+
+namespace kvl {
+
+enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx };
+
+class LogStore {
+ public:
+  enum class OpenError { None, NotADatabase, Io };
+
+  LogStore();
+  ~LogStore();
+  LogStore(const LogStore&) = delete;
+  LogStore& operator=(const LogStore&) = delete;
+
+  // Opens an existing KVL.MDB; a missing table QSOS or index is created. A file that is
+  // not a database is left untouched and reported with openError() NotADatabase.
+  Status open(const std::filesystem::path& file);
+  // Creates a new database with the table and the six indexes in their order.
+  Status create(const std::filesystem::path& file);
+  void close();  // closing a store that is not open does nothing
+  bool isOpen() const;
+  OpenError openError() const;
+
+  // Positions at the first record in that index's order (end of table when empty).
+  void setCurrentIndex(LogIndex index);
+  LogIndex currentIndex() const;
+  // Greater-or-equal seek on the leading 1..3 key columns of the current index.
+  void seek(const std::vector<std::string>& keys);
+  void moveNext();
+  bool endOfTable() const;
+  // Copies the current record into the buffer (the buffer is unchanged at end of table).
+  void retrieve(QsoRecord& buffer) const;
+
+  Status insert(const QsoRecord& record);
+  Status update(const QsoRecord& record);  // replaces the current record
+  Status deleteCurrent();
+  int recordCount();
+  // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).
+  int highestSeq();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,41 @@
+// KVL.DAT: 8-byte records of 32-bit little-endian counters, addressed by record number.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "data/totals_snapshot.h"
+#include "platform/status.h"
+
+namespace kvl {
+
+class TotalsFile {
+ public:
+  static constexpr int LastSeqRecord = 94;
+  static int BandModeRecord(int band, int mode) { return (mode == 1 ? 77 : 85) + band; }
+
+  TotalsFile();
+  ~TotalsFile();
+  TotalsFile(const TotalsFile&) = delete;
+  TotalsFile& operator=(const TotalsFile&) = delete;
+
+  Status open(const std::filesystem::path& file);  // created empty when missing
+  void close();
+  bool isOpen() const;
+  bool isEmpty() const;
+
+  // Records past the end read as 0; values beyond 16 bits are clamped.
+  std::int16_t readValue(int record) const;
+  Status writeValue(int record, std::int16_t value);
+  Status increment(int record);
+  Status decrement(int record);  // never below 0
+  Status writeAll(const TotalsSnapshot& totals);  // records 1..94, unused ones as zeros
+  TotalsSnapshot readAll() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kvl

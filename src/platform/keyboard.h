@@ -1,0 +1,42 @@
+// The keyboard as the program sees it: one key is one character, or character 0 and a scan code.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kvl {
+
+// One key: "a", "\r", "\x81" (F1 = 129), or {'\0', 75} for Left. Bytes, not UTF-8.
+using Key = std::string;
+
+namespace Keys {
+inline Key Function(int n) {  // F1..F12
+  return Key(1, static_cast<char>(n <= 10 ? 128 + n : 158 + (n - 11)));
+}
+inline Key Scan(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
+inline const Key Enter = "\r";
+inline const Key Tab = "\t";
+inline const Key Esc = "\x1b";
+inline const Key Backspace = "\b";
+inline const Key Home = Scan(71);
+inline const Key Up = Scan(72);
+inline const Key PgUp = Scan(73);
+inline const Key Left = Scan(75);
+inline const Key Right = Scan(77);
+inline const Key End = Scan(79);
+inline const Key Down = Scan(80);
+inline const Key PgDn = Scan(81);
+inline const Key Ins = Scan(82);
+inline const Key Del = Scan(83);
+}  // namespace Keys
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Blocks until a key is pressed.
+  virtual Key read() = 0;
+  // A pending key, or nothing at once.
+  virtual std::optional<Key> poll() = 0;
+};
+
+}  // namespace kvl

@@ -1,0 +1,77 @@
+// The 80 x 25 text screen as a grid of cells; all drawing goes through it and tests read it back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kvl {
+
+struct Cell {
+  unsigned char code = ' ';  // character code of the PC character set (CP437)
+  std::uint8_t fg = 7;       // 0..15
+  std::uint8_t bg = 0;       // 0..7
+  bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { Underline, Block };
+
+class Screen {
+ public:
+  static constexpr int Rows = 25;
+  static constexpr int Cols = 80;
+
+  Screen();
+
+  // Fills every cell with a blank in the current colours and homes the cursor.
+  void clear();
+
+  void setColors(int fg, int bg);
+  int fg() const { return fg_; }
+  int bg() const { return bg_; }
+
+  // Rows and columns count from 1. A position off the grid is clamped onto it and
+  // counted, so tests can prove that nothing is ever drawn outside 80 x 25.
+  void moveTo(int row, int col);
+  int cursorRow() const { return row_; }
+  int cursorCol() const { return col_; }
+
+  // Writes bytes at the cursor in the current colours and moves the cursor on; text
+  // past column 80 is dropped (no wrap, no scroll). Byte 7 rings the bell instead.
+  void print(std::string_view text);
+  // print, then the cursor goes to column 1 of the next row (it stays on row 25).
+  void printLine(std::string_view text);
+  void printAt(int row, int col, std::string_view text);
+  void printRepeated(char code, int count);
+
+  void showCursor(bool visible, CursorShape shape = CursorShape::Block);
+  bool cursorVisible() const { return cursorVisible_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+
+  void bell() { ++bells_; ++changes_; }
+  int bellCount() const { return bells_; }
+
+  const Cell& cell(int row, int col) const;
+  // The character codes of `length` cells from (row, col), cut at column 80.
+  std::string text(int row, int col, int length) const;
+  std::string rowText(int row) const { return text(row, 1, Cols); }
+
+  // Grows on every change: a renderer redraws only when it moved.
+  std::uint64_t changeCount() const { return changes_; }
+  int outOfRangeCount() const { return outOfRange_; }
+
+ private:
+  std::array<std::array<Cell, Cols>, Rows> cells_{};
+  int fg_ = 7;
+  int bg_ = 0;
+  int row_ = 1;
+  int col_ = 1;  // may be Cols + 1 after printing into the last column
+  bool cursorVisible_ = true;
+  CursorShape cursorShape_ = CursorShape::Underline;
+  int bells_ = 0;
+  int outOfRange_ = 0;
+  std::uint64_t changes_ = 0;
+};
+
+}  // namespace kvl

@@ -1,0 +1,37 @@
+// The running contest totals: QSOs per band and mode, multipliers worked, score.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "data/totals_snapshot.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+struct ContestTotals {
+  std::array<std::array<std::int16_t, 3>, 9> BandModeCount{};  // [band 1..8][mode 1..2]
+  std::array<std::int16_t, 9> BandTotal{};                     // [band 1..8]
+  std::int16_t TotalQsos = 0;
+  std::int16_t QsoCount = 0;
+  float CwQsos = 0;
+  float PhoneQsos = 0;
+  std::array<std::int16_t, 59> MultWorked{};  // [1..58]
+  std::int16_t MultCount = 0;
+  float Score = 0;
+  std::int16_t LastSeq = 0;
+
+  // All three steps of counting one QSO (the rebuild); returns true for a new multiplier.
+  bool CountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice);
+  // The multiplier step alone: true when entry n goes from 0 to 1.
+  bool CountMultiplier(int n);
+  // The band-and-mode steps alone.
+  void CountBandMode(int mode, int band);
+  void ComputeScore();
+  void LoadTotals(const TotalsSnapshot& file);
+  void ResetTotals();
+  TotalsSnapshot snapshot() const;
+};
+
+}  // namespace kvl

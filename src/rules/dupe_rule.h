@@ -1,0 +1,33 @@
+// The dupe rule: one QSO per station per band and mode, stations compared by base call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/log_store.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+// The call up to its first character of code 47 or less.
+std::string BaseCall(std::string_view call);
+
+struct DupeResult {
+  bool dupe = false;
+  // The duplicate QSO's columns, saved so the message survives a log search.
+  std::string gmt, seq, number;
+  // The Multiplier of the first record of the scan (trailing blanks removed).
+  std::optional<std::string> defaultLocation;
+};
+
+// Scans Callidx for the base call and leaves Seqidx current; `buffer` holds the last
+// record read (the duplicate when one was found).
+DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
+                     std::string_view band, std::int16_t qsoCount);
+
+// The row-24 text (without the beep) for the in-state or out-of-state station.
+std::string DupeMessage(const MultiplierChoice& choice, const DupeResult& dupe, std::string_view enteredCall);
+
+}  // namespace kvl
