@@ -20,6 +20,7 @@ ScriptedKeyboard& ScriptedKeyboard::pressWhilePolling(const Key& key, int pollsB
 
 Key ScriptedKeyboard::read() {
   ++reads_;
+  if (beforeRead) beforeRead(reads_);
   if (script_.empty()) {
     if (escapesAfterScript-- > 0) return Keys::Esc;
     throw ScriptExhausted();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,9 @@ class ScriptedKeyboard : public Keyboard {
   int pollCount() const { return polls_; }
   // After the script, read() gives this many Esc keys before it throws ScriptExhausted.
   int escapesAfterScript = 50;
+  // Called at every read() before a key is taken, so a test can look at the screen the
+  // operator sees while the program waits (the argument counts reads from 1).
+  std::function<void(int read)> beforeRead;
 
  private:
   struct Entry {

@@ -1,0 +1,89 @@
+// The main menu as an operator meets it on a first start in an empty directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "harness/program_fixture.h"
+#include "platform/keyboard.h"
+
+namespace kvl::test {
+namespace {
+
+const std::string MainKeyBar =
+    "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
+
+// The screen's rows as seen at every wait for a key.
+class ScreenLog {
+ public:
+  explicit ScreenLog(ProgramFixture& f) : f_(f) {
+    f.keyboard.beforeRead = [this](int read) {
+      for (int row = 1; row <= Screen::Rows; ++row) rows_[read][row] = f_.screen.rowText(row);
+    };
+  }
+  const std::string& row(int read, int row) { return rows_[read][row]; }
+
+ private:
+  ProgramFixture& f_;
+  std::map<int, std::map<int, std::string>> rows_;
+};
+
+TEST(MainMenu, FirstStartCreatesTheSetupAndShowsTheMainKeyBar) {
+  ProgramFixture f;
+  ScreenLog log(f);
+  f.keyboard.press(Keys::Esc);
+  RunResult result = f.run();
+
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(f.exhausted);
+  ASSERT_TRUE(std::filesystem::exists(f.file("KVL.SYS")));
+  EXPECT_EQ(std::filesystem::file_size(f.file("KVL.SYS")), 0u) << "created empty, read as zeros";
+  EXPECT_EQ(log.row(1, 25), MainKeyBar);
+  EXPECT_EQ(f.screen.cell(25, 1).fg, 0) << "the key bar is in reverse video";
+  EXPECT_EQ(f.screen.cell(25, 1).bg, 7);
+  EXPECT_EQ(log.row(1, 1).substr(20, 30), "Marovel Contest Logging System");
+}
+
+TEST(MainMenu, KeysWithoutACommandOnlyTouchTheMessageLine) {
+  struct Case {
+    const char* name;
+    Key key;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", Keys::Enter}, {"F4", Keys::Function(4)}, {"F8", Keys::Function(8)}, {"Up", Keys::Up},
+      {"PgDn", Keys::PgDn},   {"Tab", Keys::Tab},        {"F12", Keys::Function(12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    ScreenLog log(f);
+    f.keyboard.press(c.key).press(Keys::Esc);
+    f.run();
+    for (int row = 1; row <= Screen::Rows; ++row) {
+      if (row == 24) continue;
+      EXPECT_EQ(log.row(2, row), log.row(1, row)) << "row " << row;
+    }
+    EXPECT_EQ(log.row(2, 24), std::string(Screen::Cols, ' '));
+  }
+}
+
+TEST(MainMenu, TypedLettersEchoOnTheMessageLineUntilTheNextPass) {
+  ProgramFixture f;
+  ScreenLog log(f);
+  f.keyboard.type("abc").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+  EXPECT_EQ(log.row(4, 24).substr(0, 3), "abc");
+  EXPECT_EQ(log.row(5, 24), std::string(Screen::Cols, ' '));
+}
+
+TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {
+  ProgramFixture f;
+  f.keyboard.press(Keys::Esc);
+  RunResult result = f.run();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(f.keyboard.readCount(), 1);
+  for (int row = 1; row <= Screen::Rows; ++row) EXPECT_EQ(f.screen.rowText(row), std::string(Screen::Cols, ' '));
+}
+
+}  // namespace
+}  // namespace kvl::test
