@@ -1,9 +1,14 @@
 # Thin wrapper over CMake; see README.md.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WERROR := $(if $(CI),-DKVL_WERROR=ON)
+FUZZ_TARGETS := setup_record cw_message_file totals_file log_store
 
-.PHONY: all build run test bench deps clean
+.PHONY: all build run test test-main test-sanitize bench fuzz deps clean
 
 all: build
 
@@ -11,18 +16,41 @@ deps:
 	@./scripts/install-deps
 
 build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(if $(CI),-DKVL_WERROR=ON)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(WERROR)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: deps build
 	mkdir -p contest
 	cd contest && ../$(BUILD_DIR)/kvl
 
-test: deps build
+# Every test twice: the normal build, then under AddressSanitizer and UBSan; then the fuzzers.
+test: deps test-main test-sanitize fuzz
+
+test-main: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKVL_SANITIZE=ON -DKVL_BENCH=OFF $(WERROR)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 bench: deps build
 	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; $$b || exit 1; done
 
+# Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT and KVL.MDB.
+fuzz:
+	@./scripts/install-deps fuzz
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DKVL_FUZZ=ON -DKVL_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kvl_fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	    echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	    mkdir -p $(FUZZ_DIR)/corpus/$$t; \
+	    $(FUZZ_DIR)/fuzz/kvl_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        $(FUZZ_DIR)/corpus/$$t > $(FUZZ_DIR)/$$t.log 2>&1; status=$$?; \
+	    grep -E 'stat::number_of_executed_units' $(FUZZ_DIR)/$$t.log; \
+	    if [ $$status -ne 0 ]; then tail -40 $(FUZZ_DIR)/$$t.log; exit 1; fi; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,0 +1,40 @@
+// A KVL.MDB of any bytes is either refused untouched or opened and walked without a crash.
+#include "data/log_store.h"
+#include "fuzz_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kvl::fuzz::FuzzFile file("KVL.MDB", data, size);
+  kvl::LogStore log;
+  if (!log.open(file.path())) {
+    if (log.openError() == kvl::LogStore::OpenError::NotADatabase &&
+        Contents(file.path()) != std::string(reinterpret_cast<const char*>(data), size)) {
+      __builtin_trap();  // a file that is not a log must be left as it was
+    }
+    return 0;
+  }
+  kvl::QsoRecord record;
+  log.setCurrentIndex(kvl::LogIndex::Seqidx);
+  for (int walked = 0; !log.endOfTable() && walked < 100; ++walked) {
+    log.retrieve(record);
+    log.moveNext();
+  }
+  log.setCurrentIndex(kvl::LogIndex::Dupidx);
+  log.seek({"CW", " 20"});
+  (void)log.recordCount();
+  (void)log.highestSeq();
+  return 0;
+}
