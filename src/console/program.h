@@ -79,6 +79,8 @@ class Program {
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
   // program says why and ends.
   std::optional<std::string> fatalError;
+  // Why the last open step left the log closed (file and reason); empty while it is open.
+  std::string logClosedReason;
 
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.

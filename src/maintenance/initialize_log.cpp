@@ -1,8 +1,88 @@
-// Placeholder until this screen is built: it returns where its caller expects.
+// F5: the Initialize dialog, which deletes KVL.DAT and KVL.MDB, creates them empty and restarts.
 #include "maintenance/initialize_log.h"
 
-namespace kvl {
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-NextStep InitializeLog(Program&) { return NextStep::MainMenuEntry; }
+#include "console/field_input.h"
+#include "console/main_screen.h"
+#include "console/open_log.h"
+#include "data/text.h"
+
+namespace kvl {
+namespace {
+
+std::string AskToInitialize(Program& p) {
+  Screen& s = p.screen;
+  s.setColors(15, 0);
+  DrawBox(s, 7, 15, 4, 37, 5, "");
+  s.setColors(7, 0);
+  s.printAt(9, 18, "Initialize Log File? Yes/No:");
+  FieldCall& field = p.field;
+  field.row = 9;
+  field.col = 47;
+  field.width = 3;
+  field.minLength = 0;
+  field.style = 0;
+  field.fg = 15;
+  field.bg = 0;
+  GetField(s, p.keyboard, field);
+  return ToUpper(field.text);
+}
+
+void ShowFailure(Program& p, std::string_view action, const std::string& problem) {
+  p.screen.setColors(7, 0);
+  p.screen.printAt(24, 1, std::string(79, ' '));
+  ShowMessage(p.screen, p.keyboard, std::string(action) + " " + problem, 2);
+}
+
+bool DeleteDataFile(Program& p, std::string_view name) {
+  std::error_code error;
+  std::filesystem::remove(p.dataFile(name), error);
+  if (!error) return true;
+  ShowFailure(p, "Cannot delete", p.settings.dataPath + std::string(name) + ": " + error.message());
+  return false;
+}
+
+// The journal goes before the database: a journal left beside a fresh database would be
+// played back into it.
+bool DeleteLogFiles(Program& p) {
+  for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm", "KVL.MDB"}) {
+    if (!DeleteDataFile(p, name)) return false;
+  }
+  return true;
+}
+
+// Stops at the first failure: whatever could not be replaced stays as it was, and the
+// restart opens it again.
+void EmptyTheLog(Program& p) {
+  p.log.close();
+  p.totalsFile.close();
+  if (!DeleteLogFiles(p)) return;
+  p.screen.printAt(24, 1, "Please wait while KVL.MDB is created...");
+  Status created = p.log.create(p.dataFile("KVL.MDB"));
+  if (!created) {
+    ShowFailure(p, "Cannot create", DataFileProblem(p, "KVL.MDB", created));
+    return;
+  }
+  Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
+  if (!opened) ShowFailure(p, "Cannot create", DataFileProblem(p, "KVL.DAT", opened));
+}
+
+}  // namespace
+
+NextStep InitializeLog(Program& p) {
+  const std::string answer = AskToInitialize(p);
+  if (p.field.key != KeyCode::Esc && answer == "YES") EmptyTheLog(p);
+
+  p.screen.setColors(7, 0);
+  DrawMainFrame(p, FrameKind::ForInitialize);
+  DrawMultiplierBox(p);
+  DrawScoreBox(p);
+  p.screen.setColors(7, 0);
+  // A typed YES restarts even when the field was left with Esc and nothing was deleted.
+  return answer == "YES" ? NextStep::Restart : NextStep::MainMenuEntry;
+}
 
 }  // namespace kvl

@@ -1,0 +1,181 @@
+// The open step of the log: KVL.MDB and KVL.DAT opened or created, then the totals reset,
+// loaded from KVL.DAT or rebuilt from every QSO of the log.
+#include "console/open_log.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "console/field_input.h"
+#include "data/text.h"
+#include "rules/number_format.h"
+
+namespace kvl {
+namespace {
+
+constexpr int MessageRow = 24;
+constexpr int ProgressCol = 75;
+
+enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, Done };
+
+void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
+
+// Both files closed and the totals at zero: QsoCount stays 0, so every later redraw tries again.
+void LeaveClosed(Program& p, std::string_view action, const std::string& problem) {
+  p.log.close();
+  p.totalsFile.close();
+  p.totals.ResetTotals();
+  p.logClosedReason = problem;
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, std::string(action) + " " + problem, 2);
+}
+
+bool OpenOrCreateTable(Program& p) {
+  const std::filesystem::path file = p.dataFile("KVL.MDB");
+  const std::string shownName = p.settings.dataPath + "KVL.MDB";
+  std::error_code ignored;
+  if (std::filesystem::exists(file, ignored)) {
+    Status opened = p.log.open(file);
+    if (opened) return true;
+    if (p.log.openError() == LogStore::OpenError::NotADatabase) {
+      // Someone else's file under our name: better to stop than to lose it.
+      p.fatalError = file.string() + " is not a KVL log database; it was left untouched";
+      return false;
+    }
+    LeaveClosed(p, "Cannot open", DataFileProblem(p, "KVL.MDB", opened));
+    return false;
+  }
+  p.screen.printAt(MessageRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
+  Status created = p.log.create(p.dataFile("KVL.MDB"));
+  if (created) return true;
+  LeaveClosed(p, "Cannot create", DataFileProblem(p, "KVL.MDB", created));
+  return false;
+}
+
+bool OpenFiles(Program& p) {
+  p.log.close();
+  p.totalsFile.close();
+  p.screen.printAt(MessageRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
+  if (!OpenOrCreateTable(p)) return false;
+  Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
+  if (opened) return true;
+  LeaveClosed(p, "Cannot open", DataFileProblem(p, "KVL.DAT", opened));
+  return false;
+}
+
+// KVL.DAT falls behind the log when the program dies between storing a QSO and counting
+// it; loading such a file would give a wrong score and issue a sequence number twice.
+bool MatchesLog(const TotalsSnapshot& file, int logRecords, int highestSeq) {
+  int fileQsos = 0;
+  for (int band = 1; band <= 8; ++band) fileQsos += file.bandModeCount[band][1] + file.bandModeCount[band][2];
+  return fileQsos == logRecords && file.lastSeq >= highestSeq;
+}
+
+void CountRecord(Program& p, const QsoRecord& record) {
+  ContestTotals& t = p.totals;
+  const int mode = ModeIndex(record.Mode);
+  const int band = BandIndex(record.Band);
+  // No entry screen writes a foreign mode or band; such a record has no row in the score
+  // box and no record in KVL.DAT, so it is kept in the log but not scored.
+  if (mode != 0 && band != 0) t.CountQso(mode, band, TrimRight(record.Multiplier), p.multipliers);
+  const double seq = LeadingNumber(record.Seq);
+  if (seq > t.LastSeq) t.LastSeq = static_cast<std::int16_t>(seq);
+}
+
+void Rebuild(Program& p) {
+  ContestTotals& t = p.totals;
+  p.log.setCurrentIndex(LogIndex::Seqidx);
+  for (; !p.log.endOfTable(); p.log.moveNext()) {
+    ++t.QsoCount;
+    // Printing every count would make the screen the slow part of the pass.
+    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    p.log.retrieve(p.record);
+    CountRecord(p, p.record);
+  }
+}
+
+void Finish(Program& p) {
+  p.totals.ComputeScore();
+  p.entry.mode.clear();
+  p.entry.band.clear();
+  p.entry.call.clear();
+  p.logClosedReason.clear();
+  p.screen.printAt(MessageRow, 1, std::string(50, ' '));
+}
+
+}  // namespace
+
+void OpenLog(Program& p) {
+  int logRecords = 0;
+  OpenStep step = OpenStep::OpenFiles;
+  while (step != OpenStep::Done) {
+    switch (step) {
+      case OpenStep::OpenFiles:
+        step = OpenFiles(p) ? OpenStep::ResetTotals : OpenStep::Done;
+        break;
+      case OpenStep::ResetTotals:
+        p.log.setCurrentIndex(LogIndex::Seqidx);
+        p.totals.ResetTotals();
+        logRecords = p.log.recordCount();
+        step = logRecords == 0 ? OpenStep::WriteAll : OpenStep::Scan;
+        break;
+      case OpenStep::Scan:
+        ClearMessageLine(p.screen);
+        p.screen.printAt(MessageRow, 1, "Scanning log to determine score and multipliers worked....");
+        step = p.totalsFile.isEmpty() ? OpenStep::Rebuild : OpenStep::Load;
+        break;
+      case OpenStep::Load: {
+        const TotalsSnapshot file = p.totalsFile.readAll();
+        if (MatchesLog(file, logRecords, p.log.highestSeq())) {
+          p.totals.LoadTotals(file);
+          step = OpenStep::Finish;
+        } else {
+          step = OpenStep::Rebuild;
+        }
+        break;
+      }
+      case OpenStep::Rebuild:
+        Rebuild(p);
+        step = OpenStep::WriteAll;
+        break;
+      case OpenStep::WriteAll: {
+        Status written = p.totalsFile.writeAll(p.totals.snapshot());
+        if (written) {
+          step = OpenStep::Finish;
+        } else {
+          LeaveClosed(p, "Cannot write", DataFileProblem(p, "KVL.DAT", written));
+          step = OpenStep::Done;
+        }
+        break;
+      }
+      case OpenStep::Finish:
+        Finish(p);
+        step = OpenStep::Done;
+        break;
+      case OpenStep::Done:
+        break;
+    }
+  }
+}
+
+bool EnsureLogOpen(Program& p) {
+  if (p.log.isOpen() && p.totalsFile.isOpen()) return true;
+  Screen& s = p.screen;
+  const int fg = s.fg(), bg = s.bg();
+  s.setColors(7, 0);
+  ClearMessageLine(s);
+  std::string text = "The log is not open";
+  if (!p.logClosedReason.empty()) text += ": " + p.logClosedReason;
+  ShowMessage(s, p.keyboard, text, 2);
+  s.setColors(fg, bg);
+  return false;
+}
+
+std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {
+  std::string problem = p.settings.dataPath + std::string(name) + ": ";
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(p.dataFile(name).parent_path(), ignored)) return problem + "no such directory";
+  return problem + (status.message().empty() ? "unknown failure" : status.message());
+}
+
+}  // namespace kvl
