@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/open_log.h"
 #include "data/text.h"
 #include "maintenance/edit_items.h"
 
@@ -257,11 +258,7 @@ class EditScreen {
 }  // namespace
 
 NextStep EditQso(Program& p) {
-  if (!p.log.isOpen()) {
-    p.screen.setColors(7, 0);
-    ShowMessage(p.screen, p.keyboard, "The log is not open", 2);
-    return NextStep::MainScreenEntry;
-  }
+  if (!EnsureLogOpen(p)) return NextStep::MainScreenEntry;
   return EditScreen(p).run();
 }
 

@@ -3,6 +3,7 @@
 #include "maintenance/search_log.h"
 
 #include "console/field_input.h"
+#include "console/open_log.h"
 #include "data/text.h"
 #include "maintenance/search_query.h"
 
@@ -37,13 +38,6 @@ KeyCode AskField(Program& p, int row, int col, int width, int style, int bg) {
   field.bg = static_cast<std::int16_t>(bg);
   GetField(p.screen, p.keyboard, field);
   return field.key;
-}
-
-bool LogIsOpen(Program& p) {
-  if (p.log.isOpen()) return true;
-  p.screen.setColors(7, 0);
-  ShowMessage(p.screen, p.keyboard, "The log is not open", 2);
-  return false;
 }
 
 // Walks the chosen index from the seek position and shows the matching QSOs page by page.
@@ -188,13 +182,13 @@ class ParameterEntry {
 }  // namespace
 
 NextStep SearchLog(Program& p) {
-  if (LogIsOpen(p)) ParameterEntry(p).run();
+  if (EnsureLogOpen(p)) ParameterEntry(p).run();
   p.screen.setColors(7, 0);
   return NextStep::MainScreenEntry;
 }
 
 void LookUpCall(Program& p, const std::string& call) {
-  if (!LogIsOpen(p)) return;
+  if (!EnsureLogOpen(p)) return;
   SearchParameters parameters;
   parameters.lookup = true;
   parameters.call = ToUpper(call);
