@@ -1,8 +1,163 @@
-// Placeholder until this screen is built: it returns where its caller expects.
+// The setup screen: a numbered list of the station settings, edited one item at a time,
+// saved to KVL.SYS with F3 and left towards the main screen or a restart.
 #include "setup/setup_screen.h"
 
-namespace kvl {
+#include <filesystem>
+#include <string>
 
-NextStep SetupScreen(Program&) { return NextStep::MainScreenEntry; }
+#include "console/field_input.h"
+#include "platform/directory_check.h"
+#include "setup/setup_display.h"
+#include "setup/setup_items.h"
+
+namespace kvl {
+namespace {
+
+enum class SetupStep { ShowValues, MenuPrompt, EditItem, Save, Leave };
+
+// Lives only while the screen is open.
+struct SetupSession {
+  bool locationChanged = false;
+  bool pathChanged = false;
+  SetupItem item = SetupItem::StationCall;
+};
+
+void ReadField(Program& p, int row, int col, int width, int style) {
+  FieldCall& field = p.field;
+  field.row = static_cast<std::int16_t>(row);
+  field.col = static_cast<std::int16_t>(col);
+  field.width = static_cast<std::int16_t>(width);
+  field.minLength = 0;
+  field.style = static_cast<std::int16_t>(style);
+  field.fg = 15;
+  field.bg = 0;
+  GetField(p.screen, p.keyboard, field);
+}
+
+// The menu's next step after one answer; a valid item number is left in the session.
+SetupStep AskForItem(Program& p, SetupSession& session) {
+  NormalColors(p.screen);
+  p.screen.printAt(21, 10, "Enter item number to change or press ESC to exit...     ");
+  ReadField(p, 21, 61, 2, 0);
+  if (p.field.key == KeyCode::Esc) return SetupStep::Leave;
+  if (p.field.key == KeyCode::F3) return SetupStep::Save;
+  if (p.field.key != KeyCode::Enter) return SetupStep::MenuPrompt;
+  std::optional<SetupItem> item = MenuAnswer(p.field.text);
+  if (!item) return SetupStep::MenuPrompt;
+  session.item = *item;
+  return SetupStep::EditItem;
+}
+
+void RefuseLocation(Program& p) {
+  p.screen.setColors(15, 0);
+  p.screen.printAt(6, SetupValueCol, p.settings.location);
+  NormalColors(p.screen);
+  p.screen.bell();
+  ShowMessage(p.screen, p.keyboard, "Invalid State or County", 0);
+}
+
+// The data path's directory must be there and writable before anything is stored in it.
+bool DataPathUsable(Program& p, std::string_view typed) {
+  const DataPathEntry entry = NormaliseDataPath(typed);
+  std::string problem = entry.problem;
+  if (problem.empty() && !entry.path.empty()) {
+    std::filesystem::path directory(entry.path);
+    if (directory.is_relative()) directory = p.workDir / directory;
+    Status usable = CheckWritableDirectory(directory);
+    if (!usable) problem = "Data path " + entry.path + ": " + usable.message();
+  }
+  if (problem.empty()) return true;
+  NormalColors(p.screen);
+  ShowMessage(p.screen, p.keyboard, problem, 2);
+  return false;
+}
+
+// A sample letter on the speaker only, so the operator hears the new speed.
+void SendSpeedSample(Program& p) {
+  p.keyer.keyingEnabled = false;
+  p.keyer.cwText = "R";
+  p.keyer.send(p.settings);
+  p.keyer.keyingEnabled = true;
+}
+
+void NoteAccepted(Program& p, SetupSession& session) {
+  switch (session.item) {
+    case SetupItem::Location: session.locationChanged = true; break;
+    case SetupItem::CwSpeed: SendSpeedSample(p); break;
+    case SetupItem::DataPath: session.pathChanged = session.pathChanged || !p.settings.dataPath.empty(); break;
+    default: break;
+  }
+}
+
+// Asks for the item until a value is accepted, or Esc or an empty answer leaves it as it is.
+void EditItem(Program& p, SetupSession& session) {
+  const SetupItemField field = SetupItemLayout(session.item);
+  for (;;) {
+    ReadField(p, field.row, field.col, field.width, 1);
+    if (p.field.key == KeyCode::Esc || p.field.text.empty()) return;
+    const std::string typed = p.field.text;
+    if (session.item == SetupItem::DataPath && !DataPathUsable(p, typed)) continue;
+    if (StoreSetupItem(p.settings, session.item, typed) == ItemOutcome::Accepted) {
+      NoteAccepted(p, session);
+      return;
+    }
+    if (session.item == SetupItem::Location) RefuseLocation(p);
+  }
+}
+
+// False when KVL.SYS could not be written; the operator has been told why.
+bool Save(Program& p) {
+  Status written = p.setupFile.writeRecord(BuildSetupRecord(p.settings));
+  if (written) return true;
+  NormalColors(p.screen);
+  ShowMessage(p.screen, p.keyboard, "Setup not saved: " + written.message(), 2);
+  return false;
+}
+
+float SideToneFrequency(double value) { return value > 0 && value < 40 ? 32767.0f : static_cast<float>(value); }
+
+NextStep Leave(Program& p, const SetupSession& session) {
+  NormalColors(p.screen);
+  ApplyColorRules(p.settings);
+  if (session.locationChanged) return NextStep::Restart;
+  if (session.pathChanged) {
+    // A count of 0 makes the redraw open the log at the new path.
+    p.totals.QsoCount = 0;
+    return NextStep::MainScreenEntry;
+  }
+  p.settings.SideToneHz = SideToneFrequency(p.settings.sideToneValue);
+  ComputeCwTicks(p.settings);
+  p.keyer.keyingEnabled = true;
+  return NextStep::MainScreenEntry;
+}
+
+}  // namespace
+
+NextStep SetupScreen(Program& p) {
+  SetupSession session;
+  DrawSetupLayout(p.screen);
+  SetupStep step = SetupStep::ShowValues;
+  for (;;) {
+    switch (step) {
+      case SetupStep::ShowValues:
+        DrawSetupValues(p.screen, p.settings);
+        step = SetupStep::MenuPrompt;
+        break;
+      case SetupStep::MenuPrompt:
+        step = AskForItem(p, session);
+        break;
+      case SetupStep::EditItem:
+        EditItem(p, session);
+        step = SetupStep::ShowValues;
+        break;
+      case SetupStep::Save:
+        // Staying after a failed save keeps a changed location from being lost to a restart.
+        step = Save(p) ? SetupStep::Leave : SetupStep::ShowValues;
+        break;
+      case SetupStep::Leave:
+        return Leave(p, session);
+    }
+  }
+}
 
 }  // namespace kvl
