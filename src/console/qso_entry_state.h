@@ -1,33 +1,33 @@
 // The working values of the QSO entry line, kept from one QSO to the next.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "rules/dupe_rule.h"
 
 namespace kvl {
 
+// The last and next sequence numbers and the QSO count are those of ContestTotals
+// (LastSeq, QsoCount): one copy, so a reload of the totals cannot leave a stale one here.
 struct QsoEntryState {
   std::string mode;  // "CW" or "PH"
   std::string band;  // a BandTable name
+  // Mode and Band of the newest recent QSO; empty before the first and after Edit empties the list.
   std::string previousMode, previousBand;
-  std::int16_t lastSeq = 0;
-  std::int16_t nextSeq = 0;
-  std::string nextSeqText;
+  int nextSeq = 0;
+  std::string nextSeqText;  // four digits with leading zeros
   std::string call;
-  std::string time;
-  std::string number;
+  std::string time;    // four digits, UTC
+  std::string number;  // four digits, or empty
   std::string location;
   std::string defaultCall, defaultNumber, defaultLocation;
   bool completing = false;
   bool dupe = false;
   bool dupeShown = false;
-  DupeResult dupeResult;
+  DupeResult dupeResult;  // keeps the duplicate's Gmt, Seq and Number across a log search
   bool cwActive = false;
   int multiplierNumber = 0;
   std::string newMultMark = " ";
-  std::int16_t qsoCount = 0;
 };
 
 }  // namespace kvl

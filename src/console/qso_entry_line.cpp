@@ -1,0 +1,67 @@
+// Drawing on the entry line and row 24 in the colours the line uses.
+#include "console/qso_entry_line.h"
+
+#include <string>
+
+#include "console/field_input.h"
+#include "cw/function_key_messages.h"
+
+namespace kvl {
+namespace {
+
+constexpr int LineEndCol = 56;
+constexpr int MessageRow = 24;
+constexpr int FieldStyleUnderscores = 1;
+
+}  // namespace
+
+void UseEntryColors(Program& p) { p.screen.setColors(p.settings.foreground, p.settings.logBackground); }
+
+void BlankEntryLine(Program& p, int col) {
+  UseEntryColors(p);
+  p.screen.printAt(EntryRow, col, std::string(static_cast<std::size_t>(LineEndCol - col + 1), ' '));
+}
+
+void PrintEntryValue(Program& p, int col, std::string_view text) {
+  UseEntryColors(p);
+  p.screen.printAt(EntryRow, col, text);
+}
+
+void ReadEntryField(Program& p, EntryColumn column) {
+  FieldCall& field = p.field;
+  field.row = EntryRow;
+  field.col = static_cast<std::int16_t>(column.col);
+  field.width = static_cast<std::int16_t>(column.width);
+  field.minLength = 0;
+  field.style = FieldStyleUnderscores;
+  field.fg = p.settings.foreground;
+  field.bg = p.settings.logBackground;
+  GetField(p.screen, p.keyboard, field);
+}
+
+void ShowEntryKeyBar(Program& p, bool cwLabels) {
+  ShowKeyBar(p.screen, cwLabels ? CwKeyBarLabels(p.cwMessages) : KeyBar{}, 1);
+}
+
+void ClearMessageLine(Program& p) {
+  p.screen.setColors(7, 0);
+  p.screen.printAt(MessageRow, 1, std::string(79, ' '));
+  UseEntryColors(p);
+}
+
+void ShowDupeMessage(Program& p, bool beep) {
+  if (beep) p.screen.bell();
+  p.screen.setColors(15, 0);
+  p.screen.printAt(MessageRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
+  UseEntryColors(p);
+}
+
+void ShowProblem(Program& p, std::string_view text) {
+  p.screen.setColors(15, 0);
+  ShowMessage(p.screen, p.keyboard, text, 2);
+  // The acknowledged message took row 24 from the dupe warning, which still applies.
+  if (p.entry.dupeShown) ShowDupeMessage(p, false);
+  UseEntryColors(p);
+}
+
+}  // namespace kvl

@@ -1,0 +1,94 @@
+// The store comes first: only a QSO that is on disk is counted, marked, listed and written to KVL.DAT.
+#include "console/qso_entry_store.h"
+
+#include <cstdio>
+
+#include "console/main_screen.h"
+#include "data/totals_file.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+namespace {
+
+void FillRecord(QsoRecord& record, const QsoEntryState& e) {
+  record.setSeq(e.nextSeqText);
+  record.setMode(e.mode);
+  record.setBand(e.band);
+  record.setGmt(e.time);
+  record.setCallsign(e.call);
+  record.setNumber(e.number);
+  record.setMultiplier(e.location);
+  record.setNewMult(e.newMultMark);
+}
+
+RecentQso AsRecentQso(const QsoRecord& record) {
+  RecentQso qso;
+  qso.mode = record.Mode;
+  qso.band = record.Band;
+  qso.callsign = record.Callsign;
+  qso.time = record.Gmt;
+  qso.number = record.Number;
+  qso.multiplier = record.Multiplier;
+  return qso;
+}
+
+// All three records are attempted, so one bad write costs as little as it can.
+Status WriteTotals(TotalsFile& file, int multiplier, int mode, int band, std::int16_t lastSeq) {
+  Status first = Status::Ok();
+  auto keep = [&first](Status s) {
+    if (first && !s) first = std::move(s);
+  };
+  if (multiplier > 0) keep(file.increment(multiplier));
+  keep(file.increment(TotalsFile::BandModeRecord(band, mode)));
+  keep(file.writeValue(TotalsFile::LastSeqRecord, lastSeq));
+  return first;
+}
+
+void ForgetDefaults(QsoEntryState& e) {
+  e.defaultCall.clear();
+  e.defaultNumber.clear();
+  e.defaultLocation.clear();
+  e.call.clear();
+}
+
+}  // namespace
+
+std::string TimeStamp(const LocalTime& now, int gmtOffset) {
+  // The setup accepts offsets beyond a day; the hours must stay a time of day whatever it holds.
+  const int hours = ((now.hour + gmtOffset) % 24 + 24) % 24;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d", hours, now.minute);
+  return text;
+}
+
+StoreOutcome StoreQso(Program& p) {
+  QsoEntryState& e = p.entry;
+  ContestTotals& t = p.totals;
+  if (!p.log.isOpen()) return {false, "the log is not open"};
+
+  const int n = e.multiplierNumber;
+  const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
+  e.newMultMark = newMultiplier ? "*" : " ";
+  FillRecord(p.record, e);
+  if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted.message()};
+
+  if (n > 0) t.CountMultiplier(n);
+  if (newMultiplier) MarkMultiplierWorked(p, n);
+  PushRecentQso(p, AsRecentQso(p.record));
+  e.previousMode = e.mode;
+  e.previousBand = e.band;
+  ++t.QsoCount;
+  ++t.LastSeq;
+  const int mode = ModeIndex(e.mode);
+  const int band = BandIndex(e.band);
+  t.CountBandMode(mode, band);
+  t.ComputeScore();
+  Status written = WriteTotals(p.totalsFile, n, mode, band, t.LastSeq);
+
+  DrawLogBox(p);
+  DrawScoreBox(p);
+  ForgetDefaults(e);
+  return {true, written ? std::string() : written.message()};
+}
+
+}  // namespace kvl
