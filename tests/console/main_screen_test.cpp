@@ -1,0 +1,262 @@
+// The main screen cell by cell: title row, the three boxes, the numbers and the recent QSOs.
+#include "console/main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness/program_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr int Fg = 14, MultBg = 1, ScoreBg = 2, LogBg = 3, Heading = 11;
+
+const std::string Template = "__   ___  ____  ____________  ____ ____ ____________";
+
+// A program on a fresh log whose colours are all different, so a wrong colour shows.
+class MainScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p = f.startProgram();
+    p->settings.foreground = Fg;
+    p->settings.multBackground = MultBg;
+    p->settings.scoreBackground = ScoreBg;
+    p->settings.logBackground = LogBg;
+    p->settings.logHeadingColor = Heading;
+    RedrawMainScreen(*p);
+  }
+
+  void ExpectColors(int row, int col, int length, int fg, int bg) {
+    for (int c = col; c < col + length; ++c) {
+      EXPECT_EQ(screen().cell(row, c).fg, fg) << "row " << row << " col " << c;
+      EXPECT_EQ(screen().cell(row, c).bg, bg) << "row " << row << " col " << c;
+    }
+  }
+
+  void ExpectFrame(int top, int left, int height, int width, const std::string& title, int fg, int bg) {
+    const int right = left + width + 1, bottom = top + height;
+    auto expectCode = [&](int row, int col, unsigned char code) {
+      EXPECT_EQ(screen().cell(row, col).code, code) << "row " << row << " col " << col;
+      EXPECT_EQ(screen().cell(row, col).fg, fg) << "row " << row << " col " << col;
+      EXPECT_EQ(screen().cell(row, col).bg, bg) << "row " << row << " col " << col;
+    };
+    expectCode(top, left, 201);
+    EXPECT_EQ(screen().text(top, left + 1, static_cast<int>(title.size())), title);
+    ExpectColors(top, left + 1, static_cast<int>(title.size()), 0, 7);
+    for (int col = left + 1 + static_cast<int>(title.size()); col < right; ++col) expectCode(top, col, 205);
+    expectCode(top, right, 187);
+    for (int row = top + 1; row < bottom; ++row) {
+      expectCode(row, left, 186);
+      expectCode(row, right, 186);
+    }
+    expectCode(bottom, left, 200);
+    for (int col = left + 1; col < right; ++col) expectCode(bottom, col, 205);
+    expectCode(bottom, right, 188);
+  }
+
+  Screen& screen() { return f.screen; }
+
+  ProgramFixture f;
+  std::unique_ptr<Program> p;
+};
+
+TEST_F(MainScreenTest, TitleRowAndTheThreeFrames) {
+  EXPECT_EQ(screen().rowText(1), std::string(20, ' ') + "Marovel Contest Logging System" + std::string(30, ' '));
+  ExpectColors(1, 1, 80, 15, 0);
+  ExpectFrame(2, 2, 10, 54, " Multipliers ", Fg, MultBg);
+  ExpectFrame(2, 60, 20, 19, " Score ", Fg, ScoreBg);
+  ExpectFrame(14, 2, 8, 54, " Log ", Fg, LogBg);
+  EXPECT_EQ(screen().text(13, 1, 59), std::string(59, ' ')) << "the gap between the two left boxes";
+}
+
+TEST_F(MainScreenTest, FreshScoreBoxShowsLabelsDashesAndTheVersion) {
+  const std::string counts = " " + std::string("   -") + " " + "   -" + "  " + "   -";
+  const std::vector<std::pair<int, std::string>> rows = {
+      {3, "Band  Ph   Cw   Tot"}, {4, "160" + counts},  {5, " 80" + counts},        {6, " 40" + counts},
+      {7, " 20" + counts},       {8, " 15" + counts},  {9, " 10" + counts},        {10, "  6" + counts},
+      {11, "  2" + counts},      {12, std::string(19, ' ')}, {13, "Tot" + counts},
+      {14, std::string(19, ' ')}, {15, "Multipliers" + std::string(4, ' ') + "   -"},
+      {16, std::string(19, ' ')}, {17, "Score    " + std::string("         -")}, {18, std::string(19, ' ')},
+      {19, "  KVL version 2.5  "},  {20, std::string(19, ' ')}, {21, std::string(19, ' ')},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(screen().text(row, 61, 19), text) << "row " << row;
+  for (int row : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17}) ExpectColors(row, 61, 19, 7, ScoreBg);
+  ExpectColors(19, 63, 15, 15, ScoreBg);
+}
+
+TEST_F(MainScreenTest, FreshLogBoxShowsTheHeaderAndSixTemplates) {
+  EXPECT_EQ(screen().text(15, 3, 54), "Mode  Band  Seq     Call       Time Nbr  Multiplier   ");
+  ExpectColors(15, 3, 54, Heading, LogBg);
+  for (int row = 16; row <= 21; ++row) {
+    EXPECT_EQ(screen().text(row, 3, 54), " " + Template + " ") << "row " << row;
+    ExpectColors(row, 4, 53, Fg, LogBg);
+  }
+}
+
+TEST_F(MainScreenTest, FiftyEightNamesInNineColumnsWithTheLastTwoAlone) {
+  for (int n = 1; n <= 58; ++n) {
+    const int row = 4 + (n - 1) % 7, col = 4 + 6 * ((n - 1) / 7);
+    const std::string name(p->multipliers.entry(n));
+    EXPECT_EQ(p->MultRow[n], row) << "entry " << n;
+    EXPECT_EQ(p->MultCol[n], col) << "entry " << n;
+    EXPECT_EQ(screen().text(row, col, static_cast<int>(name.size())), name) << "entry " << n;
+    ExpectColors(row, col, static_cast<int>(name.size()), Fg, MultBg);
+  }
+  EXPECT_EQ(p->MultCol[57], 52);
+  EXPECT_EQ(p->MultCol[58], 52);
+  for (int row = 6; row <= 10; ++row) EXPECT_EQ(screen().text(row, 52, 5), "     ") << "row " << row;
+  EXPECT_EQ(screen().text(11, 3, 54), std::string(54, ' ')) << "no eighth row of names";
+}
+
+TEST_F(MainScreenTest, AWorkedMultiplierIsDimmed) {
+  MarkMultiplierWorked(*p, 12);
+  const std::string name(p->multipliers.entry(12));
+  ExpectColors(p->MultRow[12], p->MultCol[12], static_cast<int>(name.size()), 7, MultBg);
+  ExpectColors(p->MultRow[13], p->MultCol[13], static_cast<int>(p->multipliers.entry(13).size()), Fg, MultBg);
+  EXPECT_EQ(screen().fg(), 7);
+  EXPECT_EQ(screen().bg(), 0);
+
+  // The whole box drawn again keeps the mark for a counted multiplier only.
+  p->totals.MultWorked[58] = 2;
+  DrawMultiplierBox(*p);
+  ExpectColors(p->MultRow[58], p->MultCol[58], static_cast<int>(p->multipliers.entry(58).size()), 7, MultBg);
+  ExpectColors(p->MultRow[12], p->MultCol[12], static_cast<int>(name.size()), Fg, MultBg);
+}
+
+TEST_F(MainScreenTest, ScoreBoxNumbers) {
+  struct Case {
+    const char* name;
+    std::function<void(ContestTotals&)> set;
+    int row, col;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"phone on 20", [](ContestTotals& t) { t.BandModeCount[4][2] = 12; }, 7, 65, "  12"},
+      {"CW on 20", [](ContestTotals& t) { t.BandModeCount[4][1] = 3; }, 7, 70, "   3"},
+      {"total on 2", [](ContestTotals& t) { t.BandTotal[8] = 999; }, 11, 76, " 999"},
+      {"all phone", [](ContestTotals& t) { t.PhoneQsos = 1234; }, 13, 65, "1234"},
+      {"all CW", [](ContestTotals& t) { t.CwQsos = 7; }, 13, 70, "   7"},
+      {"all QSOs", [](ContestTotals& t) { t.TotalQsos = 41; }, 13, 76, "  41"},
+      {"multipliers", [](ContestTotals& t) { t.MultCount = 58; }, 15, 76, "  58"},
+      {"score", [](ContestTotals& t) { t.Score = 1234567; }, 17, 70, " 1,234,567"},
+      {"score of three", [](ContestTotals& t) { t.Score = 3; }, 17, 70, "         3"},
+      // Too wide for its column: the percent sign and the whole number, until the next column overwrites it.
+      {"10000 on 80 phone", [](ContestTotals& t) { t.BandModeCount[2][2] = 10000; }, 5, 65, "%1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p->totals = ContestTotals{};
+    c.set(p->totals);
+    DrawScoreBox(*p);
+    EXPECT_EQ(screen().text(c.row, c.col, static_cast<int>(c.text.size())), c.text);
+    ExpectColors(c.row, c.col, static_cast<int>(c.text.size()), Fg, ScoreBg);
+    EXPECT_EQ(screen().fg(), Fg);
+    EXPECT_EQ(screen().bg(), ScoreBg);
+  }
+  p->totals = ContestTotals{};
+  DrawScoreBox(*p);
+  EXPECT_EQ(screen().text(5, 65, 4), "   -") << "a zero goes back to a dash";
+  ExpectColors(5, 65, 4, 7, ScoreBg);
+}
+
+RecentQso Qso(const std::string& call) { return RecentQso{"CW", " 20", 0, call, "1602", "0005", "SCLA"}; }
+
+TEST_F(MainScreenTest, TheSixthQsoPushesOutTheOldest) {
+  const std::vector<std::string> calls = {"K1AAA", "K2BBB", "K3CCC", "K4DDD", "K5EEE", "W6FFF/7"};
+  for (const std::string& call : calls) {
+    PushRecentQso(*p, Qso(call));
+    ++p->totals.LastSeq;
+  }
+  DrawLogBox(*p);
+  for (int k = 0; k < 5; ++k) {
+    const RecentQso& entry = p->recent[static_cast<std::size_t>(k)];
+    EXPECT_EQ(entry.callsign, calls[static_cast<std::size_t>(5 - k)]);
+    EXPECT_EQ(entry.seq, 6 - k) << "Seq is the last sequence number plus 1 at the time of the push";
+  }
+  std::string newest(53, ' ');
+  for (const auto& [col, text] : std::vector<std::pair<int, std::string>>{
+           {4, "CW"}, {9, " 20"}, {14, "   6"}, {20, "W6FFF/7"}, {34, "1602"}, {39, "0005"}, {44, "SCLA"}})
+    newest.replace(static_cast<std::size_t>(col - 4), text.size(), text);
+  EXPECT_EQ(screen().text(17, 4, 53), newest);
+  ExpectColors(17, 4, 53, Fg, LogBg);
+  EXPECT_EQ(screen().text(21, 20, 5), "K2BBB");
+  EXPECT_EQ(screen().text(16, 4, 52), Template) << "the entry line keeps its template";
+  EXPECT_EQ(screen().fg(), 7);
+  EXPECT_EQ(screen().bg(), 0);
+}
+
+TEST_F(MainScreenTest, EmptiedRecentQsosShowTemplatesAgain) {
+  PushRecentQso(*p, Qso("K1AAA"));
+  DrawLogBox(*p);
+  ASSERT_EQ(screen().text(17, 20, 5), "K1AAA");
+  p->recent = RecentQsos{};
+  DrawLogBox(*p);
+  EXPECT_EQ(screen().text(17, 4, 53), Template + " ");
+}
+
+TEST_F(MainScreenTest, EntryLineDefaultsAreDimmedAndLeaveTheEntryColours) {
+  ShowDefaultNumber(*p, "0042");
+  EXPECT_EQ(screen().fg(), Fg);
+  EXPECT_EQ(screen().bg(), LogBg);
+  ShowDefaultMultiplier(*p, "SCLA");
+  EXPECT_EQ(screen().text(16, 39, 4), "0042");
+  EXPECT_EQ(screen().text(16, 44, 4), "SCLA");
+  ExpectColors(16, 39, 4, 7, LogBg);
+  ExpectColors(16, 44, 4, 7, LogBg);
+  EXPECT_EQ(screen().fg(), Fg);
+  EXPECT_EQ(screen().bg(), LogBg);
+}
+
+TEST_F(MainScreenTest, BlankEntryLinePrintsInTheColoursItFindsAndSkipsTheGaps) {
+  screen().setColors(9, 5);
+  screen().printAt(18, 1, std::string(60, 'x'));
+  screen().moveTo(18, 4);
+  PrintBlankEntryLine(screen());
+  std::string expected = "xxx" + Template + "xxxxx";
+  for (std::size_t i = 0; i < Template.size(); ++i)
+    if (Template[i] == ' ') expected[3 + i] = 'x';
+  EXPECT_EQ(screen().text(18, 1, 60), expected);
+  ExpectColors(18, 4, 2, 9, 5);
+}
+
+TEST_F(MainScreenTest, RoutinesEndInTheirColours) {
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    int fg, bg;
+  };
+  const std::vector<Case> cases = {
+      {"frame", [&] { DrawMainFrame(*p); }, 7, 0},
+      {"frame for initialize", [&] { DrawMainFrame(*p, FrameKind::ForInitialize); }, 7, 0},
+      {"multipliers", [&] { DrawMultiplierBox(*p); }, 7, 0},
+      {"score", [&] { DrawScoreBox(*p); }, Fg, ScoreBg},
+      {"log", [&] { DrawLogBox(*p); }, 7, 0},
+      {"whole screen", [&] { RedrawMainScreen(*p); }, Fg, ScoreBg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen().setColors(12, 4);
+    c.draw();
+    EXPECT_EQ(screen().fg(), c.fg);
+    EXPECT_EQ(screen().bg(), c.bg);
+  }
+}
+
+TEST_F(MainScreenTest, TheFrameForInitializeLeavesTitleAndLogBoxAlone) {
+  screen().setColors(7, 0);
+  screen().printAt(1, 1, "title stays");
+  screen().printAt(16, 4, "entry stays");
+  screen().printAt(9, 20, "dialog goes");
+  DrawMainFrame(*p, FrameKind::ForInitialize);
+  EXPECT_EQ(screen().text(1, 1, 11), "title stays");
+  EXPECT_EQ(screen().text(16, 4, 11), "entry stays");
+  EXPECT_EQ(screen().text(9, 20, 11), std::string(11, ' '));
+  ExpectFrame(2, 2, 10, 54, " Multipliers ", Fg, MultBg);
+  ExpectFrame(2, 60, 20, 19, " Score ", Fg, ScoreBg);
+}
+
+}  // namespace
+}  // namespace kvl::test

@@ -1,0 +1,174 @@
+// F5 Initialize from the main menu: which answers empty the log, and which restart the program.
+#include "maintenance/initialize_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "data/text.h"
+#include "data/totals_file.h"
+#include "harness/program_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int StartForeground = 15, ChangedForeground = 10;
+
+void WriteSetup(const fs::path& sys, int foreground) {
+  StationSettings settings;
+  settings.foreground = static_cast<std::int16_t>(foreground);
+  SetupFile file;
+  ASSERT_TRUE(file.open(sys).ok());
+  ASSERT_TRUE(file.writeRecord(BuildSetupRecord(settings)).ok());
+}
+
+// A log of three QSOs with its totals, as a previous run would have left it.
+void WriteThreeQsoLog(ProgramFixture& f) {
+  WriteSetup(f.file("KVL.SYS"), StartForeground);
+  LogStore store;
+  ASSERT_TRUE(store.create(f.file("KVL.MDB")).ok());
+  for (int seq = 1; seq <= 3; ++seq) {
+    QsoRecord r;
+    r.setSeq(FourDigits(seq));
+    r.setBand(" 40");
+    r.setMode("PH");
+    r.setGmt("1700");
+    r.setCallsign("W" + std::to_string(seq) + "XYZ");
+    r.setNumber("0010");
+    r.setMultiplier("DX");
+    ASSERT_TRUE(store.insert(r).ok());
+  }
+  TotalsSnapshot totals;
+  totals.bandModeCount[3][2] = 3;
+  totals.lastSeq = 3;
+  TotalsFile file;
+  ASSERT_TRUE(file.open(f.file("KVL.DAT")).ok());
+  ASSERT_TRUE(file.writeAll(totals).ok());
+}
+
+int LoggedQsos(const fs::path& mdb) {
+  LogStore store;
+  EXPECT_TRUE(store.open(mdb).ok());
+  return store.recordCount();
+}
+
+// The screen at every wait for a key; at the first key of the dialog the setup is changed
+// on disk, so the colours of the next main screen tell whether the program started again.
+struct Session {
+  explicit Session(ProgramFixture& f) {
+    f.keyboard.beforeRead = [this, &f](int read) {
+      for (int row = 1; row <= Screen::Rows; ++row) {
+        rows[read][row] = f.screen.rowText(row);
+        for (int col = 1; col <= Screen::Cols; ++col) cells[read][row][col] = f.screen.cell(row, col);
+      }
+      if (read == 2) {
+        WriteSetup(f.file("KVL.SYS"), ChangedForeground);
+        if (atDialog) atDialog();
+      }
+      last = read;
+    };
+  }
+  std::map<int, std::map<int, std::string>> rows;
+  std::map<int, std::map<int, std::map<int, Cell>>> cells;
+  std::function<void()> atDialog;
+  int last = 0;
+};
+
+TEST(InitializeLog, TheAnswerDecidesWhatIsDeletedAndWhetherTheProgramRestarts) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    Key end;
+    bool deleted, restarted;
+  };
+  const std::vector<Case> cases = {
+      {"yes in lower case", "yes", Keys::Enter, true, true},
+      {"YES", "YES", Keys::Enter, true, true},
+      {"YeS left with Tab", "YeS", Keys::Tab, true, true},
+      {"the single letter Y", "Y", Keys::Enter, false, false},
+      {"NO", "NO", Keys::Enter, false, false},
+      {"Esc on an empty field", "", Keys::Esc, false, false},
+      {"YES typed, then Esc", "YES", Keys::Esc, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteThreeQsoLog(f);
+    const std::string totalsBefore = ReadFileBytes(f.file("KVL.DAT"));
+    Session session(f);
+    f.keyboard.press(Keys::Function(5)).type(c.typed).press(c.end).press(Keys::Esc);
+    RunResult result = f.run();
+    ASSERT_FALSE(f.exhausted);
+    EXPECT_EQ(result.exitCode, 0);
+
+    EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), c.deleted ? 0 : 3);
+    EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), c.deleted ? std::string(94 * 8, '\0') : totalsBefore);
+    const int menu = session.last;
+    EXPECT_EQ(session.cells[menu][2][60].fg, c.restarted ? ChangedForeground : StartForeground)
+        << "the setup is read again only by a restart";
+    EXPECT_EQ(session.rows[menu][9].find("Initialize"), std::string::npos) << "the dialog is drawn over";
+    EXPECT_EQ(session.rows[menu][2].substr(59, 8), "\xC9 Score ");
+  }
+}
+
+TEST(InitializeLog, TheDialogAsksAtRowNine) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  Session session(f);
+  f.keyboard.press(Keys::Function(5)).type("N").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+
+  const auto& rows = session.rows[2];
+  EXPECT_EQ(rows.at(7).substr(13, 40), " \xC9" + std::string(37, '\xCD') + "\xBB");
+  EXPECT_EQ(rows.at(9).substr(13, 40), " \xBA  Initialize Log File? Yes/No:" + std::string(7, ' ') + "\xBA");
+  EXPECT_EQ(rows.at(11).substr(13, 40), " \xC8" + std::string(37, '\xCD') + "\xBC");
+  EXPECT_EQ(session.cells[2][7][15].fg, 15);
+  EXPECT_EQ(session.cells[2][9][18].fg, 7);
+  EXPECT_EQ(session.rows[3][9].substr(46, 1), "N") << "the answer is typed at column 47";
+  EXPECT_EQ(session.cells[3][9][47].fg, 15);
+}
+
+TEST(InitializeLog, TheJournalFilesGoWithTheDatabase) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  Session session(f);
+  const std::vector<std::string> beside = {"KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"};
+  session.atDialog = [&] {
+    for (const std::string& name : beside) WriteFileBytes(f.file(name), "left from a crash");
+  };
+  f.keyboard.press(Keys::Function(5)).type("yes").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+  for (const std::string& name : beside) EXPECT_FALSE(fs::exists(f.file(name))) << name;
+  EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), 0);
+}
+
+TEST(InitializeLog, AFileThatCannotBeDeletedStopsTheInitializeBeforeTheLogIsTouched) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  Session session(f);
+  session.atDialog = [&] {
+    fs::remove(f.file("KVL.DAT"));
+    fs::create_directory(f.file("KVL.DAT"));
+    WriteFileBytes(f.file("KVL.DAT") / "kept", "x");
+  };
+  f.keyboard.press(Keys::Function(5)).type("yes").press(Keys::Enter).press(Keys::Enter).press(Keys::Enter);
+  f.keyboard.press(Keys::Esc);
+  f.run();
+
+  const std::string& message = session.rows[6][24];
+  EXPECT_EQ(message.substr(0, 23), "Cannot delete KVL.DAT: ") << message;
+  EXPECT_EQ(message.substr(59, 18), "Return to recover ");
+  EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), 3) << "nothing of the log is lost";
+}
+
+}  // namespace
+}  // namespace kvl::test

@@ -1,0 +1,312 @@
+// The open step as the operator meets it at start-up: a first start, a lost or stale KVL.DAT,
+// a foreign KVL.MDB and a data path that leads nowhere.
+#include "console/open_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/main_screen.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "data/text.h"
+#include "data/totals_file.h"
+#include "harness/program_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ScanMessage = "Scanning log to determine score and multipliers worked....";
+const std::string MainKeyBar = "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
+
+QsoRecord Qso(int seq, std::string_view band, std::string_view mode, std::string_view call,
+              std::string_view multiplier) {
+  QsoRecord r;
+  r.setSeq(FourDigits(seq));
+  r.setBand(band);
+  r.setMode(mode);
+  r.setGmt("1602");
+  r.setCallsign(call);
+  r.setNumber("0001");
+  r.setMultiplier(multiplier);
+  return r;
+}
+
+void WriteLog(const fs::path& file, const std::vector<QsoRecord>& records) {
+  LogStore store;
+  ASSERT_TRUE(store.create(file).ok());
+  for (const QsoRecord& r : records) ASSERT_TRUE(store.insert(r).ok());
+}
+
+// `count` QSOs on 20 m CW numbered 1..count, every one from a different county.
+std::vector<QsoRecord> NumberedQsos(int count, const MultiplierChoice& list) {
+  std::vector<QsoRecord> records;
+  for (int seq = 1; seq <= count; ++seq)
+    records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", list.entry(1 + (seq - 1) % 58)));
+  return records;
+}
+
+void WriteTotals(const fs::path& file, const TotalsSnapshot& snapshot) {
+  TotalsFile totals;
+  ASSERT_TRUE(totals.open(file).ok());
+  ASSERT_TRUE(totals.writeAll(snapshot).ok());
+}
+
+TotalsSnapshot ReadTotals(const fs::path& file) {
+  TotalsFile totals;
+  EXPECT_TRUE(totals.open(file).ok());
+  return totals.readAll();
+}
+
+// What the screen shows on row 24 after the open step: it blanks only the first 50 columns.
+std::string AfterOpenStep(const std::string& lastMessage) {
+  std::string row = std::string(50, ' ') + (lastMessage.size() > 50 ? lastMessage.substr(50) : "");
+  return row + std::string(80 - row.size(), ' ');
+}
+
+void WriteSetupWithDataPath(const fs::path& sys, const std::string& dataPath, int foreground = 15) {
+  StationSettings settings;
+  settings.dataPath = dataPath;
+  settings.foreground = static_cast<std::int16_t>(foreground);
+  SetupFile file;
+  ASSERT_TRUE(file.open(sys).ok());
+  ASSERT_TRUE(file.writeRecord(BuildSetupRecord(settings)).ok());
+}
+
+const MultiplierChoice Counties = DetermineHomeLocation("");
+
+TEST(OpenLog, FirstStartCreatesBothFilesAndZeroTotals) {
+  ProgramFixture f;
+  auto p = f.startProgram();
+
+  EXPECT_EQ(f.screen.rowText(24), AfterOpenStep("Unable to find KVL.MDB, please wait while it is created..."));
+  ASSERT_TRUE(fs::exists(f.file("KVL.MDB")));
+  EXPECT_TRUE(p->log.isOpen());
+  EXPECT_TRUE(p->totalsFile.isOpen());
+  EXPECT_EQ(p->log.currentIndex(), LogIndex::Seqidx);
+  EXPECT_EQ(p->log.recordCount(), 0);
+  EXPECT_EQ(p->totals.snapshot(), TotalsSnapshot{});
+  EXPECT_EQ(p->totals.QsoCount, 0);
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), std::string(94 * 8, '\0'));
+}
+
+TEST(OpenLog, AnEmptyLogRewritesAStaleTotalsFileWithZeros) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), {});
+  TotalsSnapshot stale;
+  stale.multWorked[3] = 4;
+  stale.bandModeCount[2][1] = 4;
+  stale.lastSeq = 4;
+  WriteTotals(f.file("KVL.DAT"), stale);
+
+  auto p = f.startProgram();
+  EXPECT_EQ(f.screen.rowText(24), AfterOpenStep("Opening KVL.MDB, please wait..."));
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), std::string(94 * 8, '\0'));
+  EXPECT_EQ(p->totals.LastSeq, 0);
+}
+
+TEST(OpenLog, RebuildCountsUpToTenThenEveryHundred) {
+  struct Case {
+    int qsos;
+    std::string lastCounter;
+  };
+  const std::vector<Case> cases = {{1, "    1"}, {7, "    7"}, {10, "   10"}, {11, "   10"},
+                                   {99, "   10"}, {100, "  100"}, {250, "  200"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qsos);
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), NumberedQsos(c.qsos, Counties));
+    auto p = f.startProgram();
+    std::string row = AfterOpenStep(ScanMessage);
+    row.replace(74, 5, c.lastCounter);
+    EXPECT_EQ(f.screen.rowText(24), row);
+    EXPECT_EQ(p->totals.QsoCount, c.qsos);
+    EXPECT_EQ(p->totals.TotalQsos, c.qsos);
+    EXPECT_EQ(p->totals.LastSeq, c.qsos);
+  }
+}
+
+TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
+  ProgramFixture f;
+  const std::string a(Counties.entry(1)), b(Counties.entry(2));
+  // Inserted out of order, with gaps where QSOs were deleted, one DX station and a record
+  // no entry screen would write.
+  WriteLog(f.file("KVL.MDB"), {Qso(12, " 20", "CW", "K1AA", a), Qso(3, " 40", "PH", "K2BB", a),
+                               Qso(7, "160", "CW", "K3CC", b), Qso(9, " 20", "PH", "VE3DD", "DX"),
+                               Qso(5, " 17", "FM", "K4EE", b)});
+  auto p = f.startProgram();
+
+  const ContestTotals& t = p->totals;
+  EXPECT_EQ(t.LastSeq, 12) << "the highest Seq, not the last one read or the count";
+  EXPECT_EQ(t.QsoCount, 5);
+  EXPECT_EQ(t.BandModeCount[4][1], 1);
+  EXPECT_EQ(t.BandModeCount[4][2], 1);
+  EXPECT_EQ(t.BandModeCount[3][2], 1);
+  EXPECT_EQ(t.BandModeCount[1][1], 1);
+  EXPECT_EQ(t.TotalQsos, 4);
+  EXPECT_EQ(t.MultWorked[1], 2);
+  EXPECT_EQ(t.MultWorked[2], 1);
+  EXPECT_EQ(t.MultCount, 2);
+  EXPECT_FLOAT_EQ(t.Score, (2 * 3 + 2 * 2) * 2);
+  EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), t.snapshot()) << "the rebuilt counters are stored";
+  EXPECT_EQ(fs::file_size(f.file("KVL.DAT")), 94u * 8);
+  EXPECT_EQ(p->log.currentIndex(), LogIndex::Seqidx);
+}
+
+TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
+  // The same number of QSOs and the same last number as the log, but on another band and
+  // mode: only a load, not a scan, gives these totals.
+  TotalsSnapshot file;
+  file.bandModeCount[3][2] = 3;
+  file.multWorked[40] = 3;
+  file.lastSeq = 3;
+  WriteTotals(f.file("KVL.DAT"), file);
+  const std::string bytesBefore = ReadFileBytes(f.file("KVL.DAT"));
+
+  auto p = f.startProgram();
+  EXPECT_EQ(f.screen.rowText(24), AfterOpenStep(ScanMessage)) << "no progress counter";
+  EXPECT_EQ(p->totals.BandModeCount[3][2], 3);
+  EXPECT_EQ(p->totals.BandModeCount[4][1], 0);
+  EXPECT_EQ(p->totals.MultCount, 1);
+  EXPECT_EQ(p->totals.QsoCount, 3);
+  EXPECT_FLOAT_EQ(p->totals.Score, 6);
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
+}
+
+TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
+  struct Case {
+    const char* name;
+    std::function<void(TotalsSnapshot&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"the last QSO was not counted", [](TotalsSnapshot& t) { t.bandModeCount[4][1] = 2; }},
+      {"one QSO too many", [](TotalsSnapshot& t) { t.bandModeCount[8][2] = 1; }},
+      {"the last number was not stored", [](TotalsSnapshot& t) { t.lastSeq = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
+    TotalsSnapshot file;
+    file.bandModeCount[4][1] = 3;
+    file.multWorked[1] = file.multWorked[2] = file.multWorked[3] = 1;
+    file.lastSeq = 3;
+    c.damage(file);
+    WriteTotals(f.file("KVL.DAT"), file);
+
+    auto p = f.startProgram();
+    std::string row = AfterOpenStep(ScanMessage);
+    row.replace(74, 5, "    3");
+    EXPECT_EQ(f.screen.rowText(24), row) << "the log was read";
+    EXPECT_EQ(p->totals.BandModeCount[4][1], 3);
+    EXPECT_EQ(p->totals.BandModeCount[8][2], 0);
+    EXPECT_EQ(p->totals.LastSeq, 3);
+    EXPECT_EQ(p->totals.MultCount, 3);
+    EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), p->totals.snapshot());
+  }
+}
+
+TEST(OpenLog, ATruncatedTotalsFileIsRebuilt) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
+  TotalsSnapshot file;
+  file.bandModeCount[4][1] = 3;
+  file.lastSeq = 3;
+  WriteTotals(f.file("KVL.DAT"), file);
+  fs::resize_file(f.file("KVL.DAT"), 100);
+
+  auto p = f.startProgram();
+  EXPECT_EQ(p->totals.BandModeCount[4][1], 3);
+  EXPECT_EQ(p->totals.LastSeq, 3);
+  EXPECT_EQ(fs::file_size(f.file("KVL.DAT")), 94u * 8);
+}
+
+TEST(OpenLog, AForeignKvlMdbIsLeftUntouchedAndTheProgramStops) {
+  ProgramFixture f;
+  std::string shoppingList;
+  for (int i = 0; i < 200; ++i) shoppingList += "eggs, flour, milk\r\n";
+  WriteFileBytes(f.file("KVL.MDB"), shoppingList);
+  const auto modified = fs::last_write_time(f.file("KVL.MDB"));
+
+  RunResult result = f.run();
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.message.find((f.dir.path() / "KVL.MDB").string()), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("is not a KVL log database; it was left untouched"), std::string::npos);
+  EXPECT_EQ(f.keyboard.readCount(), 0) << "it stops before the main menu";
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.MDB")), shoppingList);
+  EXPECT_EQ(fs::last_write_time(f.file("KVL.MDB")), modified);
+  for (const char* beside : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"})
+    EXPECT_FALSE(fs::exists(f.file(beside))) << beside;
+}
+
+TEST(OpenLog, AMissingDataDirectoryIsReportedAndTheMainMenuStillComes) {
+  ProgramFixture f;
+  WriteSetupWithDataPath(f.file("KVL.SYS"), "nowhere/");
+  std::map<int, std::map<int, std::string>> seen;
+  f.keyboard.beforeRead = [&](int read) {
+    for (int row = 1; row <= Screen::Rows; ++row) seen[read][row] = f.screen.rowText(row);
+  };
+  f.keyboard.press(Keys::Enter).press(Keys::Esc);
+  RunResult result = f.run();
+
+  std::string message = "Cannot create nowhere/KVL.MDB: no such directory";
+  message += std::string(59 - message.size(), ' ') + "Return to recover ";
+  EXPECT_EQ(seen[1][24].substr(0, message.size()), message);
+  EXPECT_EQ(seen[2][25], MainKeyBar) << "the operator can still reach the setup";
+  EXPECT_EQ(seen[2][2].substr(1, 14), "\xC9 Multipliers ");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(fs::exists(f.file("nowhere")));
+}
+
+TEST(OpenLog, AClosedLogIsReportedUntilTheDirectoryExists) {
+  ProgramFixture f;
+  WriteSetupWithDataPath(f.file("KVL.SYS"), "later/");
+  f.keyboard.press(Keys::Enter).press(Keys::Enter);
+  auto p = f.startProgram();
+  EXPECT_FALSE(p->log.isOpen());
+  EXPECT_FALSE(p->totalsFile.isOpen());
+  EXPECT_EQ(p->totals.QsoCount, 0) << "so the next redraw tries again";
+
+  std::string shown;
+  f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
+  EXPECT_FALSE(EnsureLogOpen(*p));
+  EXPECT_EQ(shown.substr(0, 59), "The log is not open: later/KVL.MDB: no such directory      ");
+  EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
+
+  fs::create_directory(f.file("later"));
+  RedrawMainScreen(*p);
+  EXPECT_TRUE(p->log.isOpen());
+  EXPECT_TRUE(p->totalsFile.isOpen());
+  EXPECT_TRUE(fs::exists(f.file("later/KVL.MDB")));
+  EXPECT_TRUE(fs::exists(f.file("later/KVL.DAT")));
+  EXPECT_TRUE(EnsureLogOpen(*p));
+  EXPECT_TRUE(f.keyboard.empty());
+}
+
+TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  fs::create_directory(f.file("KVL.DAT"));
+  std::string shown;
+  f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
+  f.keyboard.press(Keys::Enter);
+  auto p = f.startProgram();
+
+  EXPECT_EQ(shown.substr(0, 21), "Cannot open KVL.DAT: ");
+  EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
+  EXPECT_FALSE(p->log.isOpen());
+  EXPECT_EQ(p->totals.QsoCount, 0);
+  EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
+}
+
+}  // namespace
+}  // namespace kvl::test
