@@ -1,0 +1,74 @@
+// A Program over a log of given QSOs, and a way to stop a screen at the wait the test looks at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/qso_record.h"
+#include "data/text.h"
+#include "harness/program_fixture.h"
+
+namespace kvl::test {
+
+inline QsoRecord MakeQso(int seq, const std::string& mode, const std::string& band, const std::string& call,
+                         const std::string& multiplier, const std::string& gmt = "1602",
+                         const std::string& number = "0001", const std::string& newMult = " ") {
+  QsoRecord r;
+  r.setSeq(FourDigits(seq));
+  r.setMode(mode);
+  r.setBand(band);
+  r.setGmt(gmt);
+  r.setCallsign(call);
+  r.setNumber(number);
+  r.setMultiplier(multiplier);
+  r.setNewMult(newMult);
+  return r;
+}
+
+// The QSOs go straight into the store; KVL.DAT is then removed so that the open step of
+// the returned Program rebuilds every counter from them.
+inline std::unique_ptr<Program> StartWithLog(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+  {
+    std::unique_ptr<Program> seed = f.startProgram();
+    for (const QsoRecord& qso : qsos) EXPECT_TRUE(seed->log.insert(qso).ok());
+  }
+  std::filesystem::remove(f.file("KVL.DAT"));
+  return f.startProgram();
+}
+
+// Runs a screen over the scripted keys and stops it at the first wait after them, so the
+// screen is what the operator sees at that moment.
+template <typename Run>
+void RunUntilKeysRunOut(ProgramFixture& f, Run screen) {
+  f.keyboard.escapesAfterScript = 0;
+  EXPECT_THROW(screen(), ScriptExhausted) << "the screen left before the keys ran out";
+}
+
+// Text is typed key by key; a cursor key (character 0 and a scan code) is one key.
+inline void Feed(ScriptedKeyboard& keyboard, const std::vector<Key>& keys) {
+  for (const Key& key : keys) {
+    if (!key.empty() && key[0] == '\0') {
+      keyboard.press(key);
+    } else {
+      keyboard.type(key);
+    }
+  }
+}
+
+// The stored record with this sequence number, or nothing.
+inline std::optional<QsoRecord> StoredQso(Program& p, int seq) {
+  p.log.setCurrentIndex(LogIndex::Seqidx);
+  p.log.seek({FourDigits(seq)});
+  if (p.log.endOfTable()) return std::nullopt;
+  QsoRecord r;
+  p.log.retrieve(r);
+  if (r.Seq != FourDigits(seq)) return std::nullopt;
+  return r;
+}
+
+}  // namespace kvl::test
