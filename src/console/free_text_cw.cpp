@@ -1,8 +1,49 @@
-// Placeholder until this screen is built: it returns where its caller expects.
+// The "Enter text:" prompt on row 23: a line of free text for the keyer, Esc to give up.
 #include "console/free_text_cw.h"
 
-namespace kvl {
+#include <string>
 
-void FreeTextCw(Program& p) { p.keyer.cwText.clear(); }
+#include "console/field_input.h"
+
+namespace kvl {
+namespace {
+
+constexpr int PromptRow = 23;
+
+void ClearPromptLine(Screen& screen) {
+  screen.moveTo(PromptRow, 1);
+  screen.printRepeated(' ', 79);
+}
+
+void ShowProsignHelp(Screen& screen) {
+  ReverseColors(screen);
+  screen.printAt(25, 1, R"(Enter   "#" for AR, "$" for KN, "&" for SK or "-" for BT)");
+  NormalColors(screen);
+}
+
+}  // namespace
+
+void FreeTextCw(Program& p) {
+  ClearPromptLine(p.screen);
+  ShowKeyBar(p.screen, KeyBar{}, 0);
+  ShowProsignHelp(p.screen);
+  p.screen.moveTo(PromptRow, 1);
+  p.screen.printLine("Enter text:");
+
+  p.keyer.cwText.clear();
+  FieldCall& field = p.field;
+  field.row = PromptRow;
+  field.col = 12;
+  field.width = 60;
+  field.minLength = 0;
+  field.style = 1;
+  field.fg = 15;
+  field.bg = 0;
+  GetField(p.screen, p.keyboard, field);
+  if (field.key != KeyCode::Esc) p.keyer.cwText = field.text;
+
+  ClearPromptLine(p.screen);
+  ShowKeyBar(p.screen, KeyBar{}, 0);
+}
 
 }  // namespace kvl

@@ -1,6 +1,7 @@
 // Sends cwText in Morse on the key line or the side tone; Esc stops it.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,13 @@
 #include "platform/timer.h"
 
 namespace kvl {
+
+// The key-line element lengths of one transmission, in keying units.
+struct KeyingUnits {
+  int dot = 0;   // integer part of 1750 / speed - 4.5
+  int dash = 0;  // three dots
+};
+KeyingUnits ComputeKeyingUnits(int speed);
 
 class CwKeyer {
  public:
@@ -26,12 +34,17 @@ class CwKeyer {
   bool keyingEnabled = false;
 
  private:
+  // Opens the port's device once; false (and a notice the first time) when it cannot be used.
+  bool keyLineReady(int port);
+
   KeyLine& keyLine_;
   Speaker& speaker_;
   Timer& timer_;
   Keyboard& keyboard_;
   MorseTable morse_;
   std::optional<std::string> notice_;
+  // Ports 1..4 whose device could not be opened this run; they are heard on the speaker.
+  std::array<bool, 5> failedPorts_{};
 };
 
 }  // namespace kvl
