@@ -2,12 +2,14 @@
 // loaded from KVL.DAT or rebuilt from every QSO of the log.
 #include "console/open_log.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "console/field_input.h"
 #include "data/text.h"
+#include "platform/directory_check.h"
 #include "rules/number_format.h"
 
 namespace kvl {
@@ -172,10 +174,14 @@ bool EnsureLogOpen(Program& p) {
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {
-  std::string problem = p.settings.dataPath + std::string(name) + ": ";
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(p.dataFile(name).parent_path(), ignored)) return problem + "no such directory";
-  return problem + (status.message().empty() ? "unknown failure" : status.message());
+  const std::filesystem::path file = p.dataFile(name);
+  const std::string problem = p.settings.dataPath + std::string(name) + ": ";
+  if (Status directory = CheckWritableDirectory(file.parent_path()); !directory) return problem + directory.message();
+  // Row 24 shows 60 characters: the file is named once, as the operator typed its path.
+  std::string reason = status.message();
+  const std::string fullName = file.string() + ": ";
+  if (reason.starts_with(fullName)) reason.erase(0, fullName.size());
+  return problem + (reason.empty() ? "unknown failure" : reason);
 }
 
 }  // namespace kvl
