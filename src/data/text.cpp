@@ -1,6 +1,7 @@
 // Text helpers shared by the stored files and the screens.
 #include "data/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -73,8 +74,20 @@ double LeadingNumber(std::string_view text) {
   return sign * value;
 }
 
+std::int16_t RoundToInt16(double value) {
+  if (std::isnan(value)) return 0;
+  const double limited = std::clamp(value, double{INT16_MIN}, double{INT16_MAX});
+  const double down = std::floor(limited);
+  const double fraction = limited - down;
+  double rounded = fraction > 0.5 ? down + 1 : down;
+  if (fraction == 0.5 && std::fmod(down, 2.0) != 0) rounded = down + 1;
+  return static_cast<std::int16_t>(rounded);
+}
+
 std::string SignedNumberText(long value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
+  // Through unsigned, so that the most negative long has a magnitude too.
+  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
 }
 
 bool AllDigits(std::string_view text) {

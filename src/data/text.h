@@ -1,6 +1,7 @@
 // The text conventions of stored values: fixed widths, upper case, leading numbers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ std::string FourDigits(int value);
 // The numeric value of a text: its leading number (blanks skipped, optional sign,
 // decimals allowed), 0 when there is none.
 double LeadingNumber(std::string_view text);
+// A number as a 16-bit integer setting: rounded to the nearest integer, a half to the even
+// neighbour, and kept inside the 16-bit range.
+std::int16_t RoundToInt16(double value);
 // A whole number printed on its own: a blank or "-" before the digits ("7" -> " 7").
 std::string SignedNumberText(long value);
 bool AllDigits(std::string_view text);  // true for a non-empty text of 0-9 only

@@ -1,0 +1,21 @@
+// The SQL of positioned access through one index: the first record, a greater-or-equal seek
+// and the step to the next record, each an ordered look-up of one row in that index.
+#pragma once
+
+#include <string>
+
+#include "data/log_schema.h"
+
+namespace kvl {
+
+// Every query returns rowid and the eight columns in record order, ordered by the index's
+// keys and then by rowid, so that records with equal keys come in insertion order.
+std::string FirstRecordSql(const LogIndexDefinition& index);
+// Parameters ?1..?n: the first n key values (1 <= n <= the index's key count).
+std::string SeekSql(const LogIndexDefinition& index, int keyCount);
+// The next record with the same keys: parameters ?1..?k the keys, ?(k+1) the rowid.
+std::string SameKeyNextSql(const LogIndexDefinition& index);
+// The first record with greater keys: parameters ?1..?k the keys.
+std::string GreaterKeySql(const LogIndexDefinition& index);
+
+}  // namespace kvl

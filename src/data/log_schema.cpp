@@ -1,0 +1,138 @@
+// Bringing a KVL.MDB up to the table and indexes the log needs, inside one transaction.
+#include "data/log_schema.h"
+
+#include <string>
+#include <vector>
+
+#include "data/text.h"
+
+namespace kvl {
+namespace {
+
+std::string CreateTableSql() {
+  std::string sql = "CREATE TABLE IF NOT EXISTS QSOS (";
+  for (std::size_t i = 0; i < LogColumns.size(); ++i) {
+    sql += (i ? ", " : "") + std::string(LogColumns[i]) + " TEXT";
+  }
+  return sql + ")";
+}
+
+std::string CreateIndexSql(const LogIndexDefinition& index) {
+  std::string sql = "CREATE INDEX " + std::string(index.name) + " ON QSOS(";
+  for (std::size_t i = 0; i < index.keys().size(); ++i) {
+    sql += (i ? ", " : "") + std::string(LogColumns[static_cast<std::size_t>(index.keys()[i])]);
+  }
+  return sql + ")";
+}
+
+// Rolls back unless committed, so a failure halfway leaves the file as it was.
+class Transaction {
+ public:
+  explicit Transaction(SqliteConnection& db) : db_(db), begun_(db.execute("BEGIN IMMEDIATE") == SQLITE_OK) {}
+  ~Transaction() {
+    if (begun_) db_.execute("ROLLBACK");
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool begun() const { return begun_; }
+  bool commit() {
+    begun_ = db_.execute("COMMIT") != SQLITE_OK;
+    return !begun_;
+  }
+
+ private:
+  SqliteConnection& db_;
+  bool begun_;
+};
+
+// One text column per row of a query with at most one bound text.
+bool QueryTexts(SqliteConnection& db, const char* sql, std::string_view parameter, std::vector<std::string>& out) {
+  SqliteStatement statement;
+  if (statement.prepare(db, sql) != SQLITE_OK) return false;
+  auto use = statement.use();
+  if (!parameter.empty() && !statement.bindText(1, parameter)) return false;
+  int rc;
+  while ((rc = statement.step()) == SQLITE_ROW) out.push_back(statement.columnText(0));
+  return rc == SQLITE_DONE;
+}
+
+// SQLite names ignore letter case.
+bool SameName(std::string_view a, std::string_view b) { return ToUpper(a) == ToUpper(b); }
+
+enum class Found { Missing, Matches, Differs, Failed };
+
+Found TableState(SqliteConnection& db) {
+  std::vector<std::string> types;
+  if (!QueryTexts(db, "SELECT type FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", "QSOS", types)) {
+    return Found::Failed;
+  }
+  if (types.empty()) return Found::Missing;
+  if (types.front() != "table") return Found::Differs;
+  std::vector<std::string> columns;
+  if (!QueryTexts(db, "SELECT name FROM pragma_table_info(?1)", "QSOS", columns)) return Found::Failed;
+  for (std::string_view wanted : LogColumns) {
+    bool present = false;
+    for (const std::string& column : columns) present = present || SameName(column, wanted);
+    if (!present) return Found::Differs;
+  }
+  return Found::Matches;
+}
+
+Found IndexState(SqliteConnection& db, const LogIndexDefinition& index) {
+  std::vector<std::string> tables;
+  if (!QueryTexts(db, "SELECT tbl_name FROM sqlite_schema WHERE type = 'index' AND name = ?1 COLLATE NOCASE",
+                  index.name, tables)) {
+    return Found::Failed;
+  }
+  if (tables.empty()) return Found::Missing;
+  std::vector<std::string> columns;
+  if (!QueryTexts(db, "SELECT name FROM pragma_index_info(?1)", index.name, columns)) return Found::Failed;
+  if (!SameName(tables.front(), "QSOS") || columns.size() != index.keys().size()) return Found::Differs;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!SameName(columns[i], LogColumns[static_cast<std::size_t>(index.keys()[i])])) return Found::Differs;
+  }
+  return Found::Matches;
+}
+
+bool EnsureIndex(SqliteConnection& db, const LogIndexDefinition& index) {
+  switch (IndexState(db, index)) {
+    case Found::Matches:
+      return true;
+    case Found::Differs:
+      // Names are our own constants, never text from the file.
+      if (db.execute(("DROP INDEX " + std::string(index.name)).c_str()) != SQLITE_OK) return false;
+      [[fallthrough]];
+    case Found::Missing:
+      return db.execute(CreateIndexSql(index).c_str()) == SQLITE_OK;
+    case Found::Failed:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+SchemaResult EnsureLogSchema(SqliteConnection& db) {
+  Transaction transaction(db);
+  // The reason is taken before the transaction rolls back and SQLite forgets it.
+  auto failed = [&db] { return SchemaResult{SchemaCheck::Failed, db.errorCode(), db.errorText()}; };
+  if (!transaction.begun()) return failed();
+  switch (TableState(db)) {
+    case Found::Differs:
+      return SchemaResult{SchemaCheck::NotALog, SQLITE_OK, {}};
+    case Found::Failed:
+      return failed();
+    case Found::Missing:
+      if (db.execute(CreateTableSql().c_str()) != SQLITE_OK) return failed();
+      break;
+    case Found::Matches:
+      break;
+  }
+  for (const LogIndexDefinition& index : LogIndexes) {
+    if (!EnsureIndex(db, index)) return failed();
+  }
+  if (!transaction.commit()) return failed();
+  return SchemaResult{};
+}
+
+}  // namespace kvl

@@ -1,0 +1,57 @@
+// The table QSOS and its six indexes as KVL.MDB holds them: names, key columns, creation order.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/log_store.h"
+#include "data/sqlite_handles.h"
+
+namespace kvl {
+
+// The eight columns in record order; a column number is a position in this list.
+inline constexpr std::array<std::string_view, 8> LogColumns{"Seq",    "Band",   "Mode",       "Gmt",
+                                                            "Callsign", "Number", "Multiplier", "NewMult"};
+
+struct LogIndexDefinition {
+  LogIndex index;
+  std::string_view name;
+  std::array<int, 3> columns;  // column numbers in key order; only the first `keyCount` count
+  int keyCount;
+  std::span<const int> keys() const { return std::span<const int>(columns.data(), static_cast<std::size_t>(keyCount)); }
+};
+
+// In the order the indexes are created.
+inline constexpr std::array<LogIndexDefinition, 6> LogIndexes{{
+    {LogIndex::Callidx, "Callidx", {4, 0, 0}, 1},
+    {LogIndex::Seqidx, "Seqidx", {0, 0, 0}, 1},
+    {LogIndex::Bandidx, "Bandidx", {1, 0, 0}, 1},
+    {LogIndex::Modeidx, "Modeidx", {2, 0, 0}, 1},
+    {LogIndex::Multidx, "Multidx", {6, 0, 0}, 1},
+    {LogIndex::Dupidx, "Dupidx", {2, 1, 4}, 3},
+}};
+
+// The definitions are listed in the order of the enumeration, so an index is its position.
+inline const LogIndexDefinition& DefinitionOf(LogIndex index) { return LogIndexes[static_cast<std::size_t>(index)]; }
+static_assert([] {
+  for (std::size_t i = 0; i < LogIndexes.size(); ++i) {
+    if (static_cast<std::size_t>(LogIndexes[i].index) != i) return false;
+  }
+  return true;
+}());
+
+enum class SchemaCheck { Ready, NotALog, Failed };
+
+struct SchemaResult {
+  SchemaCheck check = SchemaCheck::Ready;
+  int code = SQLITE_OK;  // SQLite's result code and text when the check Failed
+  std::string reason;
+};
+
+// Creates the table and whichever of the indexes are missing (an index of one of our names
+// over other columns is made again); an object QSOS without our columns is someone else's.
+SchemaResult EnsureLogSchema(SqliteConnection& db);
+
+}  // namespace kvl

@@ -1,0 +1,73 @@
+// Owners of an SQLite connection and its prepared statements, closed and finalized by their
+// destructors; every bind and step reports how it went.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kvl {
+
+class SqliteConnection {
+ public:
+  // The SQLite result code; a failed open leaves the connection closed.
+  int open(const std::filesystem::path& file, int flags);
+  void close() { db_.reset(); }
+  bool isOpen() const { return db_ != nullptr; }
+  sqlite3* get() const { return db_.get(); }
+  // Runs SQL that takes no parameters and returns no rows.
+  int execute(const char* sql);
+  int errorCode() const { return db_ ? sqlite3_errcode(db_.get()) : SQLITE_CANTOPEN; }
+  // SQLite's text for the last failure, with the system's reason when there is one.
+  std::string errorText() const;
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  std::unique_ptr<sqlite3, Closer> db_;
+  std::string openFailure_;  // kept, because a failed open leaves no connection to ask
+};
+
+class SqliteStatement {
+ public:
+  // Puts the statement back to its start and drops its parameters when a use ends.
+  class Use {
+   public:
+    explicit Use(SqliteStatement& statement) : statement_(statement) {}
+    ~Use() { statement_.reset(); }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    SqliteStatement& statement_;
+  };
+
+  int prepare(const SqliteConnection& db, std::string_view sql);
+  bool isPrepared() const { return stmt_ != nullptr; }
+  [[nodiscard]] Use use() { return Use(*this); }
+
+  // Parameters count from 1; false when SQLite refused the value.
+  bool bindText(int parameter, std::string_view text);
+  bool bindInt64(int parameter, std::int64_t value);
+  int step();  // SQLITE_ROW, SQLITE_DONE or an error code
+
+  // Columns count from 0; a NULL reads as an empty text.
+  std::string columnText(int column) const;
+  std::int64_t columnInt64(int column) const;
+  bool columnIsNull(int column) const;
+
+ private:
+  void reset();
+
+  struct Finalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+  };
+  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,118 @@
+// POSIX side of the fixed-record files: pread/pwrite at record offsets, fdatasync after writes.
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace kvl {
+namespace {
+
+int OpenExisting(const std::filesystem::path& file) { return ::open(file.c_str(), O_RDWR | O_CLOEXEC); }
+
+// A new file's name lives in its directory; syncing the directory keeps the file itself
+// from vanishing in a power cut right after it was created.
+void SyncDirectoryOf(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+int OpenOrCreate(const std::filesystem::path& file) {
+  int fd = OpenExisting(file);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    SyncDirectoryOf(file);
+    return fd;
+  }
+  // Someone created it between the two calls: it exists now.
+  return errno == EEXIST ? OpenExisting(file) : fd;
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() { close(); }
+
+Status RecordFile::open(const std::filesystem::path& file, std::size_t recordSize) {
+  close();
+  path_ = file;
+  recordSize_ = recordSize;
+  const int fd = OpenOrCreate(file);
+  if (fd < 0) return failure("cannot open");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Status::Failure(path_.string() + ": not a regular file");
+  }
+  fd_ = fd;
+  return Status::Ok();
+}
+
+void RecordFile::close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+std::int64_t RecordFile::offsetOf(std::int64_t record) const {
+  return (record - 1) * static_cast<std::int64_t>(recordSize_);
+}
+
+Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const {
+  std::memset(out.data(), 0, out.size());
+  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
+  if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    if (got == 0) break;  // the end of the file: the rest stays zero
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Status failed = failure("cannot read");
+      std::memset(out.data(), 0, out.size());
+      return failed;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return Status::Ok();
+}
+
+Status RecordFile::write(std::int64_t record, std::span<const unsigned char> data) {
+  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
+  if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = ::pwrite(fd_, data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return failure("cannot write");
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  while (::fdatasync(fd_) != 0) {
+    if (errno != EINTR) return failure("cannot write to disk");
+  }
+  return Status::Ok();
+}
+
+std::int64_t RecordFile::length() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  return info.st_size;
+}
+
+Status RecordFile::failure(const char* action) const {
+  const int error = errno;
+  return Status::Failure(path_.string() + ": " + action + " (" + std::strerror(error) + ")");
+}
+
+}  // namespace kvl

@@ -1,0 +1,45 @@
+// A file of fixed-length records read and written at record offsets; every write is on the
+// disk before it returns, so a counter shown on the screen survives a power cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "platform/status.h"
+
+namespace kvl {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens the file for reading and writing, creating it empty when it does not exist.
+  Status open(const std::filesystem::path& file, std::size_t recordSize);
+  void close();  // closing a file that is not open does nothing
+  bool isOpen() const { return fd_ >= 0; }
+  const std::filesystem::path& path() const { return path_; }
+
+  // Fills `out` from the start of record n (counted from 1); bytes past the end of the
+  // file read as zero.
+  Status read(std::int64_t record, std::span<unsigned char> out) const;
+  // Writes `data` from the start of record n (it may span several records) and waits
+  // until it is on the disk.
+  Status write(std::int64_t record, std::span<const unsigned char> data);
+  // The length in bytes, 0 when it cannot be told.
+  std::int64_t length() const;
+
+ private:
+  Status failure(const char* action) const;
+  std::int64_t offsetOf(std::int64_t record) const;
+
+  int fd_ = -1;
+  std::size_t recordSize_ = 0;
+  std::filesystem::path path_;
+};
+
+}  // namespace kvl
