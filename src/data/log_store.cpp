@@ -116,7 +116,7 @@ class OpenTable {
   OpenOutcome ioFailure() const { return {sqliteFailure(), LogStore::OpenError::Io}; }
   OpenOutcome fromCode(int code) const { return IsNotADatabase(code) ? refuse(NotADatabaseText(code)) : ioFailure(); }
 
-  int configure();
+  int useWriteAheadLog();
   bool prepareAll();
   bool bindColumns(SqliteStatement& statement, const Columns& columns);
   Status runChange(SqliteStatement& statement);
@@ -137,28 +137,30 @@ OpenOutcome OpenTable::open(int flags) {
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
   sqlite3_busy_timeout(db_.get(), 2000);
-  if (const int rc = configure(); rc != SQLITE_OK) return fromCode(rc);
+  if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return fromCode(db_.errorCode());
+  // The schema is looked at before anything is written, so a database that is not a log
+  // keeps every byte, its journal mode included.
   const SchemaResult schema = EnsureLogSchema(db_);
   if (schema.check == SchemaCheck::NotALog) return refuse("holds a table QSOS that is not a KVL log");
   if (schema.check == SchemaCheck::Failed) {
     if (IsNotADatabase(schema.code)) return refuse(NotADatabaseText(schema.code));
     return {failure(schema.reason), LogStore::OpenError::Io};
   }
+  if (const int rc = useWriteAheadLog(); rc != SQLITE_OK) return fromCode(rc);
   if (!prepareAll()) return ioFailure();
   return {};
 }
 
 // Write-ahead logging makes a commit one append and one sync of the -wal file, where the
-// rollback journal needs three syncs and a file created and deleted per QSO; FULL makes
-// that sync part of every commit, so a QSO shown as logged survives a power cut.
-int OpenTable::configure() {
+// rollback journal needs three syncs and a file created and deleted per QSO; with
+// synchronous=FULL that sync is part of every commit, so a QSO shown as logged survives a
+// power cut.
+int OpenTable::useWriteAheadLog() {
   SqliteStatement journal;
   if (const int rc = journal.prepare(db_, "PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return rc;
-  {
-    auto use = journal.use();
-    if (const int rc = journal.step(); rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
-  }
-  return db_.execute("PRAGMA synchronous=FULL");
+  auto use = journal.use();
+  const int rc = journal.step();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 bool OpenTable::prepareAll() {
