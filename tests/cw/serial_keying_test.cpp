@@ -1,0 +1,67 @@
+// PARIS keyed on the machine's first serial port through the real key line and timer,
+// watched on DTR from a second thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cw/cw_keyer.h"
+#include "cw/dtr_sampler.h"
+#include "platform/serial_key_line.h"
+#include "platform/steady_timer.h"
+#include "support/fakes.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr int Port1 = 1;
+const std::string Port1Device = "/dev/ttyS0";
+
+// The elements as keyed: a key-down of under two dots is a dot. Letters are not split,
+// since a key-down pattern alone does not show where they end.
+std::string KeyedElements(const std::vector<DtrSampler::Edge>& edges, std::chrono::duration<double> dot) {
+  std::string elements;
+  for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
+    elements += edges[i + 1].at - edges[i].at < 2 * dot ? '.' : '-';
+  }
+  return elements;
+}
+
+TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
+  DtrSampler sampler(Port1Device);
+  if (!sampler.problem().empty()) GTEST_SKIP() << "no serial port to key: " << sampler.problem();
+
+  SerialKeyLine keyLine;
+  const Status opened = keyLine.open(Port1);
+  if (!opened) GTEST_SKIP() << opened.message();
+  SteadyTimer timer;
+  FakeTimer unusedClock;
+  RecordingSpeaker speaker{unusedClock};
+  ScriptedKeyboard keyboard;
+  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  StationSettings settings;
+  settings.cwSpeed = 20;
+  settings.cwPort = Port1;
+  keyer.keyingEnabled = true;
+  keyer.cwText = "PARIS";
+
+  ASSERT_FALSE(sampler.dtr()) << "the key line was not lifted after opening";
+  sampler.start();
+  keyer.send(settings);
+  const std::vector<DtrSampler::Edge> edges = sampler.stop();
+
+  EXPECT_EQ(keyer.takeNotice(), std::nullopt);
+  EXPECT_TRUE(speaker.events.empty());
+  ASSERT_GT(sampler.samples(), 0);
+  // P .--.  A .-  R .-.  I ..  S ...: fourteen elements, each a rise and a fall of DTR.
+  ASSERT_EQ(edges.size(), 28u);
+  for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(edges[i].dtr, i % 2 == 0) << "edge " << i;
+  EXPECT_EQ(KeyedElements(edges, std::chrono::milliseconds(60)), ".--..-.-......");
+  EXPECT_FALSE(sampler.rtsSeen()) << "RTS was raised while keying";
+  EXPECT_FALSE(sampler.dtr()) << "the key was left down";
+}
+
+}  // namespace
+}  // namespace kvl::test
