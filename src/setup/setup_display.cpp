@@ -6,6 +6,7 @@
 
 #include "console/field_input.h"
 #include "data/text.h"
+#include "rules/vocabulary.h"
 #include "setup/setup_items.h"
 
 namespace kvl {
@@ -100,7 +101,7 @@ void DrawSetupLayout(Screen& screen) {
 }
 
 void DrawCaMark(Screen& screen, std::string_view location) {
-  screen.printAt(6, 53, CheckStationLocation(location) == "CA" ? "(CA)" : "    ");
+  screen.printAt(6, 53, LookUpStationLocation(location).home == "CA" ? "(CA)" : "    ");
 }
 
 void DrawSetupValues(Screen& screen, const StationSettings& s) {

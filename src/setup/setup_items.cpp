@@ -59,10 +59,6 @@ ItemOutcome StoreIfLength(std::string& setting, std::string_view typed, std::siz
   return ItemOutcome::Accepted;
 }
 
-bool Contains(const CodeList& list, std::string_view code) {
-  return std::find(list.begin(), list.end(), code) != list.end();
-}
-
 }  // namespace
 
 SetupItemField SetupItemLayout(SetupItem item) {
@@ -100,13 +96,6 @@ std::optional<SetupItem> MenuAnswer(std::string_view typed) {
   return static_cast<SetupItem>(number);
 }
 
-std::string CheckStationLocation(std::string_view location) {
-  // The county list is searched last, so a county decides the answer.
-  if (Contains(CountyList, location)) return "CA";
-  if (Contains(StateProvinceList, location)) return std::string(location);
-  return "";
-}
-
 std::string ClassDescription(std::string_view entryClass) {
   if (entryClass == "SO") return "(Single Op)   ";
   if (entryClass == "MS") return "(Multi-Single)";
@@ -122,7 +111,7 @@ ItemOutcome StoreSetupItem(StationSettings& s, SetupItem item, std::string_view 
       return ItemOutcome::Accepted;
     case SetupItem::Location:
       s.location = ToUpper(typed);
-      return CheckStationLocation(s.location).empty() ? ItemOutcome::Refused : ItemOutcome::Accepted;
+      return IsValidStationLocation(s.location) ? ItemOutcome::Accepted : ItemOutcome::Refused;
     case SetupItem::EntryClass: {
       const std::string entryClass = ToUpper(typed);
       if (ClassDescription(entryClass).empty()) return ItemOutcome::Refused;

@@ -31,9 +31,6 @@ long RoundedNumber(std::string_view typed);
 // The item a menu answer names, or nothing when the menu is asked again.
 std::optional<SetupItem> MenuAnswer(std::string_view typed);
 
-// "CA" for a county, the code itself for a state or province, empty for anything else.
-std::string CheckStationLocation(std::string_view location);
-
 // "(Single Op)   ", "(Multi-Single)", "(Multi-Multi) ", or empty for another class.
 std::string ClassDescription(std::string_view entryClass);
 

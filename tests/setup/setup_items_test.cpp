@@ -45,15 +45,5 @@ TEST(NormaliseDataPath, EndsThePathWithTheSeparatorAndRefusesWhatCannotBeSaved) 
   }
 }
 
-TEST(CheckStationLocation, GivesCaForACountyAndTheCodeForAState) {
-  EXPECT_EQ(CheckStationLocation("SCLA"), "CA");
-  EXPECT_EQ(CheckStationLocation("CA"), "CA");
-  EXPECT_EQ(CheckStationLocation("NV"), "NV");
-  EXPECT_EQ(CheckStationLocation("MDC"), "MDC");
-  EXPECT_EQ(CheckStationLocation("MD"), "");
-  EXPECT_EQ(CheckStationLocation("scla"), "") << "the screen upper-cases before it checks";
-  EXPECT_EQ(CheckStationLocation(""), "");
-}
-
 }  // namespace
 }  // namespace kvl::test
