@@ -51,7 +51,11 @@ class DtrSampler {
     samples_ = 0;
     rtsSeen_ = false;
     running_ = true;
-    thread_ = std::thread([this] { sample(); });
+    // The first sample is taken here, so that an edge right after start() is not missed.
+    const Clock::time_point before = Clock::now();
+    const int first = lines();
+    const Clock::time_point at = before + (Clock::now() - before) / 2;
+    thread_ = std::thread([this, first, at] { sample(first, at); });
   }
   std::vector<Edge> stop() {
     running_ = false;
@@ -71,12 +75,9 @@ class DtrSampler {
   }
 
   // One sample's time is the middle of its ioctl; an edge lies between two samples.
-  void sample() {
-    Clock::time_point before = Clock::now();
-    int current = lines();
-    Clock::time_point previous = before + (Clock::now() - before) / 2;
+  void sample(int current, Clock::time_point previous) {
     while (running_) {
-      before = Clock::now();
+      const Clock::time_point before = Clock::now();
       const int now = lines();
       const Clock::time_point at = before + (Clock::now() - before) / 2;
       ++samples_;

@@ -1,0 +1,144 @@
+// How exactly the keyer times Morse on a real serial port: "PARIS PARIS" keyed on /dev/ttyS0
+// at 20, 30 and 40 wpm and watched on DTR from a second thread. For dots, dashes and the
+// gaps between elements, letters and words it prints the ideal length, the mean measured,
+// the largest error and the spread. Target on an idle machine: every mean within 0.05 ms of
+// the ideal, every largest error under 0.5 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cw/cw_keyer.h"
+#include "cw/dtr_sampler.h"
+#include "platform/serial_key_line.h"
+#include "platform/steady_timer.h"
+#include "support/fakes.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr int Port1 = 1;
+const std::string Port1Device = "/dev/ttyS0";
+
+// Lengths in dots on the key line: every element ends with one dot of key up, a letter
+// space adds four and a blank five more.
+struct Kind {
+  const char* name;
+  bool keyDown;
+  int dots;
+};
+constexpr std::array<Kind, 5> Kinds = {{
+    {"dot", true, 1},
+    {"dash", true, 3},
+    {"element gap", false, 1},
+    {"letter gap", false, 5},
+    {"word gap", false, 10},
+}};
+
+struct Figures {
+  std::vector<double> milliseconds;
+  double ideal = 0;
+};
+
+// Each interval between two edges goes to the kind whose ideal length is nearest.
+std::array<Figures, Kinds.size()> Classify(const std::vector<DtrSampler::Edge>& edges, double dotMs) {
+  std::array<Figures, Kinds.size()> figures;
+  for (std::size_t k = 0; k < Kinds.size(); ++k) figures[k].ideal = Kinds[k].dots * dotMs;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const double ms = std::chrono::duration<double, std::milli>(edges[i + 1].at - edges[i].at).count();
+    std::size_t best = Kinds.size();
+    for (std::size_t k = 0; k < Kinds.size(); ++k) {
+      if (Kinds[k].keyDown != edges[i].dtr) continue;
+      if (best == Kinds.size() || std::abs(ms - figures[k].ideal) < std::abs(ms - figures[best].ideal)) best = k;
+    }
+    figures[best].milliseconds.push_back(ms);
+  }
+  return figures;
+}
+
+struct Summary {
+  double mean = 0;
+  double largestError = 0;
+  double deviation = 0;
+};
+
+Summary Summarise(const Figures& f) {
+  Summary s;
+  if (f.milliseconds.empty()) return s;
+  for (double ms : f.milliseconds) s.mean += ms;
+  s.mean /= static_cast<double>(f.milliseconds.size());
+  for (double ms : f.milliseconds) {
+    s.largestError = std::max(s.largestError, std::abs(ms - f.ideal));
+    s.deviation += (ms - s.mean) * (ms - s.mean);
+  }
+  s.deviation = std::sqrt(s.deviation / static_cast<double>(f.milliseconds.size()));
+  return s;
+}
+
+void PrintTable(int speed, const std::array<Figures, Kinds.size()>& figures, int samples) {
+  std::printf("\n%d wpm, %d DTR samples\n", speed, samples);
+  std::printf("%-12s %5s %10s %10s %10s %12s %10s\n", "", "count", "ideal ms", "mean ms", "mean-ideal",
+              "largest err", "std dev");
+  for (std::size_t k = 0; k < Kinds.size(); ++k) {
+    const Summary s = Summarise(figures[k]);
+    std::printf("%-12s %5zu %10.3f %10.3f %10.4f %12.4f %10.4f\n", Kinds[k].name, figures[k].milliseconds.size(),
+                figures[k].ideal, s.mean, s.mean - figures[k].ideal, s.largestError, s.deviation);
+  }
+  std::fflush(stdout);
+}
+
+void KeyParisParis(benchmark::State& state) {
+  const int speed = static_cast<int>(state.range(0));
+  DtrSampler sampler(Port1Device);
+  if (!sampler.problem().empty()) {
+    state.SkipWithError(("no serial port to key: " + sampler.problem()).c_str());
+    return;
+  }
+  SerialKeyLine keyLine;
+  if (const Status opened = keyLine.open(Port1); !opened) {
+    state.SkipWithError(opened.message().c_str());
+    return;
+  }
+  SteadyTimer timer;
+  FakeTimer unusedClock;
+  RecordingSpeaker speaker{unusedClock};
+  ScriptedKeyboard keyboard;
+  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  StationSettings settings;
+  settings.cwSpeed = static_cast<std::int16_t>(speed);
+  settings.cwPort = Port1;
+
+  std::vector<DtrSampler::Edge> edges;
+  for (auto _ : state) {
+    keyer.keyingEnabled = true;
+    keyer.cwText = "PARIS PARIS";
+    sampler.start();
+    keyer.send(settings);
+    edges = sampler.stop();
+  }
+  const auto figures = Classify(edges, 1200.0 / speed);
+  PrintTable(speed, figures, sampler.samples());
+
+  double worstMean = 0, worstError = 0;
+  for (const Figures& f : figures) {
+    const Summary s = Summarise(f);
+    worstMean = std::max(worstMean, std::abs(s.mean - f.ideal));
+    worstError = std::max(worstError, s.largestError);
+  }
+  state.counters["edges"] = static_cast<double>(edges.size());
+  state.counters["worst_mean_off_ms"] = worstMean;
+  state.counters["largest_err_ms"] = worstError;
+  state.SetLabel("target: mean within 0.05 ms, largest error under 0.5 ms");
+}
+
+BENCHMARK(KeyParisParis)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kvl::test
+
+BENCHMARK_MAIN();
