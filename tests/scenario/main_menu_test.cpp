@@ -19,13 +19,16 @@ class ScreenLog {
   explicit ScreenLog(ProgramFixture& f) : f_(f) {
     f.keyboard.beforeRead = [this](int read) {
       for (int row = 1; row <= Screen::Rows; ++row) rows_[read][row] = f_.screen.rowText(row);
+      keyBarCell_[read] = f_.screen.cell(25, 1);
     };
   }
   const std::string& row(int read, int row) { return rows_[read][row]; }
+  Cell keyBarCell(int read) { return keyBarCell_[read]; }
 
  private:
   ProgramFixture& f_;
   std::map<int, std::map<int, std::string>> rows_;
+  std::map<int, Cell> keyBarCell_;
 };
 
 TEST(MainMenu, FirstStartCreatesTheSetupAndShowsTheMainKeyBar) {
@@ -39,8 +42,8 @@ TEST(MainMenu, FirstStartCreatesTheSetupAndShowsTheMainKeyBar) {
   ASSERT_TRUE(std::filesystem::exists(f.file("KVL.SYS")));
   EXPECT_EQ(std::filesystem::file_size(f.file("KVL.SYS")), 0u) << "created empty, read as zeros";
   EXPECT_EQ(log.row(1, 25), MainKeyBar);
-  EXPECT_EQ(f.screen.cell(25, 1).fg, 0) << "the key bar is in reverse video";
-  EXPECT_EQ(f.screen.cell(25, 1).bg, 7);
+  EXPECT_EQ(log.keyBarCell(1).fg, 0) << "the key bar is in reverse video";
+  EXPECT_EQ(log.keyBarCell(1).bg, 7);
   EXPECT_EQ(log.row(1, 1).substr(20, 30), "Marovel Contest Logging System");
 }
 
