@@ -2,6 +2,7 @@
 // the totals the main screen shows after leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ TEST(EditQso, TheSequencePromptFindsTheFirstQsoAtOrAfterTheNumber) {
 
     const Screen& s = fresh.screen;
     if (c.shownSeq.empty()) {
-      EXPECT_EQ(s.text(8, 12, 15), "Edit Seq # ____");
+      EXPECT_EQ(s.text(8, 12, 14), "Edit Seq #____") << "the field starts on the label's last blank";
       EXPECT_EQ(s.text(10, 12, 20), std::string(20, ' ')) << "no record shown";
       EXPECT_EQ(s.cursorRow(), 8);
       EXPECT_EQ(s.cursorCol(), 22);
@@ -90,7 +91,7 @@ TEST(EditQso, TheRecordViewShowsEveryItemInItsColours) {
   EXPECT_EQ(text(14, 12, 22), "5. Number........ 0005");
   EXPECT_EQ(text(15, 12, 23), "6. Multiplier.... SBEN ");
   EXPECT_EQ(text(17, 12, 51), "Enter item number to change, press DELETE to delete");
-  EXPECT_EQ(text(18, 12, 29), "this record or ESC to exit: _");
+  EXPECT_EQ(text(18, 12, 29), "this record or ESC to exit:__");
   EXPECT_EQ(f.screen.cell(10, 12).fg, 7) << "labels";
   EXPECT_EQ(f.screen.cell(10, 30).fg, 15) << "values";
 }
@@ -285,6 +286,34 @@ TEST(EditQso, OnlyChangesOfModeBandCallOrMultiplierDropTheRecentLines) {
     EXPECT_EQ(fresh.screen.text(17, 20, 5) == "W6ABC", c.recentKept);
     EXPECT_EQ(fresh.screen.text(17, 20, 12) == std::string(12, '_'), !c.recentKept);
   }
+}
+
+// The QSO vanishes under the screen (another program on the same KVL.MDB) while the
+// operator types the new mode: the rewrite fails and nothing is counted as changed.
+TEST(EditQso, ARewriteThatFailsIsReportedAndNotBooked) {
+  ProgramFixture f;
+  std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
+  const std::int16_t qsoCount = p->totals.QsoCount;
+  std::vector<std::string> messages;
+  f.keyboard.beforeRead = [&](int read) {
+    messages.push_back(f.screen.rowText(24));
+    if (read != 5) return;  // the first key of the new mode
+    LogStore other;
+    ASSERT_TRUE(other.open(f.file("KVL.MDB")).ok());
+    other.setCurrentIndex(LogIndex::Seqidx);
+    other.seek({"0001"});
+    ASSERT_TRUE(other.deleteCurrent().ok());
+  };
+  Feed(f.keyboard, {"1\r", "1\r", "ph\r", "\r", Esc, Esc});
+  EXPECT_EQ(EditQso(*p), NextStep::MainScreenEntry);
+
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& row) {
+    return row.starts_with("QSO not changed: ") && row.substr(59, 17) == "Return to recover";
+  }));
+  EXPECT_EQ(p->totals.QsoCount, qsoCount) << "nothing changed, so nothing is reloaded";
+  EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 1)), 2);
+  EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 2)), 0);
+  EXPECT_EQ(p->record.Mode, "CW") << "the record view shows what is stored";
 }
 
 TEST(EditQso, AClosedLogIsReportedInsteadOfEdited) {

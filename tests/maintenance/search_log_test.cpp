@@ -119,7 +119,7 @@ TEST(SearchLog, AListingLineShowsTheQsoInItsColumns) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartSearch(f, TenQsos());
   RunUntilKeysRunOut(f, [&] { LookUpCall(*p, "w6aaa"); });
-  EXPECT_EQ(f.screen.text(5, 12, 35), " CW   20  0001  1605  W6AAA       ");
+  EXPECT_EQ(f.screen.text(5, 12, 35), " CW   20  0001  1605  W6AAA        ");
   EXPECT_EQ(f.screen.text(5, 48, 12), "0012  SBEN *");
   EXPECT_EQ(f.screen.text(6, 48, 12), "0001  SBEN  ");
   EXPECT_EQ(f.screen.cell(5, 13).fg, 15);
@@ -208,13 +208,14 @@ TEST(SearchLog, TextTypedAtThePagePromptKeepsThePageGoingUntilTheBoxIsFull) {
 
   ProgramFixture g;
   std::unique_ptr<Program> q = StartSearch(g, NumberedQsos(30));
+  const std::string mainScreenRow22 = g.screen.rowText(22);
   Feed(g.keyboard, {"\r", "\r", "\r", "\r", "x\r", "x\r", "x\r", "x\r"});
   RunUntilKeysRunOut(g, [&] { SearchLog(*q); });
   EXPECT_EQ(g.screen.text(4, 12, 4), "Mode") << "a new page with its header";
   EXPECT_EQ(ListedSeqs(g.screen), (std::vector<int>{18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
   EXPECT_EQ(g.screen.cell(21, 10).code, 200) << "the box is whole again";
   EXPECT_EQ(g.screen.text(20, 12, 41), "Search completed. Press CR to continue...");
-  EXPECT_EQ(g.screen.rowText(22), std::string(80, ' '));
+  EXPECT_EQ(g.screen.rowText(22), mainScreenRow22) << "no line below the box";
   EXPECT_EQ(g.screen.outOfRangeCount(), 0);
 }
 
