@@ -44,4 +44,14 @@ struct LocationCheck {
 // The QSO entry line maps NT and NWT to YT for an in-state station; the edit screen does not.
 LocationCheck NormaliseLocation(const MultiplierChoice& choice, std::string_view typed, bool mapNorthwest);
 
+// The check of a station's own location (setup and entry screens): both lists, the
+// counties last, compared exactly as stored.
+struct StationLocationCheck {
+  bool listed = false;  // in the StateProvinceList or the CountyList
+  std::string home;     // "CA" for a county, the code itself for a state or province, else empty
+};
+
+StationLocationCheck LookUpStationLocation(std::string_view location);
+bool IsValidStationLocation(std::string_view location);
+
 }  // namespace kvl

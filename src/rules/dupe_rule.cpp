@@ -1,0 +1,64 @@
+// The duplicate check against the log: a station counts once per band and mode, whatever
+// "/" designation it adds to its call.
+#include "rules/dupe_rule.h"
+
+#include "data/text.h"
+
+namespace kvl {
+
+namespace {
+
+// A "/" and every blank, punctuation or control character below it ends the base call.
+constexpr unsigned char LastSeparator = 47;
+
+}  // namespace
+
+std::string BaseCall(std::string_view call) {
+  std::size_t end = 0;
+  while (end < call.size() && static_cast<unsigned char>(call[end]) > LastSeparator) ++end;
+  return std::string(call.substr(0, end));
+}
+
+DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
+                     std::string_view band, std::int16_t qsoCount) {
+  DupeResult result;
+  if (qsoCount <= 0) return result;
+
+  const std::string base = BaseCall(call);
+  const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
+  const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
+  log.setCurrentIndex(LogIndex::Callidx);
+  log.seek({base});
+  // Records of one base call are adjacent in Callsign order, so the scan meets all of
+  // them and stops at the first call of another station.
+  bool firstOfScan = true;
+  while (!log.endOfTable()) {
+    log.retrieve(buffer);
+    if (BaseCall(buffer.Callsign) != base) break;
+    if (buffer.Mode == wantedMode && buffer.Band == wantedBand) {
+      result.dupe = true;
+      result.gmt = buffer.Gmt;
+      result.seq = buffer.Seq;
+      result.number = buffer.Number;
+      break;
+    }
+    if (firstOfScan) {
+      std::string location = TrimRight(buffer.Multiplier);
+      if (!location.empty()) result.defaultLocation = std::move(location);
+    }
+    firstOfScan = false;
+    log.moveNext();
+  }
+  log.setCurrentIndex(LogIndex::Seqidx);
+  return result;
+}
+
+std::string DupeMessage(const MultiplierChoice& choice, const DupeResult& dupe, std::string_view enteredCall) {
+  if (choice.inState()) {
+    return "Dupe! (worked at " + dupe.gmt + ", Seq " + dupe.seq + ", His nbr " + dupe.number +
+           "). PgUp to see log entry.";
+  }
+  return "*** Warning - this is a dupe (unless " + std::string(enteredCall) + " has changed location)! ";
+}
+
+}  // namespace kvl

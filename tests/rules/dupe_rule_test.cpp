@@ -1,0 +1,172 @@
+// The base call and the dupe check over a real log: which records it meets, what it reports,
+// the location it offers and the index it leaves current.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/log_store.h"
+#include "data/text.h"
+#include "rules/dupe_rule.h"
+#include "support/temp_dir.h"
+
+namespace kvl::test {
+namespace {
+
+TEST(BaseCall, CutsAtTheFirstCharacterOfCode47OrLess) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"N0CALL", "N0CALL"},          {"N0CALL/M", "N0CALL"},        {"N0CALL/P/QRP", "N0CALL"},
+      {"N0CALL      ", "N0CALL"},    {"N0CALL-1", "N0CALL"},        {"N0CALL.X", "N0CALL"},
+      {"VE3/N0CALL", "VE3"},         {"/M", ""},                    {"", ""},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},  // a stored call filling all 12 columns is its own base
+      {"K6AB:C", "K6AB:C"},          {"K6\x01" "AB", "K6"},         {"K6\xC4" "AB", "K6\xC4" "AB"},
+  };
+  for (const auto& [call, base] : cases) EXPECT_EQ(BaseCall(call), base) << '"' << call << '"';
+}
+
+QsoRecord Record(int seq, std::string_view mode, std::string_view band, std::string_view call,
+                 std::string_view multiplier, std::string_view gmt = "1600", std::string_view number = "0001") {
+  QsoRecord r;
+  r.setSeq(FourDigits(seq));
+  r.setMode(mode);
+  r.setBand(band);
+  r.setGmt(gmt);
+  r.setCallsign(call);
+  r.setNumber(number);
+  r.setMultiplier(multiplier);
+  return r;
+}
+
+class DupeCheck : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(log.create(dir / "KVL.MDB").ok()); }
+  void logQsos(const std::vector<QsoRecord>& qsos) {
+    for (const QsoRecord& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
+  }
+  DupeResult check(std::string_view call, std::string_view mode, std::string_view band) {
+    return CheckDupe(log, buffer, call, mode, band, static_cast<std::int16_t>(log.recordCount()));
+  }
+
+  TempDir dir;
+  LogStore log;
+  QsoRecord buffer;
+};
+
+struct DupeCase {
+  const char* name;
+  std::vector<QsoRecord> logged;
+  std::string call, mode, band;
+  bool dupe;
+  std::string dupeSeq;  // Seq of the duplicate found
+  std::optional<std::string> defaultLocation;
+};
+
+TEST(DupeCheckCases, FindsTheStationByBaseCallOnTheSameBandAndMode) {
+  const std::vector<DupeCase> cases = {
+      {"the same call, band and mode", {Record(1, "CW", " 20", "N0CALL", "SCLA")}, "N0CALL", "CW", " 20", true,
+       "0001", std::nullopt},
+      {"a /M designation is the same station", {Record(1, "CW", " 20", "N0CALL", "SCLA")}, "N0CALL/M", "CW", " 20",
+       true, "0001", std::nullopt},
+      {"a logged /M designation is the same station", {Record(1, "CW", " 20", "N0CALL/M", "SCLA")}, "N0CALL", "CW",
+       " 20", true, "0001", std::nullopt},
+      {"another band is no dupe but offers the location", {Record(1, "CW", " 20", "N0CALL", "SCLA")}, "N0CALL",
+       "CW", " 40", false, "", "SCLA"},
+      {"another mode is no dupe", {Record(1, "CW", " 20", "N0CALL", "ALA")}, "N0CALL", "PH", " 20", false, "",
+       "ALA"},
+      {"a longer call is another station",
+       {Record(1, "CW", " 20", "N0CALL", "SCLA"), Record(2, "CW", " 20", "N0CALLB", "ALA")}, "N0CALLA", "CW", " 20",
+       false, "", std::nullopt},
+      {"a shorter call is another station", {Record(1, "CW", " 20", "N0CALLA", "SCLA")}, "N0CALL", "CW", " 20",
+       false, "", std::nullopt},
+      {"the scan passes other records of the base call",
+       {Record(1, "CW", " 20", "N0CALL", "SCLA"), Record(2, "CW", " 40", "N0CALL/P", "ALA"),
+        Record(3, "PH", " 40", "N0CALL/M", "KERN")},
+       "N0CALL", "PH", " 40", true, "0003", "SCLA"},
+      {"the first record of the scan is the duplicate: no location",
+       {Record(1, "PH", " 40", "W6XYZ", "SCLA"), Record(2, "CW", " 20", "W6XYZ", "ALA")}, "W6XYZ", "PH", " 40",
+       true, "0001", std::nullopt},
+      {"only the first record of the scan gives the location",
+       {Record(1, "CW", " 20", "W6XYZ/M", "ALA"), Record(2, "PH", " 40", "W6XYZ", "SCLA")}, "W6XYZ", "CW", " 10",
+       false, "", "SCLA"},
+      {"a DX location is offered like any other", {Record(1, "CW", " 20", "DL1ABC", "DX")}, "DL1ABC", "PH", " 20",
+       false, "", "DX"},
+      {"a call past every logged one", {Record(1, "CW", " 20", "K6AA", "SCLA")}, "ZZ9ZZ", "CW", " 20", false, "",
+       std::nullopt},
+      {"a call filling all twelve columns", {Record(1, "CW", "  2", "ABCDEFGHIJKL", "SF")}, "ABCDEFGHIJKL", "CW",
+       "  2", true, "0001", std::nullopt},
+  };
+  for (const DupeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    LogStore caseLog;
+    ASSERT_TRUE(caseLog.create(caseDir / "KVL.MDB").ok());
+    for (const QsoRecord& qso : c.logged) ASSERT_TRUE(caseLog.insert(qso).ok());
+    QsoRecord record;
+    const DupeResult result =
+        CheckDupe(caseLog, record, c.call, c.mode, c.band, static_cast<std::int16_t>(c.logged.size()));
+    EXPECT_EQ(result.dupe, c.dupe);
+    EXPECT_EQ(result.defaultLocation, c.defaultLocation);
+    if (c.dupe) {
+      EXPECT_EQ(record.Seq, c.dupeSeq) << "the duplicate stays in the buffer";
+      EXPECT_EQ(result.seq, c.dupeSeq);
+    }
+    EXPECT_EQ(caseLog.currentIndex(), LogIndex::Seqidx);
+  }
+}
+
+TEST_F(DupeCheck, SavesTheColumnsOfTheDuplicateForTheMessage) {
+  logQsos({Record(42, "CW", " 20", "N0CALL", "SCLA", "1712", "0038"), Record(43, "PH", " 20", "K6AA", "ALA")});
+  const DupeResult result = check("N0CALL/M", "CW", " 20");
+  ASSERT_TRUE(result.dupe);
+  EXPECT_EQ(result.gmt, "1712");
+  EXPECT_EQ(result.seq, "0042");
+  EXPECT_EQ(result.number, "0038");
+}
+
+TEST_F(DupeCheck, AnEmptyLogIsNotLookedUp) {
+  logQsos({Record(1, "CW", " 20", "N0CALL", "SCLA")});
+  buffer = Record(9, "PH", " 10", "UNTOUCHED", "ALA");
+  const QsoRecord before = buffer;
+  log.setCurrentIndex(LogIndex::Bandidx);
+  const DupeResult result = CheckDupe(log, buffer, "N0CALL", "CW", " 20", 0);
+  EXPECT_FALSE(result.dupe);
+  EXPECT_FALSE(result.defaultLocation);
+  EXPECT_EQ(buffer, before);
+  EXPECT_EQ(log.currentIndex(), LogIndex::Bandidx) << "with a QSO count of 0 nothing is touched";
+}
+
+TEST_F(DupeCheck, LeavesSeqidxCurrentAtItsFirstRecord) {
+  logQsos({Record(2, "CW", " 20", "AA1AA", "SCLA"), Record(1, "CW", " 20", "ZZ1ZZ", "ALA")});
+  check("AA1AA", "CW", " 20");
+  ASSERT_EQ(log.currentIndex(), LogIndex::Seqidx);
+  QsoRecord first;
+  log.retrieve(first);
+  EXPECT_EQ(first.Seq, "0001");
+}
+
+TEST_F(DupeCheck, AClosedLogFindsNothing) {
+  log.close();
+  const DupeResult result = CheckDupe(log, buffer, "N0CALL", "CW", " 20", 5);
+  EXPECT_FALSE(result.dupe);
+  EXPECT_FALSE(result.defaultLocation);
+}
+
+TEST(DupeMessage, InStateGivesTheDetailsOutOfStateNamesTheTypedCall) {
+  DupeResult dupe;
+  dupe.dupe = true;
+  dupe.gmt = "1712";
+  dupe.seq = "0042";
+  dupe.number = "0038";
+  EXPECT_EQ(DupeMessage(DetermineHomeLocation("CA"), dupe, "N0CALL"),
+            "Dupe! (worked at 1712, Seq 0042, His nbr 0038). PgUp to see log entry.");
+  EXPECT_EQ(DupeMessage(DetermineHomeLocation("SCLA"), dupe, "N0CALL"),
+            "Dupe! (worked at 1712, Seq 0042, His nbr 0038). PgUp to see log entry.");
+  EXPECT_EQ(DupeMessage(DetermineHomeLocation("NV"), dupe, "N0CALL/M"),
+            "*** Warning - this is a dupe (unless N0CALL/M has changed location)! ");
+  EXPECT_EQ(DupeMessage(DetermineHomeLocation(""), dupe, "K6AA"),
+            "*** Warning - this is a dupe (unless K6AA has changed location)! ");
+}
+
+}  // namespace
+}  // namespace kvl::test
