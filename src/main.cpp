@@ -1,4 +1,5 @@
 // kvl: the Marovel QSO party logger, run in the contest directory.
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
@@ -9,19 +10,38 @@
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// Everything that touches the machine lives in this scope, so that however the run ends
+// (Esc, a signal, a failure) the log is closed, the key lifted and the terminal restored
+// before anything is printed.
+kvl::RunResult RunOnThisMachine() {
+  kvl::SteadyTimer timer;
+  kvl::SerialKeyLine keyLine;
+  kvl::AlsaSpeaker speaker(timer);
+  kvl::SystemClock clock;
+  kvl::Screen screen;
+  kvl::Terminal terminal(keyLine);
+  kvl::TerminalKeyboard keyboard(terminal, screen);
+  const kvl::Platform platform{screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path()};
+  return kvl::RunKvl(platform);
+}
+
+}  // namespace
+
 int main() {
-  kvl::RunResult result;
-  {
-    kvl::SteadyTimer timer;
-    kvl::SerialKeyLine keyLine(timer);
-    kvl::AlsaSpeaker speaker(timer);
-    kvl::SystemClock clock;
-    kvl::Screen screen;
-    kvl::Terminal terminal(keyLine);  // restores the terminal and lifts the key on any exit
-    kvl::TerminalKeyboard keyboard(terminal, screen);
-    kvl::Platform platform{screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path()};
-    result = kvl::RunKvl(platform);
+  try {
+    const kvl::RunResult result = RunOnThisMachine();
+    if (!result.message.empty()) std::cerr << "kvl: " << result.message << '\n';
+    return result.exitCode;
+  } catch (const kvl::TerminationRequested& request) {
+    // Every change is on disk already; the exit status says which signal ended the run,
+    // as a shell reports it (143 for SIGTERM, 129 for SIGHUP).
+    return 128 + request.signal;
+  } catch (const std::exception& failure) {
+    std::cerr << "kvl: " << failure.what() << '\n';
+  } catch (...) {
+    std::cerr << "kvl: stopped by an unexpected failure\n";
   }
-  if (!result.message.empty()) std::cerr << "kvl: " << result.message << '\n';
-  return result.exitCode;
+  return 1;
 }

@@ -1,0 +1,221 @@
+// ncursesw does the terminal's escape sequences; this file decides when to draw, keeps the
+// colour pairs and waits on the keyboard and the ending signals at once.
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+namespace kvl {
+namespace {
+
+// Long enough for the rest of a key's escape sequence to arrive, short enough that Esc
+// feels immediate.
+constexpr int EscapeDelayMilliseconds = 25;
+
+sigset_t WatchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH}) sigaddset(&set, signal);
+  return set;
+}
+
+// The signals are taken from a descriptor instead of a handler, so there is no state shared
+// with a handler and the wait for a key sees them. They stay held to the end: teardown is
+// the very thing a second SIGTERM must not cut short.
+FileDescriptor HoldSignals() {
+  const sigset_t set = WatchedSignals();
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigprocmask");
+  FileDescriptor fd(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
+  if (!fd.valid()) throw std::system_error(errno, std::generic_category(), "signalfd");
+  return fd;
+}
+
+// Raw keys, no echo, the keypad's codes, and reads that never block: the waiting is done
+// with poll(2), where the signals are watched too.
+void SetUpInput() {
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(EscapeDelayMilliseconds);
+}
+
+void ShowCursor(int visibility) {
+  // Terminals without a block cursor get the normal one.
+  if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+}
+
+}  // namespace
+
+void Terminal::CursesCloser::operator()(::screen* curses) const {
+  endwin();
+  delscreen(curses);
+}
+
+Terminal::Terminal(KeyLine& keyLine) : keyLine_(keyLine), signals_(HoldSignals()) {
+  // Wide characters need the user's character set: the frames are Unicode box drawing.
+  std::setlocale(LC_CTYPE, "");
+  ::screen* curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr) throw std::runtime_error("cannot use this terminal; is TERM set?");
+  curses_.reset(curses);
+  SetUpInput();
+  setUpColors();
+}
+
+Terminal::~Terminal() {
+  keyLine_.keyUp();
+  curses_.reset();
+}
+
+void Terminal::setUpColors() {
+  if (!has_colors() || start_color() != OK) return;
+  colors_ = COLORS >= 16 ? TerminalColors::Sixteen : TerminalColors::Eight;
+}
+
+// Pairs are made as colours are first used; a screen uses few of the 128 combinations, and
+// a terminal with only 64 pairs then still shows each in its own colours.
+short Terminal::pairFor(int fg, int bg) {
+  if (colors_ == TerminalColors::None) return 0;
+  short& pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS && init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg)) == OK) {
+    pair = nextPair_++;
+  }
+  return pair;
+}
+
+void Terminal::draw(const TerminalCellUpdate& update) {
+  const TerminalCell& cell = update.cell;
+  const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+  attr_t attributes = A_NORMAL;
+  if (cell.bold) attributes |= A_BOLD;
+  if (cell.reverse) attributes |= A_REVERSE;
+  cchar_t character{};
+  setcchar(&character, text, attributes, pairFor(cell.fg, cell.bg), nullptr);
+  // Written without moving the cursor, so the bottom-right cell does not scroll the screen.
+  mvadd_wchnstr(update.row - 1, update.col - 1, &character, 1);
+}
+
+void Terminal::show(const Screen& screen) {
+  ringBells(screen);
+  if (!TerminalFitsGrid(COLS, LINES)) {
+    showSizeNotice();
+    return;
+  }
+  const TerminalImage wanted = RenderImage(screen, colors_);
+  if (!shown_) erase();
+  for (const TerminalCellUpdate& update : ChangedCells(shown_, wanted)) draw(update);
+  const TerminalCursor cursor = CursorFor(screen);
+  move(cursor.row - 1, cursor.col - 1);
+  ShowCursor(cursor.visibility);
+  refresh();
+  shown_ = wanted;
+  noticeShown_ = false;
+}
+
+void Terminal::showSizeNotice() {
+  shown_.reset();
+  if (noticeShown_) return;
+  erase();
+  int row = 0;
+  for (const std::string& line : SizeNotice(COLS, LINES)) mvaddnstr(row++, 0, line.c_str(), COLS);
+  ShowCursor(0);
+  refresh();
+  noticeShown_ = true;
+}
+
+void Terminal::ringBells(const Screen& screen) {
+  if (screen.bellCount() > bellsRung_) beep();
+  bellsRung_ = screen.bellCount();
+}
+
+std::optional<TerminalInput> Terminal::nextInput(bool wait) {
+  for (;;) {
+    if (takeSignals() && wait) return std::nullopt;
+    wint_t character = 0;
+    const int got = get_wch(&character);
+    if (got == KEY_CODE_YES) return TerminalInput{true, static_cast<std::uint32_t>(character)};
+    if (got == OK) return TerminalInput{false, static_cast<std::uint32_t>(character)};
+    if (!wait) return std::nullopt;
+    waitForInput();
+  }
+}
+
+// True when the terminal was resized.
+bool Terminal::takeSignals() {
+  bool resized = false;
+  signalfd_siginfo info{};
+  while (::read(signals_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    if (info.ssi_signo != SIGWINCH) throw TerminationRequested{static_cast<int>(info.ssi_signo)};
+    resized = true;
+  }
+  if (resized) resize();
+  return resized;
+}
+
+void Terminal::resize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  shown_.reset();
+  noticeShown_ = false;
+}
+
+void Terminal::waitForInput() {
+  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.get(), POLLIN, 0}};
+  if (::poll(watched, 2, -1) < 0) {
+    if (errno == EINTR) return;
+    throw std::system_error(errno, std::generic_category(), "poll");
+  }
+  const short input = watched[0].revents;
+  if (input & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};
+  // Readable with nothing to read is the end of the input: the terminal is gone.
+  int pending = 0;
+  if ((input & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0) {
+    throw TerminationRequested{SIGHUP};
+  }
+}
+
+TerminalKeyboard::TerminalKeyboard(Terminal& terminal, const Screen& screen) : terminal_(terminal), screen_(screen) {}
+
+void TerminalKeyboard::showIfChanged() {
+  if (shownChange_ == screen_.changeCount() && !terminal_.stale()) return;
+  terminal_.show(screen_);
+  shownChange_ = screen_.changeCount();
+}
+
+Key TerminalKeyboard::read() {
+  for (;;) {
+    showIfChanged();
+    const std::optional<TerminalInput> input = terminal_.nextInput(true);
+    if (!input) continue;
+    if (std::optional<Key> key = KeyFromTerminal(*input)) return *key;
+  }
+}
+
+std::optional<Key> TerminalKeyboard::poll() {
+  for (;;) {
+    showIfChanged();
+    const std::optional<TerminalInput> input = terminal_.nextInput(false);
+    if (!input) {
+      showIfChanged();
+      return std::nullopt;
+    }
+    if (std::optional<Key> key = KeyFromTerminal(*input)) return key;
+  }
+}
+
+}  // namespace kvl

@@ -1,0 +1,88 @@
+// The real terminal through ncursesw: it owns the terminal's state from start to end, draws
+// the grid on it, and hands over keys, resizes and the signals that end the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/file_descriptor.h"
+#include "platform/key_line.h"
+#include "platform/key_mapping.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/terminal_render.h"
+
+struct screen;  // the terminal library's SCREEN, kept out of this header
+
+namespace kvl {
+
+// Thrown out of a wait for a key when the program is asked to end (SIGTERM, SIGHUP, SIGINT)
+// or its terminal has gone, so that unwinding closes the log, lifts the key and restores
+// the terminal. It is no std::exception, so no handler meant for failures can swallow it.
+struct TerminationRequested {
+  int signal;
+};
+
+class Terminal {
+ public:
+  // Takes over the terminal; the signals that end the program are held from now on and
+  // only taken while waiting for a key.
+  explicit Terminal(KeyLine& keyLine);
+  // Lifts the key first, then gives the terminal back as it was.
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Brings the terminal up to date with the grid: the cells that changed, the cursor, the bell.
+  void show(const Screen& screen);
+  // True when the terminal must be drawn again although the grid has not changed.
+  bool stale() const { return !shown_ && !noticeShown_; }
+
+  // The next input. With `wait` false, nothing when none is pending; with `wait` true,
+  // nothing only when a resize wants the grid drawn again. Throws TerminationRequested.
+  std::optional<TerminalInput> nextInput(bool wait);
+
+ private:
+  struct CursesCloser {
+    void operator()(::screen* curses) const;
+  };
+
+  void setUpColors();
+  short pairFor(int fg, int bg);
+  void draw(const TerminalCellUpdate& update);
+  void showSizeNotice();
+  void ringBells(const Screen& screen);
+  bool takeSignals();
+  void resize();
+  void waitForInput();
+
+  KeyLine& keyLine_;
+  FileDescriptor signals_;
+  std::unique_ptr<::screen, CursesCloser> curses_;
+  TerminalColors colors_ = TerminalColors::None;
+  std::array<short, 16 * 8> pairs_{};  // colour pair of each (fg, bg), 0 until first used
+  short nextPair_ = 1;
+  std::optional<TerminalImage> shown_;  // what the terminal shows of the grid, when known
+  bool noticeShown_ = false;
+  int bellsRung_ = 0;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(Terminal& terminal, const Screen& screen);
+
+  // Both draw the grid first when it changed, so the operator sees what he answers.
+  Key read() override;
+  std::optional<Key> poll() override;
+
+ private:
+  void showIfChanged();
+
+  Terminal& terminal_;
+  const Screen& screen_;
+  std::optional<std::uint64_t> shownChange_;
+};
+
+}  // namespace kvl

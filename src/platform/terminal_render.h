@@ -1,0 +1,59 @@
+// What the terminal should show for the grid, worked out without a terminal: the glyph and
+// colours of every cell, the cells that changed, the cursor and the too-small notice.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace kvl {
+
+// What the terminal can do with colour: 16 foregrounds, 8 (bright ones drawn bold), or none.
+enum class TerminalColors { Sixteen, Eight, None };
+
+// One cell as the terminal draws it. Colours are the terminal's numbers (red is 1, blue 4),
+// 0..15 for the foreground with Sixteen, 0..7 otherwise.
+struct TerminalCell {
+  char32_t glyph = U' ';
+  int fg = 7;
+  int bg = 0;
+  bool bold = false;
+  bool reverse = false;
+  bool operator==(const TerminalCell&) const = default;
+};
+
+using TerminalImage = std::array<TerminalCell, Screen::Rows * Screen::Cols>;
+
+struct TerminalCellUpdate {
+  int row;  // 1..25
+  int col;  // 1..80
+  TerminalCell cell;
+  bool operator==(const TerminalCellUpdate&) const = default;
+};
+
+// Visibility as curses counts it: 0 hidden, 1 normal (an underline), 2 very visible (a block).
+struct TerminalCursor {
+  int row;  // 1..25
+  int col;  // 1..80
+  int visibility;
+  bool operator==(const TerminalCursor&) const = default;
+};
+
+TerminalCell RenderCell(const Cell& cell, TerminalColors colors);
+TerminalImage RenderImage(const Screen& screen, TerminalColors colors);
+
+// The cells to draw so that a terminal showing `shown` shows `wanted`; every cell when what
+// it shows is not known (the first frame, after a resize).
+std::vector<TerminalCellUpdate> ChangedCells(const std::optional<TerminalImage>& shown, const TerminalImage& wanted);
+
+TerminalCursor CursorFor(const Screen& screen);
+
+bool TerminalFitsGrid(int cols, int rows);
+// The notice shown instead of the grid on a terminal that is too small, wrapped into lines
+// of at most `cols` characters, no more lines than `rows`.
+std::vector<std::string> SizeNotice(int cols, int rows);
+
+}  // namespace kvl
