@@ -80,8 +80,18 @@ Summary Summarise(const Figures& f) {
   return s;
 }
 
-void PrintTable(int speed, const std::array<Figures, Kinds.size()>& figures, int samples) {
-  std::printf("\n%d wpm, %d DTR samples\n", speed, samples);
+// An edge is known only to within the time between the two samples around it; a wide
+// window means the sampling thread was held up, not necessarily the keyer.
+double WidestWindowMs(const std::vector<DtrSampler::Edge>& edges) {
+  DtrSampler::Clock::duration widest{0};
+  for (const DtrSampler::Edge& edge : edges) widest = std::max(widest, edge.window);
+  return std::chrono::duration<double, std::milli>(widest).count();
+}
+
+void PrintTable(int speed, const std::array<Figures, Kinds.size()>& figures, const DtrSampler& sampler,
+                const std::vector<DtrSampler::Edge>& edges) {
+  std::printf("\n%d wpm: %zu edges from %d DTR samples, each edge known to within %.4f ms\n", speed, edges.size(),
+              sampler.samples(), WidestWindowMs(edges));
   std::printf("%-12s %5s %10s %10s %10s %12s %10s\n", "", "count", "ideal ms", "mean ms", "mean-ideal",
               "largest err", "std dev");
   for (std::size_t k = 0; k < Kinds.size(); ++k) {
@@ -122,7 +132,7 @@ void KeyParisParis(benchmark::State& state) {
     edges = sampler.stop();
   }
   const auto figures = Classify(edges, 1200.0 / speed);
-  PrintTable(speed, figures, sampler.samples());
+  PrintTable(speed, figures, sampler, edges);
 
   double worstMean = 0, worstError = 0;
   for (const Figures& f : figures) {

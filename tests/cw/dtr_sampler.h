@@ -21,8 +21,9 @@ class DtrSampler {
  public:
   using Clock = std::chrono::steady_clock;
   struct Edge {
-    bool dtr;        // the state DTR changed to
-    Clock::time_point at;  // halfway between the last sample before and the first after
+    bool dtr;                // the state DTR changed to
+    Clock::time_point at;    // halfway between the last sample before and the first after
+    Clock::duration window;  // between those two samples: how exactly `at` is known
   };
 
   // Opens the device before the key line does, because every open raises DTR and RTS; the
@@ -82,7 +83,7 @@ class DtrSampler {
       const Clock::time_point at = before + (Clock::now() - before) / 2;
       ++samples_;
       rtsSeen_ = rtsSeen_ || (now & TIOCM_RTS) != 0;
-      if ((now ^ current) & TIOCM_DTR) edges_.push_back({(now & TIOCM_DTR) != 0, previous + (at - previous) / 2});
+      if ((now ^ current) & TIOCM_DTR) edges_.push_back({(now & TIOCM_DTR) != 0, previous + (at - previous) / 2, at - previous});
       current = now;
       previous = at;
     }
