@@ -75,11 +75,7 @@ bool MatchesLog(const TotalsSnapshot& file, int logRecords, int highestSeq) {
 
 void CountRecord(Program& p, const QsoRecord& record) {
   ContestTotals& t = p.totals;
-  const int mode = ModeIndex(record.Mode);
-  const int band = BandIndex(record.Band);
-  // No entry screen writes a foreign mode or band; such a record has no row in the score
-  // box and no record in KVL.DAT, so it is kept in the log but not scored.
-  if (mode != 0 && band != 0) t.CountQso(mode, band, TrimRight(record.Multiplier), p.multipliers);
+  t.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), p.multipliers);
   const double seq = LeadingNumber(record.Seq);
   if (seq > t.LastSeq) t.LastSeq = static_cast<std::int16_t>(seq);
 }

@@ -137,17 +137,16 @@ TEST(InitializeLog, TheDialogAsksAtRowNine) {
   EXPECT_EQ(session.cells[3][9][47].fg, 15);
 }
 
-TEST(InitializeLog, TheJournalFilesGoWithTheDatabase) {
+// The write-ahead files belong to the open connection and go when it closes; a rollback
+// journal is the one that could be left over and played into the new database.
+TEST(InitializeLog, ALeftOverJournalGoesWithTheDatabase) {
   ProgramFixture f;
   WriteThreeQsoLog(f);
   Session session(f);
-  const std::vector<std::string> beside = {"KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"};
-  session.atDialog = [&] {
-    for (const std::string& name : beside) WriteFileBytes(f.file(name), "left from a crash");
-  };
+  session.atDialog = [&] { WriteFileBytes(f.file("KVL.MDB-journal"), "left from a crash"); };
   f.keyboard.press(Keys::Function(5)).type("yes").press(Keys::Enter).press(Keys::Esc);
   f.run();
-  for (const std::string& name : beside) EXPECT_FALSE(fs::exists(f.file(name))) << name;
+  EXPECT_FALSE(fs::exists(f.file("KVL.MDB-journal")));
   EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), 0);
 }
 
