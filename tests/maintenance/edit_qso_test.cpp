@@ -2,7 +2,7 @@
 // the totals the main screen shows after leaving.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,32 +288,46 @@ TEST(EditQso, OnlyChangesOfModeBandCallOrMultiplierDropTheRecentLines) {
   }
 }
 
-// The QSO vanishes under the screen (another program on the same KVL.MDB) while the
-// operator types the new mode: the rewrite fails and nothing is counted as changed.
-TEST(EditQso, ARewriteThatFailsIsReportedAndNotBooked) {
-  ProgramFixture f;
-  std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
-  const std::int16_t qsoCount = p->totals.QsoCount;
-  std::vector<std::string> messages;
-  f.keyboard.beforeRead = [&](int read) {
-    messages.push_back(f.screen.rowText(24));
-    if (read != 5) return;  // the first key of the new mode
-    LogStore other;
-    ASSERT_TRUE(other.open(f.file("KVL.MDB")).ok());
-    other.setCurrentIndex(LogIndex::Seqidx);
-    other.seek({"0001"});
-    ASSERT_TRUE(other.deleteCurrent().ok());
+// The store gives way while the operator types (closing it stands in for a failing disk):
+// the failure is reported, the record view shows what is stored, and nothing is booked.
+TEST(EditQso, ARewriteOrDeletionThatFailsIsReportedAndNotBooked) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int failFromRead;  // the store fails from this key on
+    std::string message;
   };
-  Feed(f.keyboard, {"1\r", "1\r", "ph\r", "\r", Esc, Esc});
-  EXPECT_EQ(EditQso(*p), NextStep::MainScreenEntry);
+  const std::vector<Case> cases = {
+      {"rewrite", {"1\r", "1\r", "ph\r"}, 5, "QSO not changed: "},
+      {"deletion", {"1\r", Keys::Del, "yes\r"}, 4, "QSO not deleted: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
+    const std::int16_t qsoCount = p->totals.QsoCount;
+    std::vector<std::string> messages;
+    std::optional<std::string> viewAfterFailure;
+    f.keyboard.beforeRead = [&](int read) {
+      if (read == c.failFromRead) p->log.close();
+      if (f.screen.rowText(24).starts_with(c.message)) {
+        messages.push_back(f.screen.rowText(24));
+      } else if (!messages.empty() && !viewAfterFailure) {
+        viewAfterFailure = f.screen.text(10, 12, 20);
+      }
+    };
+    Feed(f.keyboard, c.keys);
+    Feed(f.keyboard, {"\r", Esc, Esc});
+    EXPECT_EQ(EditQso(*p), NextStep::MainScreenEntry);
 
-  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& row) {
-    return row.starts_with("QSO not changed: ") && row.substr(59, 17) == "Return to recover";
-  }));
-  EXPECT_EQ(p->totals.QsoCount, qsoCount) << "nothing changed, so nothing is reloaded";
-  EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 1)), 2);
-  EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 2)), 0);
-  EXPECT_EQ(p->record.Mode, "CW") << "the record view shows what is stored";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].substr(17, 19), "the log is not open");
+    EXPECT_EQ(messages[0].substr(59, 17), "Return to recover");
+    EXPECT_EQ(viewAfterFailure, "1. Mode.......... CW") << "the record as stored";
+    EXPECT_EQ(p->totals.QsoCount, qsoCount) << "nothing changed, so nothing is reloaded";
+    EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 1)), 2);
+    EXPECT_EQ(p->totalsFile.readValue(TotalsFile::BandModeRecord(4, 2)), 0);
+  }
 }
 
 TEST(EditQso, AClosedLogIsReportedInsteadOfEdited) {
