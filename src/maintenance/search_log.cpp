@@ -2,6 +2,9 @@
 // serves the entry line's PgUp lookup of one call.
 #include "maintenance/search_log.h"
 
+#include <string>
+#include <utility>
+
 #include "console/field_input.h"
 #include "console/open_log.h"
 #include "data/text.h"
@@ -15,6 +18,8 @@ constexpr int BoxTop = 3, BoxLeft = 10, BoxHeight = 18, BoxWidth = 53;
 constexpr int BoxBottomRow = BoxTop + BoxHeight;
 constexpr int LinesPerPage = 14;
 constexpr int PromptRow = 20;
+// The line counter stands at 1 on a fresh page, so its first line goes to row 5.
+int LineRow(int counter) { return 3 + counter; }
 const char* const BoxTitle = " Search Log ";
 
 void DrawSearchBox(Screen& screen, int frameFg) {
@@ -92,11 +97,12 @@ class Listing {
   Step showLine() {
     // Text typed at the page prompt keeps the page going below row 18; a line that would
     // fall below the box starts a new page instead, so nothing runs off the screen.
-    if (3 + counter_ + 1 > BoxBottomRow) drawPage(15);
+    if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(15);
     ++counter_;
     const QsoRecord& r = p_.record;
-    int row = 3 + counter_;
-    PrintAt(p_.screen, 15, row, 13, r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
+    const int row = LineRow(counter_);
+    PrintAt(p_.screen, 15, row, 13,
+            r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
     PrintAt(p_.screen, 15, row, 48, r.Number + "  " + TrimRight(r.Multiplier) + " " + r.NewMult);
     return counter_ >= LinesPerPage + 1 ? Step::PagePrompt : Step::MoveNext;
   }
@@ -130,10 +136,18 @@ class ParameterEntry {
       switch (step) {
         case Step::Frame: drawFrame(); step = Step::Labels; break;
         case Step::Labels: printLabels(); step = Step::ModeField; break;
-        case Step::ModeField: step = askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField}); break;
-        case Step::BandField: step = askParameter(9, 3, parameters_.band, {Step::ModeField, Step::BandField, Step::CallField}); break;
-        case Step::CallField: step = askParameter(10, 12, parameters_.call, {Step::BandField, Step::CallField, Step::MultiplierField}); break;
-        case Step::MultiplierField: step = askParameter(11, 5, parameters_.multiplier, {Step::CallField, Step::MultiplierField, Step::Listing}); break;
+        case Step::ModeField:
+          step = askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField});
+          break;
+        case Step::BandField:
+          step = askParameter(9, 3, parameters_.band, {Step::ModeField, Step::BandField, Step::CallField});
+          break;
+        case Step::CallField:
+          step = askParameter(10, 12, parameters_.call, {Step::BandField, Step::CallField, Step::MultiplierField});
+          break;
+        case Step::MultiplierField:
+          step = askParameter(11, 5, parameters_.multiplier, {Step::CallField, Step::MultiplierField, Step::Listing});
+          break;
         case Step::Listing: Listing(p_, parameters_).run(); return;
         case Step::Leave: return;
       }

@@ -6,8 +6,6 @@
 namespace kvl {
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 Match FailedOn(ScanKey field, ScanKey scanKey) { return field == scanKey ? Match::End : Match::Skip; }
 
 }  // namespace
@@ -30,8 +28,8 @@ Match MatchRecord(const SearchParameters& q, ScanKey scanKey, const QsoRecord& r
   if (q.lookup && call != q.call) return Match::End;
   if (!q.mode.empty() && record.Mode != q.mode) return FailedOn(ScanKey::Mode, scanKey);
   if (!q.band.empty() && record.Band != q.band) return FailedOn(ScanKey::Band, scanKey);
-  if (!q.lookup && !q.call.empty() && !StartsWith(call, q.call)) return FailedOn(ScanKey::Call, scanKey);
-  if (!q.multiplier.empty() && !StartsWith(multiplier, q.multiplier)) return FailedOn(ScanKey::Multiplier, scanKey);
+  if (!q.lookup && !q.call.empty() && !call.starts_with(q.call)) return FailedOn(ScanKey::Call, scanKey);
+  if (!q.multiplier.empty() && !multiplier.starts_with(q.multiplier)) return FailedOn(ScanKey::Multiplier, scanKey);
   return Match::Show;
 }
 

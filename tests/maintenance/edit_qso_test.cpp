@@ -105,12 +105,14 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
     std::string stored;
   };
   const std::vector<Case> cases = {
-      {"item 7 is asked again, then band 80 is stored as \" 80\"", "NV", {"7\r", "2\r", "80\r"}, &QsoRecord::Band, " 80"},
+      {"item 7 is asked again, then band 80 is stored as \" 80\"", "NV", {"7\r", "2\r", "80\r"}, &QsoRecord::Band,
+       " 80"},
       {"a mode in lower case", "NV", {"1\r", "ph\r"}, &QsoRecord::Mode, "PH"},
       {"a one-letter mode is asked again", "NV", {"1\r", "p\r", "ph\r"}, &QsoRecord::Mode, "PH"},
       {"a band that is no band is asked again", "NV", {"2\r", "90\r", "6\r"}, &QsoRecord::Band, "  6"},
       {"a function key asks for the same item", "NV", {"2\r", Keys::Function(1), "40\r"}, &QsoRecord::Band, " 40"},
-      {"a time of three digits is asked again; 0000 is a time", "NV", {"3\r", "123\r", "0000\r"}, &QsoRecord::Gmt, "0000"},
+      {"a time of three digits is asked again; 0000 is a time", "NV", {"3\r", "123\r", "0000\r"}, &QsoRecord::Gmt,
+       "0000"},
       {"a time with no number is asked again", "NV", {"3\r", "abcd\r", "2359\r"}, &QsoRecord::Gmt, "2359"},
       {"an empty call is accepted", "NV", {"4\r", "\r"}, &QsoRecord::Callsign, "            "},
       {"a call in upper case", "NV", {"4\r", "w6xyz/7\r"}, &QsoRecord::Callsign, "W6XYZ/7     "},
