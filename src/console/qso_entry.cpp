@@ -468,10 +468,10 @@ class QsoEntryLine {
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      ShowProblem(p_, "QSO not logged: " + outcome.problem);
+      ShowProblem(p_, "QSO not logged: " + DataFileProblem(p_, "KVL.MDB", outcome.problem));
       return Step::LocationSetup;
     }
-    if (!outcome.problem.empty()) ShowProblem(p_, "KVL.DAT not updated: " + outcome.problem);
+    if (!outcome.problem) ShowProblem(p_, "Totals not saved: " + DataFileProblem(p_, "KVL.DAT", outcome.problem));
     return Step::NewQso;
   }
 

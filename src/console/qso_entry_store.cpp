@@ -64,13 +64,12 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
 StoreOutcome StoreQso(Program& p) {
   QsoEntryState& e = p.entry;
   ContestTotals& t = p.totals;
-  if (!p.log.isOpen()) return {false, "the log is not open"};
 
   const int n = e.multiplierNumber;
   const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
   e.newMultMark = newMultiplier ? "*" : " ";
   FillRecord(p.record, e);
-  if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted.message()};
+  if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
 
   if (n > 0) t.CountMultiplier(n);
   if (newMultiplier) MarkMultiplierWorked(p, n);
@@ -88,7 +87,7 @@ StoreOutcome StoreQso(Program& p) {
   DrawLogBox(p);
   DrawScoreBox(p);
   ForgetDefaults(e);
-  return {true, written ? std::string() : written.message()};
+  return {true, written};
 }
 
 }  // namespace kvl

@@ -5,6 +5,7 @@
 
 #include "console/program.h"
 #include "platform/clock.h"
+#include "platform/status.h"
 
 namespace kvl {
 
@@ -13,7 +14,7 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset);
 
 struct StoreOutcome {
   bool stored = false;
-  std::string problem;  // why it was not stored, or what failed after it was
+  Status problem = Status::Ok();  // why it was not stored, or what failed after it was
 };
 
 // Inserts the QSO of p.entry, then counts it, writes KVL.DAT and redraws the log and score

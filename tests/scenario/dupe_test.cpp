@@ -218,7 +218,7 @@ class PgUpLookup : public ::testing::Test {
       lookedUp.push_back(call);
       p.screen.setColors(7, 0);
       p.screen.clear();
-      p.screen.printAt(10, 10, "a listing");
+      p.screen.printAt(23, 10, "a listing");
       p.record = Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099");
     };
   }
@@ -227,7 +227,7 @@ class PgUpLookup : public ::testing::Test {
     const Screen& s = e.f.screen;
     EXPECT_EQ(lookedUp, std::vector<std::string>{"W6ABC"});
     EXPECT_EQ(s.text(1, 21, 30), "Marovel Contest Logging System");
-    EXPECT_EQ(s.text(10, 10, 9), "         ") << "the listing is gone";
+    EXPECT_EQ(s.text(23, 10, 9), "         ") << "the listing is gone";
     EXPECT_EQ(s.text(16, 4, 2), "CW");
     EXPECT_EQ(s.text(16, 9, 3), " 20");
     EXPECT_EQ(s.text(16, 14, 4), "  44");
@@ -255,9 +255,11 @@ TEST_F(PgUpLookup, FromTheLocationFieldTheNumberComesBack) {
 }
 
 TEST_F(PgUpLookup, FromTheTimeFieldInputGoesOnAtTheNumber) {
-  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", Keys::Left, Keys::PgUp});
+  e.typeUntilWaiting({"c\r", "40\r", "w6abc\r", Keys::Left, Keys::PgUp});
   EXPECT_EQ(lookedUp, std::vector<std::string>{"W6ABC"});
   EXPECT_EQ(e.waitingAt(), NumberCol);
+  EXPECT_EQ(e.f.screen.text(16, CallCol, 12), "W6ABC       ");
+  EXPECT_EQ(e.messageLine(), "") << "no dupe on 40 m CW";
 }
 
 TEST_F(PgUpLookup, TheQsoIsStoredAfterwardsAsTyped) {

@@ -12,6 +12,7 @@
 #include "console/qso_entry.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
+#include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 
@@ -92,17 +93,22 @@ class EntryLine {
   std::string line(int col, int length) const { return f.screen.text(16, col, length); }
   int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }
 
-  // What KVL.MDB holds, read through a connection of its own, in sequence order.
-  std::vector<std::string> storedRecords() const {
-    LogStore store;
-    EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
+  // What KVL.MDB holds in sequence order, as the next start would read it: the program
+  // holds the log exclusively, so it lets go while a connection of our own reads it.
+  std::vector<std::string> storedRecords() {
+    p->log.close();
     std::vector<std::string> records;
-    store.setCurrentIndex(LogIndex::Seqidx);
-    for (; !store.endOfTable(); store.moveNext()) {
-      QsoRecord r;
-      store.retrieve(r);
-      records.push_back(r.bytes());
+    {
+      LogStore store;
+      EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
+      store.setCurrentIndex(LogIndex::Seqidx);
+      for (; !store.endOfTable(); store.moveNext()) {
+        QsoRecord r;
+        store.retrieve(r);
+        records.push_back(r.bytes());
+      }
     }
+    EXPECT_TRUE(p->log.open(f.file("KVL.MDB")).ok());
     return records;
   }
 
@@ -185,7 +191,8 @@ TEST(QsoEntry, TheBandFieldNormalisesTheBandAndShowsTheNextSequenceNumber) {
       {"20 becomes \" 20\"", {"c\r", "20\r"}, CallCol, " 20"},
       {"6 becomes \"  6\"", {"c\r", "6\r"}, CallCol, "  6"},
       {"160 stays", {"p\r", "160\r"}, CallCol, "160"},
-      {"1600 is no band", {"c\r", "1600\r"}, BandCol, "___"},
+      {"600 is no band", {"c\r", "600\r"}, BandCol, "___"},
+      {"a fourth digit does not fit, so 1600 is 160", {"c\r", "1600\r"}, CallCol, "160"},
       {"a trailing blank is kept and refused", {"c\r", "20 \r"}, BandCol, "___"},
       {"an empty band on the first QSO", {"c\r", "\r"}, BandCol, "___"},
       {"Right takes the previous band, which the first QSO lacks", {"c\r", "20", Keys::Right}, BandCol, "___"},
@@ -245,9 +252,9 @@ TEST(QsoEntry, AStoredQsoIsOnDiskInKvlDatAndInTheBoxes) {
   EXPECT_EQ(e.totalsRecord(94), 2) << "the last sequence number";
 
   const Screen& s = e.f.screen;
-  EXPECT_EQ(s.text(6, 65, 15), "   1    -    1") << "40 m: one phone QSO";
-  EXPECT_EQ(s.text(7, 65, 15), "   -    1    1") << "20 m: one CW QSO";
-  EXPECT_EQ(s.text(13, 65, 15), "   1    1    2");
+  EXPECT_EQ(s.text(6, 65, 15), "   1    -     1") << "40 m: one phone QSO";
+  EXPECT_EQ(s.text(7, 65, 15), "   -    1     1") << "20 m: one CW QSO";
+  EXPECT_EQ(s.text(13, 65, 15), "   1    1     2");
   EXPECT_EQ(s.text(15, 76, 4), "   2") << "two multipliers";
   EXPECT_EQ(s.text(17, 70, 10), "        10") << "(3 + 2) x 2";
 
@@ -396,7 +403,7 @@ TEST(QsoEntry, TheLocationIsNormalisedAndValidatedAgainstTheActiveList) {
       continue;
     }
     ASSERT_EQ(e.storedRecords().size(), 1u);
-    const std::string& record = e.storedRecords()[0];
+    const std::string record = e.storedRecords()[0];
     EXPECT_EQ(record.substr(29, 6), (c.stored + "     ").substr(0, 5) + (c.multiplier > 0 ? "*" : " "));
     for (int n = 1; n <= 58; ++n) EXPECT_EQ(e.totalsRecord(n), n == c.multiplier ? 1 : 0) << "record " << n;
   }
@@ -639,10 +646,11 @@ TEST(QsoEntry, NoQsoBeyondSequenceNumber9999) {
       << "said at once, before the operator types the next QSO";
 
   const std::string datBefore = ReadFileBytes(last.f.file("KVL.DAT"));
-  last.typeUntilWaiting({" ", "\r", "\r"});
-  EXPECT_EQ(last.f.screen.text(24, 1, 45), "Log full: 9999 is the highest sequence number");
+  last.p->screen.printAt(24, 1, std::string(80, ' '));
+  last.typeUntilWaiting({"\r", "\r"});
+  EXPECT_EQ(last.f.screen.text(24, 1, 45), "Log full: 9999 is the highest sequence number") << "again on the next try";
   EXPECT_EQ(last.f.screen.text(24, 60, 17), "Return to recover");
-  EXPECT_EQ(last.typeToEnd({" ", "\r", "\r", " "}), NextStep::MainMenuEntry) << "back to the menu after the key";
+  EXPECT_EQ(last.typeToEnd({"\r", "\r", " "}), NextStep::MainMenuEntry) << "back to the menu after the key";
   EXPECT_EQ(last.storedRecords().size(), 1u);
   EXPECT_EQ(ReadFileBytes(last.f.file("KVL.DAT")), datBefore);
 }
@@ -671,7 +679,8 @@ TEST(QsoEntry, AQsoTheLogRefusesIsNeitherCountedNorShown) {
     const std::string datBefore = ReadFileBytes(e.f.file("KVL.DAT"));
     e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "12", "scla"), {" "}}));
 
-    EXPECT_EQ(message.substr(0, 16), "QSO not logged: ");
+    EXPECT_EQ(message.substr(0, 25), "QSO not logged: KVL.MDB: ") << "the file as the operator knows it";
+    EXPECT_GT(TrimRight(message).size(), 25u) << "and why";
     EXPECT_EQ(e.waitingAt(), LocationCol) << "the QSO is still on the line";
     EXPECT_EQ(e.line(CallCol, 5), "W6ABC");
     EXPECT_EQ(e.line(TimeCol, 4), "1602");
@@ -706,9 +715,11 @@ TEST(QsoEntry, AfterARefusedStoreEnterInTheLocationTriesAgain) {
 
 TEST(QsoEntry, AKvlDatThatCannotBeWrittenIsReportedAfterTheQsoIsStored) {
   EntryLine e;
-  e.p->totalsFile.close();
+  e.f.keyboard.beforeRead = [&](int) {
+    if (e.waitingAt() == LocationCol) e.p->totalsFile.close();
+  };
   e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "12", "scla")}));
-  EXPECT_EQ(e.f.screen.text(24, 1, 21), "KVL.DAT not updated: ");
+  EXPECT_EQ(e.f.screen.text(24, 1, 27), "Totals not saved: KVL.DAT: ");
   EXPECT_EQ(e.storedRecords().size(), 1u);
   EXPECT_EQ(e.p->totals.QsoCount, 1) << "the QSO is in the log, so it counts";
 }
