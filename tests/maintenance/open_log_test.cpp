@@ -3,6 +3,9 @@
 #include "console/open_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "console/main_screen.h"
+#include "data/child_process.h"
 #include "data/log_store.h"
 #include "data/setup_file.h"
 #include "data/text.h"
@@ -306,6 +310,32 @@ TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
   EXPECT_FALSE(p->log.isOpen());
   EXPECT_EQ(p->totals.QsoCount, 0);
   EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
+}
+
+// The file-size limit stands in for a full disk: the log opens without a write, and the
+// rebuilt totals are the first thing that must grow a file.
+TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(4, Counties));
+
+  const ChildResult child = RunInChild([&f] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit none{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::string shown;
+    f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
+    f.keyboard.press(Keys::Enter);
+    auto p = f.startProgram();
+    return shown + (p->log.isOpen() ? "open" : "closed") + std::to_string(p->totals.QsoCount);
+  });
+  ASSERT_TRUE(child.exitedNormally);
+  ASSERT_GE(child.text.size(), 80u) << child.text;
+  EXPECT_EQ(child.text.substr(0, 22), "Cannot write KVL.DAT: ") << child.text;
+  EXPECT_EQ(child.text.substr(59, 18), "Return to recover ");
+  EXPECT_EQ(child.text.substr(80), "closed0");
+  LogStore log;
+  ASSERT_TRUE(log.open(f.file("KVL.MDB")).ok());
+  EXPECT_EQ(log.recordCount(), 4) << "nothing of the log is lost";
 }
 
 }  // namespace
