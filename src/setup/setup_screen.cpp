@@ -109,8 +109,12 @@ void EditItem(Program& p, SetupSession& session) {
 bool Save(Program& p) {
   Status written = p.setupFile.writeRecord(BuildSetupRecord(p.settings));
   if (written) return true;
+  // Row 24 has room for 60 characters: the reason matters more than the full path.
+  std::string reason = written.message();
+  const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
+  if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "Setup not saved: " + written.message(), 2);
+  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, 2);
   return false;
 }
 

@@ -19,6 +19,19 @@ TEST(RoundedNumber, TakesTheLeadingNumberAndRoundsAHalfToEven) {
   for (const Case& c : cases) EXPECT_EQ(RoundedNumber(c.typed), c.value) << '"' << c.typed << '"';
 }
 
+TEST(MenuAnswer, NamesAnItemFrom1To13) {
+  struct Case {
+    const char* typed;
+    int item;  // 0: the menu is asked again
+  };
+  const std::vector<Case> cases = {{"1", 1}, {"13", 13}, {"0", 0}, {"14", 0}, {"a", 0}, {"", 0},
+                                   {"1.6", 2}, {".5", 0}, {"-1", 0}, {" 9", 9}};
+  for (const Case& c : cases) {
+    std::optional<SetupItem> item = MenuAnswer(c.typed);
+    EXPECT_EQ(item ? static_cast<int>(*item) : 0, c.item) << '"' << c.typed << '"';
+  }
+}
+
 TEST(NormaliseDataPath, EndsThePathWithTheSeparatorAndRefusesWhatCannotBeSaved) {
   struct Case {
     const char* typed;

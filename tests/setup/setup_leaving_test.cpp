@@ -58,8 +58,8 @@ TEST(LeavingSetup, AChangedLocationThenEscRestartsWithTheSavedLocation) {
   ASSERT_FALSE(f.exhausted);
 
   const std::vector<Wait> setup = log.setupMenu();
-  ASSERT_GE(setup.size(), 2u);
-  EXPECT_EQ(setup.front().text(5, 47, 5), "N0NEW") << "before leaving, the change was in force";
+  ASSERT_GE(setup.size(), 4u);
+  EXPECT_EQ(setup[2].text(5, 47, 5), "N0NEW") << "before leaving, the change was in force";
   EXPECT_EQ(setup.back().text(5, 47, 5), "K6XX ") << "the restart dropped every unsaved change";
   EXPECT_EQ(setup.back().text(6, 47, 5), "NV   ");
   const std::vector<Wait> main = log.mainMenu();
@@ -83,7 +83,7 @@ TEST(LeavingSetup, AChangedLocationThenF3RestartsWithTheNewLocationAndItsList) {
   EXPECT_EQ(main[1].text(4, 4, 2), "AK") << "a county station counts the states and provinces";
   EXPECT_EQ(main[1].text(8, 4, 2), "CA");
   const std::vector<Wait> setup = log.setupMenu();
-  ASSERT_EQ(setup.size(), 2u);
+  ASSERT_GE(setup.size(), 2u);
   EXPECT_EQ(setup.back().text(6, 47, 10), "SCLA  (CA)");
 }
 

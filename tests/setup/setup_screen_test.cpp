@@ -199,10 +199,11 @@ TEST(SetupScreen, EachItemTakesWhatItsCheckAllowsAndAsksAgainOtherwise) {
       {"menu letter asks again", {Answer("a"), Esc}, SetupItem::StationCall, "K6XX|K6XX"},
       {"menu empty Enter asks again", {Keys::Enter, Esc}, SetupItem::StationCall, "K6XX|K6XX"},
       {"menu function key asks again", {Keys::Function(5), Keys::Up, Esc}, SetupItem::StationCall, "K6XX|K6XX"},
-      {"menu 1.6 edits item 2", {Answer("1.6"), Answer("ca"), Esc}, SetupItem::Location, "CA", {}, "", 0,
-       Leaving::Restart},
-      {"menu 2.5 edits item 2 (a half goes to even)", {Answer("2.5"), Answer("ca"), Esc}, SetupItem::Location, "CA",
-       {}, "", 0, Leaving::Restart},
+      {"menu .6 rounds up to item 1", {Answer(".6"), Answer("w1aw"), Esc}, SetupItem::StationCall, "W1AW|W1AW"},
+      {"menu .5 is 0, a half going to even", {Answer(".5"), Esc}, SetupItem::StationCall, "K6XX|K6XX"},
+      // The two-column answer field has no room for a third character.
+      {"menu 1.6 is cut to 1. with the bell", {Answer("1.6"), Answer("ca"), Esc}, SetupItem::StationCall, "CA|CA",
+       {}, "", 1},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,7 +259,9 @@ TEST(SetupScreen, DrawsTheFramePromptsValuesChartAndSamples) {
       {21, 10, "Enter item number to change or press ESC to exit...     "},
   };
   for (const ScreenText& t : prompts) {
-    EXPECT_EQ(s.text(t.row, t.col, static_cast<int>(t.text.size())), t.text);
+    // An item prompt's closing blank lies in the value column, under the value.
+    const std::string shown = t.row == 21 ? t.text : t.text.substr(0, 37);
+    EXPECT_EQ(s.text(t.row, t.col, static_cast<int>(shown.size())), shown);
     EXPECT_EQ(s.cell(t.row, t.col + 4).fg, 7) << "prompts in normal colours, row " << t.row;
   }
   const std::vector<ScreenText> values = {
@@ -395,11 +398,12 @@ TEST(SetupScreen, EscWritesNothing) {
 
 TEST(SetupScreen, AFailedSaveSaysWhyAndStaysOnTheScreen) {
   SetupDriver d;
+  // KVL.SYS cannot be opened at start-up, so it cannot be written either.
+  std::filesystem::remove(d.f.file("KVL.SYS"));
+  std::filesystem::create_directory(d.f.file("KVL.SYS"));
   d.Start();
-  // Every write to this device fails as a full disk does.
-  ASSERT_TRUE(d.program->setupFile.open("/dev/full").ok());
   NextStep next = d.Run({Answer("2"), Answer("scla"), Keys::Function(3), Keys::Enter, Keys::Esc});
-  const std::string message = d.MessageRow("Setup not saved: ");
+  const std::string message = d.MessageRow("KVL.SYS not saved: not open");
   ASSERT_FALSE(message.empty());
   EXPECT_EQ(message.substr(59, 18), "Return to recover ");
   EXPECT_EQ(d.bells(), 1);
