@@ -1,0 +1,106 @@
+// The key line on a real serial port: DTR alone for key down, every line clear for key up,
+// and the key never left down; failures name the device and the reason.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/serial_key_line.h"
+
+namespace kvl {
+namespace {
+
+TEST(SerialKeyLineTest, AMissingDeviceIsNamedWithTheReason) {
+  SerialKeyLine keyLine("/nonexistent/ttyS");
+  const Status opened = keyLine.open(2);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.message(), "Cannot key /nonexistent/ttyS1: No such file or directory");
+  // It must stand whole on the message line before the "Return to recover" prompt.
+  EXPECT_LT(opened.message().size(), 60u);
+  EXPECT_EQ(keyLine.openPort(), 0);
+  keyLine.keyDown();  // with no device this does nothing, and must not fail
+}
+
+TEST(SerialKeyLineTest, OnlyPortsOneToFourExist) {
+  SerialKeyLine keyLine("/nonexistent/ttyS");
+  for (int port : {0, 5, -1}) {
+    const Status opened = keyLine.open(port);
+    EXPECT_FALSE(opened) << port;
+    EXPECT_NE(opened.message().find(std::to_string(port)), std::string::npos) << opened.message();
+  }
+}
+
+// Watches the modem-control lines of /dev/ttyS0 through a descriptor of its own. It opens
+// the device before the key line does, because every open raises DTR and RTS; the key
+// line's own open must lower them again.
+class SerialPortTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    watcher_ = ::open(Device, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (watcher_ < 0) GTEST_SKIP() << "cannot open " << Device << ": " << std::strerror(errno);
+    int lines = 0;
+    if (::ioctl(watcher_, TIOCMGET, &lines) != 0) GTEST_SKIP() << Device << " has no modem-control lines: " << std::strerror(errno);
+  }
+  void TearDown() override {
+    if (watcher_ < 0) return;
+    // The watcher's own open raised the lines; leave the port as quiet as it should be.
+    int none = 0;
+    ::ioctl(watcher_, TIOCMSET, &none);
+    ::close(watcher_);
+  }
+
+  int lines() const {
+    int lines = 0;
+    ::ioctl(watcher_, TIOCMGET, &lines);
+    return lines & (TIOCM_DTR | TIOCM_RTS);
+  }
+
+  static constexpr const char* Device = "/dev/ttyS0";
+  int watcher_ = -1;
+};
+
+TEST_F(SerialPortTest, KeysWithDtrAloneAndLiftsEveryLine) {
+  ASSERT_NE(lines(), 0) << "opening the watcher should have raised the lines";
+  SerialKeyLine keyLine;
+  const Status opened = keyLine.open(1);
+  ASSERT_TRUE(opened) << opened.message();
+  EXPECT_EQ(lines(), 0) << "the key line's open left DTR or RTS up";
+
+  keyLine.keyDown();
+  EXPECT_EQ(lines(), TIOCM_DTR);
+  keyLine.keyUp();
+  EXPECT_EQ(lines(), 0);
+
+  // Opening the port it already has changes nothing, not even a key that is down.
+  keyLine.keyDown();
+  ASSERT_TRUE(keyLine.open(1));
+  EXPECT_EQ(lines(), TIOCM_DTR);
+  keyLine.keyUp();
+}
+
+TEST_F(SerialPortTest, GoingAwayWithTheKeyDownLiftsIt) {
+  {
+    SerialKeyLine keyLine;
+    ASSERT_TRUE(keyLine.open(1));
+    keyLine.keyDown();
+    ASSERT_EQ(lines(), TIOCM_DTR);
+  }
+  EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(SerialPortTest, ChangingToAnotherPortLiftsTheKeyOnTheOldOne) {
+  SerialKeyLine keyLine;
+  ASSERT_TRUE(keyLine.open(1));
+  keyLine.keyDown();
+  keyLine.open(2);  // whether or not /dev/ttyS1 opens, the first port is let go
+  EXPECT_EQ(lines(), 0);
+  EXPECT_NE(keyLine.openPort(), 1);
+}
+
+}  // namespace
+}  // namespace kvl
