@@ -17,6 +17,9 @@ namespace {
 constexpr unsigned SampleRate = 48000;
 constexpr unsigned LatencyMicroseconds = 30000;
 constexpr double RampSeconds = 0.004;
+// However large a buffer the device grants, writing runs no further ahead than this, so
+// that Esc is heard to stop the side tone at once.
+constexpr double MostLeadSeconds = 0.015;
 
 // The sound library reports every failure on stderr, which would land in the middle of
 // the screen; a missing sound device is not worth a word.
@@ -89,7 +92,7 @@ void AlsaSpeaker::openDevice() {
   snd_pcm_uframes_t period = 0;
   if (snd_pcm_get_params(raw, &buffer, &period) < 0 || !StartAfterOnePeriod(raw, period)) return;
   rate_ = SampleRate;
-  lead_ = Duration(static_cast<double>(buffer) / 2 / rate_);
+  lead_ = Duration(std::min(static_cast<double>(buffer) / 2 / rate_, MostLeadSeconds));
   pcm_ = std::move(pcm);
 }
 

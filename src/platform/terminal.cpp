@@ -3,6 +3,7 @@
 #include "platform/terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -53,6 +55,14 @@ void SetUpInput() {
   set_escdelay(EscapeDelayMilliseconds);
 }
 
+// The frames are Unicode box drawing, so wide characters need a UTF-8 character set. A
+// session whose character set has no frames (most often the bare C locale of a service or
+// a container) gets C.UTF-8, which every terminal of today displays.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 void ShowCursor(int visibility) {
   // Terminals without a block cursor get the normal one.
   if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
@@ -66,8 +76,7 @@ void Terminal::CursesCloser::operator()(::screen* curses) const {
 }
 
 Terminal::Terminal(KeyLine& keyLine) : keyLine_(keyLine), signals_(HoldSignals()) {
-  // Wide characters need the user's character set: the frames are Unicode box drawing.
-  std::setlocale(LC_CTYPE, "");
+  UseUtf8Characters();
   ::screen* curses = newterm(nullptr, stdout, stdin);
   if (curses == nullptr) throw std::runtime_error("cannot use this terminal; is TERM set?");
   curses_.reset(curses);
@@ -182,9 +191,10 @@ void Terminal::waitForInput() {
   }
   const short input = watched[0].revents;
   if (input & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};
-  // Readable with nothing to read is the end of the input: the terminal is gone.
+  // Readable with nothing to read is the end of the input: the terminal is gone, or the
+  // input is no terminal at all. Waiting on would only spin.
   int pending = 0;
-  if ((input & POLLIN) && ::ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0) {
+  if ((input & POLLIN) && (::ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0)) {
     throw TerminationRequested{SIGHUP};
   }
 }
