@@ -113,8 +113,8 @@ class OpenTable {
   OpenOutcome refuse(std::string reason) const {
     return {Status::Failure(file_.string() + " " + reason), LogStore::OpenError::NotADatabase};
   }
-  OpenOutcome ioFailure() const { return {sqliteFailure(), LogStore::OpenError::Io}; }
-  OpenOutcome fromCode(int code) const { return IsNotADatabase(code) ? refuse(NotADatabaseText(code)) : ioFailure(); }
+  OpenOutcome sqliteRefusal() const { return classify(db_.errorCode(), db_.errorText()); }
+  OpenOutcome classify(int code, const std::string& reason) const;
 
   int useWriteAheadLog();
   bool prepareAll();
@@ -131,23 +131,29 @@ class OpenTable {
   Position position_;
 };
 
+OpenOutcome OpenTable::classify(int code, const std::string& reason) const {
+  if (IsNotADatabase(code)) return refuse(NotADatabaseText(code));
+  if ((code & 0xff) == SQLITE_BUSY) return {failure("in use by another program (" + reason + ")"), LogStore::OpenError::Io};
+  return {failure(reason), LogStore::OpenError::Io};
+}
+
 OpenOutcome OpenTable::open(int flags) {
   if (HasForeignContent(file_)) return refuse("is not an SQLite database");
-  if (db_.open(file_, flags) != SQLITE_OK) return ioFailure();
+  if (db_.open(file_, flags) != SQLITE_OK) return sqliteRefusal();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
-  sqlite3_busy_timeout(db_.get(), 2000);
-  if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return fromCode(db_.errorCode());
+  // One program owns the log while it is open: a second one logging into it would issue
+  // the same sequence numbers and leave KVL.DAT behind the log. Holding the lock also spares
+  // every look-up the shared-memory locking of the -wal file, a third of the dupe check.
+  if (db_.execute("PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK || db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) {
+    return sqliteRefusal();
+  }
   // The schema is looked at before anything is written, so a database that is not a log
   // keeps every byte, its journal mode included.
   const SchemaResult schema = EnsureLogSchema(db_);
   if (schema.check == SchemaCheck::NotALog) return refuse("holds a table QSOS that is not a KVL log");
-  if (schema.check == SchemaCheck::Failed) {
-    if (IsNotADatabase(schema.code)) return refuse(NotADatabaseText(schema.code));
-    return {failure(schema.reason), LogStore::OpenError::Io};
-  }
-  if (const int rc = useWriteAheadLog(); rc != SQLITE_OK) return fromCode(rc);
-  if (!prepareAll()) return ioFailure();
+  if (schema.check == SchemaCheck::Failed) return classify(schema.code, schema.reason);
+  if (useWriteAheadLog() != SQLITE_OK || !prepareAll()) return sqliteRefusal();
   return {};
 }
 

@@ -252,14 +252,31 @@ TEST(LogStoreFile, ARefusedWriteIsReportedAndLosesNothing) {
   ASSERT_TRUE(child.exitedNormally);
   EXPECT_NE(child.text.find(file.string() + ": "), std::string::npos) << child.text;
 
-  LogStore log;
-  ASSERT_TRUE(log.open(file).ok());
-  EXPECT_EQ(log.recordCount(), 1);
-  QsoRecord record;
-  log.retrieve(record);
-  EXPECT_EQ(record, Qso(1, "CW", " 20", "K6ABC"));
+  {
+    LogStore log;
+    ASSERT_TRUE(log.open(file).ok());
+    EXPECT_EQ(log.recordCount(), 1);
+    QsoRecord record;
+    log.retrieve(record);
+    EXPECT_EQ(record, Qso(1, "CW", " 20", "K6ABC"));
+  }
   RawDatabase db(file);
   EXPECT_EQ(db.rows("PRAGMA integrity_check"), Texts{"ok"});
+}
+
+TEST(LogStoreFile, AnOpenLogIsRefusedToASecondStoreUntilItIsClosed) {
+  TempDir dir;
+  LogStore first;
+  ASSERT_TRUE(first.create(dir / "KVL.MDB").ok());
+  LogStore second;
+  const Status refused = second.open(dir / "KVL.MDB");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(second.openError(), LogStore::OpenError::Io);
+  EXPECT_NE(refused.message().find("in use by another program"), std::string::npos) << refused.message();
+  EXPECT_TRUE(first.insert(Qso(1, "CW", " 20", "K6ABC")).ok()) << "the first store goes on as before";
+  first.close();
+  ASSERT_TRUE(second.open(dir / "KVL.MDB").ok());
+  EXPECT_EQ(second.recordCount(), 1);
 }
 
 // Each look-up must be a search of its own index in key order: no full scan, no sort.

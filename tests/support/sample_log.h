@@ -1,0 +1,27 @@
+// A contest log as a real one looks, for benchmarks and tests of full logs: calls of several
+// kinds, each station worked on several bands and modes, some of them mobile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/log_store.h"
+#include "data/qso_record.h"
+#include "platform/status.h"
+#include "rules/vocabulary.h"
+
+namespace kvl::test {
+
+// `count` QSOs (at most 9999) numbered from "0001", the same for the same seed: every band
+// of BandTable (most on 40 and 20), both modes, the time advancing from 1600 and wrapping at
+// midnight, received numbers of four digits, Multiplier from `multipliers` (a mobile's from
+// anywhere in it) and NewMult "*" on the first QSO with each multiplier.
+std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& multipliers = CountyList);
+
+// Inserts SampleQsos one by one, as the entry line does; the first failure ends it.
+Status FillSampleLog(LogStore& log, int count, unsigned seed, const CodeList& multipliers = CountyList);
+
+// The base calls in the sample, each once, in the order of their first QSO.
+std::vector<std::string> SampleBaseCalls(const std::vector<QsoRecord>& qsos);
+
+}  // namespace kvl::test
