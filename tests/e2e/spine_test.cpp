@@ -62,6 +62,26 @@ TEST_F(SpineTest, FirstStartShowsTheMainKeyBarAndEscEnds) {
   EXPECT_TRUE(session.waitForEnd()) << session.capture();
 }
 
+TEST_F(SpineTest, TypedKeysReachTheProgramAsPcKeysAndEchoInThePcCharacterSet) {
+  TmuxSession session(KvlCommand(kvl_), dir_.path());
+  ASSERT_TRUE(KeyBarShown(session)) << session.capture();
+
+  // The main menu echoes what is typed on row 24: UTF-8 in, CP437 codes in the grid, and
+  // the same glyphs out again. Backspace arrives as DEL and takes one character back.
+  session.sendText("ab\u00F1\u00C7x");
+  session.sendKeys({"BSpace"});
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) { return session.row(24) == "ab\u00F1\u00C7"; }))
+      << session.capture();
+  EXPECT_EQ(session.format("#{cursor_x} #{cursor_y}"), "4 23");
+
+  // A letter whose PC code is F1's must not act as F1.
+  session.sendText("\u00FC");
+  session.sendKeys({"Enter"});
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) { return session.row(24).find_first_not_of(' ') == std::string::npos; }))
+      << session.capture();
+  EXPECT_EQ(session.row(25), MainKeyBar);
+}
+
 // kvl started from a shell in the pane, so that after it ends the shell shows what became of
 // the terminal: its exit status and whether the tty settings are the ones before.
 class SignalTest : public SpineTest, public testing::WithParamInterface<int> {

@@ -112,6 +112,12 @@ std::string TmuxSession::row(int n, bool withColours) const {
   return {};
 }
 
+std::string TmuxSession::format(const std::string& tmuxFormat) const {
+  std::string value = tmuxOutput({"display-message", "-p", "-t", target_, tmuxFormat});
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 bool TmuxSession::waitUntil(const std::function<bool(const std::string& screen)>& test,
                             std::chrono::milliseconds timeout) const {
   const auto giveUp = std::chrono::steady_clock::now() + timeout;

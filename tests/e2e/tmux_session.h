@@ -33,6 +33,9 @@ class TmuxSession {
   // Row n (from 1) of the pane, trailing blanks kept as tmux gives them.
   std::string row(int n, bool withColours = false) const;
 
+  // A tmux format expanded for the pane, e.g. "#{cursor_x} #{cursor_y}" (both from 0).
+  std::string format(const std::string& tmuxFormat) const;
+
   // Polls the pane until `text` appears anywhere on it; false after the timeout.
   bool waitFor(const std::string& text, std::chrono::milliseconds timeout = DefaultTimeout) const;
   // Polls the pane until `test` holds for its capture; false after the timeout.
