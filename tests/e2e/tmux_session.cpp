@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -79,9 +80,15 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
                                                    std::to_string(cols), "-y", std::to_string(rows), "-c",
                                                    directory.string(), command});
   if (started.status != 0) throw std::runtime_error("tmux could not start a session for: " + command);
+  socketPath_ = format("#{socket_path}");
 }
 
-TmuxSession::~TmuxSession() { tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  tmux({"kill-server"});
+  // tmux leaves its socket file behind when the server ends.
+  std::error_code ignored;
+  if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ignored);
+}
 
 int TmuxSession::tmux(const std::vector<std::string>& arguments) const { return RunTmux(socket_, arguments).status; }
 

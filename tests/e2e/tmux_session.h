@@ -53,6 +53,7 @@ class TmuxSession {
 
   std::string socket_;
   std::string target_;
+  std::filesystem::path socketPath_;
 };
 
 // `text` quoted for the shell, so it reaches a command as one word whatever it holds.
