@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -113,7 +112,7 @@ class OpenTable {
   OpenOutcome refuse(std::string reason) const {
     return {Status::Failure(file_.string() + " " + reason), LogStore::OpenError::NotADatabase};
   }
-  OpenOutcome sqliteRefusal() const { return classify(db_.errorCode(), db_.errorText()); }
+  OpenOutcome openFailure() const { return classify(db_.errorCode(), db_.errorText()); }
   OpenOutcome classify(int code, const std::string& reason) const;
 
   int useWriteAheadLog();
@@ -139,21 +138,21 @@ OpenOutcome OpenTable::classify(int code, const std::string& reason) const {
 
 OpenOutcome OpenTable::open(int flags) {
   if (HasForeignContent(file_)) return refuse("is not an SQLite database");
-  if (db_.open(file_, flags) != SQLITE_OK) return sqliteRefusal();
+  if (db_.open(file_, flags) != SQLITE_OK) return openFailure();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
   // One program owns the log while it is open: a second one logging into it would issue
   // the same sequence numbers and leave KVL.DAT behind the log. Holding the lock also spares
   // every look-up the shared-memory locking of the -wal file, a third of the dupe check.
   if (db_.execute("PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK || db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) {
-    return sqliteRefusal();
+    return openFailure();
   }
   // The schema is looked at before anything is written, so a database that is not a log
   // keeps every byte, its journal mode included.
   const SchemaResult schema = EnsureLogSchema(db_);
   if (schema.check == SchemaCheck::NotALog) return refuse("holds a table QSOS that is not a KVL log");
   if (schema.check == SchemaCheck::Failed) return classify(schema.code, schema.reason);
-  if (useWriteAheadLog() != SQLITE_OK || !prepareAll()) return sqliteRefusal();
+  if (useWriteAheadLog() != SQLITE_OK || !prepareAll()) return openFailure();
   return {};
 }
 

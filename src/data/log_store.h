@@ -24,7 +24,8 @@ class LogStore {
   LogStore& operator=(const LogStore&) = delete;
 
   // Opens an existing KVL.MDB; a missing table QSOS or index is created. A file that is
-  // not a database is left untouched and reported with openError() NotADatabase.
+  // not a database is left untouched and reported with openError() NotADatabase. While the
+  // store is open it holds the file alone: another store or program opening it gets Io.
   Status open(const std::filesystem::path& file);
   // Creates a new database with the table and the six indexes in their order.
   Status create(const std::filesystem::path& file);
@@ -43,7 +44,10 @@ class LogStore {
   void retrieve(QsoRecord& buffer) const;
 
   Status insert(const QsoRecord& record);
-  Status update(const QsoRecord& record);  // replaces the current record
+  // Replaces the current record, which stays current with its new keys.
+  Status update(const QsoRecord& record);
+  // Removes the current record. The position stays where it stood: endOfTable() is false,
+  // retrieve leaves the buffer alone, and moveNext goes on to the record after it.
   Status deleteCurrent();
   int recordCount();
   // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).

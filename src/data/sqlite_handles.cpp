@@ -62,8 +62,6 @@ std::string SqliteStatement::columnText(int column) const {
 
 std::int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
 
-bool SqliteStatement::columnIsNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
-
 void SqliteStatement::reset() {
   sqlite3_reset(stmt_.get());
   sqlite3_clear_bindings(stmt_.get());

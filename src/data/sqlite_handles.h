@@ -16,8 +16,6 @@ class SqliteConnection {
  public:
   // The SQLite result code; a failed open leaves the connection closed.
   int open(const std::filesystem::path& file, int flags);
-  void close() { db_.reset(); }
-  bool isOpen() const { return db_ != nullptr; }
   sqlite3* get() const { return db_.get(); }
   // Runs SQL that takes no parameters and returns no rows.
   int execute(const char* sql);
@@ -59,7 +57,6 @@ class SqliteStatement {
   // Columns count from 0; a NULL reads as an empty text.
   std::string columnText(int column) const;
   std::int64_t columnInt64(int column) const;
-  bool columnIsNull(int column) const;
 
  private:
   void reset();
