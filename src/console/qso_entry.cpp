@@ -187,6 +187,7 @@ class QsoEntryLine {
     PrintEntryValue(p_, BandColumn.col, e_.band);
     const int next = p_.totals.LastSeq + 1;
     if (next > HighestSeq) {
+      e_.dupeShown = false;  // the warning belonged to the QSO before; it must not come back
       ShowProblem(p_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
       return Step::Leave;
     }
