@@ -1,0 +1,108 @@
+// The ADIF export of the contest entry, built from the station settings and the QSOs.
+#include "entry/adif_export.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "data/text.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> AdifBands = {"160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M"};
+
+// Multiplier areas that stand for more than one ADIF subdivision (Maryland with DC, the
+// Maritime provinces) name no single one, so they are not written.
+constexpr std::array<std::string_view, 2> SharedAreas = {"MDC", "MAR"};
+
+constexpr std::string_view HostState = "CA";
+
+bool Contains(const CodeList& list, std::string_view code) {
+  return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+// Quebec's code in ADIF is the current one.
+std::string AdifStateCode(std::string_view code) { return code == "PQ" ? "QC" : std::string(code); }
+
+std::string IntegerText(std::string_view stored) { return std::to_string(std::lround(LeadingNumber(stored))); }
+
+std::string CompactDate(const QsoDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  return text;
+}
+
+// Fields without a value are left out rather than written empty.
+void Append(std::string& record, std::string_view name, std::string_view value) {
+  if (value.empty()) return;
+  record += AdifField(name, value);
+  record += ' ';
+}
+
+void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
+                    std::string_view location) {
+  const AdifLocation where = AdifLocationOf(location);
+  if (where.kind == AdifLocation::Kind::State) Append(record, stateField, where.value);
+  if (where.kind == AdifLocation::Kind::County) Append(record, countyField, where.value);
+}
+
+}  // namespace
+
+std::string AdifField(std::string_view name, std::string_view value) {
+  return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + std::string(value);
+}
+
+std::string AdifBand(std::string_view band) {
+  const int index = BandIndex(band);
+  return index > 0 ? std::string(AdifBands[static_cast<std::size_t>(index - 1)]) : std::string();
+}
+
+std::string AdifMode(std::string_view mode) {
+  switch (ModeIndex(mode)) {
+    case 1: return "CW";
+    case 2: return "SSB";
+    default: return "";
+  }
+}
+
+AdifLocation AdifLocationOf(std::string_view location) {
+  const std::string code = TrimRight(location);
+  if (Contains(CountyList, code)) return {AdifLocation::Kind::County, std::string(HostState) + "," + code};
+  const bool shared = std::find(SharedAreas.begin(), SharedAreas.end(), code) != SharedAreas.end();
+  if (Contains(StateProvinceList, code) && !shared) return {AdifLocation::Kind::State, AdifStateCode(code)};
+  return {};
+}
+
+std::string AdifHeader() {
+  return "KVL 2.5 export of the MAROVEL contest log " + AdifField("ADIF_VER", "3.1.4") + " " +
+         AdifField("PROGRAMID", "KVL") + " " + AdifField("PROGRAMVERSION", "2.5") + " <EOH>";
+}
+
+std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
+  std::string record;
+  Append(record, "CALL", TrimRight(qso.Callsign));
+  Append(record, "BAND", AdifBand(qso.Band));
+  Append(record, "MODE", AdifMode(qso.Mode));
+  Append(record, "QSO_DATE", CompactDate(date));
+  Append(record, "TIME_ON", TrimRight(qso.Gmt));
+  Append(record, "STX", IntegerText(qso.Seq));
+  Append(record, "SRX", IntegerText(qso.Number));
+  Append(record, "SRX_STRING", TrimRight(qso.Multiplier));
+  AppendLocation(record, "STATE", "CNTY", qso.Multiplier);
+  Append(record, "STATION_CALLSIGN", station.stationCall);
+  AppendLocation(record, "MY_STATE", "MY_CNTY", station.location);
+  return record + "<EOR>";
+}
+
+std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos) {
+  std::vector<std::string> lines = {AdifHeader()};
+  QsoDateTracker dates(station.startDate);
+  for (const QsoRecord& qso : qsos) lines.push_back(AdifRecord(station, qso, dates.next(qso.Gmt)));
+  return lines;
+}
+
+}  // namespace kvl

@@ -1,0 +1,115 @@
+// The Cabrillo 3.0 log of the contest entry, built from the station settings and the QSOs.
+#include "entry/cabrillo_log.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "data/text.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+namespace {
+
+// The band's lower edge by band index; Cabrillo names the VHF bands instead of a frequency.
+constexpr std::array<std::string_view, 8> BandFrequencies = {"1800",  "3500",  "7000", "14000",
+                                                             "21000", "28000", "50",   "144"};
+
+constexpr std::size_t FrequencyWidth = 5;
+constexpr std::size_t CallWidth = 13;
+constexpr std::size_t ExchangeNumberWidth = 4;
+constexpr std::size_t LocationWidth = 5;
+
+// "TAG: value", or the tag alone when it has no value (END-OF-LOG:).
+std::string TagLine(std::string_view tag, std::string_view value) {
+  std::string line = std::string(tag) + ":";
+  if (!value.empty()) line += " " + std::string(value);
+  return line;
+}
+
+std::string IsoDate(const QsoDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+// The sender's or the receiver's half of the exchange: call, number, location.
+std::string ExchangeColumns(std::string_view call, std::string_view number, std::string_view location) {
+  return FixedWidth(TrimRight(call), CallWidth) + " " + FixedWidth(number, ExchangeNumberWidth) + " " +
+         FixedWidth(TrimRight(location), LocationWidth);
+}
+
+std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
+                                     long claimedScore) {
+  std::vector<std::pair<std::string_view, std::string>> tags = {
+      {"START-OF-LOG", "3.0"},
+      {"CREATED-BY", "KVL 2.5"},
+      {"CONTEST", "MAROVEL"},
+      {"CALLSIGN", station.stationCall},
+      {"LOCATION", station.location},
+      {"CATEGORY-OPERATOR", std::string(CabrilloCategoryOperator(station.entryClass))},
+      {"CATEGORY-TRANSMITTER", std::string(CabrilloCategoryTransmitter(station.entryClass))},
+      {"CATEGORY-MODE", std::string(CabrilloCategoryMode(qsos))},
+      {"CATEGORY-BAND", "ALL"},
+      {"CLAIMED-SCORE", std::to_string(claimedScore)},
+  };
+  std::vector<std::string> lines;
+  for (const auto& [tag, value] : tags) {
+    // A category the program cannot know is left out rather than guessed.
+    if (tag.starts_with("CATEGORY-") && value.empty()) continue;
+    lines.push_back(TagLine(tag, value));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string_view CabrilloCategoryOperator(std::string_view entryClass) {
+  if (entryClass == "SO") return "SINGLE-OP";
+  if (entryClass == "MS" || entryClass == "MM") return "MULTI-OP";
+  return "CHECKLOG";
+}
+
+std::string_view CabrilloCategoryTransmitter(std::string_view entryClass) {
+  if (entryClass == "SO" || entryClass == "MS") return "ONE";
+  if (entryClass == "MM") return "UNLIMITED";
+  return "";
+}
+
+std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos) {
+  bool cw = false, phone = false;
+  for (const QsoRecord& qso : qsos) {
+    const int mode = ModeIndex(qso.Mode);
+    cw = cw || mode == 1;
+    phone = phone || mode == 2;
+  }
+  if (cw && phone) return "MIXED";
+  if (cw) return "CW";
+  if (phone) return "SSB";
+  return "";
+}
+
+std::string CabrilloFrequency(std::string_view band) {
+  const int index = BandIndex(band);
+  const std::string frequency =
+      index > 0 ? std::string(BandFrequencies[static_cast<std::size_t>(index - 1)]) : TrimLeft(band);
+  return RightJustify(frequency, FrequencyWidth);
+}
+
+std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
+  return "QSO: " + CabrilloFrequency(qso.Band) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
+         ExchangeColumns(station.stationCall, qso.Seq, station.location) + " " +
+         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
+}
+
+std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
+                                     long claimedScore) {
+  std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore);
+  QsoDateTracker dates(station.startDate);
+  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, dates.next(qso.Gmt)));
+  lines.push_back(TagLine("END-OF-LOG", ""));
+  return lines;
+}
+
+}  // namespace kvl

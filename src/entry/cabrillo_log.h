@@ -1,0 +1,34 @@
+// The contest entry as a Cabrillo 3.0 log: the header tags the program knows and one QSO: line
+// per contact in fixed columns.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/qso_record.h"
+#include "data/setup_file.h"
+#include "entry/qso_dates.h"
+
+namespace kvl {
+
+// CATEGORY-OPERATOR of an entry class: SINGLE-OP, MULTI-OP or CHECKLOG.
+std::string_view CabrilloCategoryOperator(std::string_view entryClass);
+// CATEGORY-TRANSMITTER of an entry class; empty for a class whose transmitters are not known.
+std::string_view CabrilloCategoryTransmitter(std::string_view entryClass);
+// CATEGORY-MODE from the modes in the log; empty when the log holds no QSO of either mode.
+std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos);
+// The frequency column of a stored Band: the band's lower edge in kHz, "50" and "144" for the
+// VHF bands, right-aligned in 5.
+std::string CabrilloFrequency(std::string_view band);
+
+// One "QSO:" line (no line end) of a contact made on `date`.
+std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
+
+// The whole log, line by line without line ends: the header, the QSOs in the order given
+// (sequence order), each dated from the contest date as the log listing dates it, and
+// END-OF-LOG: last.
+std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
+                                     long claimedScore);
+
+}  // namespace kvl
