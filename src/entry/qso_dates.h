@@ -7,8 +7,15 @@
 
 namespace kvl {
 
+// The year pivots: the summary and dupe sheets read 92..99 as 1992..1999, the log listing
+// reads 90..99 as 1990..1999; any other two digits are a year of the 2000s.
+inline constexpr std::string_view SheetYearPivot = "92";
+inline constexpr std::string_view ListingYearPivot = "90";
+
 // "20" + yy when yy compares as text at or above "00" and below the pivot, otherwise "19" + yy.
 std::string FourDigitYear(std::string_view yy, std::string_view pivot);
+// FourDigitYear of the contest date's last two characters.
+std::string ContestYear(std::string_view contestDate, std::string_view pivot);
 
 struct QsoDate {
   std::string text;  // "MM/DD/YY", as the log listing prints it
@@ -16,6 +23,9 @@ struct QsoDate {
   int month = 0;
   int day = 0;
   bool dayChanged = false;  // this QSO started a new day
+  // The contest date is a real MM/DD/YY date, so year, month and day name a day of the
+  // calendar; otherwise the text is the contest date with only its day characters moved on.
+  bool calendarDate = false;
 };
 
 class QsoDateTracker {
@@ -26,8 +36,12 @@ class QsoDateTracker {
   QsoDate next(std::string_view gmt);
 
  private:
-  std::string contestDate_;
+  void advanceDay();
+  std::string dateText() const;
+
+  std::string contestDate_;  // the date text, its day characters moved on in the fallback
   int year_ = 0, month_ = 0, day_ = 0;
+  bool calendar_ = false;
   std::string previousGmt_ = "    ";
 };
 

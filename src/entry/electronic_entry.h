@@ -1,0 +1,18 @@
+// The electronic forms of the contest entry, written in the same run right after the log
+// listing and its export.
+#pragma once
+
+#include "console/program.h"
+#include "entry/entry_files.h"
+#include "platform/status.h"
+
+namespace kvl {
+
+// Writes the electronic entry files in the data path, each named files.name(<extension>)
+// and written through EntryFile (or WriteEntryFile), which notes every finished file in
+// `files`; the closing screen names them on row 21 after the export. The log's NewMult
+// marks are already up to date. A failure, worded by EntryFile with the file and the
+// reason, stops the run; files already finished stay.
+Status WriteElectronicEntry(Program& p, EntryFiles& files);
+
+}  // namespace kvl

@@ -1,0 +1,88 @@
+// The entry screen's box, its question, and its closing texts.
+#include "entry/entry_screen.h"
+
+#include <string>
+
+#include "console/field_input.h"
+#include "data/text.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+namespace {
+
+constexpr int LabelCol = 20, ValueCol = 38;
+constexpr int SheetNames = 3;  // the summary, dupe sheet and listing share row 20
+
+void ShowFact(Screen& s, int row, std::string_view label, const std::string& value) {
+  NormalColors(s);
+  s.printAt(row, LabelCol, label);
+  s.setColors(15, 0);
+  s.printAt(row, ValueCol, value);
+}
+
+void DrawEntryScreen(Program& p) {
+  Screen& s = p.screen;
+  s.setColors(15, 0);
+  DrawBox(s, 3, 18, 19, 45, 5, " Generate Contest Log Entry ");
+  NormalColors(s);
+  s.printAt(4, LabelCol, "If the following information is incorrect");
+  s.printAt(5, LabelCol, "exit this screen and change the setup");
+  s.printAt(6, LabelCol, "information using F3.");
+  const StationSettings& settings = p.settings;
+  const bool county = LookUpStationLocation(settings.location).home == "CA";
+  ShowFact(s, 8, "Station Callsign: ", settings.stationCall);
+  ShowFact(s, 9, "Station Location: ", settings.location + (county ? " (CA)" : ""));
+  ShowFact(s, 10, "Contest date: ", settings.startDate);
+  ShowFact(s, 11, "Contest start: ", settings.startTime + " GMT");
+  NormalColors(s);
+  s.printAt(13, LabelCol, "Print Contest Log Entry? Y-N:  ");
+}
+
+std::string Joined(const std::vector<std::string>& names, std::size_t from, std::size_t to, std::string_view after,
+                   std::string_view between) {
+  std::string line;
+  for (std::size_t i = from; i < to && i < names.size(); ++i) {
+    if (i > from) line += between;
+    line += names[i];
+    line += after;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool AskToPrintEntry(Program& p) {
+  DrawEntryScreen(p);
+  FieldCall& field = p.field;
+  field.row = 13;
+  field.col = 50;
+  field.width = 1;
+  field.minLength = 0;
+  field.style = 0;
+  field.fg = 15;
+  field.bg = 0;
+  GetField(p.screen, p.keyboard, field);
+  return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
+}
+
+void ShowEntryFinished(Program& p, const EntryFiles& files) {
+  Screen& s = p.screen;
+  const std::vector<std::string>& names = files.written();
+  s.setColors(15, 0);
+  s.printAt(18, LabelCol, "Your Contest Log Entry files have");
+  s.printAt(19, LabelCol, "been generated.  The file names are:");
+  s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
+  // The export and the electronic entry files, whichever were written.
+  if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
+  s.setColors(7, 0);
+  ShowMessage(s, p.keyboard, "Finished generating your Contest Log Entry.", 0);
+}
+
+void ShowEntryFailure(Program& p, const Status& failure) {
+  Screen& s = p.screen;
+  s.setColors(7, 0);
+  s.printAt(24, 1, std::string(79, ' '));
+  ShowMessage(s, p.keyboard, failure.message(), 2);
+}
+
+}  // namespace kvl

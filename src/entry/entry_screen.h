@@ -1,0 +1,18 @@
+// The entry screen: the station facts to confirm, the question whether to print the entry,
+// and the texts that close a run.
+#pragma once
+
+#include "console/program.h"
+#include "entry/entry_files.h"
+#include "platform/status.h"
+
+namespace kvl {
+
+// Draws the screen and asks; true when the answer is "Y" (either case) not left with Esc.
+bool AskToPrintEntry(Program& p);
+// The names of the files written, then "Finished generating ..." waiting for a key.
+void ShowEntryFinished(Program& p, const EntryFiles& files);
+// Why the run stopped (a file and the reason), waiting for a key.
+void ShowEntryFailure(Program& p, const Status& failure);
+
+}  // namespace kvl

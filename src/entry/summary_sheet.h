@@ -1,0 +1,25 @@
+// The summary sheet, FileStem.SUM: the cover page of the entry with the station, the
+// checklist, the QSOs per band and mode, the points, the multipliers and the score.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "data/setup_file.h"
+#include "entry/entry_files.h"
+#include "platform/status.h"
+#include "rules/contest_totals.h"
+
+namespace kvl {
+
+// The sheet's 65 lines, without line ends.
+std::vector<std::string> SummarySheetLines(const StationSettings& settings, const ContestTotals& totals);
+
+// "  Entry class:  " and the class in words, or a blank to fill in for a class it does not know.
+std::string EntryClassLine(std::string_view entryClass);
+
+// Writes the sheet with its progress text on the entry screen.
+Status WriteSummarySheet(Program& p, EntryFiles& files);
+
+}  // namespace kvl
