@@ -32,18 +32,6 @@ RecentQso AsRecentQso(const QsoRecord& record) {
   return qso;
 }
 
-// All three records are attempted, so one bad write costs as little as it can.
-Status WriteTotals(TotalsFile& file, int multiplier, int mode, int band, std::int16_t lastSeq) {
-  Status first = Status::Ok();
-  auto keep = [&first](Status s) {
-    if (first && !s) first = std::move(s);
-  };
-  if (multiplier > 0) keep(file.increment(multiplier));
-  keep(file.increment(TotalsFile::BandModeRecord(band, mode)));
-  keep(file.writeValue(TotalsFile::LastSeqRecord, lastSeq));
-  return first;
-}
-
 void ForgetDefaults(QsoEntryState& e) {
   e.defaultCall.clear();
   e.defaultNumber.clear();
@@ -82,7 +70,7 @@ StoreOutcome StoreQso(Program& p) {
   const int band = BandIndex(e.band);
   t.CountBandMode(mode, band);
   t.ComputeScore();
-  Status written = WriteTotals(p.totalsFile, n, mode, band, t.LastSeq);
+  Status written = p.totalsFile.countQso(n, TotalsFile::BandModeRecord(band, mode), t.LastSeq);
 
   DrawLogBox(p);
   DrawScoreBox(p);

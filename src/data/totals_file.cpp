@@ -62,19 +62,30 @@ struct TotalsFile::Impl {
   RecordFile file;
 
   Status write(int record, std::int16_t value) {
+    if (Status put = writeUnsynced(record, value); !put) return put;
+    return file.sync();
+  }
+
+  Status writeUnsynced(int record, std::int16_t value) {
     if (!ValidRecord(record)) return NoSuchRecord(file.path(), record);
     RecordBytes bytes{};
     Encode(value, bytes.data());
-    return file.write(record, bytes);
+    return file.writeUnsynced(record, bytes);
   }
 
   // Read, change and write back the record on disk, never a counter held in memory.
   template <typename Change>
   Status change(int record, Change newValue) {
+    if (Status put = changeUnsynced(record, newValue); !put) return put;
+    return file.sync();
+  }
+
+  template <typename Change>
+  Status changeUnsynced(int record, Change newValue) {
     if (!ValidRecord(record)) return NoSuchRecord(file.path(), record);
     RecordBytes bytes{};
     if (Status read = file.read(record, bytes); !read) return read;
-    return write(record, ClampToInt16(newValue(std::int64_t{Decode(bytes.data())})));
+    return writeUnsynced(record, ClampToInt16(newValue(std::int64_t{Decode(bytes.data())})));
   }
 };
 
@@ -100,6 +111,20 @@ Status TotalsFile::increment(int record) {
 
 Status TotalsFile::decrement(int record) {
   return impl_->change(record, [](std::int64_t value) { return std::max<std::int64_t>(0, value - 1); });
+}
+
+Status TotalsFile::countQso(int multiplier, int bandModeRecord, std::int16_t lastSeq) {
+  auto plusOne = [](std::int64_t value) { return value + 1; };
+  Status first = Status::Ok();
+  auto keep = [&first](Status s) {
+    if (first && !s) first = std::move(s);
+  };
+  // Every record is attempted, so one bad write costs as little as it can.
+  if (multiplier > 0) keep(impl_->changeUnsynced(multiplier, plusOne));
+  keep(impl_->changeUnsynced(bandModeRecord, plusOne));
+  keep(impl_->writeUnsynced(LastSeqRecord, lastSeq));
+  keep(impl_->file.sync());
+  return first;
 }
 
 // One write and one sync for the whole file, not one per record.

@@ -31,6 +31,9 @@ class TotalsFile {
   Status increment(int record);
   Status decrement(int record);  // never below 0
   Status writeAll(const TotalsSnapshot& totals);  // records 1..94, unused ones as zeros
+  // One logged QSO: increments record `multiplier` (none when 0) and the band-and-mode
+  // record, and stores `lastSeq` in record 94, waiting for the disk once for all three.
+  Status countQso(int multiplier, int bandModeRecord, std::int16_t lastSeq);
   TotalsSnapshot readAll() const;
 
  private:

@@ -86,6 +86,11 @@ Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const
 }
 
 Status RecordFile::write(std::int64_t record, std::span<const unsigned char> data) {
+  if (Status put = writeUnsynced(record, data); !put) return put;
+  return sync();
+}
+
+Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned char> data) {
   if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
   if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
@@ -98,6 +103,11 @@ Status RecordFile::write(std::int64_t record, std::span<const unsigned char> dat
     }
     done += static_cast<std::size_t>(put);
   }
+  return Status::Ok();
+}
+
+Status RecordFile::sync() {
+  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
   while (::fdatasync(fd_) != 0) {
     if (errno != EINTR) return failure("cannot write to disk");
   }

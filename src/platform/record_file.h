@@ -30,6 +30,10 @@ class RecordFile {
   // Writes `data` from the start of record n (it may span several records) and waits
   // until it is on the disk.
   Status write(std::int64_t record, std::span<const unsigned char> data);
+  // The two halves of write, for a caller that changes several records and then waits
+  // for the disk once.
+  Status writeUnsynced(std::int64_t record, std::span<const unsigned char> data);
+  Status sync();
   // The length in bytes, 0 when it cannot be told.
   std::int64_t length() const;
 

@@ -84,6 +84,24 @@ TEST_F(TotalsFileTest, TheFirstQsoOnAFreshFileLeavesRecord94AtOne) {
   EXPECT_EQ(written.size(), FileSize);
 }
 
+TEST_F(TotalsFileTest, CountingAQsoChangesItsThreeRecordsOnDiskAndNothingElse) {
+  TotalsSnapshot before;
+  before.multWorked[43] = 2;
+  before.bandModeCount[4][1] = 7;
+  before.lastSeq = 9;
+  ASSERT_TRUE(totals.writeAll(before).ok());
+  ASSERT_TRUE(totals.countQso(43, TotalsFile::BandModeRecord(4, 1), 10).ok());
+  ASSERT_TRUE(totals.countQso(0, TotalsFile::BandModeRecord(2, 2), 11).ok()) << "no multiplier";
+
+  TotalsSnapshot expected = before;
+  expected.multWorked[43] = 3;
+  expected.bandModeCount[4][1] = 8;
+  expected.bandModeCount[2][2] = 1;
+  expected.lastSeq = 11;
+  EXPECT_EQ(totals.readAll(), expected);
+  EXPECT_EQ(bytes().size(), FileSize);
+}
+
 struct ChangeCase {
   const char* name;
   std::uint32_t stored;  // the 32 bits in the record before the change
