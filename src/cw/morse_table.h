@@ -1,4 +1,4 @@
-// Morse patterns by character code ("1" dot, "2" dash) and the key-line port table.
+// Morse patterns by character code ("1" dot, "2" dash).
 #pragma once
 
 #include <array>
@@ -15,8 +15,5 @@ class MorseTable {
  private:
   std::array<std::string, 101> patterns_;
 };
-
-// Modem-control register addresses of CW ports 1..4 (index 0 unused).
-inline constexpr std::array<int, 5> KeyLinePortAddress = {0, 1020, 764, 1004, 748};
 
 }  // namespace kvl
