@@ -30,7 +30,9 @@ std::string AdifStateCode(std::string_view code) { return code == "PQ" ? "QC" : 
 
 std::string IntegerText(std::string_view stored) { return std::to_string(std::lround(LeadingNumber(stored))); }
 
+// Empty, so the field is left out, when the contest date is not one the calendar knows.
 std::string CompactDate(const QsoDate& date) {
+  if (!date.calendarDate) return "";
   char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
   return text;

@@ -28,7 +28,10 @@ std::string TagLine(std::string_view tag, std::string_view value) {
   return line;
 }
 
+// A contest date the calendar does not know (a setup never filled in) gives a date a robot
+// refuses at once, in the column's width, rather than bytes of the setup record.
 std::string IsoDate(const QsoDate& date) {
+  if (!date.calendarDate) return "0000-00-00";
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;

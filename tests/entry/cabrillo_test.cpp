@@ -1,0 +1,285 @@
+// The Cabrillo log of the contest entry: categories, columns, dates, and a log robot's rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "entry/cabrillo_checker.h"
+#include "entry/cabrillo_fixture_log.h"
+#include "entry/cabrillo_log.h"
+#include "support/temp_dir.h"
+
+namespace kvl::test {
+namespace {
+
+TEST(CabrilloLog, CategoriesFollowTheEntryClass) {
+  struct Case {
+    std::string entryClass, operatorCategory, transmitterCategory;
+  };
+  const std::vector<Case> cases = {
+      {"SO", "SINGLE-OP", "ONE"},   {"MS", "MULTI-OP", "ONE"}, {"MM", "MULTI-OP", "UNLIMITED"},
+      {"  ", "CHECKLOG", ""},       {"so", "CHECKLOG", ""},    {"XX", "CHECKLOG", ""},
+      {std::string(2, '\0'), "CHECKLOG", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CabrilloCategoryOperator(c.entryClass), c.operatorCategory) << "[" << c.entryClass << "]";
+    EXPECT_EQ(CabrilloCategoryTransmitter(c.entryClass), c.transmitterCategory) << "[" << c.entryClass << "]";
+    // Whatever the class, the log stays one a robot accepts.
+    const std::vector<QsoRecord> qsos = AllBandsLog();
+    const CabrilloCheck check =
+        CheckCabrillo(CrLfText(CabrilloLog(EntryStation("N6ZZ", "SCLA", c.entryClass), qsos, 279)), 279);
+    EXPECT_TRUE(check.errors.empty()) << "[" << c.entryClass << "] " << ::testing::PrintToString(check.errors);
+  }
+}
+
+TEST(CabrilloLog, CategoryModeComesFromTheModesInTheLog) {
+  const QsoRecord cw = MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012");
+  const QsoRecord phone = MakeQso(2, "PH", " 20", "K6YY", "NV", "1610", "0013");
+  const std::vector<std::pair<std::vector<QsoRecord>, std::string>> cases = {
+      {{cw}, "CW"}, {{phone}, "SSB"}, {{cw, phone}, "MIXED"}, {{phone, cw, cw}, "MIXED"}, {{}, ""},
+  };
+  for (const auto& [qsos, mode] : cases) {
+    EXPECT_EQ(CabrilloCategoryMode(qsos), mode) << qsos.size() << " QSOs";
+    const CabrilloCheck check = CheckCabrillo(CrLfText(CabrilloLog(EntryStation(), qsos, 0)), 0);
+    EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+    // An empty log names no mode rather than guessing one.
+    EXPECT_EQ(check.tags.contains("CATEGORY-MODE"), !mode.empty());
+  }
+}
+
+TEST(CabrilloLog, HeaderHoldsTheKnownTagsInOrder) {
+  const std::vector<std::string> lines = CabrilloLog(EntryStation("N6ZZ/M", "SCLA", "MM"), AllBandsLog(), 2899710);
+  const std::vector<std::string> header(lines.begin(), lines.begin() + 10);
+  EXPECT_EQ(header, (std::vector<std::string>{
+                        "START-OF-LOG: 3.0", "CREATED-BY: KVL 2.5", "CONTEST: MAROVEL", "CALLSIGN: N6ZZ/M",
+                        "LOCATION: SCLA", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-TRANSMITTER: UNLIMITED",
+                        "CATEGORY-MODE: MIXED", "CATEGORY-BAND: ALL", "CLAIMED-SCORE: 2899710"}));
+  EXPECT_EQ(lines.back(), "END-OF-LOG:");
+  EXPECT_EQ(lines.size(), 10 + AllBandsLog().size() + 1);
+}
+
+TEST(CabrilloLog, FrequencyIsTheBandsLowerEdge) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"160", " 1800"}, {" 80", " 3500"}, {" 40", " 7000"}, {" 20", "14000"},
+      {" 15", "21000"}, {" 10", "28000"}, {"  6", "   50"}, {"  2", "  144"},
+  };
+  for (const auto& [band, frequency] : cases) EXPECT_EQ(CabrilloFrequency(band), frequency) << "[" << band << "]";
+}
+
+TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
+  struct Case {
+    StationSettings station;
+    QsoRecord qso;
+    QsoDate date;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {EntryStation(), MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"), CalendarDay(2026, 10, 3),
+       "QSO:  7000 CW 2026-10-03 1602 N6ZZ          0001 SCLA  K6XX          0012 CA   "},
+      // Twelve-character calls and five-character locations fill their columns.
+      {EntryStation("KH6ABCDEFGHI", "SCRUZ"), MakeQso(9999, "PH", " 10", "VE3ABCDEF/MM", "BUTTE", "2359", "9999"),
+       CalendarDay(2026, 12, 31),
+       "QSO: 28000 PH 2026-12-31 2359 KH6ABCDEFGHI  9999 SCRUZ VE3ABCDEF/MM  9999 BUTTE"},
+      {EntryStation("W1AW/6", "CA"), MakeQso(42, "CW", "  2", "N6QQ/P", "MDC", "0005", "0007"),
+       CalendarDay(2005, 1, 1),
+       "QSO:   144 CW 2005-01-01 0005 W1AW/6        0042 CA    N6QQ/P        0007 MDC  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CabrilloQsoLine(c.station, c.qso, c.date), c.line);
+}
+
+TEST(CabrilloLog, DatesFollowTheLogListingsDayChanges) {
+  struct Case {
+    std::string contestDate;
+    std::vector<std::string> times;
+    std::vector<std::string> dates;
+  };
+  const std::vector<Case> cases = {
+      {"10/04/92", {"2350", "0010"}, {"1992-10-04", "1992-10-05"}},
+      // A time earlier than the one before, after an edit, counts as the next day.
+      {"10/03/26", {"1500", "1455", "1600"}, {"2026-10-03", "2026-10-04", "2026-10-04"}},
+      {"10/31/26", {"2359", "0000"}, {"2026-10-31", "2026-11-01"}},
+      {"12/31/26", {"2300", "0100"}, {"2026-12-31", "2027-01-01"}},
+      {"02/28/28", {"2300", "0100"}, {"2028-02-28", "2028-02-29"}},
+      // The listing's year pivot is 90.
+      {"10/03/89", {"1200"}, {"2089-10-03"}},
+      {"10/03/90", {"1200"}, {"1990-10-03"}},
+      {"10/03/05", {"1200", "1200"}, {"2005-10-03", "2005-10-03"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QsoRecord> qsos;
+    for (std::size_t i = 0; i < c.times.size(); ++i) {
+      qsos.push_back(MakeQso(static_cast<int>(i) + 1, "CW", " 40", "K6XX", "CA", c.times[i], "0001"));
+    }
+    const StationSettings station = EntryStation("N6ZZ", "SCLA", "SO", c.contestDate);
+    const CabrilloCheck check = CheckCabrillo(CrLfText(CabrilloLog(station, qsos, 3)), 3);
+    EXPECT_TRUE(check.errors.empty()) << c.contestDate << " " << ::testing::PrintToString(check.errors);
+    std::vector<std::string> dates;
+    for (const CabrilloQso& qso : check.qsos) dates.push_back(qso.date);
+    EXPECT_EQ(dates, c.dates) << c.contestDate;
+  }
+}
+
+// The checker itself must refuse what a robot refuses, or its passing means nothing.
+TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
+  const std::string good = CrLfText(CabrilloLog(EntryStation(), AllBandsLog(), AllBandsScore));
+  ASSERT_TRUE(CheckCabrillo(good, AllBandsScore).errors.empty());
+  const auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"start not first", replaced("START-OF-LOG: 3.0\r\nCREATED-BY: KVL 2.5", "CREATED-BY: KVL 2.5\r\nSTART-OF-LOG: 3.0")},
+      {"end not last", good + "SOAPBOX: thanks\r\n"},
+      {"unknown tag", replaced("CONTEST:", "CONTEST-NAME:")},
+      {"category value", replaced("CATEGORY-OPERATOR: SINGLE-OP", "CATEGORY-OPERATOR: SO")},
+      {"score differs", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 280")},
+      {"score not whole", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 279.0")},
+      {"column shifted", replaced("1602 N6ZZ ", "1602  N6ZZ")},
+      {"time order", replaced("2026-10-04 0010", "2026-10-03 0010")},
+      {"call character", replaced("W7AB/M ", "W7AB-M ")},
+      {"bare line feed", replaced("CONTEST: MAROVEL\r\n", "CONTEST: MAROVEL\n")},
+      {"frequency", replaced("QSO:  7000 CW 2026-10-03 1602", "QSO:  7500 CW 2026-10-03 1602")},
+  };
+  for (const auto& [fault, text] : cases) EXPECT_FALSE(CheckCabrillo(text, AllBandsScore).errors.empty()) << fault;
+}
+
+// The figures of the summary sheet: the totals of its QSOs and Points lines, its
+// multipliers and its final score.
+struct SummaryFigures {
+  long qsos = 0, points = 0, multipliers = 0, score = 0;
+};
+
+SummaryFigures ReadSummarySheet(const std::filesystem::path& file) {
+  const std::vector<std::string> lines = FileLines(file);
+  const auto number = [&lines](std::size_t line, std::size_t col, std::size_t width) {
+    std::string digits;
+    for (char c : lines.at(line - 1).substr(col - 1, width)) {
+      if (c != ' ' && c != ',') digits += c;
+    }
+    return std::stol(digits);
+  };
+  return {number(36, 75, 4), number(38, 73, 6), number(40, 67, 4), number(42, 61, 10)};
+}
+
+TEST(CabrilloEntryRun, WritesTheGoldenLogsThatAgreeWithTheSummarySheet) {
+  struct Case {
+    std::string call;
+    std::vector<QsoRecord> qsos;
+  };
+  const std::vector<Case> cases = {{"N6XX", GoldenQsos()}, {"N6ZZ", AllBandsLog()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ProgramFixture f;
+    f.writeSetup(c.call, "SCLA");
+    RunEntryOverLog(f, c.qsos);
+    const std::string cabrillo = ReadFileBytes(f.file(c.call + ".CBR"));
+    EXPECT_EQ(cabrillo, ReadFileBytes(ElectronicGoldenFile(c.call + ".CBR")));
+
+    const SummaryFigures summary = ReadSummarySheet(f.file(c.call + ".SUM"));
+    const CabrilloCheck check = CheckCabrillo(cabrillo, summary.score);
+    EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+    long points = 0;
+    for (const CabrilloQso& qso : check.qsos) points += qso.mode == "CW" ? 3 : 2;
+    EXPECT_EQ(static_cast<long>(check.qsos.size()), summary.qsos);
+    EXPECT_EQ(points, summary.points);
+    EXPECT_EQ(points * summary.multipliers, summary.score);
+  }
+}
+
+// The date every QSO line of the listing (Seq in columns 1-4) stands under.
+std::vector<std::string> ListingDates(const std::filesystem::path& listing) {
+  std::vector<std::string> dates;
+  std::string shown;
+  for (const std::string& line : FileLines(listing)) {
+    if (line.size() < 15 || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    if (line.substr(7, 8) != std::string(8, ' ')) shown = line.substr(7, 8);
+    dates.push_back(shown);
+  }
+  return dates;
+}
+
+TEST(CabrilloEntryRun, DatesAgreeWithTheLogListingAcrossMidnightsAndMonthEnds) {
+  for (const std::string contestDate : {"10/31/26", "12/31/89", "02/28/28", "02/28/27"}) {
+    SCOPED_TRACE(contestDate);
+    ProgramFixture f;
+    WriteEntrySetup(f, EntryStation("N6ZZ", "SCLA", "SO", contestDate));
+    // Sixty QSOs 50 minutes apart: more than two days, over two pages of the listing.
+    std::vector<QsoRecord> qsos;
+    for (int i = 0; i < 60; ++i) {
+      const int minutes = (16 * 60 + 50 * i) % (24 * 60);
+      qsos.push_back(MakeQso(i + 1, i % 2 ? "PH" : "CW", " 20", "K" + std::to_string(i) + "AA", "CA",
+                             FourDigits(minutes / 60 * 100 + minutes % 60)));
+    }
+    RunEntryOverLog(f, qsos);
+    const long score = (30 * 3 + 30 * 2) * 1;  // every QSO with CA
+    const CabrilloCheck check = CheckCabrillo(ReadFileBytes(f.file("N6ZZ.CBR")), score);
+    EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+    std::vector<std::string> cabrilloDates;
+    for (const CabrilloQso& qso : check.qsos) {
+      cabrilloDates.push_back(qso.date.substr(5, 2) + "/" + qso.date.substr(8, 2) + "/" + qso.date.substr(2, 2));
+    }
+    EXPECT_EQ(cabrilloDates, ListingDates(f.file("N6ZZ.LOG")));
+  }
+}
+
+TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
+  struct Case {
+    std::string call, namesRow;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI", {"N6ZZ.CBR", "N6ZZ.ADI"}},
+      {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
+      // Without a station call there is no export; the electronic files stand alone.
+      {"", "KVL.CBR,  KVL.ADI", {"KVL.CBR", "KVL.ADI"}},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.writeSetup(c.call, "SCLA");
+    const EntryRunScreen seen = RunEntryOverLog(f, AllBandsLog());
+    EXPECT_EQ(seen.filesRow.substr(19, c.namesRow.size() + 1), c.namesRow + " ") << c.call;
+    for (const std::string& name : c.files) EXPECT_TRUE(std::filesystem::is_regular_file(f.file(name))) << name;
+    // The call inside the file stays as the operator set it up.
+    const std::vector<std::string> lines = FileLines(f.file(c.files[0]));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.call.empty() ? "CALLSIGN:" : "CALLSIGN: " + c.call),
+              lines.end())
+        << c.call;
+  }
+}
+
+TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheFinishedOnes) {
+  struct Case {
+    std::string blocked;
+    std::vector<std::string> complete;
+    std::string notWritten;
+  };
+  const std::vector<Case> cases = {
+      {"N6ZZ.CBR", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT"}, "N6ZZ.ADI"},
+      {"N6ZZ.ADI", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT", "N6ZZ.CBR"}, ""},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.writeSetup("N6ZZ", "SCLA");
+    // A directory of the file's name: no file of that name can be created, even by root.
+    std::filesystem::create_directory(f.file(c.blocked));
+    const EntryRunScreen seen = RunEntryOverLog(f, AllBandsLog());
+    EXPECT_NE(seen.messageRow.find(c.blocked + ": "), std::string::npos) << seen.messageRow;
+    EXPECT_NE(seen.messageRow.find("Return to recover"), std::string::npos) << seen.messageRow;
+    for (const std::string& name : c.complete) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(f.file(name))) << c.blocked << ": " << name;
+    }
+    if (!c.notWritten.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(f.file(c.notWritten))) << c.notWritten;
+    }
+    if (c.blocked == "N6ZZ.ADI") {
+      EXPECT_EQ(ReadFileBytes(f.file("N6ZZ.CBR")), ReadFileBytes(ElectronicGoldenFile("N6ZZ.CBR")));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
