@@ -129,6 +129,16 @@ TEST(AdifExport, DatesFollowTheLogListingsDayChanges) {
   EXPECT_EQ(file.records[2].at("QSO_DATE"), "20261102");
 }
 
+TEST(AdifExport, AContestDateTheCalendarDoesNotKnowLeavesTheDateOut) {
+  const AdifFile file = ReadAdif(CrLfText(AdifLog(EntryStation("N6ZZ", "SCLA", "SO", std::string(8, '\0')), AllBandsLog())));
+  EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
+  ASSERT_EQ(file.records.size(), AllBandsLog().size());
+  for (const AdifFields& record : file.records) {
+    EXPECT_FALSE(record.contains("QSO_DATE"));
+    EXPECT_TRUE(record.contains("TIME_ON"));
+  }
+}
+
 TEST(AdifEntryRun, WritesTheGoldenFilesWithOneRecordPerQso) {
   struct Case {
     std::string call;

@@ -122,6 +122,23 @@ TEST(CabrilloLog, DatesFollowTheLogListingsDayChanges) {
   }
 }
 
+TEST(CabrilloLog, AContestDateTheCalendarDoesNotKnowKeepsTheColumns) {
+  // A setup never filled in holds zero bytes; a date typed as 10/3/26 is not MM/DD/YY either.
+  for (const std::string& contestDate : {std::string(8, '\0'), std::string("10/3/26"), std::string("13/01/26")}) {
+    const std::vector<std::string> lines =
+        CabrilloLog(EntryStation("N6ZZ", "SCLA", "SO", contestDate), AllBandsLog(), AllBandsScore);
+    for (const std::string& line : lines) {
+      if (!line.starts_with("QSO:")) continue;
+      EXPECT_EQ(line.substr(14, 10), "0000-00-00") << line;
+      EXPECT_EQ(line.size(), 79u) << line;
+    }
+    // The robot refuses the dates (and so their order across midnight), and nothing else.
+    for (const std::string& error : CheckCabrillo(CrLfText(lines), AllBandsScore).errors) {
+      EXPECT_NE(error.find("0000-00-00"), std::string::npos) << error;
+    }
+  }
+}
+
 // The checker itself must refuse what a robot refuses, or its passing means nothing.
 TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
   const std::string good = CrLfText(CabrilloLog(EntryStation(), AllBandsLog(), AllBandsScore));
