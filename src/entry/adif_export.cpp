@@ -38,10 +38,19 @@ std::string CompactDate(const QsoDate& date) {
   return text;
 }
 
+void AppendField(std::string& out, std::string_view name, std::string_view value) {
+  out += '<';
+  out += name;
+  out += ':';
+  out += std::to_string(value.size());
+  out += '>';
+  out += value;
+}
+
 // Fields without a value are left out rather than written empty.
 void Append(std::string& record, std::string_view name, std::string_view value) {
   if (value.empty()) return;
-  record += AdifField(name, value);
+  AppendField(record, name, value);
   record += ' ';
 }
 
@@ -55,7 +64,9 @@ void AppendLocation(std::string& record, std::string_view stateField, std::strin
 }  // namespace
 
 std::string AdifField(std::string_view name, std::string_view value) {
-  return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + std::string(value);
+  std::string field;
+  AppendField(field, name, value);
+  return field;
 }
 
 std::string AdifBand(std::string_view band) {
@@ -86,6 +97,7 @@ std::string AdifHeader() {
 
 std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
   std::string record;
+  record.reserve(192);
   Append(record, "CALL", TrimRight(qso.Callsign));
   Append(record, "BAND", AdifBand(qso.Band));
   Append(record, "MODE", AdifMode(qso.Mode));
