@@ -38,6 +38,13 @@ void DrawEntryScreen(Program& p) {
   s.printAt(13, LabelCol, "Print Contest Log Entry? Y-N:  ");
 }
 
+// Row 24 is the message line; whatever an earlier screen left there goes first.
+void ShowOnMessageLine(Program& p, std::string_view text, int kind) {
+  p.screen.setColors(7, 0);
+  p.screen.printAt(24, 1, std::string(79, ' '));
+  ShowMessage(p.screen, p.keyboard, text, kind);
+}
+
 std::string Joined(const std::vector<std::string>& names, std::size_t from, std::size_t to, std::string_view after,
                    std::string_view between) {
   std::string line;
@@ -74,15 +81,9 @@ void ShowEntryFinished(Program& p, const EntryFiles& files) {
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
   // The export and the electronic entry files, whichever were written.
   if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
-  s.setColors(7, 0);
-  ShowMessage(s, p.keyboard, "Finished generating your Contest Log Entry.", 0);
+  ShowOnMessageLine(p, "Finished generating your Contest Log Entry.", 0);
 }
 
-void ShowEntryFailure(Program& p, const Status& failure) {
-  Screen& s = p.screen;
-  s.setColors(7, 0);
-  s.printAt(24, 1, std::string(79, ' '));
-  ShowMessage(s, p.keyboard, failure.message(), 2);
-}
+void ShowEntryFailure(Program& p, const Status& failure) { ShowOnMessageLine(p, failure.message(), 2); }
 
 }  // namespace kvl
