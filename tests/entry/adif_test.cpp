@@ -99,8 +99,8 @@ TEST(AdifExport, LocationsGoToStateOrCounty) {
     EXPECT_EQ(received["SRX_STRING"], c.location);
     EXPECT_EQ(received.contains("STATE") ? received["STATE"] : "", c.state) << c.location;
     EXPECT_EQ(received.contains("CNTY") ? received["CNTY"] : "", c.county) << c.location;
-    AdifFields own =
-        ImportedRecord(EntryStation("N6ZZ", c.location), MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"), October3);
+    AdifFields own = ImportedRecord(EntryStation("N6ZZ", c.location),
+                                    MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"), October3);
     EXPECT_EQ(own.contains("MY_STATE") ? own["MY_STATE"] : "", c.state) << c.location;
     EXPECT_EQ(own.contains("MY_CNTY") ? own["MY_CNTY"] : "", c.county) << c.location;
   }
@@ -130,7 +130,8 @@ TEST(AdifExport, DatesFollowTheLogListingsDayChanges) {
 }
 
 TEST(AdifExport, AContestDateTheCalendarDoesNotKnowLeavesTheDateOut) {
-  const AdifFile file = ReadAdif(CrLfText(AdifLog(EntryStation("N6ZZ", "SCLA", "SO", std::string(8, '\0')), AllBandsLog())));
+  const StationSettings neverSetUp = EntryStation("N6ZZ", "SCLA", "SO", std::string(8, '\0'));
+  const AdifFile file = ReadAdif(CrLfText(AdifLog(neverSetUp, AllBandsLog())));
   EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
   ASSERT_EQ(file.records.size(), AllBandsLog().size());
   for (const AdifFields& record : file.records) {
@@ -155,7 +156,9 @@ TEST(AdifEntryRun, WritesTheGoldenFilesWithOneRecordPerQso) {
     const AdifFile file = ReadAdif(adif);
     EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
     ASSERT_EQ(file.records.size(), c.qsos.size());
-    for (std::size_t i = 0; i < c.qsos.size(); ++i) EXPECT_EQ(file.records[i].at("CALL"), TrimRight(c.qsos[i].Callsign));
+    for (std::size_t i = 0; i < c.qsos.size(); ++i) {
+      EXPECT_EQ(file.records[i].at("CALL"), TrimRight(c.qsos[i].Callsign));
+    }
   }
 }
 

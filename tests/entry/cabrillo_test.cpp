@@ -149,7 +149,8 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
     return text;
   };
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"start not first", replaced("START-OF-LOG: 3.0\r\nCREATED-BY: KVL 2.5", "CREATED-BY: KVL 2.5\r\nSTART-OF-LOG: 3.0")},
+      {"start not first",
+       replaced("START-OF-LOG: 3.0\r\nCREATED-BY: KVL 2.5", "CREATED-BY: KVL 2.5\r\nSTART-OF-LOG: 3.0")},
       {"end not last", good + "SOAPBOX: thanks\r\n"},
       {"unknown tag", replaced("CONTEST:", "CONTEST-NAME:")},
       {"category value", replaced("CATEGORY-OPERATOR: SINGLE-OP", "CATEGORY-OPERATOR: SO")},
