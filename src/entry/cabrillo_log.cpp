@@ -45,7 +45,7 @@ std::string ExchangeColumns(std::string_view call, std::string_view number, std:
 
 std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
                                      long claimedScore) {
-  std::vector<std::pair<std::string_view, std::string>> tags = {
+  const std::vector<std::pair<std::string_view, std::string>> tags = {
       {"START-OF-LOG", "3.0"},
       {"CREATED-BY", "KVL 2.5"},
       {"CONTEST", "MAROVEL"},
