@@ -37,17 +37,22 @@ test-sanitize:
 bench: deps build
 	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT and KVL.MDB.
+# Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT and KVL.MDB,
+# from a corpus that starts with a well-formed file of each kind. The files go to a RAM disk
+# where there is one, as every write of KVL.DAT and KVL.MDB is synced to the disk; a crash
+# leaves its input in $(FUZZ_DIR)/crash-<target>-*.
+FUZZ_TMP := $(if $(wildcard /dev/shm/.),/dev/shm,/tmp)
 fuzz:
 	@./scripts/install-deps fuzz
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKVL_FUZZ=ON -DKVL_BENCH=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kvl_fuzz_,$(FUZZ_TARGETS))
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target kvl_fuzz_seeds $(addprefix kvl_fuzz_,$(FUZZ_TARGETS))
+	$(FUZZ_DIR)/fuzz/kvl_fuzz_seeds $(FUZZ_DIR)/corpus
 	@for t in $(FUZZ_TARGETS); do \
 	    echo "== fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	    mkdir -p $(FUZZ_DIR)/corpus/$$t; \
-	    $(FUZZ_DIR)/fuzz/kvl_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	        $(FUZZ_DIR)/corpus/$$t > $(FUZZ_DIR)/$$t.log 2>&1; status=$$?; \
+	    TMPDIR=$(FUZZ_TMP) $(FUZZ_DIR)/fuzz/kvl_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	        -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crash-$$t- $(FUZZ_DIR)/corpus/$$t \
+	        > $(FUZZ_DIR)/$$t.log 2>&1; status=$$?; \
 	    grep -E 'stat::number_of_executed_units' $(FUZZ_DIR)/$$t.log; \
 	    if [ $$status -ne 0 ]; then tail -40 $(FUZZ_DIR)/$$t.log; exit 1; fi; \
 	done

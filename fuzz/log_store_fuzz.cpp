@@ -1,4 +1,5 @@
-// A KVL.MDB of any bytes is either refused untouched or opened and walked without a crash.
+// A KVL.MDB of any bytes is either refused untouched or opened, walked and written without
+// a crash.
 #include "data/log_store.h"
 #include "fuzz_file.h"
 
@@ -36,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   log.seek({"CW", " 20"});
   (void)log.recordCount();
   (void)log.highestSeq();
+  // The writers of a damaged log must fail with a status, never crash.
+  record.setSeq("9999");
+  record.setCallsign("W6FUZZ");
+  (void)log.insert(record);
+  log.setCurrentIndex(kvl::LogIndex::Callidx);
+  log.seek({"W6FUZZ"});
+  if (!log.endOfTable()) {
+    log.retrieve(record);
+    record.setMultiplier("DX");
+    (void)log.update(record);
+    (void)log.deleteCurrent();
+    log.moveNext();
+  }
   return 0;
 }
