@@ -11,7 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr int LabelCol = 20, ValueCol = 38;
-constexpr int SheetNames = 3;  // the summary, dupe sheet and listing share row 20
+constexpr std::size_t SheetNames = 3;  // the summary, dupe sheet and listing share row 20
 
 void ShowFact(Screen& s, int row, std::string_view label, const std::string& value) {
   NormalColors(s);

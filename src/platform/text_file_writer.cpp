@@ -29,8 +29,9 @@ Status TextFileWriter::create(const std::filesystem::path& file) {
   failure_ = Status::Ok();
   path_ = file;
   int fd = -1;
+  // Without O_NONBLOCK a FIFO put where the file goes would hang the program in open(2).
   do {
-    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     fail("cannot create");
