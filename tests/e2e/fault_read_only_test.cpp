@@ -1,0 +1,183 @@
+// The built kvl meeting a data directory it cannot write to, and a KVL.MDB that is not a
+// database: it says so clearly, leaves the files as they were and ends cleanly.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "data/log_store.h"
+#include "data/totals_file.h"
+#include "e2e/fault_support.h"
+#include "support/temp_dir.h"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory that cannot be written to: without write permission, or for root, who ignores
+// permissions, through a read-only bind mount over itself.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(const fs::path& dir) : dir_(dir) {
+    if (::geteuid() != 0) {
+      fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      return;
+    }
+    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      problem_ = std::string("cannot bind-mount the data directory: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+    if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      problem_ = std::string("cannot remount the data directory read-only: ") + std::strerror(errno);
+    }
+  }
+  ~ReadOnlyDirectory() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+  ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+  const std::string& problem() const { return problem_; }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+  std::string problem_;
+};
+
+// Every file of a directory with its bytes, to prove that nothing was touched.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+class DamagedOrLockedFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    const std::optional<std::string> binary = BuiltKvl();
+    if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+    kvl_ = *binary;
+    fs::create_directories(data_);
+    StationSettings station = Station("W1AW", "NV");
+    station.dataPath = "data/";  // the path field holds 20 characters: relative to the current directory
+    WriteStation(dir_.path(), station);
+  }
+
+  // kvl run from a shell in the pane, which then shows how it ended and whether the tty
+  // settings are those from before.
+  std::unique_ptr<TmuxSession> StartFromShell() {
+    auto session = std::make_unique<TmuxSession>("env PS1='$ ' ENV= sh", dir_.path());
+    session->sendText("stty -g > before; " + KvlLine(kvl_, dir_.path()) +
+                      " 2> stderr.txt; echo \"kvl ended with $?\"; stty -g > after; cmp -s before after && "
+                      "echo TERMINAL-RE\"\"STORED");
+    session->sendKeys({"Enter"});
+    return session;
+  }
+
+  void ExpectCleanEnd(const TmuxSession& session, int status) {
+    EXPECT_TRUE(session.waitFor("kvl ended with " + std::to_string(status))) << session.capture();
+    EXPECT_TRUE(session.waitFor("TERMINAL-RESTORED")) << session.capture();
+  }
+
+  void MakeReadOnly() {
+    readOnly_ = std::make_unique<ReadOnlyDirectory>(data_);
+    if (!readOnly_->problem().empty()) GTEST_SKIP() << readOnly_->problem();
+  }
+
+  TempDir dir_;
+  fs::path data_ = dir_ / "data";
+  std::unique_ptr<ReadOnlyDirectory> readOnly_;
+  std::string kvl_;
+};
+
+// The one QSO of the log that is made read-only below.
+void WriteLogWithOneQso(const fs::path& dir) {
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  QsoRecord qso;
+  qso.setSeq("0001");
+  qso.setBand(" 20");
+  qso.setMode("CW");
+  qso.setGmt("1602");
+  qso.setCallsign("W6ABC");
+  qso.setNumber("0005");
+  qso.setMultiplier("SCLA");
+  qso.setNewMult("*");
+  ASSERT_TRUE(log.insert(qso).ok());
+  log.close();
+  TotalsFile totals;
+  ASSERT_TRUE(totals.open(dir / "KVL.DAT").ok());
+  TotalsSnapshot snapshot;
+  snapshot.bandModeCount[4][1] = 1;
+  snapshot.lastSeq = 1;
+  ASSERT_TRUE(totals.writeAll(snapshot).ok());
+}
+
+struct ReadOnlyCase {
+  friend void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+  std::string name;
+  bool withLog;
+  std::string message;  // what row 24 says at start-up
+};
+
+class ReadOnlyDataDirectory : public DamagedOrLockedFiles, public testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyDataDirectory, IsReportedLeftAsItWasAndTheProgramEndsCleanly) {
+  const ReadOnlyCase& c = GetParam();
+  if (c.withLog) {
+    ASSERT_NO_FATAL_FAILURE(WriteLogWithOneQso(data_));
+  }
+  ASSERT_NO_FATAL_FAILURE(MakeReadOnly());
+  const std::map<std::string, std::string> before = Contents(data_);
+
+  std::unique_ptr<TmuxSession> session = StartFromShell();
+  ASSERT_TRUE(RowShows(*session, 24, c.message)) << session->capture();
+  EXPECT_NE(session->row(24).find("Return to recover"), std::string::npos) << session->capture();
+  std::cout << "the operator reads: " << session->row(24) << std::endl;
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(MainMenuShown(*session)) << session->capture();
+
+  // Logging is refused with the reason, and the menu stays usable.
+  session->sendKeys({"F1"});
+  ASSERT_TRUE(RowShows(*session, 24, "The log is not open")) << session->capture();
+  session->sendKeys({"Enter"});
+  ASSERT_TRUE(MainMenuShown(*session)) << session->capture();
+  session->sendKeys({"Escape"});
+  ExpectCleanEnd(*session, 0);
+  EXPECT_EQ(Contents(data_), before) << "the read-only directory was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadOnly, ReadOnlyDataDirectory,
+    testing::Values(ReadOnlyCase{"Empty", false, "Cannot create "}, ReadOnlyCase{"HoldingALog", true, "Cannot open "}),
+    [](const testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+
+TEST_F(DamagedOrLockedFiles, AKvlMdbThatIsNoDatabaseIsLeftUntouchedAndTheProgramStopsSayingWhy) {
+  const std::string foreign = "Dear contester,\r\nthis file is my shopping list, not a log.\r\n" + std::string(3000, '\x5a');
+  WriteFileBytes(data_ / "KVL.MDB", foreign);
+
+  std::unique_ptr<TmuxSession> session = StartFromShell();
+  ExpectCleanEnd(*session, 1);
+  EXPECT_EQ(ReadFileBytes(data_ / "KVL.MDB"), foreign);
+  EXPECT_EQ(Contents(data_).size(), 1u) << "files were made beside the foreign KVL.MDB";
+  const std::string said = ReadFileBytes(dir_ / "stderr.txt");
+  EXPECT_NE(said.find("KVL.MDB is not a KVL log database; it was left untouched"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace kvl::test
