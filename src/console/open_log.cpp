@@ -67,10 +67,19 @@ bool OpenFiles(Program& p) {
 
 // KVL.DAT falls behind the log when the program dies between storing a QSO and counting
 // it; loading such a file would give a wrong score and issue a sequence number twice.
-bool MatchesLog(const TotalsSnapshot& file, int logRecords, int highestSeq) {
+// The file says nothing of the list it was counted for: after the station moved between a
+// county and a state the multiplier records would count the other list's codes.
+bool MultipliersMatchLog(Program& p, const TotalsSnapshot& file) {
+  for (int n = 1; n <= 58; ++n) {
+    if (file.multWorked[n] != p.log.countMultiplier(p.multipliers.entry(n))) return false;
+  }
+  return true;
+}
+
+bool MatchesLog(Program& p, const TotalsSnapshot& file, int logRecords) {
   int fileQsos = 0;
   for (int band = 1; band <= 8; ++band) fileQsos += file.bandModeCount[band][1] + file.bandModeCount[band][2];
-  return fileQsos == logRecords && file.lastSeq >= highestSeq;
+  return fileQsos == logRecords && file.lastSeq >= p.log.highestSeq() && MultipliersMatchLog(p, file);
 }
 
 void CountRecord(Program& p, const QsoRecord& record) {
@@ -124,7 +133,7 @@ void OpenLog(Program& p) {
         break;
       case OpenStep::Load: {
         const TotalsSnapshot file = p.totalsFile.readAll();
-        if (MatchesLog(file, logRecords, p.log.highestSeq())) {
+        if (MatchesLog(p, file, logRecords)) {
           p.totals.LoadTotals(file);
           step = OpenStep::Finish;
         } else {

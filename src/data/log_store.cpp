@@ -104,6 +104,7 @@ class OpenTable {
   Status removeCurrent();
   int count();
   int highestSeq();
+  int countMultiplier(std::string_view multiplier);
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -126,7 +127,7 @@ class OpenTable {
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
-  SqliteStatement insert_, update_, delete_, count_, maxSeq_;
+  SqliteStatement insert_, update_, delete_, count_, maxSeq_, countMultiplier_;
   Position position_;
 };
 
@@ -189,6 +190,7 @@ bool OpenTable::prepareAll() {
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
+  prepare(countMultiplier_, "SELECT count(*) FROM QSOS INDEXED BY Multidx WHERE Multiplier = ?1");
   return ok;
 }
 
@@ -303,6 +305,12 @@ int OpenTable::highestSeq() {
   return maxSeq_.step() == SQLITE_ROW ? RoundToInt16(LeadingNumber(maxSeq_.columnText(0))) : 0;
 }
 
+int OpenTable::countMultiplier(std::string_view multiplier) {
+  auto use = countMultiplier_.use();
+  if (!countMultiplier_.bindText(1, multiplier)) return 0;
+  return countMultiplier_.step() == SQLITE_ROW ? static_cast<int>(countMultiplier_.columnInt64(0)) : 0;
+}
+
 }  // namespace
 
 struct LogStore::Impl {
@@ -381,5 +389,9 @@ Status LogStore::deleteCurrent() {
 int LogStore::recordCount() { return impl_->table ? impl_->table->count() : 0; }
 
 int LogStore::highestSeq() { return impl_->table ? impl_->table->highestSeq() : 0; }
+
+int LogStore::countMultiplier(std::string_view multiplier) {
+  return impl_->table ? impl_->table->countMultiplier(QsoRecord::FixedMultiplier(multiplier)) : 0;
+}
 
 }  // namespace kvl

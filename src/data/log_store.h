@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/qso_record.h"
@@ -52,6 +53,8 @@ class LogStore {
   int recordCount();
   // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).
   int highestSeq();
+  // The number of QSOs whose Multiplier is this code (one indexed look-up).
+  int countMultiplier(std::string_view multiplier);
 
  private:
   struct Impl;

@@ -32,6 +32,9 @@ struct QsoRecord {
   void setMultiplier(std::string_view t) { Set(Multiplier, t, MultiplierWidth); }
   void setNewMult(std::string_view t) { Set(NewMult, t, NewMultWidth); }
 
+  // A code as the Multiplier column stores it.
+  static std::string FixedMultiplier(std::string_view code);
+
   // The 35 bytes in column order.
   std::string bytes() const;
   bool operator==(const QsoRecord&) const = default;

@@ -167,11 +167,11 @@ TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
 TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
-  // The same number of QSOs and the same last number as the log, but on another band and
-  // mode: only a load, not a scan, gives these totals.
+  // The same number of QSOs, multipliers and last number as the log, but on another band
+  // and mode: only a load, not a scan, gives these totals.
   TotalsSnapshot file;
   file.bandModeCount[3][2] = 3;
-  file.multWorked[40] = 3;
+  file.multWorked[1] = file.multWorked[2] = file.multWorked[3] = 1;
   file.lastSeq = 3;
   WriteTotals(f.file("KVL.DAT"), file);
   const std::string bytesBefore = ReadFileBytes(f.file("KVL.DAT"));
@@ -180,9 +180,9 @@ TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   EXPECT_EQ(f.screen.rowText(24), AfterOpenStep(ScanMessage)) << "no progress counter";
   EXPECT_EQ(p->totals.BandModeCount[3][2], 3);
   EXPECT_EQ(p->totals.BandModeCount[4][1], 0);
-  EXPECT_EQ(p->totals.MultCount, 1);
+  EXPECT_EQ(p->totals.MultCount, 3);
   EXPECT_EQ(p->totals.QsoCount, 3);
-  EXPECT_FLOAT_EQ(p->totals.Score, 6);
+  EXPECT_FLOAT_EQ(p->totals.Score, 18);
   EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
 }
 
@@ -195,6 +195,12 @@ TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
       {"the last QSO was not counted", [](TotalsSnapshot& t) { t.bandModeCount[4][1] = 2; }},
       {"one QSO too many", [](TotalsSnapshot& t) { t.bandModeCount[8][2] = 1; }},
       {"the last number was not stored", [](TotalsSnapshot& t) { t.lastSeq = 2; }},
+      {"a multiplier was not counted", [](TotalsSnapshot& t) { t.multWorked[3] = 0; }},
+      {"counted for the other multiplier list",
+       [](TotalsSnapshot& t) {
+         t.multWorked[1] = t.multWorked[2] = t.multWorked[3] = 0;
+         t.multWorked[40] = 3;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
