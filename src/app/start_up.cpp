@@ -1,5 +1,7 @@
-// Start-up runs in the fixed order of steps; a restart runs it again on a fresh Program.
+// Start-up runs in a fixed order; a restart runs it again on a fresh Program.
 #include "app/start_up.h"
+
+#include "console/field_input.h"
 
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
@@ -8,17 +10,17 @@
 namespace kvl {
 
 void StartUp(Program& p) {
-  // Steps 2 and 3, the key-line port table and the Morse table, are constants the keyer
-  // holds from its construction.
-  p.settings.SideToneHz = 800;                                   // step 4
-  ReadCwMessageFile(p.workFile("CWKEYS.INI"), p.cwMessages);     // step 5
-  Status opened = p.setupFile.open(p.workFile("KVL.SYS"));       // step 6
+  // The Morse table and the key-line devices are constants the keyer holds from its
+  // construction; the key codes are fixed by the keyboard backend, and the terminal has no
+  // function-key label line of its own to switch off.
+  p.settings.SideToneHz = 800;
+  ReadCwMessageFile(p.workFile("CWKEYS.INI"), p.cwMessages);
+  Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
-  p.multipliers = DetermineHomeLocation(p.settings.location);    // steps 7 and 8
-  // Steps 9 and 10: the terminal has no label line of its own, and the key codes are
-  // fixed by the keyboard backend.
-  p.screen.setColors(7, 0);                                      // step 11
+  p.multipliers = DetermineHomeLocation(p.settings.location);
+  p.screen.setColors(7, 0);
   p.screen.clear();
+  // Without KVL.SYS the settings are those of an empty record; the operator must know why.
   if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), 2);
 }
 

@@ -5,7 +5,7 @@
 
 namespace kvl {
 
-// Start-up steps 2 to 11: tables, CWKEYS.INI, KVL.SYS, the multiplier list, a clear screen.
+// Everything a run needs before the main screen: CWKEYS.INI, KVL.SYS, the multiplier list, a clear screen.
 void StartUp(Program& p);
 
 }  // namespace kvl

@@ -38,7 +38,7 @@ struct StationSettings {
   std::string dataPath;
 };
 
-// The derivation steps 1..10, in order.
+// The settings a record gives, each derived in the order the later rules rely on.
 StationSettings DeriveSettings(const SetupRecord& record);
 // The record as the setup screen saves it.
 SetupRecord BuildSetupRecord(const StationSettings& settings);
