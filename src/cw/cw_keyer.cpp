@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "data/text.h"
+
 namespace kvl {
 namespace {
 
@@ -130,13 +132,6 @@ class SideToneSink : public ElementSink {
   Speaker::Duration dah_;
 };
 
-void UpperCaseInPlace(std::string& text) {
-  // Only a..z: the other bytes are PC characters that have no Morse sign either way.
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-}
-
 bool EscapePolled(Keyboard& keyboard) {
   const std::optional<Key> key = keyboard.poll();
   return key && *key == Keys::Esc;
@@ -179,7 +174,7 @@ void CwKeyer::send(StationSettings& settings) {
   if (settings.cwSpeed == 0) return;
   if (settings.cwPort == 0) keyingEnabled = false;
   settings.SideToneHz = 800;
-  UpperCaseInPlace(cwText);
+  cwText = ToUpper(cwText);
   if (keyingEnabled && keyLineReady(settings.cwPort)) {
     KeyLineSink keyLine(keyLine_, timer_, settings.cwSpeed);
     SendText(cwText, morse_, keyboard_, keyLine);

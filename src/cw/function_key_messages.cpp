@@ -5,15 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "data/text.h"
+
 namespace kvl {
 namespace {
 
 constexpr std::size_t LabelWidth = 9;  // the key bar shows the first 8 of them
-
-// A whole number as it prints on its own: a blank or "-" before the digits.
-std::string SignedNumber(int number) {
-  return number < 0 ? std::to_string(number) : " " + std::to_string(number);
-}
 
 std::string Joined(std::initializer_list<std::string_view> parts) {
   std::string text;
@@ -28,7 +25,7 @@ std::string MessageText(int functionKey, const MessageContext& context, const Cw
     case 1: return Joined({"KVL DE ", context.stationCall});
     case 2: return Joined({context.call, " DE ", context.stationCall});
     case 3: return std::string(context.stationCall);
-    case 4: return Joined({context.call, " NR ", SignedNumber(context.nextSeq), "  ", context.location});
+    case 4: return Joined({context.call, " NR ", SignedNumberText(context.nextSeq), "  ", context.location});
     default: break;
   }
   if (functionKey >= 5 && functionKey <= 12) return texts.forKey(functionKey);
