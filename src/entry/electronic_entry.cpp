@@ -2,29 +2,24 @@
 // for the contest and as an ADIF file for general logbooks.
 #include "entry/electronic_entry.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "entry/adif_export.h"
 #include "entry/cabrillo_log.h"
 #include "entry/entry_file.h"
+#include "entry/logged_qsos.h"
 
 namespace kvl {
 namespace {
 
-// The same QSOs the log listing lists: from Seq "0000" to the end, at most QsoCount of them,
-// so the two never disagree on which QSOs the entry holds.
 std::vector<QsoRecord> LoggedQsos(Program& p) {
-  const std::size_t limit = static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0));
   std::vector<QsoRecord> qsos;
-  qsos.reserve(limit);
-  p.log.setCurrentIndex(LogIndex::Seqidx);
-  p.log.seek({"0000"});
-  for (; qsos.size() < limit && !p.log.endOfTable(); p.log.moveNext()) {
-    p.log.retrieve(p.record);
-    qsos.push_back(p.record);
-  }
+  qsos.reserve(LoggedQsoLimit(p));
+  ForEachLoggedQso(p, [&qsos](QsoRecord& qso) {
+    qsos.push_back(qso);
+    return Status::Ok();
+  });
   return qsos;
 }
 

@@ -2,12 +2,12 @@
 // multiplier), the pages laid out, then the listing and the export written.
 #include "entry/log_listing.h"
 
-#include <algorithm>
 #include <array>
 
 #include "console/open_log.h"
 #include "data/text.h"
 #include "entry/entry_file.h"
+#include "entry/logged_qsos.h"
 
 namespace kvl {
 namespace {
@@ -31,26 +31,22 @@ class FirstOccurrence {
   std::array<bool, 59> seen_{};
 };
 
-// Up to QsoCount QSOs in Seq order; every stored NewMult that differs from its mark is
+// The logged QSOs with their marks; every stored NewMult that differs from its mark is
 // rewritten on the way.
 Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
-  const std::size_t limit = static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0));
-  qsos.reserve(limit);
+  qsos.reserve(LoggedQsoLimit(p));
   FirstOccurrence firsts(p.multipliers);
-  p.log.setCurrentIndex(LogIndex::Seqidx);
-  p.log.seek({"0000"});
-  for (; qsos.size() < limit && !p.log.endOfTable(); p.log.moveNext()) {
-    p.log.retrieve(p.record);
-    const std::string mark = firsts.markFor(TrimRight(p.record.Multiplier));
-    if (p.record.NewMult != mark) {
-      p.record.setNewMult(mark);
-      if (Status updated = p.log.update(p.record); !updated) {
+  return ForEachLoggedQso(p, [&](QsoRecord& qso) {
+    const std::string mark = firsts.markFor(TrimRight(qso.Multiplier));
+    if (qso.NewMult != mark) {
+      qso.setNewMult(mark);
+      if (Status updated = p.log.update(qso); !updated) {
         return Status::Failure("Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
       }
     }
-    qsos.push_back({p.record, mark});
-  }
-  return Status::Ok();
+    qsos.push_back({qso, mark});
+    return Status::Ok();
+  });
 }
 
 void ShowPage(Screen& s, std::size_t page, std::size_t pages) {

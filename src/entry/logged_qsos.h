@@ -1,0 +1,22 @@
+// The QSOs a contest entry holds, walked the same way by every file that lists them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "console/program.h"
+#include "data/qso_record.h"
+#include "platform/status.h"
+
+namespace kvl {
+
+// At most this many: the QSO count the totals keep.
+std::size_t LoggedQsoLimit(const Program& p);
+
+// From Seq "0000" in sequence order, at most LoggedQsoLimit of them, so the listing, its
+// export and the electronic entry never disagree on which QSOs the entry holds. Each is
+// retrieved into p.record and handed to `visit` while the log stands on it; the first
+// failure `visit` returns stops the walk and is returned.
+Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
+
+}  // namespace kvl
