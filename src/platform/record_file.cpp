@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace kvl {
 namespace {
@@ -19,10 +20,8 @@ int OpenExisting(const std::filesystem::path& file) { return ::open(file.c_str()
 void SyncDirectoryOf(const std::filesystem::path& file) {
   std::filesystem::path dir = file.parent_path();
   if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
+  FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) (void)::fsync(fd.get());
 }
 
 int OpenOrCreate(const std::filesystem::path& file) {
@@ -39,28 +38,21 @@ int OpenOrCreate(const std::filesystem::path& file) {
 
 }  // namespace
 
-RecordFile::~RecordFile() { close(); }
-
 Status RecordFile::open(const std::filesystem::path& file, std::size_t recordSize) {
   close();
   path_ = file;
   recordSize_ = recordSize;
-  const int fd = OpenOrCreate(file);
-  if (fd < 0) return failure("cannot open");
+  FileDescriptor fd(OpenOrCreate(file));
+  if (!fd.valid()) return failure("cannot open");
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return Status::Failure(path_.string() + ": not a regular file");
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
   return Status::Ok();
 }
 
-void RecordFile::close() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-}
+void RecordFile::close() { fd_.reset(); }
 
 std::int64_t RecordFile::offsetOf(std::int64_t record) const {
   return (record - 1) * static_cast<std::int64_t>(recordSize_);
@@ -68,11 +60,11 @@ std::int64_t RecordFile::offsetOf(std::int64_t record) const {
 
 Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const {
   std::memset(out.data(), 0, out.size());
-  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
+  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
   if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t got = ::pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (got == 0) break;  // the end of the file: the rest stays zero
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -91,11 +83,11 @@ Status RecordFile::write(std::int64_t record, std::span<const unsigned char> dat
 }
 
 Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned char> data) {
-  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
+  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
   if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = ::pwrite(fd_, data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t put = ::pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;
@@ -107,8 +99,8 @@ Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned c
 }
 
 Status RecordFile::sync() {
-  if (fd_ < 0) return Status::Failure(path_.string() + ": not open");
-  while (::fdatasync(fd_) != 0) {
+  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
+  while (::fdatasync(fd_.get()) != 0) {
     if (errno != EINTR) return failure("cannot write to disk");
   }
   return Status::Ok();
@@ -116,7 +108,7 @@ Status RecordFile::sync() {
 
 std::int64_t RecordFile::length() const {
   struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
+  if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0) return 0;
   return info.st_size;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/file_descriptor.h"
 #include "platform/status.h"
 
 namespace kvl {
@@ -14,14 +15,13 @@ namespace kvl {
 class RecordFile {
  public:
   RecordFile() = default;
-  ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Opens the file for reading and writing, creating it empty when it does not exist.
   Status open(const std::filesystem::path& file, std::size_t recordSize);
   void close();  // closing a file that is not open does nothing
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_.valid(); }
   const std::filesystem::path& path() const { return path_; }
 
   // Fills `out` from the start of record n (counted from 1); bytes past the end of the
@@ -41,7 +41,7 @@ class RecordFile {
   Status failure(const char* action) const;
   std::int64_t offsetOf(std::int64_t record) const;
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::size_t recordSize_ = 0;
   std::filesystem::path path_;
 };
