@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/open_log.h"
+#include "console/qso_entry_line.h"
+#include "data/text.h"
 #include "rules/number_format.h"
 
 namespace kvl {
@@ -20,33 +22,21 @@ constexpr int LabelWidth = 19;
 constexpr int PhoneCol = 65, CwCol = 70, TotalCol = 76;
 constexpr int TotalsRow = 13, MultCountRow = 15, ScoreRow = 17;
 
-constexpr int EntryRow = 16;
 constexpr int LineCol = 4;
 constexpr int LineWidth = 53;
 
 constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep = 6;
 constexpr int MultiplierCount = 58;
 
-// Columns of the entry line's fields, and the width each takes.
-struct LineField {
-  int col;
-  int width;
-};
-constexpr LineField ModeField{4, 2}, BandField{9, 3}, SeqField{14, 4}, CallField{20, 12}, TimeField{34, 4},
-    NumberField{39, 4}, MultiplierField{44, 12};
-constexpr LineField LineFields[] = {ModeField, BandField, SeqField, CallField, TimeField, NumberField, MultiplierField};
+constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
+                                      TimeColumn, NumberColumn, LocationColumn};
 
-std::string PadTo(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) text.append(static_cast<std::size_t>(width) - text.size(), ' ');
-  return text;
-}
-
-void PrintLabel(Screen& s, int row, const std::string& label) { s.printAt(row, LabelCol, PadTo(label, LabelWidth)); }
+void PrintLabel(Screen& s, int row, std::string_view label) { s.printAt(row, LabelCol, FixedWidth(label, LabelWidth)); }
 
 void DrawScoreLabels(Screen& s, int scoreBackground) {
   s.setColors(7, scoreBackground);
   PrintLabel(s, 3, "Band  Ph   Cw   Tot");
-  for (int band = 1; band <= 8; ++band) PrintLabel(s, 3 + band, std::string(BandTable[band - 1]));
+  for (int band = 1; band <= 8; ++band) PrintLabel(s, 3 + band, BandTable[band - 1]);
   PrintLabel(s, TotalsRow, "Tot");
   PrintLabel(s, MultCountRow, "Multipliers");
   PrintLabel(s, ScoreRow, "Score");
@@ -76,13 +66,13 @@ void PrintScore(Program& p) {
 }
 
 void PrintRecentQso(Screen& s, int row, const RecentQso& qso) {
-  s.printAt(row, ModeField.col, qso.mode);
-  s.printAt(row, BandField.col, qso.band);
-  s.printAt(row, SeqField.col, FormatNumber(qso.seq, 4));
-  s.printAt(row, CallField.col, qso.callsign);
-  s.printAt(row, TimeField.col, qso.time);
-  s.printAt(row, NumberField.col, qso.number);
-  s.printAt(row, MultiplierField.col, qso.multiplier);
+  s.printAt(row, ModeColumn.col, qso.mode);
+  s.printAt(row, BandColumn.col, qso.band);
+  s.printAt(row, SeqColumn.col, FormatNumber(qso.seq, 4));
+  s.printAt(row, CallColumn.col, qso.callsign);
+  s.printAt(row, TimeColumn.col, qso.time);
+  s.printAt(row, NumberColumn.col, qso.number);
+  s.printAt(row, LocationColumn.col, qso.multiplier);
 }
 
 void BlankLogLine(Screen& s, int row) {
@@ -106,7 +96,7 @@ void DrawMainFrame(Program& p, FrameKind kind) {
   if (kind == FrameKind::Full) {
     s.clear();
     s.setColors(15, 0);
-    s.printAt(1, 1, PadTo(std::string(20, ' ') + "Marovel Contest Logging System", Screen::Cols));
+    s.printAt(1, 1, FixedWidth(std::string(20, ' ') + "Marovel Contest Logging System", Screen::Cols));
   }
   s.setColors(c.foreground, c.multBackground);
   DrawBox(s, MultTop, MultLeft, MultHeight, MultWidth, FrameStyle, " Multipliers ");
@@ -190,7 +180,7 @@ void PrintBlankEntryLine(Screen& screen) {
   // The fields sit at fixed offsets from where the line starts; nothing between them is touched.
   const int row = screen.cursorRow();
   const int start = screen.cursorCol();
-  for (const LineField& field : LineFields) {
+  for (const EntryColumn& field : LineFields) {
     screen.moveTo(row, start + field.col - LineCol);
     screen.printRepeated('_', field.width);
   }
@@ -202,10 +192,10 @@ void PushRecentQso(Program& p, const RecentQso& qso) {
   p.recent[0].seq = p.totals.LastSeq + 1;
 }
 
-void ShowDefaultNumber(Program& p, std::string_view number) { ShowEntryLineDefault(p, NumberField.col, number); }
+void ShowDefaultNumber(Program& p, std::string_view number) { ShowEntryLineDefault(p, NumberColumn.col, number); }
 
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
-  ShowEntryLineDefault(p, MultiplierField.col, multiplier);
+  ShowEntryLineDefault(p, LocationColumn.col, multiplier);
 }
 
 void RedrawMainScreen(Program& p) {
