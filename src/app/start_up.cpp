@@ -2,7 +2,6 @@
 #include "app/start_up.h"
 
 #include "console/field_input.h"
-
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
@@ -13,7 +12,6 @@ void StartUp(Program& p) {
   // The Morse table and the key-line devices are constants the keyer holds from its
   // construction; the key codes are fixed by the keyboard backend, and the terminal has no
   // function-key label line of its own to switch off.
-  p.settings.SideToneHz = 800;
   ReadCwMessageFile(p.workFile("CWKEYS.INI"), p.cwMessages);
   Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
