@@ -438,7 +438,6 @@ class QsoEntryLine {
     }
     e_.location = check.code;
     e_.multiplierNumber = check.multiplierNumber;
-    e_.newMultMark = " ";
     e_.defaultLocation = e_.location;
     if (e_.completing) {
       checkFrom_ = CheckFrom::Location;

@@ -27,7 +27,6 @@ struct QsoEntryState {
   DupeResult dupeResult;  // keeps the duplicate's Gmt, Seq and Number across a log search
   bool cwActive = false;
   int multiplierNumber = 0;
-  std::string newMultMark = " ";
 };
 
 }  // namespace kvl

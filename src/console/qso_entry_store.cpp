@@ -10,7 +10,7 @@
 namespace kvl {
 namespace {
 
-void FillRecord(QsoRecord& record, const QsoEntryState& e) {
+void FillRecord(QsoRecord& record, const QsoEntryState& e, bool newMultiplier) {
   record.setSeq(e.nextSeqText);
   record.setMode(e.mode);
   record.setBand(e.band);
@@ -18,7 +18,7 @@ void FillRecord(QsoRecord& record, const QsoEntryState& e) {
   record.setCallsign(e.call);
   record.setNumber(e.number);
   record.setMultiplier(e.location);
-  record.setNewMult(e.newMultMark);
+  record.setNewMult(newMultiplier ? "*" : " ");
 }
 
 RecentQso AsRecentQso(const QsoRecord& record) {
@@ -55,8 +55,7 @@ StoreOutcome StoreQso(Program& p) {
 
   const int n = e.multiplierNumber;
   const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
-  e.newMultMark = newMultiplier ? "*" : " ";
-  FillRecord(p.record, e);
+  FillRecord(p.record, e, newMultiplier);
   if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
 
   if (n > 0) t.CountMultiplier(n);
