@@ -54,26 +54,20 @@ void Append(std::string& record, std::string_view name, std::string_view value) 
   record += ' ';
 }
 
-void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
-                    std::string_view location) {
-  const AdifLocation where = AdifLocationOf(location);
-  if (where.kind == AdifLocation::Kind::State) Append(record, stateField, where.value);
-  if (where.kind == AdifLocation::Kind::County) Append(record, countyField, where.value);
-}
-
-}  // namespace
-
+// "<NAME:length>value", the length counted in bytes.
 std::string AdifField(std::string_view name, std::string_view value) {
   std::string field;
   AppendField(field, name, value);
   return field;
 }
 
+// "160M" ... "2M" for a stored Band; empty for a band outside the contest's table.
 std::string AdifBand(std::string_view band) {
   const int index = BandIndex(band);
   return index > 0 ? std::string(AdifBands[static_cast<std::size_t>(index - 1)]) : std::string();
 }
 
+// "CW" or "SSB" for a stored Mode; empty for any other.
 std::string AdifMode(std::string_view mode) {
   switch (ModeIndex(mode)) {
     case 1: return "CW";
@@ -82,6 +76,15 @@ std::string AdifMode(std::string_view mode) {
   }
 }
 
+// Where a location code goes: STATE for a US state or a province that is one ADIF
+// subdivision, CNTY "CA,<code>" for a county of the host state; nowhere for MDC, MAR, DX
+// and codes of neither list.
+struct AdifLocation {
+  enum class Kind { None, State, County };
+  Kind kind = Kind::None;
+  std::string value;
+};
+
 AdifLocation AdifLocationOf(std::string_view location) {
   const std::string code = TrimRight(location);
   if (Contains(CountyList, code)) return {AdifLocation::Kind::County, std::string(HostState) + "," + code};
@@ -89,6 +92,15 @@ AdifLocation AdifLocationOf(std::string_view location) {
   if (Contains(StateProvinceList, code) && !shared) return {AdifLocation::Kind::State, AdifStateCode(code)};
   return {};
 }
+
+void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
+                    std::string_view location) {
+  const AdifLocation where = AdifLocationOf(location);
+  if (where.kind == AdifLocation::Kind::State) Append(record, stateField, where.value);
+  if (where.kind == AdifLocation::Kind::County) Append(record, countyField, where.value);
+}
+
+}  // namespace
 
 std::string AdifHeader() {
   return "KVL 2.5 export of the MAROVEL contest log " + AdifField("ADIF_VER", "3.1.4") + " " +

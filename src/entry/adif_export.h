@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/qso_record.h"
@@ -11,25 +10,6 @@
 #include "entry/qso_dates.h"
 
 namespace kvl {
-
-// "<NAME:length>value", the length counted in bytes.
-std::string AdifField(std::string_view name, std::string_view value);
-
-// "160M" ... "2M" for a stored Band; empty for a band outside the contest's table.
-std::string AdifBand(std::string_view band);
-// "CW" or "SSB" for a stored Mode; empty for any other.
-std::string AdifMode(std::string_view mode);
-
-// Where a location code goes: STATE for a US state or a province that is one ADIF
-// subdivision, CNTY "CA,<code>" for a county of the host state; nowhere for MDC, MAR, DX
-// and codes of neither list.
-struct AdifLocation {
-  enum class Kind { None, State, County };
-  Kind kind = Kind::None;
-  std::string value;
-  bool operator==(const AdifLocation&) const = default;
-};
-AdifLocation AdifLocationOf(std::string_view location);
 
 // The header line, ending in <EOH>.
 std::string AdifHeader();

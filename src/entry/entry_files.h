@@ -16,7 +16,6 @@ class EntryFiles {
   // The station's FileStem as set up; the texts inside the files keep it as it is.
   explicit EntryFiles(std::string fileStem) : fileStem_(std::move(fileStem)) {}
 
-  const std::string& fileStem() const { return fileStem_; }
   // The name a file of this run gets in the data path: N0CALL/M and "SUM" give N0CALL_M.SUM.
   std::string name(std::string_view extension) const { return EntryFileName(fileStem_, extension); }
 

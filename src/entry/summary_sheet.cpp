@@ -42,6 +42,15 @@ std::string BandRow(std::string_view left, const ContestTotals& totals, int band
       .str();
 }
 
+// "  Entry class:  " and the class in words, or a blank to fill in for a class it does not know.
+std::string EntryClassLine(std::string_view entryClass) {
+  std::string_view words = "____________________";
+  if (entryClass == "SO") words = "Single Operator";
+  if (entryClass == "MS") words = "Multi-Single";
+  if (entryClass == "MM") words = "Multi-Multi";
+  return "  Entry class:  " + std::string(words) + " ";
+}
+
 void AddFormHead(std::vector<std::string>& lines, const StationSettings& settings) {
   lines.push_back(ColumnLine().at(30, "MAROVEL").str());
   lines.push_back(ColumnLine().at(39, ContestYear(settings.startDate, SheetYearPivot)).str());
@@ -111,14 +120,6 @@ void AddFormFoot(std::vector<std::string>& lines) {
 }
 
 }  // namespace
-
-std::string EntryClassLine(std::string_view entryClass) {
-  std::string_view words = "____________________";
-  if (entryClass == "SO") words = "Single Operator";
-  if (entryClass == "MS") words = "Multi-Single";
-  if (entryClass == "MM") words = "Multi-Multi";
-  return "  Entry class:  " + std::string(words) + " ";
-}
 
 std::vector<std::string> SummarySheetLines(const StationSettings& settings, const ContestTotals& totals) {
   std::vector<std::string> lines;

@@ -16,9 +16,6 @@ namespace kvl {
 // The sheet's 65 lines, without line ends.
 std::vector<std::string> SummarySheetLines(const StationSettings& settings, const ContestTotals& totals);
 
-// "  Entry class:  " and the class in words, or a blank to fill in for a class it does not know.
-std::string EntryClassLine(std::string_view entryClass);
-
 // Writes the sheet with its progress text on the entry screen.
 Status WriteSummarySheet(Program& p, EntryFiles& files);
 

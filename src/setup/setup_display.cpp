@@ -90,6 +90,11 @@ void DrawSamples(Screen& screen, const StationSettings& s) {
   }
 }
 
+// "(CA)" at the location when the check gives "CA", otherwise blanks over it.
+void DrawCaMark(Screen& screen, std::string_view location) {
+  screen.printAt(6, 53, LookUpStationLocation(location).home == "CA" ? "(CA)" : "    ");
+}
+
 }  // namespace
 
 void DrawSetupLayout(Screen& screen) {
@@ -98,10 +103,6 @@ void DrawSetupLayout(Screen& screen) {
   DrawBox(screen, 3, 8, 20, 65, 5, " Setup Information ");
   NormalColors(screen);
   for (const Prompt& prompt : Prompts) screen.printAt(prompt.row, PromptCol, prompt.text);
-}
-
-void DrawCaMark(Screen& screen, std::string_view location) {
-  screen.printAt(6, 53, LookUpStationLocation(location).home == "CA" ? "(CA)" : "    ");
 }
 
 void DrawSetupValues(Screen& screen, const StationSettings& s) {

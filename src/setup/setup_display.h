@@ -10,7 +10,5 @@ namespace kvl {
 void DrawSetupLayout(Screen& screen);
 // Every value, the "(CA)" mark, the class description, the colour chart and the samples.
 void DrawSetupValues(Screen& screen, const StationSettings& settings);
-// "(CA)" at the location when the check gives "CA", otherwise blanks over it.
-void DrawCaMark(Screen& screen, std::string_view location);
 
 }  // namespace kvl
