@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/text.h"
+
 namespace kvl {
 
 namespace {
@@ -33,7 +35,7 @@ std::string WithThousandsCommas(const std::string& digits) {
 
 std::string RightAligned(const std::string& number, int width) {
   if (static_cast<int>(number.size()) > width) return "%" + number;
-  return std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number;
+  return RightJustify(number, static_cast<std::size_t>(width));
 }
 
 }  // namespace
