@@ -10,19 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "platform/directory_sync.h"
+
 namespace kvl {
 namespace {
 
 int OpenExisting(const std::filesystem::path& file) { return ::open(file.c_str(), O_RDWR | O_CLOEXEC); }
-
-// A new file's name lives in its directory; syncing the directory keeps the file itself
-// from vanishing in a power cut right after it was created.
-void SyncDirectoryOf(const std::filesystem::path& file) {
-  std::filesystem::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
-  FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) (void)::fsync(fd.get());
-}
 
 int OpenOrCreate(const std::filesystem::path& file) {
   int fd = OpenExisting(file);

@@ -7,19 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/directory_sync.h"
+
 namespace kvl {
 namespace {
 
 constexpr std::size_t FlushSize = 64 * 1024;
-
-// The file's name lives in its directory; syncing it keeps a new file from vanishing in a
-// power cut. Nothing is lost when it cannot be done: the file itself is already synced.
-void SyncDirectoryOf(const std::filesystem::path& file) {
-  std::filesystem::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
-  FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) (void)::fsync(fd.get());
-}
 
 }  // namespace
 
@@ -58,6 +51,7 @@ Status TextFileWriter::close() {
   }
   // Once synced, the data is on the disk whatever close(2) says about the descriptor.
   fd_.reset();
+  // Nothing is lost when it cannot be done: the file itself is already synced.
   if (failure_.ok()) SyncDirectoryOf(path_);
   return failure_;
 }
