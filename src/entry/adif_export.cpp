@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "data/text.h"
 #include "rules/vocabulary.h"
@@ -32,10 +31,7 @@ std::string IntegerText(std::string_view stored) { return std::to_string(std::lr
 
 // Empty, so the field is left out, when the contest date is not one the calendar knows.
 std::string CompactDate(const QsoDate& date) {
-  if (!date.calendarDate) return "";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-  return text;
+  return date.calendarDate ? YearMonthDay(date, "") : "";
 }
 
 void AppendField(std::string& out, std::string_view name, std::string_view value) {

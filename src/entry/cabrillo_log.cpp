@@ -2,7 +2,6 @@
 #include "entry/cabrillo_log.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "data/text.h"
@@ -31,10 +30,7 @@ std::string TagLine(std::string_view tag, std::string_view value) {
 // A contest date the calendar does not know (a setup never filled in) gives a date a robot
 // refuses at once, in the column's width, rather than bytes of the setup record.
 std::string IsoDate(const QsoDate& date) {
-  if (!date.calendarDate) return "0000-00-00";
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
+  return date.calendarDate ? YearMonthDay(date, "-") : "0000-00-00";
 }
 
 // The sender's or the receiver's half of the exchange: call, number, location.

@@ -47,6 +47,11 @@ std::string ContestYear(std::string_view contestDate, std::string_view pivot) {
   return FourDigitYear(LastTwo(contestDate), pivot);
 }
 
+std::string YearMonthDay(const QsoDate& date, std::string_view separator) {
+  const std::string between(separator);
+  return FourDigits(date.year) + between + TwoDigits(date.month) + between + TwoDigits(date.day);
+}
+
 QsoDateTracker::QsoDateTracker(std::string_view contestDate) : contestDate_(contestDate) {
   const std::string year = FourDigitYear(LastTwo(contestDate_), ListingYearPivot);
   year_ = AllDigits(year) ? std::stoi(year) : 0;

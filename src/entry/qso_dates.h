@@ -28,6 +28,9 @@ struct QsoDate {
   bool calendarDate = false;
 };
 
+// "YYYY<separator>MM<separator>DD" of the date's year, month and day.
+std::string YearMonthDay(const QsoDate& date, std::string_view separator);
+
 class QsoDateTracker {
  public:
   // contestDate as stored in the setup: "MM/DD/YY".
