@@ -2,8 +2,6 @@
 // accepted, a location is not mapped from NT to YT).
 #include "maintenance/edit_items.h"
 
-#include <algorithm>
-
 #include "data/text.h"
 
 namespace kvl {
@@ -11,13 +9,13 @@ namespace {
 
 std::optional<std::string> AcceptMode(std::string_view typed) {
   std::string mode = ToUpper(typed);
-  if (mode == "PH" || mode == "CW") return mode;
+  if (ModeIndex(mode) > 0) return mode;
   return std::nullopt;
 }
 
 std::optional<std::string> AcceptBand(std::string_view typed) {
   std::string band = RightJustify(ToUpper(typed), QsoRecord::BandWidth);
-  if (std::find(BandTable.begin(), BandTable.end(), band) != BandTable.end()) return band;
+  if (BandIndex(band) > 0) return band;
   return std::nullopt;
 }
 
