@@ -53,7 +53,7 @@ std::string YearMonthDay(const QsoDate& date, std::string_view separator) {
 }
 
 QsoDateTracker::QsoDateTracker(std::string_view contestDate) : contestDate_(contestDate) {
-  const std::string year = FourDigitYear(LastTwo(contestDate_), ListingYearPivot);
+  const std::string year = ContestYear(contestDate_, ListingYearPivot);
   year_ = AllDigits(year) ? std::stoi(year) : 0;
   month_ = NumberAt(contestDate_, 0);
   day_ = NumberAt(contestDate_, DayStart);
