@@ -26,14 +26,7 @@ KeyCode WaitForCommand(Program& p) {
   PrintBlankEntryLine(p.screen);
 
   FieldCall& field = p.field;
-  field.row = 24;
-  field.col = 1;
-  field.width = 0;
-  field.minLength = 0;
-  field.style = 0;
-  field.fg = 15;
-  field.bg = 0;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, field, {24, 1, 0, 0, 15, 0});
   return field.key;
 }
 

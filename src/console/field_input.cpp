@@ -232,4 +232,15 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
 void NormalColors(Screen& screen) { screen.setColors(7, 0); }
 void ReverseColors(Screen& screen) { screen.setColors(0, 15); }
 
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place) {
+  field.row = static_cast<std::int16_t>(place.row);
+  field.col = static_cast<std::int16_t>(place.col);
+  field.width = static_cast<std::int16_t>(place.width);
+  field.minLength = 0;
+  field.style = static_cast<std::int16_t>(place.style);
+  field.fg = static_cast<std::int16_t>(place.fg);
+  field.bg = static_cast<std::int16_t>(place.bg);
+  GetField(screen, keyboard, field);
+}
+
 }  // namespace kvl

@@ -37,7 +37,19 @@ struct FieldCall {
 
 using KeyBar = std::array<std::string, 8>;
 
+// Where and how one field is read; every field of the program accepts any length.
+struct FieldPlace {
+  int row = 1;
+  int col = 1;
+  int width = 0;
+  int style = 0;
+  int fg = 15;
+  int bg = 0;
+};
+
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
+// Fills the shared block with the place (minLength 0) and reads the field into it.
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place);
 void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);

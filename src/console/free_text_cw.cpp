@@ -32,14 +32,7 @@ void FreeTextCw(Program& p) {
 
   p.keyer.cwText.clear();
   FieldCall& field = p.field;
-  field.row = PromptRow;
-  field.col = 12;
-  field.width = 60;
-  field.minLength = 0;
-  field.style = 1;
-  field.fg = 15;
-  field.bg = 0;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, field, {PromptRow, 12, 60, 1, 15, 0});
   if (field.key != KeyCode::Esc) p.keyer.cwText = field.text;
 
   ClearPromptLine(p.screen);

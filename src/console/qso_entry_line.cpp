@@ -28,15 +28,8 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 }
 
 void ReadEntryField(Program& p, EntryColumn column) {
-  FieldCall& field = p.field;
-  field.row = EntryRow;
-  field.col = static_cast<std::int16_t>(column.col);
-  field.width = static_cast<std::int16_t>(column.width);
-  field.minLength = 0;
-  field.style = FieldStyleUnderscores;
-  field.fg = p.settings.foreground;
-  field.bg = p.settings.logBackground;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, p.field,
+             {EntryRow, column.col, column.width, FieldStyleUnderscores, p.settings.foreground, p.settings.logBackground});
 }
 
 void ShowEntryKeyBar(Program& p, bool cwLabels) {

@@ -61,14 +61,7 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 bool AskToPrintEntry(Program& p) {
   DrawEntryScreen(p);
   FieldCall& field = p.field;
-  field.row = 13;
-  field.col = 50;
-  field.width = 1;
-  field.minLength = 0;
-  field.style = 0;
-  field.fg = 15;
-  field.bg = 0;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, 0, 15, 0});
   return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
 }
 

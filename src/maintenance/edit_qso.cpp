@@ -43,14 +43,7 @@ void DrawEditBox(Screen& screen) {
 
 KeyCode AskField(Program& p, int row, int col, int width) {
   FieldCall& field = p.field;
-  field.row = static_cast<std::int16_t>(row);
-  field.col = static_cast<std::int16_t>(col);
-  field.width = static_cast<std::int16_t>(width);
-  field.minLength = 0;
-  field.style = 1;
-  field.fg = 15;
-  field.bg = 0;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, 1, 15, 0});
   return field.key;
 }
 

@@ -20,14 +20,7 @@ std::string AskToInitialize(Program& p) {
   s.setColors(7, 0);
   s.printAt(9, 18, "Initialize Log File? Yes/No:");
   FieldCall& field = p.field;
-  field.row = 9;
-  field.col = 47;
-  field.width = 3;
-  field.minLength = 0;
-  field.style = 0;
-  field.fg = 15;
-  field.bg = 0;
-  GetField(s, p.keyboard, field);
+  GetFieldAt(s, p.keyboard, field, {9, 47, 3, 0, 15, 0});
   return ToUpper(field.text);
 }
 

@@ -34,14 +34,7 @@ void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) 
 
 KeyCode AskField(Program& p, int row, int col, int width, int style, int bg) {
   FieldCall& field = p.field;
-  field.row = static_cast<std::int16_t>(row);
-  field.col = static_cast<std::int16_t>(col);
-  field.width = static_cast<std::int16_t>(width);
-  field.minLength = 0;
-  field.style = static_cast<std::int16_t>(style);
-  field.fg = 15;
-  field.bg = static_cast<std::int16_t>(bg);
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, 15, bg});
   return field.key;
 }
 

@@ -23,15 +23,7 @@ struct SetupSession {
 };
 
 void ReadField(Program& p, int row, int col, int width, int style) {
-  FieldCall& field = p.field;
-  field.row = static_cast<std::int16_t>(row);
-  field.col = static_cast<std::int16_t>(col);
-  field.width = static_cast<std::int16_t>(width);
-  field.minLength = 0;
-  field.style = static_cast<std::int16_t>(style);
-  field.fg = 15;
-  field.bg = 0;
-  GetField(p.screen, p.keyboard, field);
+  GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, 15, 0});
 }
 
 // The menu's next step after one answer; a valid item number is left in the session.
