@@ -15,10 +15,10 @@ constexpr auto SpinMargin = std::chrono::milliseconds(1);
 
 timespec ToTimespec(Timer::TimePoint point) {
   const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(point.time_since_epoch());
-  timespec spec{};
-  spec.tv_sec = static_cast<time_t>(sinceEpoch.count() / 1'000'000'000);
-  spec.tv_nsec = static_cast<long>(sinceEpoch.count() % 1'000'000'000);
-  return spec;
+  timespec absolute{};
+  absolute.tv_sec = static_cast<time_t>(sinceEpoch.count() / 1'000'000'000);
+  absolute.tv_nsec = static_cast<long>(sinceEpoch.count() % 1'000'000'000);
+  return absolute;
 }
 
 // std::chrono::steady_clock is CLOCK_MONOTONIC on Linux, so its time points are valid

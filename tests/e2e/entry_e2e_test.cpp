@@ -8,29 +8,12 @@
 #include <string>
 #include <thread>
 
-#include "data/setup_file.h"
+#include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
-
-void WriteStationSetup(const std::filesystem::path& dir) {
-  StationSettings settings;
-  settings.stationCall = "N6XX";
-  settings.location = "SCLA";
-  settings.entryClass = "SO";
-  settings.startDate = "10/03/26";
-  settings.startTime = "1600";
-  settings.foreground = 15;
-  SetupFile file;
-  ASSERT_TRUE(file.open(dir / "KVL.SYS").ok());
-  ASSERT_TRUE(file.writeRecord(BuildSetupRecord(settings)).ok());
-}
-
-bool RowHas(const TmuxSession& session, int row, const std::string& text) {
-  return session.waitUntil([&](const std::string&) { return session.row(row).find(text) != std::string::npos; });
-}
 
 // The file's lines ended with CR LF, counted.
 std::size_t CrLfLines(const std::filesystem::path& file) {
@@ -45,7 +28,7 @@ TEST(EntryEndToEnd, F7WritesTheEntryFilesAndNamesThemOnTheClosingScreen) {
   const char* binary = std::getenv("KVL_BINARY");
   if (binary == nullptr || !std::filesystem::exists(binary)) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
   TempDir dir;
-  WriteStationSetup(dir.path());
+  WriteStation(dir.path(), Station("N6XX", "SCLA"));
   TmuxSession session("env LC_ALL=C.UTF-8 " + ShellQuoted(binary), dir.path());
   ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
 
@@ -54,7 +37,7 @@ TEST(EntryEndToEnd, F7WritesTheEntryFilesAndNamesThemOnTheClosingScreen) {
     session.sendText(field);
     session.sendKeys({"Enter"});
   }
-  ASSERT_TRUE(RowHas(session, 17, "K6ABC/M")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 17, "K6ABC/M")) << session.capture();
   session.sendKeys({"Escape"});
   // A pause after Esc, so the next key is not read as Alt with a key.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "data/setup_file.h"
+#include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
 
@@ -17,30 +17,12 @@ namespace {
 
 const std::string DupeTail = ", Seq 0001, His nbr 0005). PgUp to see log entry.";
 
-// An in-state station, so the dupe message gives the earlier QSO's details.
-void WriteInStateSetup(const std::filesystem::path& dir) {
-  StationSettings settings;
-  settings.stationCall = "N6XX";
-  settings.location = "CA";
-  settings.entryClass = "SO";
-  settings.startDate = "10/03/26";
-  settings.startTime = "1600";
-  settings.foreground = 15;
-  SetupFile file;
-  ASSERT_TRUE(file.open(dir / "KVL.SYS").ok());
-  ASSERT_TRUE(file.writeRecord(BuildSetupRecord(settings)).ok());
-}
-
-bool RowHas(const TmuxSession& session, int row, const std::string& text) {
-  return session.waitUntil([&](const std::string&) { return session.row(row).find(text) != std::string::npos; });
-}
-
 TEST(LookupEndToEnd, PgUpListsTheEarlierQsoAndRestoresTheEntryLineAndTheDupeMessage) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   const char* binary = std::getenv("KVL_BINARY");
   if (binary == nullptr || !std::filesystem::exists(binary)) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
   TempDir dir;
-  WriteInStateSetup(dir.path());
+  WriteStation(dir.path(), Station("N6XX", "CA"));
   TmuxSession session("env LC_ALL=C.UTF-8 " + ShellQuoted(binary), dir.path());
   ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
 
@@ -50,10 +32,10 @@ TEST(LookupEndToEnd, PgUpListsTheEarlierQsoAndRestoresTheEntryLineAndTheDupeMess
     session.sendText(field);
     session.sendKeys({"Enter"});
   }
-  ASSERT_TRUE(RowHas(session, 17, "W6ABC")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 17, "W6ABC")) << session.capture();
   session.sendText("W6ABC");
   session.sendKeys({"Enter"});
-  ASSERT_TRUE(RowHas(session, 24, DupeTail)) << session.capture();
+  ASSERT_TRUE(RowShows(session, 24, DupeTail)) << session.capture();
 
   // PgUp in the number field lists the earlier QSO.
   session.sendKeys({"PPage"});
@@ -68,8 +50,8 @@ TEST(LookupEndToEnd, PgUpListsTheEarlierQsoAndRestoresTheEntryLineAndTheDupeMess
 
   // Leaving the listing puts the entry line and the warning back.
   session.sendKeys({"Enter"});
-  ASSERT_TRUE(RowHas(session, 16, "CW    20     2  W6ABC")) << session.capture();
-  EXPECT_TRUE(RowHas(session, 24, "Dupe! (worked at ")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 16, "CW    20     2  W6ABC")) << session.capture();
+  EXPECT_TRUE(RowShows(session, 24, "Dupe! (worked at ")) << session.capture();
   EXPECT_NE(session.row(24).find(DupeTail), std::string::npos) << session.capture();
   EXPECT_EQ(session.capture().find("Search Log"), std::string::npos) << "the main screen is whole again";
 
@@ -78,7 +60,7 @@ TEST(LookupEndToEnd, PgUpListsTheEarlierQsoAndRestoresTheEntryLineAndTheDupeMess
   session.sendKeys({"Enter"});
   session.sendText("NV");
   session.sendKeys({"Enter"});
-  ASSERT_TRUE(RowHas(session, 17, "0007")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 17, "0007")) << session.capture();
   EXPECT_NE(session.row(17).find("   2  W6ABC"), std::string::npos) << session.capture();
 
   session.sendKeys({"Escape"});

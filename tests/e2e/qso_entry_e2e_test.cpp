@@ -12,30 +12,12 @@
 
 #include "data/log_store.h"
 #include "data/qso_record.h"
-#include "data/setup_file.h"
+#include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
-
-// An out-of-state station, so the counties count and the dupe warning names the call.
-void WriteOutOfStateSetup(const std::filesystem::path& dir) {
-  StationSettings settings;
-  settings.stationCall = "N7XX";
-  settings.location = "NV";
-  settings.entryClass = "SO";
-  settings.startDate = "10/03/26";
-  settings.startTime = "1600";
-  settings.foreground = 15;
-  SetupFile file;
-  ASSERT_TRUE(file.open(dir / "KVL.SYS").ok());
-  ASSERT_TRUE(file.writeRecord(BuildSetupRecord(settings)).ok());
-}
-
-bool RowHas(const TmuxSession& session, int row, const std::string& text) {
-  return session.waitUntil([&](const std::string&) { return session.row(row).find(text) != std::string::npos; });
-}
 
 void TypeFields(TmuxSession& session, const std::vector<std::string>& fields) {
   for (const std::string& field : fields) {
@@ -54,7 +36,7 @@ TEST(QsoEntryEndToEnd, FiveQsosWithADupeFillTheLogBoxAndTheScoreBox) {
   const char* binary = std::getenv("KVL_BINARY");
   if (binary == nullptr || !std::filesystem::exists(binary)) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
   TempDir dir;
-  WriteOutOfStateSetup(dir.path());
+  WriteStation(dir.path(), Station("N7XX", "NV"));
   TmuxSession session("env LC_ALL=C.UTF-8 " + ShellQuoted(binary), dir.path());
   ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
 
@@ -65,19 +47,19 @@ TEST(QsoEntryEndToEnd, FiveQsosWithADupeFillTheLogBoxAndTheScoreBox) {
   };
   session.sendKeys({"F1"});
   TypeFields(session, {"c", "20"});
-  ASSERT_TRUE(RowHas(session, 16, "CW    20     1")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 16, "CW    20     1")) << session.capture();
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const Qso& qso = qsos[i];
     TypeFields(session, {qso.call});
     if (i == 3) {
       // The same station on the same band and mode: warned, and logged when the operator goes on.
-      ASSERT_TRUE(RowHas(session, 24, "*** Warning - this is a dupe (unless W6ABC has changed location)!"))
+      ASSERT_TRUE(RowShows(session, 24, "*** Warning - this is a dupe (unless W6ABC has changed location)!"))
           << session.capture();
     }
     TypeFields(session, {qso.number, qso.location});
     const std::string seq = std::to_string(i + 1);
-    ASSERT_TRUE(RowHas(session, 17, "CW    20     " + seq + "  " + qso.shownCall)) << session.capture();
-    ASSERT_TRUE(RowHas(session, 16, "CW    20     " + std::to_string(i + 2))) << "the next QSO is on the line";
+    ASSERT_TRUE(RowShows(session, 17, "CW    20     " + seq + "  " + qso.shownCall)) << session.capture();
+    ASSERT_TRUE(RowShows(session, 16, "CW    20     " + std::to_string(i + 2))) << "the next QSO is on the line";
   }
 
   // Newest first, each with a four-digit UTC time, the number with zeros and the county.
