@@ -366,6 +366,8 @@ bool LogStore::endOfTable() const {
   return position == nullptr || position->place == Place::End;
 }
 
+Status LogStore::readStatus() const { return Status::Ok(); }
+
 void LogStore::retrieve(QsoRecord& buffer) const {
   const Position* position = impl_->position();
   if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);

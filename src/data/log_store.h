@@ -41,6 +41,10 @@ class LogStore {
   void seek(const std::vector<std::string>& keys);
   void moveNext();
   bool endOfTable() const;
+  // Ok, or why the last positioning call (setCurrentIndex, seek, moveNext) could not read
+  // the log: a damaged page or a failed step. endOfTable() is true then, so a walk over the
+  // log checks this when it reaches the end and never takes a failure for the last record.
+  Status readStatus() const;
   // Copies the current record into the buffer (the buffer is unchanged at end of table).
   void retrieve(QsoRecord& buffer) const;
 

@@ -37,6 +37,9 @@ class Keyboard {
   virtual Key read() = 0;
   // A pending key, or nothing at once.
   virtual std::optional<Key> poll() = 0;
+  // Takes a pending request to end the program without reading a key, so that a long run
+  // over the log ends at once on SIGTERM; throws what the wait for a key would throw.
+  virtual void checkForTermination() {}
 };
 
 }  // namespace kvl

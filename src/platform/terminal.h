@@ -43,6 +43,9 @@ class Terminal {
   // The next input. With `wait` false, nothing when none is pending; with `wait` true,
   // nothing only when a resize wants the grid drawn again. Throws TerminationRequested.
   std::optional<TerminalInput> nextInput(bool wait);
+  // Throws TerminationRequested when an ending signal is pending; a resize is kept for the
+  // next wait.
+  void checkSignals() { takeSignals(); }
 
  private:
   struct CursesCloser {
@@ -76,6 +79,7 @@ class TerminalKeyboard : public Keyboard {
   // Both draw the grid first when it changed, so the operator sees what he answers.
   Key read() override;
   std::optional<Key> poll() override;
+  void checkForTermination() override { terminal_.checkSignals(); }
 
  private:
   void showIfChanged();
