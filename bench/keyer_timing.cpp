@@ -1,5 +1,5 @@
-// How exactly the keyer times Morse on a real serial port: "PARIS PARIS" keyed on /dev/ttyS0
-// at 20, 30 and 40 wpm and watched on DTR from a second thread. For dots, dashes and the
+// How exactly the keyer times Morse on a real serial port: "PARIS PARIS" keyed through the
+// key line's guardian on the port KVL_TEST_SERIAL_PORT names (e.g. /dev/ttyS0) at 20, 30 and 40 wpm and watched on DTR from a second thread. For dots, dashes and the
 // gaps between elements, letters and words it prints the ideal length, the mean measured,
 // the largest error and the spread. Target on an idle machine: every mean within 0.05 ms of
 // the ideal, every largest error under 0.5 ms.
@@ -9,21 +9,20 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cw/cw_keyer.h"
 #include "cw/dtr_sampler.h"
-#include "platform/serial_key_line.h"
-#include "platform/steady_timer.h"
+#include "cw/test_serial_port.h"
+#include "platform/key_line_guardian.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
 namespace {
-
-constexpr int Port1 = 1;
-const std::string Port1Device = "/dev/ttyS0";
 
 // Lengths in dots on the key line: every element ends with one dot of key up, a letter
 // space adds four and a blank five more.
@@ -104,24 +103,29 @@ void PrintTable(int speed, const std::array<Figures, Kinds.size()>& figures, con
 
 void KeyParisParis(benchmark::State& state) {
   const int speed = static_cast<int>(state.range(0));
-  DtrSampler sampler(Port1Device);
+  std::string whyNot;
+  const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+  if (!port) {
+    state.SkipWithError(whyNot.c_str());
+    return;
+  }
+  DtrSampler sampler(port->device);
   if (!sampler.problem().empty()) {
     state.SkipWithError(("no serial port to key: " + sampler.problem()).c_str());
     return;
   }
-  SerialKeyLine keyLine;
-  if (const Status opened = keyLine.open(Port1); !opened) {
+  GuardedKeyLine keyLine(port->devicePrefix);
+  if (const Status opened = keyLine.open(port->cwPort); !opened) {
     state.SkipWithError(opened.message().c_str());
     return;
   }
-  SteadyTimer timer;
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
   ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  CwKeyer keyer{keyLine, speaker, keyboard};
   StationSettings settings;
   settings.cwSpeed = static_cast<std::int16_t>(speed);
-  settings.cwPort = Port1;
+  settings.cwPort = static_cast<std::int16_t>(port->cwPort);
 
   std::vector<DtrSampler::Edge> edges;
   for (auto _ : state) {

@@ -5,7 +5,7 @@
 
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
-#include "platform/serial_key_line.h"
+#include "platform/key_line_guardian.h"
 #include "platform/steady_timer.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -14,10 +14,11 @@ namespace {
 
 // Everything that touches the machine lives in this scope, so that however the run ends
 // (Esc, a signal, a failure) the log is closed, the key lifted and the terminal restored
-// before anything is printed.
+// before anything is printed. The key line's guardian is forked first, while the program
+// has no thread and no terminal to hand down; one guardian serves every restart of the run.
 kvl::RunResult RunOnThisMachine() {
+  kvl::GuardedKeyLine keyLine;
   kvl::SteadyTimer timer;
-  kvl::SerialKeyLine keyLine;
   kvl::AlsaSpeaker speaker(timer);
   kvl::SystemClock clock;
   kvl::Screen screen;

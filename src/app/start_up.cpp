@@ -7,6 +7,15 @@
 #include "rules/vocabulary.h"
 
 namespace kvl {
+namespace {
+
+// A transmitter left keyed by a run that was killed comes up now, not at the first sending.
+// A port that cannot be had is said when CW is first sent, as before.
+void LiftKeyLineOfTheCwPort(Program& p) {
+  if (p.settings.cwPort >= 1 && p.settings.cwPort <= 4) p.keyLine.open(p.settings.cwPort);
+}
+
+}  // namespace
 
 void StartUp(Program& p) {
   // The Morse table and the key-line devices are constants the keyer holds from its
@@ -16,6 +25,7 @@ void StartUp(Program& p) {
   Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
   p.multipliers = DetermineHomeLocation(p.settings.location);
+  LiftKeyLineOfTheCwPort(p);
   p.screen.setColors(7, 0);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.

@@ -11,7 +11,7 @@ Program::Program(const Platform& platform)
       keyLine(platform.keyLine),
       speaker(platform.speaker),
       workDir(platform.workDir),
-      keyer(platform.keyLine, platform.speaker, platform.timer, platform.keyboard) {}
+      keyer(platform.keyLine, platform.speaker, platform.keyboard) {}
 
 std::filesystem::path Program::workFile(std::string_view name) const { return workDir / std::string(name); }
 

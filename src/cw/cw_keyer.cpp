@@ -1,11 +1,11 @@
-// The keying engine: text to dots, dashes and spaces, on the transmitter's key line or
-// on the side tone, polling the keyboard between elements so that Esc stops it.
+// The keying engine: text to dots, dashes and spaces, on the transmitter's key line or on
+// the side tone; Esc stops the side tone between elements and lifts the key line at once.
 #include "cw/cw_keyer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,70 +28,36 @@ class ElementSink {
   virtual void wordSpace() = 0;
 };
 
-// Deadlines on the steady clock, each counted from the chain's start, so that the
-// wake-up lateness of one wait is taken out of the next instead of adding up.
-class DeadlineChain {
+double NanosecondsPerUnit(int speed, int dotUnits) {
+  // A dot lasts the standard 1200 / speed ms; every other wait keeps its ratio to the dot.
+  if (speed < 1 || dotUnits < 1) return 0;
+  return DotMillisecondsAtOneWpm * 1e6 / (static_cast<double>(speed) * dotUnits);
+}
+
+// The whole transmission for the key line, laid out before the first element goes out, so
+// that the guardian of the port times it and no hold-up of this program can stretch it.
+class KeyingScheduleSink : public ElementSink {
  public:
-  DeadlineChain(Timer& timer, int speed, int dotUnits)
-      : timer_(timer), start_(timer.now()), nanosecondsPerUnit_(NanosecondsPerUnit(speed, dotUnits)) {}
-
-  // Waits m units from the previous deadline; nothing when m is below 1.
-  void wait(int units) {
-    if (units < 1) return;
-    unitsSinceStart_ += units;
-    Timer::TimePoint deadline = start_ + Elapsed();
-    const Timer::TimePoint now = timer_.now();
-    if (deadline <= now) {
-      // Something held the program up for longer than this whole wait; catching up would
-      // key the next elements with no length at all, so the chain starts again from here.
-      start_ = now;
-      unitsSinceStart_ = units;
-      deadline = start_ + Elapsed();
-    }
-    timer_.waitUntil(deadline);
+  explicit KeyingScheduleSink(int speed) : units_(ComputeKeyingUnits(speed)) {
+    schedule_.nanosecondsPerUnit = NanosecondsPerUnit(speed, units_.dot);
   }
-
- private:
-  static double NanosecondsPerUnit(int speed, int dotUnits) {
-    // A dot lasts the standard 1200 / speed ms; every other wait keeps its ratio to the dot.
-    if (speed < 1 || dotUnits < 1) return 0;
-    return DotMillisecondsAtOneWpm * 1e6 / (static_cast<double>(speed) * dotUnits);
-  }
-  std::chrono::nanoseconds Elapsed() const {
-    return std::chrono::nanoseconds(std::llround(static_cast<double>(unitsSinceStart_) * nanosecondsPerUnit_));
-  }
-
-  Timer& timer_;
-  Timer::TimePoint start_;
-  double nanosecondsPerUnit_;
-  std::int64_t unitsSinceStart_ = 0;
-};
-
-class KeyLineSink : public ElementSink {
- public:
-  KeyLineSink(KeyLine& keyLine, Timer& timer, int speed)
-      : keyLine_(keyLine), units_(ComputeKeyingUnits(speed)), chain_(timer, speed, units_.dot) {}
 
   void dot() override { element(units_.dot); }
   void dash() override { element(units_.dash); }
-  void letterSpace() override { space(4 * units_.dot); }
-  void wordSpace() override { space(5 * units_.dot); }
+  void letterSpace() override { keyUpFor(4 * units_.dot); }
+  void wordSpace() override { keyUpFor(5 * units_.dot); }
+
+  const KeyingSchedule& schedule() const { return schedule_; }
 
  private:
   void element(int downUnits) {
-    keyLine_.keyDown();
-    chain_.wait(downUnits);
-    keyLine_.keyUp();
-    chain_.wait(units_.dot);
+    schedule_.steps.push_back({true, downUnits});
+    keyUpFor(units_.dot);
   }
-  void space(int units) {
-    keyLine_.keyUp();
-    chain_.wait(units);
-  }
+  void keyUpFor(int units) { schedule_.steps.push_back({false, units}); }
 
-  KeyLine& keyLine_;
   KeyingUnits units_;
-  DeadlineChain chain_;
+  KeyingSchedule schedule_;
 };
 
 class SideToneSink : public ElementSink {
@@ -137,17 +103,18 @@ bool EscapePolled(Keyboard& keyboard) {
   return key && *key == Keys::Esc;
 }
 
-void SendText(const std::string& text, const MorseTable& morse, Keyboard& keyboard, ElementSink& sink) {
+// `stopped` is asked before each character and each element.
+void SendText(const std::string& text, const MorseTable& morse, const std::function<bool()>& stopped, ElementSink& sink) {
   for (const char ch : text) {
-    if (EscapePolled(keyboard)) return;
+    if (stopped()) return;
     if (ch == ' ') {
       sink.wordSpace();
       continue;
     }
-    bool stopped = false;
+    bool stop = false;
     for (const char element : morse.pattern(static_cast<unsigned char>(ch))) {
-      stopped = EscapePolled(keyboard);
-      if (stopped) break;
+      stop = stopped();
+      if (stop) break;
       if (element == '1') {
         sink.dot();
       } else {
@@ -155,8 +122,37 @@ void SendText(const std::string& text, const MorseTable& morse, Keyboard& keyboa
       }
     }
     sink.letterSpace();
-    if (stopped) return;
+    if (stop) return;
   }
+}
+
+// Short enough that Esc and an ending signal lift the key at once to the ear, long enough
+// not to keep a processor busy while a text goes out.
+constexpr std::chrono::milliseconds KeyboardPollSlice(2);
+
+// However the sending is left (Esc, or the unwinding of an ending signal), the key comes up.
+class KeyLiftedOnLeaving {
+ public:
+  explicit KeyLiftedOnLeaving(KeyLine& keyLine) : keyLine_(keyLine) {}
+  ~KeyLiftedOnLeaving() {
+    if (!ended_) keyLine_.keyUp();
+  }
+  KeyLiftedOnLeaving(const KeyLiftedOnLeaving&) = delete;
+  KeyLiftedOnLeaving& operator=(const KeyLiftedOnLeaving&) = delete;
+  void ended() { ended_ = true; }
+
+ private:
+  KeyLine& keyLine_;
+  bool ended_ = false;
+};
+
+void KeyOnTheLine(const KeyingSchedule& schedule, KeyLine& keyLine, Keyboard& keyboard) {
+  keyLine.start(schedule);
+  KeyLiftedOnLeaving lift(keyLine);
+  while (!keyLine.awaitEnd(KeyboardPollSlice)) {
+    if (EscapePolled(keyboard)) return;
+  }
+  lift.ended();
 }
 
 }  // namespace
@@ -167,8 +163,8 @@ KeyingUnits ComputeKeyingUnits(int speed) {
   return {dot, 3 * dot};
 }
 
-CwKeyer::CwKeyer(KeyLine& keyLine, Speaker& speaker, Timer& timer, Keyboard& keyboard)
-    : keyLine_(keyLine), speaker_(speaker), timer_(timer), keyboard_(keyboard) {}
+CwKeyer::CwKeyer(KeyLine& keyLine, Speaker& speaker, Keyboard& keyboard)
+    : keyLine_(keyLine), speaker_(speaker), keyboard_(keyboard) {}
 
 void CwKeyer::send(StationSettings& settings) {
   if (settings.cwSpeed == 0) return;
@@ -176,11 +172,12 @@ void CwKeyer::send(StationSettings& settings) {
   settings.SideToneHz = 800;
   cwText = ToUpper(cwText);
   if (keyingEnabled && keyLineReady(settings.cwPort)) {
-    KeyLineSink keyLine(keyLine_, timer_, settings.cwSpeed);
-    SendText(cwText, morse_, keyboard_, keyLine);
+    KeyingScheduleSink schedule(settings.cwSpeed);
+    SendText(cwText, morse_, [] { return false; }, schedule);
+    KeyOnTheLine(schedule.schedule(), keyLine_, keyboard_);
   } else {
     SideToneSink sideTone(speaker_, settings);
-    SendText(cwText, morse_, keyboard_, sideTone);
+    SendText(cwText, morse_, [this] { return EscapePolled(keyboard_); }, sideTone);
   }
 }
 

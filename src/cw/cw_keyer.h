@@ -10,7 +10,6 @@
 #include "platform/key_line.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "platform/timer.h"
 
 namespace kvl {
 
@@ -23,7 +22,7 @@ KeyingUnits ComputeKeyingUnits(int speed);
 
 class CwKeyer {
  public:
-  CwKeyer(KeyLine& keyLine, Speaker& speaker, Timer& timer, Keyboard& keyboard);
+  CwKeyer(KeyLine& keyLine, Speaker& speaker, Keyboard& keyboard);
 
   // Sends cwText with the speed and port of the settings (sets their SideToneHz to 800).
   void send(StationSettings& settings);
@@ -39,7 +38,6 @@ class CwKeyer {
 
   KeyLine& keyLine_;
   Speaker& speaker_;
-  Timer& timer_;
   Keyboard& keyboard_;
   MorseTable morse_;
   std::optional<std::string> notice_;

@@ -1,6 +1,9 @@
-// The transmitter key line: DTR of serial port 1..4.
+// The transmitter key line: DTR of serial port 1..4, keyed a whole transmission at a time.
 #pragma once
 
+#include <chrono>
+
+#include "platform/keying_schedule.h"
 #include "platform/status.h"
 
 namespace kvl {
@@ -11,7 +14,11 @@ class KeyLine {
   // Makes port 1..4 the key line, key up. Opening the same port again does nothing;
   // a failure says which device and why.
   virtual Status open(int port) = 0;
-  virtual void keyDown() = 0;
+  // Starts keying the schedule on the open port and returns at once.
+  virtual void start(const KeyingSchedule& schedule) = 0;
+  // Waits at most `slice` for the schedule started last to end; true once it has.
+  virtual bool awaitEnd(std::chrono::milliseconds slice) = 0;
+  // Lifts the key at once; whatever of the schedule is left is dropped.
   virtual void keyUp() = 0;
 };
 

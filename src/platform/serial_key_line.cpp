@@ -1,9 +1,12 @@
 // Key down is DTR alone, key up is every modem-control line clear, as the radio's keying
-// interface expects; nothing else is ever written to the port.
+// interface expects; nothing else is ever written to the port. The lock is an flock of a
+// file beside the other programs' device locks, since TIOCEXCL does not stop root.
 #include "platform/serial_key_line.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,13 +21,27 @@ constexpr int LastPort = 4;
 bool SetModemLines(int fd, int lines) { return ::ioctl(fd, TIOCMSET, &lines) == 0; }
 
 // Short enough to stand whole on the message line.
-Status CannotKey(const std::string& device, int error) {
-  return Status::Failure("Cannot key " + device + ": " + std::strerror(error));
+Status CannotKey(const std::string& device, const std::string& reason) {
+  return Status::Failure("Cannot key " + device + ": " + reason);
+}
+Status CannotKey(const std::string& device, int error) { return CannotKey(device, std::strerror(error)); }
+
+std::filesystem::path WritableLockDirectory() {
+  for (const char* directory : {"/run/lock", "/var/lock", "/tmp"}) {
+    if (::access(directory, W_OK) == 0) return directory;
+  }
+  return "/tmp";
+}
+
+std::filesystem::path LockFile(const std::filesystem::path& directory, const std::string& device) {
+  return directory / ("kvl-" + std::filesystem::path(device).filename().string() + ".lock");
 }
 
 }  // namespace
 
-SerialKeyLine::SerialKeyLine(std::string devicePrefix) : devicePrefix_(std::move(devicePrefix)) {}
+SerialKeyLine::SerialKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory)
+    : devicePrefix_(std::move(devicePrefix)),
+      lockDirectory_(lockDirectory.empty() ? WritableLockDirectory() : std::move(lockDirectory)) {}
 
 SerialKeyLine::~SerialKeyLine() { close(); }
 
@@ -35,10 +52,18 @@ Status SerialKeyLine::open(int port) {
   close();
   if (port < FirstPort || port > LastPort) return Status::Failure("There is no CW port " + std::to_string(port));
   const std::string device = devicePath(port);
+  // The lock comes first: a port another program keys is not even opened, as every open
+  // raises DTR under that program's feet.
+  FileDescriptor lock(::open(LockFile(lockDirectory_, device).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!lock.valid()) return CannotKey(device, errno);
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? CannotKey(device, "in use by another program") : CannotKey(device, errno);
+  }
   FileDescriptor fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return CannotKey(device, errno);
   // Opening the device has just raised DTR and RTS, which would key the transmitter.
   if (!SetModemLines(fd.get(), 0)) return CannotKey(device, errno);
+  lock_ = std::move(lock);
   device_ = std::move(fd);
   port_ = port;
   return Status::Ok();
@@ -55,6 +80,7 @@ void SerialKeyLine::keyUp() {
 void SerialKeyLine::close() {
   keyUp();
   device_.reset();
+  lock_.reset();
   port_ = 0;
 }
 

@@ -1,25 +1,31 @@
-// The transmitter key line on the DTR output of a serial port, driven through the tty driver.
+// The DTR output of a serial port, driven through the tty driver, held under a lock file of
+// its own so that no second program keys the same transmitter.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/file_descriptor.h"
-#include "platform/key_line.h"
+#include "platform/status.h"
 
 namespace kvl {
 
-class SerialKeyLine : public KeyLine {
+class SerialKeyLine {
  public:
-  // CW port n is the device `devicePrefix` followed by n - 1 (port 1 = /dev/ttyS0).
-  explicit SerialKeyLine(std::string devicePrefix = "/dev/ttyS");
+  // CW port n is the device `devicePrefix` followed by n - 1 (port 1 = /dev/ttyS0); its lock
+  // is kvl-ttyS0.lock in `lockDirectory`, by default the first of /run/lock, /var/lock and
+  // /tmp that can be written.
+  explicit SerialKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {});
   // Lifts the key before the device is closed: closing does not lower DTR on every UART.
-  ~SerialKeyLine() override;
+  ~SerialKeyLine();
   SerialKeyLine(const SerialKeyLine&) = delete;
   SerialKeyLine& operator=(const SerialKeyLine&) = delete;
 
-  Status open(int port) override;
-  void keyDown() override;
-  void keyUp() override;
+  // Makes port 1..4 the key line, key up. Opening the same port again does nothing; a
+  // failure says which device and why, and that it is in use when another program holds it.
+  Status open(int port);
+  void keyDown();
+  void keyUp();
 
   int openPort() const { return port_; }  // 0 while no port is open
 
@@ -28,6 +34,8 @@ class SerialKeyLine : public KeyLine {
   void close();
 
   std::string devicePrefix_;
+  std::filesystem::path lockDirectory_;
+  FileDescriptor lock_;
   FileDescriptor device_;
   int port_ = 0;
 };

@@ -91,7 +91,7 @@ class KeyerTest : public ::testing::Test {
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
   ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  CwKeyer keyer{keyLine, speaker, keyboard};
   StationSettings settings;
   Timer::TimePoint start;
   Timer::TimePoint end;
@@ -170,20 +170,18 @@ TEST_F(KeyerTest, SoundsEveryElementAndSpaceOnTheSpeaker) {
 struct KeysWhileSendingCase {
   std::string name;
   Key key;
-  int emptyPollsBefore;  // one poll before each character and one before each element
+  int emptyPollsBefore;  // the recording key line plays one step between two polls
   std::string steps;
 };
 
-TEST_F(KeyerTest, EscStopsAfterTheCurrentElementAndOtherKeysAreDiscarded) {
+TEST_F(KeyerTest, EscLiftsTheKeyAtOnceAndOtherKeysAreDiscarded) {
   const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";
+  const std::string O = "v249 ^83 v249 ^83 v249 ^83 ^332";
   const std::vector<KeysWhileSendingCase> cases = {
-      {"Esc before the first character", Keys::Esc, 0, ""},
-      {"Esc between two characters", Keys::Esc, 4, S},
-      {"Esc during a character: the dash sent completes, a letter space follows", Keys::Esc, 6,
-       S + " v249 ^83 ^332"},
-      {"Esc before the last element of a character", Keys::Esc, 7, S + " v249 ^83 v249 ^83 ^332"},
-      {"another key is swallowed and the text goes on", "x", 6,
-       S + " v249 ^83 v249 ^83 v249 ^83 ^332 " + S},
+      {"Esc with the first dot down", Keys::Esc, 0, "v83 ^0"},
+      {"Esc between two characters", Keys::Esc, 6, S + " ^0"},
+      {"Esc in a character: no letter space follows", Keys::Esc, 7, S + " v249 ^0"},
+      {"another key is swallowed and the text goes on", "x", 6, S + " " + O + " " + S},
   };
   for (const KeysWhileSendingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,8 +321,8 @@ TEST(KeyerTimingTest, LateWakeUpsDoNotAddUp) {
   settings.cwSpeed = 20;
   settings.cwPort = Port1;
 
-  CwKeyer ideal{idealLine, speaker, idealTimer, keyboard};
-  CwKeyer late{lateLine, speaker, lateTimer, keyboard};
+  CwKeyer ideal{idealLine, speaker, keyboard};
+  CwKeyer late{lateLine, speaker, keyboard};
   for (CwKeyer* keyer : {&ideal, &late}) {
     keyer->keyingEnabled = true;
     keyer->cwText = "PARIS PARIS";
@@ -345,7 +343,7 @@ TEST(KeyerTimingTest, AStallLongerThanTheNextWaitDoesNotSqueezeTheElementsAfterI
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
   ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  CwKeyer keyer{keyLine, speaker, keyboard};
   StationSettings settings;
   settings.cwSpeed = 20;
   settings.cwPort = Port1;

@@ -1,23 +1,21 @@
-// PARIS keyed on the machine's first serial port through the real key line and timer,
-// watched on DTR from a second thread.
+// PARIS keyed on the serial port KVL_TEST_SERIAL_PORT names, through the real key line and
+// its guardian, watched on DTR from a second thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cw/cw_keyer.h"
 #include "cw/dtr_sampler.h"
-#include "platform/serial_key_line.h"
-#include "platform/steady_timer.h"
+#include "cw/test_serial_port.h"
+#include "platform/key_line_guardian.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
 namespace {
-
-constexpr int Port1 = 1;
-const std::string Port1Device = "/dev/ttyS0";
 
 // The elements as keyed: a key-down of under two dots is a dot. Letters are not split,
 // since a key-down pattern alone does not show where they end.
@@ -30,20 +28,20 @@ std::string KeyedElements(const std::vector<DtrSampler::Edge>& edges, std::chron
 }
 
 TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
-  DtrSampler sampler(Port1Device);
+  std::string whyNot;
+  const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+  if (!port) GTEST_SKIP() << whyNot;
+  DtrSampler sampler(port->device);
   if (!sampler.problem().empty()) GTEST_SKIP() << "no serial port to key: " << sampler.problem();
 
-  SerialKeyLine keyLine;
-  const Status opened = keyLine.open(Port1);
-  if (!opened) GTEST_SKIP() << opened.message();
-  SteadyTimer timer;
+  GuardedKeyLine keyLine(port->devicePrefix);
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
   ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, timer, keyboard};
+  CwKeyer keyer{keyLine, speaker, keyboard};
   StationSettings settings;
   settings.cwSpeed = 20;
-  settings.cwPort = Port1;
+  settings.cwPort = static_cast<std::int16_t>(port->cwPort);
   keyer.keyingEnabled = true;
   keyer.cwText = "PARIS";
 

@@ -1,6 +1,7 @@
-// The built kvl ended while it keys the transmitter on /dev/ttyS0: by SIGTERM, by SIGHUP, and
-// by the terminal window going away. The key comes up, the terminal is restored where there
-// still is one, and the QSOs logged before are all in a log that was closed properly. (The
+// The built kvl ended while it keys the transmitter on the port KVL_TEST_SERIAL_PORT names:
+// by SIGTERM, by SIGHUP, by the terminal window going away and by SIGKILL. The key comes up,
+// the terminal is restored where there still is one, and the QSOs logged before are all in
+// a log that was closed properly; a transmitter left keyed comes up at the next start. (The
 // signals at the idle main menu are tested with the rest of the program's spine.)
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "cw/dtr_sampler.h"
+#include "cw/test_serial_port.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
 #include "support/temp_dir.h"
@@ -20,9 +22,15 @@
 namespace kvl::test {
 namespace {
 
-const std::string Port1Device = "/dev/ttyS0";
+// The ports kvl keys: CW port n is this followed by n - 1.
+const std::string CwPortDevices = "/dev/ttyS";
+constexpr int NormalSpeed = 12;
 // At 12 wpm this takes more than half a minute, far longer than any test waits.
 const std::string LongText = "PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS";
+// At 5 wpm a dash keeps the key down for 720 ms.
+constexpr int SlowSpeed = 5;
+const std::string Dashes = "TTTTTTTTTTTTTTTTTTTT";
+constexpr auto SlowDash = std::chrono::milliseconds(720);
 
 struct LoggedQso {
   const char* call;
@@ -38,13 +46,22 @@ class SerialPortKeyingEnded : public testing::Test {
     const std::optional<std::string> binary = BuiltKvl();
     if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
     kvl_ = *binary;
+    std::string whyNot;
+    const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+    if (!port) GTEST_SKIP() << whyNot;
+    if (port->devicePrefix != CwPortDevices) GTEST_SKIP() << "kvl keys only " << CwPortDevices << "0-3, not " << port->device;
+    port_ = *port;
     // Watching from our own descriptor, opened first, keeps the line as kvl leaves it.
-    sampler_ = std::make_unique<DtrSampler>(Port1Device);
+    sampler_ = std::make_unique<DtrSampler>(port_.device);
     if (!sampler_->problem().empty()) GTEST_SKIP() << "no serial port to watch: " << sampler_->problem();
-    ASSERT_TRUE(LowerTheLines()) << "cannot lower DTR and RTS on " << Port1Device;
+    ASSERT_TRUE(SetTheLines(0)) << "cannot lower DTR and RTS on " << port_.device;
+    writeStation(NormalSpeed);
+  }
+
+  void writeStation(int speed) const {
     StationSettings station = Station("W1AW", "NV");
-    station.cwPort = 1;
-    station.cwSpeed = 12;
+    station.cwPort = static_cast<std::int16_t>(port_.cwPort);
+    station.cwSpeed = static_cast<std::int16_t>(speed);
     WriteStation(dir_.path(), station);
   }
 
@@ -54,7 +71,7 @@ class SerialPortKeyingEnded : public testing::Test {
   }
 
   // Two QSOs on CW, then a long free text on the key line; returns once the key went down.
-  void LogAndStartKeying(TmuxSession& session) {
+  void LogAndStartKeying(TmuxSession& session, const std::string& text = LongText) {
     ASSERT_TRUE(MainMenuShown(session)) << session.capture();
     session.sendKeys({"F1"});
     Type(session, "cw");
@@ -67,27 +84,34 @@ class SerialPortKeyingEnded : public testing::Test {
     }
     session.sendKeys({"IC"});  // Ins: the free-text prompt
     ASSERT_TRUE(RowShows(session, 23, "Enter text:")) << session.capture();
-    Type(session, LongText);
-    ASSERT_TRUE(KeyGoesDown()) << "kvl never keyed " << Port1Device << "\n" << session.capture();
+    Type(session, text);
+    ASSERT_TRUE(KeyBecomes(true)) << "kvl never keyed " << port_.device << "\n" << session.capture();
   }
 
-  // Every open raises DTR and RTS, the sampler's too; the key must start up.
-  static bool LowerTheLines() {
-    const int fd = ::open(Port1Device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  // Every open raises DTR and RTS, the sampler's too; the key must start up. The lines stay
+  // as set while the sampler holds the port open.
+  bool SetTheLines(int lines) const {
+    const int fd = ::open(port_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    int none = 0;
-    const bool lowered = ::ioctl(fd, TIOCMSET, &none) == 0;
+    const bool set = ::ioctl(fd, TIOCMSET, &lines) == 0;
     ::close(fd);
-    return lowered;
+    return set;
   }
 
-  bool KeyGoesDown() const {
-    const auto giveUp = std::chrono::steady_clock::now() + TmuxSession::DefaultTimeout;
-    while (!sampler_->dtr()) {
+  bool KeyBecomes(bool down, std::chrono::milliseconds timeout = TmuxSession::DefaultTimeout) const {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (sampler_->dtr() != down) {
       if (std::chrono::steady_clock::now() >= giveUp) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+  }
+
+  // How long the key stays down from now, at most `limit`.
+  std::chrono::steady_clock::duration KeyDownFor(std::chrono::milliseconds limit) const {
+    const auto from = std::chrono::steady_clock::now();
+    KeyBecomes(false, limit);
+    return std::chrono::steady_clock::now() - from;
   }
 
   // The key is up, the log was closed by its owner and holds the QSOs logged before.
@@ -100,6 +124,7 @@ class SerialPortKeyingEnded : public testing::Test {
   }
 
   TempDir dir_;
+  TestSerialPort port_;
   std::string kvl_;
   std::unique_ptr<DtrSampler> sampler_;
 };
@@ -139,6 +164,48 @@ TEST_F(SerialPortKeyingEnded, AClosedTerminalWindowLiftsTheKeyAndLosesNothing) {
 
   ASSERT_TRUE(WaitForExit(*pid)) << "kvl runs on without its terminal";
   ExpectKeyUpAndNothingLost();
+}
+
+// The kernel closes a killed kvl's end of the guardian's channel; nothing of kvl runs after
+// the signal, and the transmitter must still come up before an operator could notice.
+TEST_F(SerialPortKeyingEnded, ASigkillWithTheKeyDownLiftsTheKeyWithin20Milliseconds) {
+  TmuxSession session(KvlLine(kvl_, dir_.path()), dir_.path());
+  ASSERT_NO_FATAL_FAILURE(LogAndStartKeying(session));
+  const std::optional<pid_t> pid = KvlPid(dir_.path());
+  ASSERT_TRUE(pid.has_value());
+  // The key goes down again often in a text; the kill must find it down.
+  ASSERT_TRUE(KeyBecomes(false) && KeyBecomes(true));
+
+  ASSERT_EQ(::kill(*pid, SIGKILL), 0);
+
+  EXPECT_LT(KeyDownFor(std::chrono::seconds(2)), std::chrono::milliseconds(20)) << "the transmitter stayed keyed";
+}
+
+TEST_F(SerialPortKeyingEnded, ASigtermInALongDashLiftsTheKeyLongBeforeTheDashEnds) {
+  writeStation(SlowSpeed);
+  TmuxSession session("env PS1='$ ' ENV= sh", dir_.path());
+  session.sendText(KvlLine(kvl_, dir_.path()) + "; echo \"kvl ended with $?\"");
+  session.sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(LogAndStartKeying(session, Dashes));
+  const std::optional<pid_t> pid = KvlPid(dir_.path());
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_TRUE(KeyBecomes(false) && KeyBecomes(true)) << "no dash began";
+
+  ASSERT_EQ(::kill(*pid, SIGTERM), 0);
+
+  EXPECT_LT(KeyDownFor(SlowDash), SlowDash / 4) << "the dash was keyed to its end";
+  EXPECT_TRUE(session.waitFor("kvl ended with " + std::to_string(128 + SIGTERM))) << session.capture();
+  ExpectKeyUpAndNothingLost();
+}
+
+TEST_F(SerialPortKeyingEnded, AStartWithTheCwPortSetLiftsAKeyLeftDown) {
+  ASSERT_TRUE(SetTheLines(TIOCM_DTR));
+  ASSERT_TRUE(sampler_->dtr());
+
+  TmuxSession session(KvlLine(kvl_, dir_.path()), dir_.path());
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+
+  EXPECT_TRUE(KeyBecomes(false)) << "kvl started with the transmitter keyed and left it so";
 }
 
 }  // namespace

@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "cw/test_serial_port.h"
+#include "platform/file_descriptor.h"
 #include "platform/serial_key_line.h"
+#include "support/temp_dir.h"
 
 namespace kvl {
+using test::SerialPortToKey;
+using test::TempDir;
+using test::TestSerialPort;
 namespace {
 
 TEST(SerialKeyLineTest, AMissingDeviceIsNamedWithTheReason) {
@@ -35,16 +43,38 @@ TEST(SerialKeyLineTest, OnlyPortsOneToFourExist) {
   }
 }
 
-// Watches the modem-control lines of /dev/ttyS0 through a descriptor of its own. It opens
-// the device before the key line does, because every open raises DTR and RTS; the key
-// line's own open must lower them again.
+TEST(SerialKeyLineTest, APortWhoseLockIsHeldIsInUseAndNotOpened) {
+  const TempDir lockDirectory;
+  FileDescriptor otherProgram(::open((lockDirectory.path() / "kvl-ttyS0.lock").c_str(), O_RDWR | O_CREAT, 0666));
+  ASSERT_EQ(::flock(otherProgram.get(), LOCK_EX), 0);
+
+  // The device does not exist: a message about it would show that it was opened at all.
+  SerialKeyLine keyLine("/nonexistent/ttyS", lockDirectory.path());
+  const Status opened = keyLine.open(1);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.message(), "Cannot key /nonexistent/ttyS0: in use by another program");
+  EXPECT_LT(opened.message().size(), 60u);
+  EXPECT_EQ(keyLine.openPort(), 0);
+
+  ASSERT_EQ(::flock(otherProgram.get(), LOCK_UN), 0);
+  EXPECT_EQ(keyLine.open(1).message(), "Cannot key /nonexistent/ttyS0: No such file or directory");
+}
+
+// Watches the modem-control lines of the port under test through a descriptor of its own.
+// It opens the device before the key line does, because every open raises DTR and RTS; the
+// key line's own open must lower them again.
 class SerialPortTest : public testing::Test {
  protected:
   void SetUp() override {
-    watcher_ = ::open(Device, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (watcher_ < 0) GTEST_SKIP() << "cannot open " << Device << ": " << std::strerror(errno);
+    std::string whyNot;
+    const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+    if (!port) GTEST_SKIP() << whyNot;
+    port_ = *port;
+    const char* device = port_.device.c_str();
+    watcher_ = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (watcher_ < 0) GTEST_SKIP() << "cannot open " << device << ": " << std::strerror(errno);
     int lines = 0;
-    if (::ioctl(watcher_, TIOCMGET, &lines) != 0) GTEST_SKIP() << Device << " has no modem-control lines: " << std::strerror(errno);
+    if (::ioctl(watcher_, TIOCMGET, &lines) != 0) GTEST_SKIP() << device << " has no modem-control lines: " << std::strerror(errno);
   }
   void TearDown() override {
     if (watcher_ < 0) return;
@@ -60,14 +90,14 @@ class SerialPortTest : public testing::Test {
     return lines & (TIOCM_DTR | TIOCM_RTS);
   }
 
-  static constexpr const char* Device = "/dev/ttyS0";
+  TestSerialPort port_;
   int watcher_ = -1;
 };
 
 TEST_F(SerialPortTest, KeysWithDtrAloneAndLiftsEveryLine) {
   ASSERT_NE(lines(), 0) << "opening the watcher should have raised the lines";
-  SerialKeyLine keyLine;
-  const Status opened = keyLine.open(1);
+  SerialKeyLine keyLine(port_.devicePrefix);
+  const Status opened = keyLine.open(port_.cwPort);
   ASSERT_TRUE(opened) << opened.message();
   EXPECT_EQ(lines(), 0) << "the key line's open left DTR or RTS up";
 
@@ -78,15 +108,15 @@ TEST_F(SerialPortTest, KeysWithDtrAloneAndLiftsEveryLine) {
 
   // Opening the port it already has changes nothing, not even a key that is down.
   keyLine.keyDown();
-  ASSERT_TRUE(keyLine.open(1));
+  ASSERT_TRUE(keyLine.open(port_.cwPort));
   EXPECT_EQ(lines(), TIOCM_DTR);
   keyLine.keyUp();
 }
 
 TEST_F(SerialPortTest, GoingAwayWithTheKeyDownLiftsIt) {
   {
-    SerialKeyLine keyLine;
-    ASSERT_TRUE(keyLine.open(1));
+    SerialKeyLine keyLine(port_.devicePrefix);
+    ASSERT_TRUE(keyLine.open(port_.cwPort));
     keyLine.keyDown();
     ASSERT_EQ(lines(), TIOCM_DTR);
   }
@@ -94,12 +124,14 @@ TEST_F(SerialPortTest, GoingAwayWithTheKeyDownLiftsIt) {
 }
 
 TEST_F(SerialPortTest, ChangingToAnotherPortLiftsTheKeyOnTheOldOne) {
-  SerialKeyLine keyLine;
-  ASSERT_TRUE(keyLine.open(1));
+  SerialKeyLine keyLine(port_.devicePrefix);
+  ASSERT_TRUE(keyLine.open(port_.cwPort));
   keyLine.keyDown();
-  keyLine.open(2);  // whether or not /dev/ttyS1 opens, the first port is let go
+  // A port with no device at all still lets the first one go, and no second device is
+  // opened that the environment did not name.
+  keyLine.open(5);
   EXPECT_EQ(lines(), 0);
-  EXPECT_NE(keyLine.openPort(), 1);
+  EXPECT_NE(keyLine.openPort(), port_.cwPort);
 }
 
 }  // namespace

@@ -48,6 +48,24 @@ Status RecordingKeyLine::open(int port) {
   return Status::Ok();
 }
 
+void RecordingKeyLine::start(const KeyingSchedule& schedule) { playing_.emplace(schedule, timer_.now()); }
+
+bool RecordingKeyLine::awaitEnd(std::chrono::milliseconds) {
+  if (!playing_ || playing_->finished()) {
+    playing_.reset();
+    return true;
+  }
+  const KeyingSchedulePlayer::Move move = playing_->next(timer_.now());
+  events.push_back({move.keyDown, timer_.now()});
+  if (move.until) timer_.waitUntil(*move.until);
+  return false;
+}
+
+void RecordingKeyLine::keyUp() {
+  playing_.reset();
+  events.push_back({false, timer_.now()});
+}
+
 void RecordingSpeaker::tone(double hz, Duration length) {
   events.push_back({true, hz, length.count()});
   timer_.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(length));

@@ -77,6 +77,8 @@ class FakeTimer : public Timer {
   TimePoint now_ = start_;
 };
 
+// Plays each schedule out on the fake clock one step per awaitEnd(), so that the keyer's
+// keyboard polls fall between steps, and records every key down and up with its time.
 class RecordingKeyLine : public KeyLine {
  public:
   struct Event {
@@ -85,8 +87,9 @@ class RecordingKeyLine : public KeyLine {
   };
   explicit RecordingKeyLine(FakeTimer& timer) : timer_(timer) {}
   Status open(int port) override;
-  void keyDown() override { events.push_back({true, timer_.now()}); }
-  void keyUp() override { events.push_back({false, timer_.now()}); }
+  void start(const KeyingSchedule& schedule) override;
+  bool awaitEnd(std::chrono::milliseconds slice) override;
+  void keyUp() override;
 
   std::vector<Event> events;
   std::vector<int> opened;
@@ -94,6 +97,7 @@ class RecordingKeyLine : public KeyLine {
 
  private:
   FakeTimer& timer_;
+  std::optional<KeyingSchedulePlayer> playing_;
 };
 
 class RecordingSpeaker : public Speaker {

@@ -1,0 +1,112 @@
+// The key line's guardian process: it keeps nothing of the program but its channel, lifts
+// the key at once when asked in the middle of an element, and keys nothing on a port that
+// another guardian holds.
+#include "platform/key_line_guardian.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cw/dtr_sampler.h"
+#include "cw/test_serial_port.h"
+#include "platform/file_descriptor.h"
+#include "support/temp_dir.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr double OneMillisecond = 1e6;  // nanoseconds per unit
+
+std::vector<std::string> DescriptorTargets(pid_t pid) {
+  std::vector<std::string> targets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+    std::error_code unreadable;
+    targets.push_back(std::filesystem::read_symlink(entry.path(), unreadable).string());
+  }
+  return targets;
+}
+
+TEST(KeyLineGuardianTest, HoldsNothingOfTheProgramButItsChannelAndLivesInItsOwnSession) {
+  const TempDir dir;
+  // Stands for the log's lock: a descriptor the program holds that no exec would close.
+  FileDescriptor logLock(::open((dir / "KVL.MDB").c_str(), O_RDWR | O_CREAT, 0666));
+  ASSERT_TRUE(logLock.valid());
+
+  GuardedKeyLine keyLine("/nonexistent/ttyS", dir.path());
+  // The answer comes from the guardian, so it has set itself up by then.
+  EXPECT_EQ(keyLine.open(1).message(), "Cannot key /nonexistent/ttyS0: No such file or directory");
+
+  const pid_t guardian = keyLine.guardianPid();
+  ASSERT_GT(guardian, 0);
+  EXPECT_EQ(::getsid(guardian), guardian);
+  for (const std::string& target : DescriptorTargets(guardian)) {
+    EXPECT_TRUE(target == "/dev/null" || target.rfind("socket:", 0) == 0) << "the guardian holds " << target;
+  }
+}
+
+// The guardian's own port, watched from a descriptor opened before it: every open raises
+// DTR and RTS, and the guardian's open must lower them again.
+class SerialPortGuardianTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+    if (!port) GTEST_SKIP() << whyNot;
+    port_ = *port;
+    sampler_.emplace(port_.device);
+    if (!sampler_->problem().empty()) GTEST_SKIP() << "no serial port to key: " << sampler_->problem();
+  }
+
+  bool keyGoesDown() const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!sampler_->dtr()) {
+      if (std::chrono::steady_clock::now() >= giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  TestSerialPort port_;
+  std::optional<DtrSampler> sampler_;
+};
+
+TEST_F(SerialPortGuardianTest, ALiftInTheMiddleOfAnElementLiftsTheKeyAtOnce) {
+  GuardedKeyLine keyLine(port_.devicePrefix);
+  ASSERT_TRUE(keyLine.open(port_.cwPort));
+  ASSERT_FALSE(sampler_->dtr());
+
+  keyLine.start({OneMillisecond, {{true, 100'000}, {false, 1}}});  // a key-down of 100 s
+  ASSERT_TRUE(keyGoesDown());
+  EXPECT_FALSE(keyLine.awaitEnd(std::chrono::milliseconds(0)));
+  keyLine.keyUp();
+
+  EXPECT_FALSE(sampler_->dtr()) << "the key is still down once the lift has returned";
+  EXPECT_TRUE(keyLine.awaitEnd(std::chrono::milliseconds(0)));
+}
+
+TEST_F(SerialPortGuardianTest, ASecondGuardianOnTheSamePortKeysNothingAndSaysItIsInUse) {
+  GuardedKeyLine first(port_.devicePrefix);
+  ASSERT_TRUE(first.open(port_.cwPort));
+  GuardedKeyLine second(port_.devicePrefix);
+  const Status opened = second.open(port_.cwPort);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.message(), "Cannot key " + port_.device + ": in use by another program");
+
+  sampler_->start();
+  second.start({OneMillisecond, {{true, 20}, {false, 20}, {true, 20}, {false, 1}}});
+  while (!second.awaitEnd(std::chrono::milliseconds(100))) {
+  }
+  EXPECT_TRUE(sampler_->stop().empty()) << "the second guardian keyed the port";
+  EXPECT_FALSE(sampler_->dtr());
+}
+
+}  // namespace
+}  // namespace kvl::test
