@@ -4,19 +4,19 @@
 // long element short.
 #include "platform/key_line_guardian.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/serial_key_line.h"
 
@@ -184,11 +184,13 @@ void LeaveOnlyTheChannel(int channel) {
 }
 
 // Its own session, so the terminal's hangup and Ctrl-C reach only the program, which then
-// tells the guardian what to do.
+// tells the guardian what to do. It ends with the program's end of the channel and only
+// then, because ending any earlier could leave the key down.
 [[noreturn]] void RunGuardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory) {
   ::setsid();
   ::signal(SIGINT, SIG_IGN);
   ::signal(SIGHUP, SIG_IGN);
+  ::signal(SIGTERM, SIG_IGN);
   ::signal(SIGPIPE, SIG_IGN);
   LeaveOnlyTheChannel(channel);
   {
@@ -229,6 +231,7 @@ bool GuardedKeyLine::send(const void* data, std::size_t size) { return WriteAll(
 
 Status GuardedKeyLine::open(int port) {
   if (!channel_.valid()) return Status::Failure("Cannot key: no key-line process (" + startFailure_ + ")");
+  // The guardian takes requests only between schedules.
   keyUp();
   const Request request{RequestKind::Open, port, 0, 0};
   Reply reply;
@@ -254,22 +257,21 @@ bool GuardedKeyLine::awaitEnd(std::chrono::milliseconds slice) {
   if (!playing_) return true;
   pollfd watched{channel_.get(), POLLIN, 0};
   if (::poll(&watched, 1, static_cast<int>(slice.count())) <= 0) return false;
-  return takeEnd();
+  takeEnd();
+  return true;
 }
 
-// True once the guardian's reply to the schedule is read, or there is no guardian to give one.
-bool GuardedKeyLine::takeEnd() {
+// A guardian that has gone gives no reply; its schedule has ended all the same.
+void GuardedKeyLine::takeEnd() {
   Reply reply;
   ReadAll(channel_.get(), &reply, sizeof reply);
   playing_ = false;
-  return true;
 }
 
 void GuardedKeyLine::keyUp() {
   if (!channel_.valid()) return;
   const Request request{RequestKind::Lift, 0, 0, 0};
-  const bool sent = send(&request, sizeof request);
-  if (playing_ && sent) takeEnd();
+  if (send(&request, sizeof request) && playing_) takeEnd();
   playing_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -32,7 +33,7 @@ class GuardedKeyLine : public KeyLine {
 
  private:
   bool send(const void* data, std::size_t size);
-  bool takeEnd();
+  void takeEnd();
 
   FileDescriptor channel_;
   pid_t guardian_ = -1;

@@ -35,6 +35,8 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   if (!sampler.problem().empty()) GTEST_SKIP() << "no serial port to key: " << sampler.problem();
 
   GuardedKeyLine keyLine(port->devicePrefix);
+  const Status opened = keyLine.open(port->cwPort);
+  if (!opened) GTEST_SKIP() << opened.message();
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
   ScriptedKeyboard keyboard;

@@ -18,10 +18,11 @@
 #include "support/temp_dir.h"
 
 namespace kvl {
+namespace {
+
 using test::SerialPortToKey;
 using test::TempDir;
 using test::TestSerialPort;
-namespace {
 
 TEST(SerialKeyLineTest, AMissingDeviceIsNamedWithTheReason) {
   SerialKeyLine keyLine("/nonexistent/ttyS");
