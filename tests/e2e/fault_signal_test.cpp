@@ -1,8 +1,9 @@
 // The built kvl ended while it keys the transmitter on the port KVL_TEST_SERIAL_PORT names:
 // by SIGTERM, by SIGHUP, by the terminal window going away and by SIGKILL. The key comes up,
 // the terminal is restored where there still is one, and the QSOs logged before are all in
-// a log that was closed properly; a transmitter left keyed comes up at the next start. (The
-// signals at the idle main menu are tested with the rest of the program's spine.)
+// a log that was closed properly; a transmitter left keyed comes up at the next start, and a
+// second kvl on the same port keys nothing. (The signals at the idle main menu are tested
+// with the rest of the program's spine.)
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -58,12 +59,13 @@ class SerialPortKeyingEnded : public testing::Test {
     writeStation(NormalSpeed);
   }
 
-  void writeStation(int speed) const {
+  void writeStation(int speed, const std::filesystem::path& dir) const {
     StationSettings station = Station("W1AW", "NV");
     station.cwPort = static_cast<std::int16_t>(port_.cwPort);
     station.cwSpeed = static_cast<std::int16_t>(speed);
-    WriteStation(dir_.path(), station);
+    WriteStation(dir, station);
   }
+  void writeStation(int speed) const { writeStation(speed, dir_.path()); }
 
   void Type(TmuxSession& session, const std::string& text) {
     session.sendText(text);
@@ -72,6 +74,11 @@ class SerialPortKeyingEnded : public testing::Test {
 
   // Two QSOs on CW, then a long free text on the key line; returns once the key went down.
   void LogAndStartKeying(TmuxSession& session, const std::string& text = LongText) {
+    ASSERT_NO_FATAL_FAILURE(LogAndSend(session, text));
+    ASSERT_TRUE(KeyBecomes(true)) << "kvl never keyed " << port_.device << "\n" << session.capture();
+  }
+
+  void LogAndSend(TmuxSession& session, const std::string& text) {
     ASSERT_TRUE(MainMenuShown(session)) << session.capture();
     session.sendKeys({"F1"});
     Type(session, "cw");
@@ -85,7 +92,6 @@ class SerialPortKeyingEnded : public testing::Test {
     session.sendKeys({"IC"});  // Ins: the free-text prompt
     ASSERT_TRUE(RowShows(session, 23, "Enter text:")) << session.capture();
     Type(session, text);
-    ASSERT_TRUE(KeyBecomes(true)) << "kvl never keyed " << port_.device << "\n" << session.capture();
   }
 
   // Every open raises DTR and RTS, the sampler's too; the key must start up. The lines stay
@@ -206,6 +212,19 @@ TEST_F(SerialPortKeyingEnded, AStartWithTheCwPortSetLiftsAKeyLeftDown) {
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
 
   EXPECT_TRUE(KeyBecomes(false)) << "kvl started with the transmitter keyed and left it so";
+}
+
+TEST_F(SerialPortKeyingEnded, ASecondKvlOnTheSamePortKeysNothingAndSaysThePortIsInUse) {
+  TmuxSession first(KvlLine(kvl_, dir_.path()), dir_.path());
+  ASSERT_TRUE(MainMenuShown(first)) << first.capture();  // the port is its own from the start
+  const TempDir otherDir;
+  writeStation(NormalSpeed, otherDir.path());
+  TmuxSession second(KvlLine(kvl_, otherDir.path()), otherDir.path());
+
+  sampler_->start();
+  ASSERT_NO_FATAL_FAILURE(LogAndSend(second, "TEST"));
+  EXPECT_TRUE(RowShows(second, 24, "Cannot key " + port_.device + ": in use by another program")) << second.capture();
+  EXPECT_TRUE(sampler_->stop().empty()) << "the second kvl keyed the port";
 }
 
 }  // namespace
