@@ -5,7 +5,7 @@
 
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
-#include "platform/key_line_guardian.h"
+#include "platform/guarded_key_line.h"
 #include "platform/steady_timer.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"

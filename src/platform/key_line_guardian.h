@@ -1,44 +1,16 @@
-// The key line held by a guardian process: a child that owns the serial port, keys whole
-// transmissions on the program's behalf and lifts the key the moment the program is gone,
-// however it went (a SIGKILL included).
+// The key-line guardian: a child process that holds the serial port, keys whole
+// transmissions on the program's behalf and lifts the key the moment the program's end of
+// its channel closes, however the program went (a SIGKILL included).
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
 #include <filesystem>
 #include <string>
 
-#include "platform/file_descriptor.h"
-#include "platform/key_line.h"
-
 namespace kvl {
 
-class GuardedKeyLine : public KeyLine {
- public:
-  // Forks the guardian, which takes the port with SerialKeyLine(devicePrefix, lockDirectory).
-  // Build it while the program has no other thread: before the sound system and the terminal.
-  explicit GuardedKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {});
-  // Closing the guardian's channel lifts the key and ends it; its exit is waited for.
-  ~GuardedKeyLine() override;
-  GuardedKeyLine(const GuardedKeyLine&) = delete;
-  GuardedKeyLine& operator=(const GuardedKeyLine&) = delete;
-
-  Status open(int port) override;
-  void start(const KeyingSchedule& schedule) override;
-  bool awaitEnd(std::chrono::milliseconds slice) override;
-  void keyUp() override;
-
-  pid_t guardianPid() const { return guardian_; }
-
- private:
-  bool send(const void* data, std::size_t size);
-  void takeEnd();
-
-  FileDescriptor channel_;
-  pid_t guardian_ = -1;
-  std::string startFailure_;  // why there is no guardian, when there is none
-  bool playing_ = false;
-};
+// Runs the guardian in a freshly forked child on its end of the channel, taking the port
+// with SerialKeyLine(devicePrefix, lockDirectory); never returns.
+[[noreturn]] void RunKeyLineGuardian(int channel, const std::string& devicePrefix,
+                                     const std::filesystem::path& lockDirectory);
 
 }  // namespace kvl

@@ -11,7 +11,7 @@
 #include "cw/cw_keyer.h"
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
-#include "platform/key_line_guardian.h"
+#include "platform/guarded_key_line.h"
 #include "support/fakes.h"
 
 namespace kvl::test {

@@ -1,7 +1,7 @@
 // The key line's guardian process: it keeps nothing of the program but its channel, lifts
 // the key at once when asked in the middle of an element, and keys nothing on a port that
 // another guardian holds.
-#include "platform/key_line_guardian.h"
+#include "platform/guarded_key_line.h"
 
 #include <gtest/gtest.h>
 

@@ -25,7 +25,8 @@ using test::TempDir;
 using test::TestSerialPort;
 
 TEST(SerialKeyLineTest, AMissingDeviceIsNamedWithTheReason) {
-  SerialKeyLine keyLine("/nonexistent/ttyS");
+  const TempDir lockDirectory;
+  SerialKeyLine keyLine("/nonexistent/ttyS", lockDirectory.path());
   const Status opened = keyLine.open(2);
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.message(), "Cannot key /nonexistent/ttyS1: No such file or directory");

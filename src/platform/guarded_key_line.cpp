@@ -1,0 +1,94 @@
+// The program's end of the guardian's channel: each call is one request, and only open()
+// and the end of a schedule wait for the guardian's answer.
+#include "platform/guarded_key_line.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/guardian_channel.h"
+#include "platform/key_line_guardian.h"
+
+namespace kvl {
+
+GuardedKeyLine::GuardedKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    startFailure_ = std::strerror(errno);
+    return;
+  }
+  FileDescriptor programEnd(ends[0]);
+  FileDescriptor guardianEnd(ends[1]);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    startFailure_ = std::strerror(errno);
+    return;
+  }
+  if (child == 0) RunKeyLineGuardian(guardianEnd.get(), devicePrefix, lockDirectory);
+  guardian_ = child;
+  channel_ = std::move(programEnd);
+}
+
+GuardedKeyLine::~GuardedKeyLine() {
+  if (!channel_.valid()) return;
+  channel_.reset();
+  while (::waitpid(guardian_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool GuardedKeyLine::send(const void* data, std::size_t size) { return WriteAll(channel_.get(), data, size); }
+
+Status GuardedKeyLine::open(int port) {
+  if (!channel_.valid()) return Status::Failure("Cannot key: no key-line process (" + startFailure_ + ")");
+  // The guardian takes requests only between schedules.
+  keyUp();
+  const Request request{RequestKind::Open, port, 0, 0};
+  Reply reply;
+  if (!send(&request, sizeof request) || !ReadAll(channel_.get(), &reply, sizeof reply)) {
+    return Status::Failure("Cannot key: the key-line process has gone");
+  }
+  reply.message[sizeof reply.message - 1] = '\0';
+  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.message);
+}
+
+void GuardedKeyLine::start(const KeyingSchedule& schedule) {
+  keyUp();
+  if (!channel_.valid()) return;
+  const Request request{RequestKind::Play, 0, schedule.nanosecondsPerUnit,
+                        static_cast<std::uint32_t>(schedule.steps.size())};
+  std::vector<WireStep> steps;
+  steps.reserve(schedule.steps.size());
+  for (const KeyingStep& step : schedule.steps) steps.push_back({step.units, step.keyDown ? 1 : 0});
+  playing_ = send(&request, sizeof request) && send(steps.data(), steps.size() * sizeof(WireStep));
+}
+
+bool GuardedKeyLine::awaitEnd(std::chrono::milliseconds slice) {
+  if (!playing_) return true;
+  pollfd watched{channel_.get(), POLLIN, 0};
+  if (::poll(&watched, 1, static_cast<int>(slice.count())) <= 0) return false;
+  takeEnd();
+  return true;
+}
+
+// A guardian that has gone gives no reply; its schedule has ended all the same.
+void GuardedKeyLine::takeEnd() {
+  Reply reply;
+  ReadAll(channel_.get(), &reply, sizeof reply);
+  playing_ = false;
+}
+
+void GuardedKeyLine::keyUp() {
+  if (!channel_.valid()) return;
+  const Request request{RequestKind::Lift, 0, 0, 0};
+  if (send(&request, sizeof request) && playing_) takeEnd();
+  playing_ = false;
+}
+
+}  // namespace kvl

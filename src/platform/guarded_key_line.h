@@ -1,0 +1,43 @@
+// The key line as the program holds it: requests to its guardian process, which owns the
+// serial port and lifts the key when the program goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_descriptor.h"
+#include "platform/key_line.h"
+
+namespace kvl {
+
+class GuardedKeyLine : public KeyLine {
+ public:
+  // Forks the guardian, which takes the port with SerialKeyLine(devicePrefix, lockDirectory).
+  // Build it while the program has no other thread: before the sound system and the terminal.
+  explicit GuardedKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {});
+  // Closing the guardian's channel lifts the key and ends it; its exit is waited for.
+  ~GuardedKeyLine() override;
+  GuardedKeyLine(const GuardedKeyLine&) = delete;
+  GuardedKeyLine& operator=(const GuardedKeyLine&) = delete;
+
+  Status open(int port) override;
+  void start(const KeyingSchedule& schedule) override;
+  bool awaitEnd(std::chrono::milliseconds slice) override;
+  void keyUp() override;
+
+  pid_t guardianPid() const { return guardian_; }
+
+ private:
+  bool send(const void* data, std::size_t size);
+  void takeEnd();
+
+  FileDescriptor channel_;
+  pid_t guardian_ = -1;
+  std::string startFailure_;  // why there is no guardian, when there is none
+  bool playing_ = false;
+};
+
+}  // namespace kvl
