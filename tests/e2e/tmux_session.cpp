@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -101,6 +102,16 @@ void TmuxSession::sendText(const std::string& text) { tmux({"send-keys", "-t", t
 void TmuxSession::sendKeys(const std::vector<std::string>& keyNames) {
   std::vector<std::string> arguments = {"send-keys", "-t", target_};
   arguments.insert(arguments.end(), keyNames.begin(), keyNames.end());
+  tmux(arguments);
+}
+
+void TmuxSession::sendBytes(const std::string& bytes) {
+  std::vector<std::string> arguments = {"send-keys", "-t", target_, "-H"};
+  for (const char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
   tmux(arguments);
 }
 

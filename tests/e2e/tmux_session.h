@@ -27,6 +27,9 @@ class TmuxSession {
   void sendText(const std::string& text);
   // Presses keys by their tmux names: "Escape", "Enter", "F1", "Home", "PPage", "BSpace".
   void sendKeys(const std::vector<std::string>& keyNames);
+  // Writes `bytes` to the pane's input exactly as they are, as a terminal that tmux does not
+  // know would send them.
+  void sendBytes(const std::string& bytes);
 
   // The pane's rows, one per line; with `withColours`, SGR escape sequences included.
   std::string capture(bool withColours = false) const;
