@@ -16,6 +16,9 @@ constexpr std::size_t LongestParameters = 16;
 
 bool IsParameterOrIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
 bool IsFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
+// rxvt ends its shifted keys (ESC [ 2 $) with what is otherwise an intermediate byte; no key
+// sequence has a real one, so waiting on for a final would swallow the next typed key.
+constexpr unsigned char RxvtShiftFinal = '$';
 
 // The key number of "", "n" or "n;m" (m the modifiers, which this program does not tell
 // apart from the plain key); nothing for parameters no key sends.
@@ -154,12 +157,13 @@ void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<TerminalI
     state_ = State::LinuxConsole;
     return;
   }
-  if (state_ != State::LinuxConsole && IsParameterOrIntermediate(byte)) {
+  const bool rxvtShifted = state_ == State::Csi && byte == RxvtShiftFinal;
+  if (state_ != State::LinuxConsole && IsParameterOrIntermediate(byte) && !rxvtShifted) {
     if (parameters_.size() < LongestParameters) parameters_ += static_cast<char>(byte);
     else overlong_ = true;
     return;
   }
-  if (!IsFinal(byte)) {
+  if (!IsFinal(byte) && !rxvtShifted) {
     // A byte no sequence holds cuts it short; the byte itself is typed as it stands.
     inputs.emplace_back(TerminalKey::Unknown);
     state_ = State::Ground;

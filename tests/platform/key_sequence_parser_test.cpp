@@ -69,6 +69,8 @@ TEST(KeySequenceParserTest, AnyOtherSequenceIsOneUnknownKeyNeverEsc) {
       {"three parameters", "\x1b[1;2;3A", {K::Unknown}},
       {"a letter with a key number", "\x1b[2A", {K::Unknown}},
       {"back tab", "\x1b[Z", {K::Unknown}},
+      {"rxvt's shifted Ins ends at its $", "\x1b[2$a", {K::Unknown, Char('a')}},
+      {"rxvt's Ctrl-F1 ends at its ^", "\x1b[11^a", {K::Unknown, Char('a')}},
       {"an unknown SS3 key", "\x1bOz", {K::Unknown}},
       {"an unknown Linux console key", "\x1b[[F", {K::Unknown}},
       {"a sequence longer than any key's", "\x1b[1;2;3;4;5;6;7;8;9;10~", {K::Unknown}},
