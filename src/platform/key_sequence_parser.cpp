@@ -157,27 +157,33 @@ void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<TerminalI
     state_ = State::LinuxConsole;
     return;
   }
-  const bool rxvtShifted = state_ == State::Csi && byte == RxvtShiftFinal;
-  if (state_ != State::LinuxConsole && IsParameterOrIntermediate(byte) && !rxvtShifted) {
+  if (endsSequence(byte)) {
+    inputs.emplace_back(overlong_ ? TerminalKey::Unknown : sequenceKey(byte));
+    state_ = State::Ground;
+    return;
+  }
+  if (state_ != State::LinuxConsole && IsParameterOrIntermediate(byte)) {
     if (parameters_.size() < LongestParameters) parameters_ += static_cast<char>(byte);
     else overlong_ = true;
     return;
   }
-  if (!IsFinal(byte) && !rxvtShifted) {
-    // A byte no sequence holds cuts it short; the byte itself is typed as it stands.
-    inputs.emplace_back(TerminalKey::Unknown);
-    state_ = State::Ground;
-    takeInGround(byte, inputs);
-    return;
-  }
-  TerminalKey key = TerminalKey::Unknown;
-  if (!overlong_) {
-    if (state_ == State::Csi) key = CsiKey(parameters_, byte);
-    else if (state_ == State::Ss3) key = Ss3Key(parameters_, byte);
-    else key = LinuxConsoleKey(byte);
-  }
-  inputs.emplace_back(key);
+  // A byte no sequence holds cuts it short; the byte itself is typed as it stands.
+  inputs.emplace_back(TerminalKey::Unknown);
   state_ = State::Ground;
+  takeInGround(byte, inputs);
+}
+
+bool KeySequenceParser::endsSequence(unsigned char byte) const {
+  return IsFinal(byte) || (state_ == State::Csi && byte == RxvtShiftFinal);
+}
+
+TerminalKey KeySequenceParser::sequenceKey(unsigned char final) const {
+  switch (state_) {
+    case State::Csi: return CsiKey(parameters_, final);
+    case State::Ss3: return Ss3Key(parameters_, final);
+    case State::LinuxConsole: return LinuxConsoleKey(final);
+    default: return TerminalKey::Unknown;
+  }
 }
 
 void KeySequenceParser::startCharacter(unsigned char lead) {

@@ -27,6 +27,8 @@ class KeySequenceParser {
   void take(unsigned char byte, std::vector<TerminalInput>& inputs);
   void takeInGround(unsigned char byte, std::vector<TerminalInput>& inputs);
   void takeInSequence(unsigned char byte, std::vector<TerminalInput>& inputs);
+  bool endsSequence(unsigned char byte) const;
+  TerminalKey sequenceKey(unsigned char final) const;
   void startCharacter(unsigned char lead);
   void takeContinuation(unsigned char byte, std::vector<TerminalInput>& inputs);
   void begin(State state);
