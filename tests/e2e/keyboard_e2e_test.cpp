@@ -2,10 +2,13 @@
 // no key has, keys typed while the terminal is too small, and characters no log field takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/text.h"
@@ -150,7 +153,50 @@ TEST(KeyBytesEndToEnd, KeysTypedWhileTheTerminalIsTooSmallChangeNothing) {
   EXPECT_EQ(TrimRight(log[0].Callsign), "W6ABC");
 }
 
-TEST(KeyBytesEndToEnd, ControlCharactersAndLettersBeyondAsciiNeverReachTheLog) {
+// The bells kvl rang, counted in its output as tmux hands it over: one BEL each time the
+// terminal is brought up to date after a refused key.
+class BellCounter {
+ public:
+  BellCounter(TmuxSession& session, std::filesystem::path file) : file_(std::move(file)) { session.copyOutputTo(file_); }
+
+  int count() const {
+    std::ifstream output(file_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+    return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a'));
+  }
+
+  bool ringsAfter(int before) const {
+    const auto giveUp = std::chrono::steady_clock::now() + TmuxSession::DefaultTimeout;
+    while (count() <= before) {
+      if (std::chrono::steady_clock::now() >= giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+ private:
+  std::filesystem::path file_;
+};
+
+// Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and a typed A umlaut.
+const std::vector<std::pair<const char*, std::string>> RefusedKeys = {
+    {"Ctrl-C", "\x03"}, {"Ctrl-S", "\x13"}, {"Ctrl-Q", "\x11"}, {"Ctrl-Z", "\x1a"}, {"A umlaut", "\xc3\x84"},
+};
+
+// Types `head`, each refused key with a bell for it, then `tail` and Enter.
+void TypeWithRefusedKeys(TmuxSession& session, const BellCounter& bells, const std::string& head,
+                         const std::string& tail) {
+  session.sendText(head);
+  for (const auto& [name, bytes] : RefusedKeys) {
+    const int before = bells.count();
+    session.sendBytes(bytes);
+    ASSERT_TRUE(bells.ringsAfter(before)) << name << " after " << head << " rang no bell";
+  }
+  session.sendText(tail);
+  session.sendKeys({"Enter"});
+}
+
+TEST(KeyBytesEndToEnd, ControlCharactersAndLettersBeyondAsciiRingAndNeverReachTheLog) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   const std::optional<std::string> binary = BuiltKvl();
   if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
@@ -158,23 +204,25 @@ TEST(KeyBytesEndToEnd, ControlCharactersAndLettersBeyondAsciiNeverReachTheLog) {
   WriteStation(dir.path(), Station("W1AW", "NV"));
   TmuxSession session(KvlLine(*binary, dir.path()), dir.path());
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
-  // Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and a typed A umlaut.
-  const std::string refused = "\x03\x13\x11\x1a\xc3\x84";
+  const BellCounter bells(session, dir / "output");
 
   session.sendKeys({"F1"});
   TypeFields(session, {"ph", "40"});
-  for (const std::string& field : {"W6" + refused + "ABC", "5" + refused, "SC" + refused + "LA"}) {
-    session.sendBytes(field + "\r");
-  }
+  ASSERT_NO_FATAL_FAILURE(TypeWithRefusedKeys(session, bells, "W6", "ABC"));
+  ASSERT_NO_FATAL_FAILURE(TypeWithRefusedKeys(session, bells, "5", ""));
+  ASSERT_NO_FATAL_FAILURE(TypeWithRefusedKeys(session, bells, "SC", "LA"));
   ASSERT_TRUE(RowShows(session, 17, "W6ABC")) << session.capture();
   LeaveEntryLine(session);
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
 
-  // The edit screen's call item: F2, QSO 1, item 4.
+  // The edit screen's call and number items: F2, QSO 1, items 4 and 5.
   session.sendKeys({"F2"});
   TypeFields(session, {"1", "4"});
-  session.sendBytes("K7" + refused + "XY\r");
+  ASSERT_NO_FATAL_FAILURE(TypeWithRefusedKeys(session, bells, "K7", "XY"));
   ASSERT_TRUE(RowShows(session, 13, "K7XY")) << session.capture();
+  TypeFields(session, {"5"});
+  ASSERT_NO_FATAL_FAILURE(TypeWithRefusedKeys(session, bells, "1", "2"));
+  ASSERT_TRUE(RowShows(session, 14, "0012")) << session.capture();
   LeaveEntryLine(session);
   LeaveEntryLine(session);
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
@@ -184,7 +232,7 @@ TEST(KeyBytesEndToEnd, ControlCharactersAndLettersBeyondAsciiNeverReachTheLog) {
   const std::vector<QsoRecord> log = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(TrimRight(log[0].Callsign), "K7XY");
-  EXPECT_EQ(log[0].Number, "0005");
+  EXPECT_EQ(log[0].Number, "0012");
   EXPECT_EQ(TrimRight(log[0].Multiplier), "SCLA");
   EXPECT_TRUE(PrintableAscii(log[0].bytes())) << log[0].bytes();
 }

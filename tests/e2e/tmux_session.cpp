@@ -115,6 +115,10 @@ void TmuxSession::sendBytes(const std::string& bytes) {
   tmux(arguments);
 }
 
+void TmuxSession::copyOutputTo(const std::filesystem::path& file) {
+  tmux({"pipe-pane", "-O", "-t", target_, "cat >> " + ShellQuoted(file.string())});
+}
+
 std::string TmuxSession::capture(bool withColours) const {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-t", target_};
   if (withColours) arguments.push_back("-e");

@@ -31,6 +31,10 @@ class TmuxSession {
   // know would send them.
   void sendBytes(const std::string& bytes);
 
+  // From now on every byte the pane's program writes is appended to `file` as it was written,
+  // escape sequences and bells included.
+  void copyOutputTo(const std::filesystem::path& file);
+
   // The pane's rows, one per line; with `withColours`, SGR escape sequences included.
   std::string capture(bool withColours = false) const;
   // Row n (from 1) of the pane, trailing blanks kept as tmux gives them.
