@@ -2,22 +2,26 @@
 // keys a 0 and the PC scan code; typed characters their PC character set code.
 #include "platform/key_mapping.h"
 
-#include <array>
-#include <cstddef>
-
 #include "platform/cp437.h"
 
 namespace kvl {
 namespace {
 
 Key FromTerminalKey(TerminalKey key) {
-  if (key <= TerminalKey::F12) return Keys::Function(static_cast<int>(key) - static_cast<int>(TerminalKey::F1) + 1);
-  static const std::array<const Key*, 10> editingKeys = {
-      &Keys::Home, &Keys::Up, &Keys::PgUp, &Keys::Left, &Keys::Right,
-      &Keys::End, &Keys::Down, &Keys::PgDn, &Keys::Ins, &Keys::Del,
-  };
-  const auto index = static_cast<std::size_t>(static_cast<int>(key) - static_cast<int>(TerminalKey::Home));
-  return index < editingKeys.size() ? *editingKeys[index] : Keys::Unknown;
+  switch (key) {
+    case TerminalKey::Home: return Keys::Home;
+    case TerminalKey::Up: return Keys::Up;
+    case TerminalKey::PgUp: return Keys::PgUp;
+    case TerminalKey::Left: return Keys::Left;
+    case TerminalKey::Right: return Keys::Right;
+    case TerminalKey::End: return Keys::End;
+    case TerminalKey::Down: return Keys::Down;
+    case TerminalKey::PgDn: return Keys::PgDn;
+    case TerminalKey::Ins: return Keys::Ins;
+    case TerminalKey::Del: return Keys::Del;
+    case TerminalKey::Unknown: return Keys::Unknown;
+    default: return Keys::Function(static_cast<int>(key) - static_cast<int>(TerminalKey::F1) + 1);
+  }
 }
 
 // These codes are the function keys' own; a letter with the same code (ü is 129) cannot

@@ -18,6 +18,7 @@ TerminalInput Char(char32_t character) { return character; }
 TEST(KeyMappingTest, GivesEachKeyItsPcCharacters) {
   const std::vector<KeyCase> cases = {
       {K::F1, Key("\x81"), "F1"},
+      {K::F5, Key("\x85"), "F5"},
       {K::F10, Key("\x8a"), "F10"},
       {K::F11, Key("\x9e"), "F11"},
       {K::F12, Key("\x9f"), "F12"},
