@@ -56,14 +56,14 @@ class Terminal {
   struct CursesCloser {
     void operator()(::screen* curses) const;
   };
+  // What ended a wait on the keyboard and the signals.
+  enum class Wakeup { Input, Signal, Timeout };
 
   void setUpColors();
   short pairFor(int fg, int bg);
   void draw(const TerminalCellUpdate& update);
   void showSizeNotice();
   void ringBells(const Screen& screen);
-  enum class Wakeup { Input, Signal, Timeout };
-
   bool fitsGrid() const;
   bool takeSignals();
   void resize();
