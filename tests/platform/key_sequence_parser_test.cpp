@@ -120,5 +120,19 @@ TEST(KeySequenceParserTest, ASequenceSplitAcrossReadsIsOneKey) {
   EXPECT_EQ(parser.feed("\xac"), Inputs{Char(U'\u20AC')});
 }
 
+// Whatever a terminal or a line noise sends, the delay leaves the parser ready for the next key.
+TEST(KeySequenceParserTest, AnyBytesAfterAnEscLeaveNothingOpenOnceTheDelayRunsOut) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      KeySequenceParser parser;
+      const std::string bytes = {'\x1b', static_cast<char>(first), static_cast<char>(second)};
+      const std::size_t fed = parser.feed(bytes).size();
+      const std::size_t late = parser.expire().size();
+      ASSERT_FALSE(parser.waiting()) << first << " " << second;
+      ASSERT_LE(fed + late, 3u) << first << " " << second;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl
