@@ -78,6 +78,10 @@ int CursorColumn(const FieldCall& f) {
 
 bool FieldFull(const FieldCall& f) { return f.width > 0 && static_cast<int>(f.text.size()) >= f.width; }
 
+bool FieldTakes(const FieldCall& f, unsigned char ch) {
+  return f.characters == FieldCharacters::Any || (ch >= 32 && ch <= 126);
+}
+
 std::optional<KeyCode> ScanCodeKey(unsigned char scanCode) {
   switch (scanCode) {
     case 71: return KeyCode::Home;
@@ -125,7 +129,7 @@ std::optional<KeyCode> EditWithKey(Screen& screen, FieldCall& f, const Key& key)
     screen.bell();
     return std::nullopt;
   }
-  if (FieldFull(f)) {
+  if (FieldFull(f) || !FieldTakes(f, ch)) {
     screen.bell();
     return std::nullopt;
   }
@@ -240,6 +244,7 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.style = static_cast<std::int16_t>(place.style);
   field.fg = static_cast<std::int16_t>(place.fg);
   field.bg = static_cast<std::int16_t>(place.bg);
+  field.characters = place.characters;
   GetField(screen, keyboard, field);
 }
 

@@ -22,6 +22,10 @@ enum class KeyCode : std::int16_t {
 // The function key number 1..12 of a KeyCode, 0 for any other key.
 int FunctionKeyNumber(KeyCode key);
 
+// What a field lets the operator type: fields whose text goes into the log take printable
+// ASCII only, so the log's text stays plain and valid UTF-8.
+enum class FieldCharacters : std::int8_t { Any, PrintableAscii };
+
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
   std::int16_t row = 1;
@@ -33,6 +37,7 @@ struct FieldCall {
   std::int16_t fg = 7;
   std::int16_t bg = 0;
   std::string text;
+  FieldCharacters characters = FieldCharacters::Any;
 };
 
 using KeyBar = std::array<std::string, 8>;
@@ -45,6 +50,7 @@ struct FieldPlace {
   int style = 0;
   int fg = 15;
   int bg = 0;
+  FieldCharacters characters = FieldCharacters::Any;
 };
 
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);

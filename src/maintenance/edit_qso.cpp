@@ -41,9 +41,9 @@ void DrawEditBox(Screen& screen) {
   DrawBox(screen, 6, 10, 15, 53, 5, " Edit ");
 }
 
-KeyCode AskField(Program& p, int row, int col, int width) {
+KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, 1, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, 1, 15, 0, characters});
   return field.key;
 }
 
@@ -143,7 +143,7 @@ class EditScreen {
 
   Step changeItem() {
     int row = 9 + static_cast<int>(item_);
-    switch (AskField(p_, row, 30, EditItemWidth(item_))) {
+    switch (AskField(p_, row, 30, EditItemWidth(item_), FieldCharacters::PrintableAscii)) {
       case KeyCode::Esc: return Step::RecordView;
       case KeyCode::Enter: break;
       default: return Step::ChangeItem;

@@ -2,42 +2,33 @@
 // keys a 0 and the PC scan code; typed characters their PC character set code.
 #include "platform/key_mapping.h"
 
-#include <curses.h>
-
-#include <array>
-#include <utility>
-
 #include "platform/cp437.h"
 
 namespace kvl {
 namespace {
 
-std::optional<Key> FromKeyCode(std::uint32_t code) {
-  for (int n = 1; n <= 12; ++n) {
-    if (code == static_cast<std::uint32_t>(KEY_F(n))) return Keys::Function(n);
+Key FromTerminalKey(TerminalKey key) {
+  switch (key) {
+    case TerminalKey::Home: return Keys::Home;
+    case TerminalKey::Up: return Keys::Up;
+    case TerminalKey::PgUp: return Keys::PgUp;
+    case TerminalKey::Left: return Keys::Left;
+    case TerminalKey::Right: return Keys::Right;
+    case TerminalKey::End: return Keys::End;
+    case TerminalKey::Down: return Keys::Down;
+    case TerminalKey::PgDn: return Keys::PgDn;
+    case TerminalKey::Ins: return Keys::Ins;
+    case TerminalKey::Del: return Keys::Del;
+    case TerminalKey::Unknown: return Keys::Unknown;
+    default: return Keys::Function(static_cast<int>(key) - static_cast<int>(TerminalKey::F1) + 1);
   }
-  // The keypad's corner keys and the editing keypad's Find and Select are Home, PgUp, End
-  // and PgDn on the terminals that send them.
-  static const std::array<std::pair<int, const Key*>, 19> keys = {{
-      {KEY_HOME, &Keys::Home},   {KEY_A1, &Keys::Home},      {KEY_FIND, &Keys::Home},
-      {KEY_UP, &Keys::Up},       {KEY_PPAGE, &Keys::PgUp},   {KEY_A3, &Keys::PgUp},
-      {KEY_LEFT, &Keys::Left},   {KEY_RIGHT, &Keys::Right},  {KEY_END, &Keys::End},
-      {KEY_C1, &Keys::End},      {KEY_SELECT, &Keys::End},   {KEY_DOWN, &Keys::Down},
-      {KEY_NPAGE, &Keys::PgDn},  {KEY_C3, &Keys::PgDn},      {KEY_IC, &Keys::Ins},
-      {KEY_DC, &Keys::Del},      {KEY_BACKSPACE, &Keys::Backspace}, {KEY_ENTER, &Keys::Enter},
-      {KEY_EOL, &Keys::Enter},
-  }};
-  for (const auto& [keyCode, key] : keys) {
-    if (code == static_cast<std::uint32_t>(keyCode)) return *key;
-  }
-  return std::nullopt;
 }
 
 // These codes are the function keys' own; a letter with the same code (ü is 129) cannot
 // be told from F1, so it is not taken.
 bool IsFunctionKeyCode(unsigned char code) { return (code >= 129 && code <= 138) || code == 158 || code == 159; }
 
-std::optional<Key> FromCharacter(std::uint32_t character) {
+std::optional<Key> FromCharacter(char32_t character) {
   switch (character) {
     case 0: return std::nullopt;  // would read as the first half of a cursor key
     case '\n':
@@ -47,7 +38,7 @@ std::optional<Key> FromCharacter(std::uint32_t character) {
     default: break;
   }
   if (character < 128) return Key(1, static_cast<char>(character));
-  const std::optional<unsigned char> code = Cp437FromUnicode(static_cast<char32_t>(character));
+  const std::optional<unsigned char> code = Cp437FromUnicode(character);
   if (!code || IsFunctionKeyCode(*code)) return std::nullopt;
   return Key(1, static_cast<char>(*code));
 }
@@ -55,7 +46,8 @@ std::optional<Key> FromCharacter(std::uint32_t character) {
 }  // namespace
 
 std::optional<Key> KeyFromTerminal(TerminalInput input) {
-  return input.isKeyCode ? FromKeyCode(input.value) : FromCharacter(input.value);
+  if (const TerminalKey* key = std::get_if<TerminalKey>(&input)) return FromTerminalKey(*key);
+  return FromCharacter(std::get<char32_t>(input));
 }
 
 }  // namespace kvl

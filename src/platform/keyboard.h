@@ -28,6 +28,9 @@ inline const Key Down = Scan(80);
 inline const Key PgDn = Scan(81);
 inline const Key Ins = Scan(82);
 inline const Key Del = Scan(83);
+// A key of the terminal that no PC key stands for: a 0 and a code no scan code has, so that
+// every field refuses it as it refuses any key it has no use for.
+inline const Key Unknown = Scan(0xFF);
 }  // namespace Keys
 
 class Keyboard {

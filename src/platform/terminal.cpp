@@ -1,5 +1,5 @@
-// ncursesw does the terminal's escape sequences; this file decides when to draw, keeps the
-// colour pairs and waits on the keyboard and the ending signals at once.
+// ncursesw writes the terminal's escape sequences; this file decides when to draw, keeps the
+// colour pairs, reads the keyboard's bytes itself and waits on them and the ending signals at once.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -8,13 +8,16 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace kvl {
@@ -22,7 +25,8 @@ namespace {
 
 // Long enough for the rest of a key's escape sequence to arrive, short enough that Esc
 // feels immediate.
-constexpr int EscapeDelayMilliseconds = 25;
+constexpr std::chrono::milliseconds EscapeDelay{25};
+constexpr std::size_t ReadChunk = 256;
 
 sigset_t WatchedSignals() {
   sigset_t set;
@@ -42,17 +46,16 @@ FileDescriptor HoldSignals() {
   return fd;
 }
 
-// Raw keys, no echo, the keypad's codes, and reads that never block: the waiting is done
-// with poll(2), where the signals are watched too.
+// Raw keys and no echo. The terminal library never reads a key: its key table knows only
+// the encodings TERM names and takes any other sequence for Esc and some letters, so the
+// bytes go through KeySequenceParser. Nor may it look for typed-ahead keys, which would cut
+// a redraw short with nobody left to finish it.
 void SetUpInput() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  set_escdelay(EscapeDelayMilliseconds);
+  typeahead(-1);
 }
 
 // The frames are Unicode box drawing, so wide characters need a UTF-8 character set. A
@@ -153,14 +156,28 @@ void Terminal::ringBells(const Screen& screen) {
 std::optional<TerminalInput> Terminal::nextInput(bool wait) {
   for (;;) {
     if (takeSignals() && wait) return std::nullopt;
-    wint_t character = 0;
-    const int got = get_wch(&character);
-    if (got == KEY_CODE_YES) return TerminalInput{true, static_cast<std::uint32_t>(character)};
-    if (got == OK) return TerminalInput{false, static_cast<std::uint32_t>(character)};
-    if (!wait) return std::nullopt;
-    waitForInput();
+    // The operator cannot see what a key would do, so none may do anything.
+    if (!fitsGrid()) inputs_.clear();
+    if (!inputs_.empty()) {
+      const TerminalInput input = inputs_.front();
+      inputs_.pop_front();
+      return input;
+    }
+    switch (waitForInput(pollTimeout(wait))) {
+      case Wakeup::Input:
+        readInput();
+        break;
+      case Wakeup::Timeout:
+        if (keyParser_.waiting()) queue(keyParser_.expire());
+        else if (!wait) return std::nullopt;
+        break;
+      case Wakeup::Signal:
+        break;
+    }
   }
 }
+
+bool Terminal::fitsGrid() const { return TerminalFitsGrid(COLS, LINES); }
 
 // True when the terminal was resized.
 bool Terminal::takeSignals() {
@@ -175,29 +192,54 @@ bool Terminal::takeSignals() {
 }
 
 void Terminal::resize() {
+  const bool fitted = fitsGrid();
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
+  }
+  if (!fitted && fitsGrid()) {
+    // Bytes still unread were typed while the screen was hidden; they go unseen too.
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    keyParser_ = KeySequenceParser{};
   }
   shown_.reset();
   noticeShown_ = false;
 }
 
-void Terminal::waitForInput() {
+// An open sequence waits no longer than the lone-Esc delay after its last byte.
+int Terminal::pollTimeout(bool wait) const {
+  if (keyParser_.waiting()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+  }
+  return wait ? -1 : 0;
+}
+
+Terminal::Wakeup Terminal::waitForInput(int timeoutMilliseconds) {
   pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.get(), POLLIN, 0}};
-  if (::poll(watched, 2, -1) < 0) {
-    if (errno == EINTR) return;
+  const int ready = ::poll(watched, 2, timeoutMilliseconds);
+  if (ready < 0) {
+    if (errno == EINTR) return Wakeup::Signal;
     throw std::system_error(errno, std::generic_category(), "poll");
   }
+  if (ready == 0) return Wakeup::Timeout;
   const short input = watched[0].revents;
   if (input & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};
+  return (input & POLLIN) ? Wakeup::Input : Wakeup::Signal;
+}
+
+void Terminal::readInput() {
+  std::array<char, ReadChunk> bytes{};
+  const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // Readable with nothing to read is the end of the input: the terminal is gone, or the
   // input is no terminal at all. Waiting on would only spin.
-  int pending = 0;
-  if ((input & POLLIN) && (::ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0)) {
-    throw TerminationRequested{SIGHUP};
-  }
+  if (got <= 0) throw TerminationRequested{SIGHUP};
+  queue(keyParser_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(got))));
+  if (keyParser_.waiting()) sequenceDeadline_ = std::chrono::steady_clock::now() + EscapeDelay;
 }
+
+void Terminal::queue(const std::vector<TerminalInput>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
 
 TerminalKeyboard::TerminalKeyboard(Terminal& terminal, const Screen& screen) : terminal_(terminal), screen_(screen) {}
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/file_descriptor.h"
 #include "platform/key_line.h"
 #include "platform/key_mapping.h"
+#include "platform/key_sequence_parser.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/terminal_render.h"
@@ -41,7 +45,8 @@ class Terminal {
   bool stale() const { return !shown_ && !noticeShown_; }
 
   // The next input. With `wait` false, nothing when none is pending; with `wait` true,
-  // nothing only when a resize wants the grid drawn again. Throws TerminationRequested.
+  // nothing only when a resize wants the grid drawn again. Input that comes while the
+  // terminal is too small for the grid is dropped. Throws TerminationRequested.
   std::optional<TerminalInput> nextInput(bool wait);
   // Throws TerminationRequested when an ending signal is pending; a resize is kept for the
   // next wait.
@@ -51,15 +56,21 @@ class Terminal {
   struct CursesCloser {
     void operator()(::screen* curses) const;
   };
+  // What ended a wait on the keyboard and the signals.
+  enum class Wakeup { Input, Signal, Timeout };
 
   void setUpColors();
   short pairFor(int fg, int bg);
   void draw(const TerminalCellUpdate& update);
   void showSizeNotice();
   void ringBells(const Screen& screen);
+  bool fitsGrid() const;
   bool takeSignals();
   void resize();
-  void waitForInput();
+  int pollTimeout(bool wait) const;
+  Wakeup waitForInput(int timeoutMilliseconds);
+  void readInput();
+  void queue(const std::vector<TerminalInput>& inputs);
 
   KeyLine& keyLine_;
   FileDescriptor signals_;
@@ -70,6 +81,9 @@ class Terminal {
   std::optional<TerminalImage> shown_;  // what the terminal shows of the grid, when known
   bool noticeShown_ = false;
   int bellsRung_ = 0;
+  KeySequenceParser keyParser_;
+  std::deque<TerminalInput> inputs_;  // read and parsed, not yet taken
+  std::chrono::steady_clock::time_point sequenceDeadline_;  // when an open sequence is given up
 };
 
 class TerminalKeyboard : public Keyboard {

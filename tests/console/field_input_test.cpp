@@ -39,6 +39,11 @@ FieldCall Field(int row, int col, int width, int minLength, int style, int fg = 
   return f;
 }
 
+FieldCall LogField(FieldCall f) {
+  f.characters = FieldCharacters::PrintableAscii;
+  return f;
+}
+
 // One GetField call over a script that must end the field; a field that asks for more keys
 // than the script holds fails the test instead of being ended by a stray Esc.
 struct FieldRun {
@@ -103,6 +108,14 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
        0},
       {"another scan code rings only when full", Field(5, 10, 2, 0, 1),
        Join({{Keys::Scan(59)}, Typed("ab"), {Keys::Scan(59), Key("\xE0\x48"), Keys::Enter}}), KeyCode::Enter, "ab", 2},
+      {"a key the terminal has and the PC has not is ignored", plain,
+       Join({{Keys::Unknown}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a", 0},
+      {"a log field refuses Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and A umlaut with the bell", LogField(plain),
+       Join({Typed("W6\x03\x13\x11\x1a\x8e" "ABC"), {Keys::Enter}}), KeyCode::Enter, "W6ABC", 5},
+      {"a log field refuses every code outside printable ASCII", LogField(Field(5, 10, 0, 0, 1)),
+       Join({Typed("\x01\x1f\x7f\x80\xa0\xff"), {Keys::Enter}}), KeyCode::Enter, "", 6},
+      {"a log field takes all of printable ASCII", LogField(Field(5, 10, 0, 0, 1)),
+       Join({Typed(" !/09:@AZ[`az{~"), {Keys::Enter}}), KeyCode::Enter, " !/09:@AZ[`az{~", 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -102,6 +103,20 @@ void TmuxSession::sendKeys(const std::vector<std::string>& keyNames) {
   std::vector<std::string> arguments = {"send-keys", "-t", target_};
   arguments.insert(arguments.end(), keyNames.begin(), keyNames.end());
   tmux(arguments);
+}
+
+void TmuxSession::sendBytes(const std::string& bytes) {
+  std::vector<std::string> arguments = {"send-keys", "-t", target_, "-H"};
+  for (const char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
+  tmux(arguments);
+}
+
+void TmuxSession::copyOutputTo(const std::filesystem::path& file) {
+  tmux({"pipe-pane", "-O", "-t", target_, "cat >> " + ShellQuoted(file.string())});
 }
 
 std::string TmuxSession::capture(bool withColours) const {

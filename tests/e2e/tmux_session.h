@@ -27,6 +27,13 @@ class TmuxSession {
   void sendText(const std::string& text);
   // Presses keys by their tmux names: "Escape", "Enter", "F1", "Home", "PPage", "BSpace".
   void sendKeys(const std::vector<std::string>& keyNames);
+  // Writes `bytes` to the pane's input exactly as they are, as a terminal that tmux does not
+  // know would send them.
+  void sendBytes(const std::string& bytes);
+
+  // From now on every byte the pane's program writes is appended to `file` as it was written,
+  // escape sequences and bells included.
+  void copyOutputTo(const std::filesystem::path& file);
 
   // The pane's rows, one per line; with `withColours`, SGR escape sequences included.
   std::string capture(bool withColours = false) const;

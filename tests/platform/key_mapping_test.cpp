@@ -1,8 +1,6 @@
 // Keys as the terminal reports them, turned into the PC keys the program reads.
 #include <gtest/gtest.h>
 
-#include <curses.h>
-
 #include "platform/key_mapping.h"
 
 namespace kvl {
@@ -14,31 +12,29 @@ struct KeyCase {
   const char* what;
 };
 
-TerminalInput Code(int keyCode) { return {true, static_cast<std::uint32_t>(keyCode)}; }
-TerminalInput Char(char32_t character) { return {false, static_cast<std::uint32_t>(character)}; }
+using K = TerminalKey;
+TerminalInput Char(char32_t character) { return character; }
 
 TEST(KeyMappingTest, GivesEachKeyItsPcCharacters) {
   const std::vector<KeyCase> cases = {
-      {Code(KEY_F(1)), Key("\x81"), "F1"},
-      {Code(KEY_F(10)), Key("\x8a"), "F10"},
-      {Code(KEY_F(11)), Key("\x9e"), "F11"},
-      {Code(KEY_F(12)), Key("\x9f"), "F12"},
-      {Code(KEY_HOME), Keys::Scan(71), "Home"},
-      {Code(KEY_UP), Keys::Scan(72), "Up"},
-      {Code(KEY_PPAGE), Keys::Scan(73), "PgUp"},
-      {Code(KEY_LEFT), Keys::Scan(75), "Left"},
-      {Code(KEY_RIGHT), Keys::Scan(77), "Right"},
-      {Code(KEY_END), Keys::Scan(79), "End"},
-      {Code(KEY_DOWN), Keys::Scan(80), "Down"},
-      {Code(KEY_NPAGE), Keys::Scan(81), "PgDn"},
-      {Code(KEY_IC), Keys::Scan(82), "Ins"},
-      {Code(KEY_DC), Keys::Scan(83), "Del"},
-      {Code(KEY_A1), Keys::Home, "keypad Home"},
-      {Code(KEY_C3), Keys::PgDn, "keypad PgDn"},
-      {Code(KEY_BACKSPACE), Key("\b"), "Backspace key"},
+      {K::F1, Key("\x81"), "F1"},
+      {K::F5, Key("\x85"), "F5"},
+      {K::F10, Key("\x8a"), "F10"},
+      {K::F11, Key("\x9e"), "F11"},
+      {K::F12, Key("\x9f"), "F12"},
+      {K::Home, Keys::Scan(71), "Home"},
+      {K::Up, Keys::Scan(72), "Up"},
+      {K::PgUp, Keys::Scan(73), "PgUp"},
+      {K::Left, Keys::Scan(75), "Left"},
+      {K::Right, Keys::Scan(77), "Right"},
+      {K::End, Keys::Scan(79), "End"},
+      {K::Down, Keys::Scan(80), "Down"},
+      {K::PgDn, Keys::Scan(81), "PgDn"},
+      {K::Ins, Keys::Scan(82), "Ins"},
+      {K::Del, Keys::Scan(83), "Del"},
+      {K::Unknown, Keys::Unknown, "a sequence no PC key has"},
       {Char(127), Key("\b"), "Backspace as DEL"},
       {Char(8), Key("\b"), "Backspace as Ctrl-H"},
-      {Code(KEY_ENTER), Key("\r"), "keypad Enter"},
       {Char('\r'), Key("\r"), "Enter"},
       {Char('\n'), Key("\r"), "Enter as line feed"},
       {Char('\t'), Key("\t"), "Tab"},
@@ -46,9 +42,6 @@ TEST(KeyMappingTest, GivesEachKeyItsPcCharacters) {
       {Char('a'), Key("a"), "a letter as typed"},
       {Char(' '), Key(" "), "blank"},
       {Char(3), Key("\x03"), "Ctrl-C is a character in raw mode"},
-      {Code(KEY_RESIZE), std::nullopt, "a resize is no key"},
-      {Code(KEY_F(13)), std::nullopt, "shifted F1"},
-      {Code(KEY_BTAB), std::nullopt, "back tab"},
       {Char(0), std::nullopt, "NUL would start a cursor key"},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(KeyFromTerminal(c.input), c.key) << c.what;
