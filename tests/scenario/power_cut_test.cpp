@@ -4,6 +4,7 @@
 // number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -218,6 +219,7 @@ TEST_P(PowerCutWhileLogging, EveryQsoShownIsInTheLogAndTheNextStartCountsTheLog)
   for (const QsoRecord& r : log) logByCall[TrimRight(r.Callsign)] = r;
   for (const auto& [call, shown] : session.shown) {
     SCOPED_TRACE("shown as logged: " + call);
+    ASSERT_TRUE(typedByCall.contains(call)) << "a QSO nobody typed";
     ASSERT_TRUE(logByCall.contains(call)) << "lost in the power cut";
     const QsoRecord& stored = logByCall[call];
     const TypedQso& asTyped = typedByCall[call];

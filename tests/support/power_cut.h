@@ -15,16 +15,19 @@ class PowerCut {
 
   // Counts one write or sync call; false once the power is gone.
   bool admit() {
-    if (happened()) return false;
-    return ++calls_ < atCall_;
+    if (gone_) return false;
+    gone_ = ++calls_ >= atCall_;
+    return !gone_;
   }
-  bool happened() const { return calls_ >= atCall_; }
+  void cutNow() { gone_ = true; }
+  bool happened() const { return gone_; }
   // The calls counted so far, the failing one included.
   std::int64_t calls() const { return calls_; }
 
  private:
   std::int64_t atCall_;
   std::int64_t calls_ = 0;
+  bool gone_ = false;
 };
 
 }  // namespace kvl::test
