@@ -23,7 +23,7 @@ class TotalsFile {
   TotalsFile& operator=(const TotalsFile&) = delete;
 
   Status open(const std::filesystem::path& file);  // created empty when missing
-  // The file's calls go through `io` from the next open on; a test stands a fault layer here.
+  // The file's reads, writes and syncs go through `io` from now on (see RecordFile).
   void routeThrough(RecordFileIo& io);
   void close();
   bool isOpen() const;

@@ -22,7 +22,8 @@ class RecordFile {
   // Opens the file for reading and writing, creating it empty when it does not exist.
   Status open(const std::filesystem::path& file, std::size_t recordSize);
   void close();  // closing a file that is not open does nothing
-  // Sends the reads, writes and syncs of the next open on through `io` instead of the kernel.
+  // From now on the reads, writes and syncs go through `io` instead of straight to the
+  // kernel; `io` must outlive the file.
   void routeThrough(RecordFileIo& io) { io_ = &io; }
   bool isOpen() const { return fd_.valid(); }
   const std::filesystem::path& path() const { return path_; }

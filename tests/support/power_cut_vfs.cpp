@@ -91,6 +91,13 @@ int Sync(sqlite3_file* file, int flags) {
   return RealIo(file).xSync(Real(file), flags);
 }
 
+// A size hint would let the VFS underneath grow the file on the disk behind the cache's back;
+// it is only a hint, so it is taken and dropped.
+int FileControl(sqlite3_file* file, int op, void* arg) {
+  if (op == SQLITE_FCNTL_SIZE_HINT && Cut(file).unsynced != nullptr) return SQLITE_OK;
+  return RealIo(file).xFileControl(Real(file), op, arg);
+}
+
 int FileSize(sqlite3_file* file, sqlite3_int64* length) {
   const int rc = DiskLength(file, *length);
   if (rc == SQLITE_OK && Cut(file).unsynced != nullptr) *length = Cut(file).unsynced->length(*length);
@@ -108,7 +115,7 @@ const sqlite3_io_methods CutMethods = {
     [](sqlite3_file* f, int lock) { return RealIo(f).xLock(Real(f), lock); },
     [](sqlite3_file* f, int lock) { return RealIo(f).xUnlock(Real(f), lock); },
     [](sqlite3_file* f, int* out) { return RealIo(f).xCheckReservedLock(Real(f), out); },
-    [](sqlite3_file* f, int op, void* arg) { return RealIo(f).xFileControl(Real(f), op, arg); },
+    FileControl,
     [](sqlite3_file* f) { return RealIo(f).xSectorSize(Real(f)); },
     [](sqlite3_file* f) { return RealIo(f).xDeviceCharacteristics(Real(f)); },
     [](sqlite3_file* f, int page, int pageSize, int extend, void volatile** out) {
