@@ -173,6 +173,51 @@ Session RunUntilThePowerGoes(ProgramFixture& f, const std::vector<TypedQso>& qso
   return session;
 }
 
+void ExpectInTheLogAsTyped(const ShownQsos& shown, const std::map<std::string, TypedQso>& typedByCall,
+                           const std::vector<QsoRecord>& log) {
+  std::map<std::string, QsoRecord> logByCall;
+  for (const QsoRecord& r : log) logByCall[TrimRight(r.Callsign)] = r;
+  for (const auto& [call, onScreen] : shown) {
+    SCOPED_TRACE("shown as logged: " + call);
+    ASSERT_TRUE(typedByCall.contains(call)) << "a QSO nobody typed";
+    ASSERT_TRUE(logByCall.contains(call)) << "lost in the power cut";
+    const QsoRecord& stored = logByCall.at(call);
+    const TypedQso& asTyped = typedByCall.at(call);
+    EXPECT_EQ(stored.Mode, asTyped.mode);
+    EXPECT_EQ(stored.Band, asTyped.band);
+    EXPECT_EQ(TrimRight(stored.Number), asTyped.number);
+    EXPECT_EQ(TrimRight(stored.Multiplier), asTyped.location);
+  }
+}
+
+// The score box the start drew is the one drawn from the rebuilt totals, and KVL.DAT counts
+// what the rebuild counts, never issuing a sequence number the log already has.
+void ExpectTheStartCountsTheLog(ProgramFixture& f, Program& p, const ContestTotals& rebuilt) {
+  EXPECT_EQ(p.totals.QsoCount, rebuilt.QsoCount);
+  TotalsFile totalsFile;
+  ASSERT_TRUE(totalsFile.open(f.file("KVL.DAT")).ok());
+  ContestTotals fromFile;
+  fromFile.LoadTotals(totalsFile.readAll());
+  TotalsSnapshot counted = fromFile.snapshot(), fromLog = rebuilt.snapshot();
+  EXPECT_GE(counted.lastSeq, fromLog.lastSeq) << "KVL.DAT would issue a sequence number again";
+  counted.lastSeq = fromLog.lastSeq;
+  EXPECT_TRUE(counted == fromLog) << "KVL.DAT does not count the log";
+
+  const std::vector<std::string> shownScore = ScoreBox(f.screen);
+  const ContestTotals started = p.totals;
+  p.totals = rebuilt;
+  DrawScoreBox(p);
+  EXPECT_EQ(shownScore, ScoreBox(f.screen)) << "the score box is not the log's score";
+  p.totals = started;
+  DrawScoreBox(p);
+}
+
+void ExpectEverySeqOnce(const std::vector<QsoRecord>& log, std::size_t qsos) {
+  std::set<std::string> seqs;
+  for (const QsoRecord& r : log) EXPECT_TRUE(seqs.insert(r.Seq).second) << "Seq " << r.Seq << " twice";
+  EXPECT_EQ(seqs.size(), qsos);
+}
+
 struct SeedCase {
   std::string name;
   std::uint64_t seed;
@@ -215,43 +260,13 @@ TEST_P(PowerCutWhileLogging, EveryQsoShownIsInTheLogAndTheNextStartCountsTheLog)
   std::cout << "seed " << seed << ": the power went at write or sync " << cutAt << " of " << callsOfSession << ", "
             << session.shown.size() << " of " << typed.size() << " QSOs shown as logged, " << log.size()
             << " QSOs in the log afterwards" << std::endl;
-  std::map<std::string, QsoRecord> logByCall;
-  for (const QsoRecord& r : log) logByCall[TrimRight(r.Callsign)] = r;
-  for (const auto& [call, shown] : session.shown) {
-    SCOPED_TRACE("shown as logged: " + call);
-    ASSERT_TRUE(typedByCall.contains(call)) << "a QSO nobody typed";
-    ASSERT_TRUE(logByCall.contains(call)) << "lost in the power cut";
-    const QsoRecord& stored = logByCall[call];
-    const TypedQso& asTyped = typedByCall[call];
-    EXPECT_EQ(stored.Mode, asTyped.mode);
-    EXPECT_EQ(stored.Band, asTyped.band);
-    EXPECT_EQ(TrimRight(stored.Number), asTyped.number);
-    EXPECT_EQ(TrimRight(stored.Multiplier), asTyped.location);
-  }
+  ExpectInTheLogAsTyped(session.shown, typedByCall, log);
 
-  const ContestTotals rebuilt = Rebuild(log);
   std::unique_ptr<Program> p = Start(f, nullptr);
-  const std::vector<std::string> shownScore = ScoreBox(f.screen);
-  EXPECT_EQ(p->totals.QsoCount, rebuilt.QsoCount);
-  {
-    TotalsFile totalsFile;
-    ASSERT_TRUE(totalsFile.open(f.file("KVL.DAT")).ok());
-    ContestTotals fromFile;
-    fromFile.LoadTotals(totalsFile.readAll());
-    TotalsSnapshot counted = fromFile.snapshot(), fromLog = rebuilt.snapshot();
-    EXPECT_GE(counted.lastSeq, fromLog.lastSeq) << "KVL.DAT would issue a sequence number again";
-    counted.lastSeq = fromLog.lastSeq;
-    EXPECT_TRUE(counted == fromLog) << "KVL.DAT does not count the log";
-  }
-  p->totals = rebuilt;
-  DrawScoreBox(*p);
-  EXPECT_EQ(shownScore, ScoreBox(f.screen)) << "the score box is not the log's score";
-
+  ExpectTheStartCountsTheLog(f, *p, Rebuild(log));
   ASSERT_EQ(LogQsos(f, *p, next).size(), 1u) << "the next QSO is logged";
   p.reset();
-  std::set<std::string> seqs;
-  for (const QsoRecord& r : ReadLog(f.file("KVL.MDB"))) EXPECT_TRUE(seqs.insert(r.Seq).second) << "Seq " << r.Seq << " twice";
-  EXPECT_EQ(seqs.size(), log.size() + 1);
+  ExpectEverySeqOnce(ReadLog(f.file("KVL.MDB")), log.size() + 1);
 }
 
 std::vector<SeedCase> Seeds() {
