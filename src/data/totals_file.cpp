@@ -93,6 +93,7 @@ TotalsFile::TotalsFile() : impl_(std::make_unique<Impl>()) {}
 TotalsFile::~TotalsFile() = default;
 
 Status TotalsFile::open(const std::filesystem::path& file) { return impl_->file.open(file, RecordSize); }
+void TotalsFile::routeThrough(RecordFileIo& io) { impl_->file.routeThrough(io); }
 void TotalsFile::close() { impl_->file.close(); }
 bool TotalsFile::isOpen() const { return impl_->file.isOpen(); }
 bool TotalsFile::isEmpty() const { return impl_->file.length() == 0; }

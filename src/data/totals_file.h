@@ -10,6 +10,8 @@
 
 namespace kvl {
 
+class RecordFileIo;
+
 class TotalsFile {
  public:
   static constexpr int LastSeqRecord = 94;
@@ -21,6 +23,8 @@ class TotalsFile {
   TotalsFile& operator=(const TotalsFile&) = delete;
 
   Status open(const std::filesystem::path& file);  // created empty when missing
+  // The file's reads, writes and syncs go through `io` from now on (see RecordFile).
+  void routeThrough(RecordFileIo& io);
   void close();
   bool isOpen() const;
   bool isEmpty() const;

@@ -38,7 +38,7 @@ Status RecordFile::open(const std::filesystem::path& file, std::size_t recordSiz
   FileDescriptor fd(OpenOrCreate(file));
   if (!fd.valid()) return failure("cannot open");
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (io_->fstat(fd.get(), info) != 0 || !S_ISREG(info.st_mode)) {
     return Status::Failure(path_.string() + ": not a regular file");
   }
   fd_ = std::move(fd);
@@ -57,7 +57,7 @@ Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const
   if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = ::pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t got = io_->pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (got == 0) break;  // the end of the file: the rest stays zero
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -80,7 +80,7 @@ Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned c
   if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = ::pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t put = io_->pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;
@@ -93,7 +93,7 @@ Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned c
 
 Status RecordFile::sync() {
   if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
-  while (::fdatasync(fd_.get()) != 0) {
+  while (io_->fdatasync(fd_.get()) != 0) {
     if (errno != EINTR) return failure("cannot write to disk");
   }
   return Status::Ok();
@@ -101,7 +101,7 @@ Status RecordFile::sync() {
 
 std::int64_t RecordFile::length() const {
   struct stat info {};
-  if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0) return 0;
+  if (!fd_.valid() || io_->fstat(fd_.get(), info) != 0) return 0;
   return info.st_size;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/file_descriptor.h"
+#include "platform/record_file_io.h"
 #include "platform/status.h"
 
 namespace kvl {
@@ -21,6 +22,9 @@ class RecordFile {
   // Opens the file for reading and writing, creating it empty when it does not exist.
   Status open(const std::filesystem::path& file, std::size_t recordSize);
   void close();  // closing a file that is not open does nothing
+  // From now on the reads, writes and syncs go through `io` instead of straight to the
+  // kernel; `io` must outlive the file.
+  void routeThrough(RecordFileIo& io) { io_ = &io; }
   bool isOpen() const { return fd_.valid(); }
   const std::filesystem::path& path() const { return path_; }
 
@@ -41,6 +45,7 @@ class RecordFile {
   Status failure(const char* action) const;
   std::int64_t offsetOf(std::int64_t record) const;
 
+  RecordFileIo* io_ = &PosixRecordFileIo();
   FileDescriptor fd_;
   std::size_t recordSize_ = 0;
   std::filesystem::path path_;
