@@ -82,6 +82,13 @@ kvl::QsoRecord Qso(int seq, const char* band, const char* mode, const char* call
   return r;
 }
 
+// Keys of several terminals' encodings, a character of each UTF-8 length and a cut sequence.
+void KeySequenceSeed(const fs::path& dir) {
+  WriteBytes(dir / "seed-keys",
+             "W6ABC\r\x1b[11~\x1b[[A\x1bOP\x1b[1;5P\x1b[H\x1b[F\x1b[5~\x1b[3~\x1b[A\x1bOD"
+             "\xc3\x84\xe2\x96\x88\xf0\x9f\x93\xbb\x7f\x08\x1b\x1b[");
+}
+
 bool LogSeed(const fs::path& dir, const fs::path& scratch) {
   const fs::path file = scratch / "KVL.MDB";
   {
@@ -105,13 +112,14 @@ int main(int argc, char** argv) {
   }
   const fs::path corpus = argv[1];
   const fs::path scratch = corpus / "scratch";
-  for (const char* target : {"setup_record", "cw_message_file", "totals_file", "log_store"}) {
+  for (const char* target : {"setup_record", "cw_message_file", "totals_file", "log_store", "key_sequence"}) {
     fs::create_directories(corpus / target);
   }
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   SetupSeed(corpus / "setup_record");
   CwMessageSeed(corpus / "cw_message_file");
+  KeySequenceSeed(corpus / "key_sequence");
   const bool written = TotalsSeed(corpus / "totals_file", scratch) && LogSeed(corpus / "log_store", scratch);
   fs::remove_all(scratch);
   if (!written) {

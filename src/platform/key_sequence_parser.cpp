@@ -26,10 +26,12 @@ std::optional<int> KeyNumber(std::string_view parameters) {
   if (parameters.empty()) return 1;
   int number = 0;
   std::size_t i = 0;
+  // No key number has more than three digits, so a longer run is refused before it can overflow.
   for (; i < parameters.size() && std::isdigit(static_cast<unsigned char>(parameters[i])); ++i) {
+    if (i == 3) return std::nullopt;
     number = number * 10 + (parameters[i] - '0');
   }
-  if (i == 0 || i > 3) return std::nullopt;
+  if (i == 0) return std::nullopt;
   if (i == parameters.size()) return number;
   const std::string_view modifiers = parameters.substr(i + 1);
   if (parameters[i] != ';' || modifiers.empty() || modifiers.size() > 3) return std::nullopt;

@@ -74,6 +74,7 @@ TEST(KeySequenceParserTest, AnyOtherSequenceIsOneUnknownKeyNeverEsc) {
       {"an unknown SS3 key", "\x1bOz", {K::Unknown}},
       {"an unknown Linux console key", "\x1b[[F", {K::Unknown}},
       {"a sequence longer than any key's", "\x1b[1;2;3;4;5;6;7;8;9;10~", {K::Unknown}},
+      {"a key number longer than any key's", "\x1b[4666666666~", {K::Unknown}},
       {"the key after an unknown one", "\x1b[99~a", {K::Unknown, Char('a')}},
       {"cut by the lone-Esc delay", "\x1b[1", {K::Unknown}, true},
       {"SS3 cut by the delay", "\x1bO", {K::Unknown}, true},
