@@ -24,6 +24,7 @@ KeyCode WaitForCommand(Program& p) {
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
   PrintBlankEntryLine(p.screen);
+  ShowWaitingNotice(p.screen, p.notices);
 
   FieldCall& field = p.field;
   GetFieldAt(p.screen, p.keyboard, field, {24, 1, 0, 0, 15, 0});
