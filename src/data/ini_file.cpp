@@ -98,8 +98,9 @@ IniFile ReadIniFile(const std::filesystem::path& file) {
   source.text = text;
   source.result = &result;
   int errorLine = ini_parse_stream(NextLine, &source, TakeEntry, &source);
-  if (source.firstOverlongLine != 0 && (errorLine <= 0 || source.firstOverlongLine < errorLine)) {
+  if (source.firstOverlongLine != 0 && (errorLine <= 0 || source.firstOverlongLine <= errorLine)) {
     errorLine = source.firstOverlongLine;
+    result.syntaxErrorIsOverlong = true;
   }
   if (errorLine > 0) {
     result.syntaxErrorLine = errorLine;

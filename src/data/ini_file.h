@@ -20,9 +20,10 @@ struct IniFile {
   bool present = false;  // false when there is no such file, which is no fault
   Status status = Status::Ok();  // why a file that is there could not be read
   std::vector<IniEntry> entries;  // in the order of the file
-  // The first line that is neither a section header, a key = value pair nor a comment (0
-  // when none), and the section that line stands in.
+  // The first line that is neither a section header, a key = value pair nor a comment, or
+  // is too long to be read whole (0 when none), and the section that line stands in.
   int syntaxErrorLine = 0;
+  bool syntaxErrorIsOverlong = false;
   std::string syntaxErrorSection;
 };
 

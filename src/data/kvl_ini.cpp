@@ -23,7 +23,8 @@ class KvlIniReader {
       return result_;
     }
     if (ini_.syntaxErrorLine != 0) {
-      result_.problems.push_back({fileName_, ini_.syntaxErrorLine, "", "not a [section] or a key = value line"});
+      result_.problems.push_back({fileName_, ini_.syntaxErrorLine, "",
+                                  ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
     }
     readBackup();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
