@@ -25,11 +25,13 @@ Status SqliteFailure(const std::filesystem::path& file, const SqliteConnection& 
   return Status::Failure(file.string() + ": " + db.errorText());
 }
 
-// A file left by a copy that was cut short, with its journal, is no use to anyone.
+// A file left by a copy that was cut short is no use to anyone, and a journal of it must not
+// be played back into the next one.
 void RemoveUnfinished(const std::filesystem::path& unfinished) {
   std::error_code ignored;
-  std::filesystem::remove(unfinished, ignored);
-  std::filesystem::remove(unfinished.string() + "-journal", ignored);
+  for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+    std::filesystem::remove(unfinished.string() + suffix, ignored);
+  }
 }
 
 // One pass of sqlite3_backup_step copies every page inside one read transaction, so the
@@ -50,6 +52,9 @@ Status BackUpInto(const std::filesystem::path& log, const std::filesystem::path&
     return Status::Failure(unfinished.string() + ": " + sqlite3_errstr(stepped));
   }
   if (finished != SQLITE_OK) return SqliteFailure(unfinished, copy);
+  // The pages carry the log's WAL mode; the copy is a single file instead, so that it opens
+  // from a read-only medium and nothing beside it can go missing.
+  if (copy.execute("PRAGMA journal_mode=DELETE") != SQLITE_OK) return SqliteFailure(unfinished, copy);
   return Status::Ok();
 }
 

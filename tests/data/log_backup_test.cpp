@@ -18,6 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
 class BackedUpLog {
  public:
   BackedUpLog() {
@@ -56,7 +62,8 @@ TEST(LogBackup, AfterStoredQsosTheCopyHoldsEveryOneAndIsAWholeDatabase) {
   const LogCopyFacts copy = ReadLogCopy(b.dir / "usb" / "KVL.MDB");
   EXPECT_EQ(copy.qsos, 200);
   EXPECT_EQ(copy.integrity, "ok");
-  EXPECT_FALSE(fs::exists(b.dir / "usb" / "KVL.MDB.new")) << "the unfinished file is renamed, never left";
+  EXPECT_EQ(copy.journalMode, "delete") << "one file that opens even from a read-only medium";
+  EXPECT_EQ(Names(b.dir / "usb"), std::vector<std::string>{"KVL.MDB"}) << "nothing of the unfinished copy is left";
   EXPECT_TRUE(b.told().empty());
 }
 
@@ -106,8 +113,7 @@ TEST(LogBackup, WithoutADirectoryNothingIsWritten) {
   backup.requestCopy(dir / "KVL.MDB");
   backup.waitUntilIdle();
   EXPECT_TRUE(backup.keepLastCopy(dir / "KVL.MDB").ok());
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path()), fs::directory_iterator()).size(), 3u)
-      << "KVL.MDB with its -wal and -shm only";
+  EXPECT_EQ(Names(dir.path()).size(), 3u) << "KVL.MDB with its -wal and -shm only";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace kvl::test {
 struct LogCopyFacts {
   int qsos = -1;          // -1 when the file does not open as a log
   std::string integrity;  // what PRAGMA integrity_check says
+  std::string journalMode;
 };
 
 inline std::string FirstText(const SqliteConnection& db, const char* sql) {
@@ -28,6 +29,7 @@ inline LogCopyFacts ReadLogCopy(const std::filesystem::path& file) {
   SqliteConnection db;
   if (db.open(file, SQLITE_OPEN_READONLY) != SQLITE_OK) return facts;
   facts.integrity = FirstText(db, "PRAGMA integrity_check");
+  facts.journalMode = FirstText(db, "PRAGMA journal_mode");
   const std::string count = FirstText(db, "SELECT count(*) FROM QSOS");
   if (!count.empty() && count.find_first_not_of("0123456789") == std::string::npos) facts.qsos = std::stoi(count);
   return facts;
