@@ -270,6 +270,7 @@ class QsoEntryLine {
     e_.dupe = e_.dupeResult.dupe;
     if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
     if (e_.dupe) {
+      ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
       ShowDupeMessage(p_, true);
       e_.dupeShown = true;
     } else if (e_.dupeResult.defaultLocation) {

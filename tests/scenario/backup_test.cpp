@@ -117,6 +117,26 @@ TEST(Backup, ANoticeNeverCoversTheDupeWarning) {
   EXPECT_EQ(p->log.recordCount(), 2);
 }
 
+// The notice shows at the call field; the dupe warning that follows must not keep its tail.
+TEST(Backup, ADupeWarningReplacesAShownNoticeWhole) {
+  BackedUpStation s;
+  auto p = s.f.startProgram();
+  const KeyList firstQso = {"c\r", "20\r", "k6ab\r", "1\r", "scla\r"};
+  int keysOfFirstQso = 0;
+  for (const Key& key : firstQso) keysOfFirstQso += static_cast<int>(key.size());
+  std::string row24AtDupe;
+  s.f.keyboard.beforeRead = [&](int read) {
+    if (read == keysOfFirstQso) p->notices.post(std::string(79, '#'));  // before it is stored
+    if (p->entry.dupeShown && row24AtDupe.empty()) row24AtDupe = s.f.screen.rowText(24);
+  };
+  s.type(firstQso);
+  s.type({"k6ab\r", Keys::Esc});
+  EXPECT_EQ(RunQsoEntry(*p), NextStep::MainMenuEntry);
+
+  const std::string warning = "*** Warning - this is a dupe (unless K6AB has changed location)! ";
+  EXPECT_EQ(row24AtDupe, warning + std::string(80 - warning.size(), ' '));
+}
+
 TEST(Backup, AFaultInKvlIniIsNamedAtTheMainMenuWithoutAKeyWait) {
   BackedUpStation s("[backup]\npath = stick\n");
   std::vector<std::string> row24;
