@@ -9,6 +9,15 @@ namespace {
 constexpr int NoticeRow = 24;
 constexpr std::size_t NoticeWidth = 79;  // column 80 of row 24 stays as it is
 
+void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text) {
+  const int oldFg = screen.fg(), oldBg = screen.bg();
+  const int row = screen.cursorRow(), col = screen.cursorCol();
+  screen.setColors(fg, 0);
+  screen.printAt(NoticeRow, 1, text);
+  screen.setColors(oldFg, oldBg);
+  screen.moveTo(row, col);
+}
+
 }  // namespace
 
 void NoticeQueue::post(std::string text) {
@@ -24,16 +33,14 @@ std::optional<std::string> NoticeQueue::takeOldest() {
   return oldest;
 }
 
-void ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
+bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   std::optional<std::string> notice = notices.takeOldest();
-  if (!notice) return;
-  const int fg = screen.fg(), bg = screen.bg();
-  const int row = screen.cursorRow(), col = screen.cursorCol();
+  if (!notice) return false;
   notice->resize(NoticeWidth, ' ');
-  screen.setColors(15, 0);
-  screen.printAt(NoticeRow, 1, *notice);
-  screen.setColors(fg, bg);
-  screen.moveTo(row, col);
+  PrintKeepingColorsAndCursor(screen, 15, *notice);
+  return true;
 }
+
+void ClearNoticeRow(Screen& screen) { PrintKeepingColorsAndCursor(screen, 7, std::string(NoticeWidth, ' ')); }
 
 }  // namespace kvl

@@ -24,7 +24,9 @@ class NoticeQueue {
 };
 
 // Puts the oldest waiting notice on row 24 and leaves the colours and the cursor as they
-// were, so the field being set up goes on as if nothing had been drawn.
-void ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
+// were, so the field being set up goes on as if nothing had been drawn. True when it did.
+bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
+// Blanks row 24 the same way, for a screen that must not hand a shown notice on.
+void ClearNoticeRow(Screen& screen);
 
 }  // namespace kvl

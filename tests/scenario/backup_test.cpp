@@ -152,6 +152,19 @@ TEST(Backup, AFaultInKvlIniIsNamedAtTheMainMenuWithoutAKeyWait) {
   EXPECT_FALSE(fs::exists(s.copy())) << "the backup stays off";
 }
 
+// The screens a command opens find row 24 as the menu leaves it without a notice.
+TEST(Backup, ANoticeAtTheMainMenuGoesWithTheNextKey) {
+  BackedUpStation s("[backup]\npath = stick\n");
+  std::vector<std::string> row24;
+  s.f.keyboard.beforeRead = [&](int) { row24.push_back(s.f.screen.rowText(24)); };
+  s.type({Keys::Function(2), Keys::Esc, Keys::Esc});
+  EXPECT_EQ(s.f.run().exitCode, 0);
+
+  ASSERT_GE(row24.size(), 2u);
+  EXPECT_TRUE(row24[0].starts_with("KVL.INI line 2")) << row24[0];
+  EXPECT_EQ(row24[1], std::string(80, ' ')) << "the edit screen's first field";
+}
+
 TEST(Backup, InitializeKeepsTheOldLogsCopyUnderAnotherName) {
   BackedUpStation s;
   s.type({Keys::Function(1)});
