@@ -79,21 +79,16 @@ int TakeEntry(void* user, const char* section, const char* key, const char* valu
   return 1;  // every value is judged later, by the feature it belongs to
 }
 
-}  // namespace
-
-IniFile ReadIniFile(const std::filesystem::path& file) {
-  IniFile result;
+std::optional<std::string> WholeFile(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return result;
-  result.present = true;
   std::ifstream in(file, std::ios::binary);
-  if (std::filesystem::is_directory(file, error) || !in) {
-    result.status = Status::Failure(file.filename().string() + ": cannot be read");
-    return result;
-  }
+  if (std::filesystem::is_directory(file, error) || !in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  const std::string text = bytes.str();
+  return bytes.str();
+}
+
+void Parse(std::string_view text, IniFile& result) {
   LineSource source;
   source.text = text;
   source.result = &result;
@@ -105,6 +100,20 @@ IniFile ReadIniFile(const std::filesystem::path& file) {
   if (errorLine > 0) {
     result.syntaxErrorLine = errorLine;
     result.syntaxErrorSection = source.sectionOfLine[static_cast<std::size_t>(errorLine - 1)];
+  }
+}
+
+}  // namespace
+
+IniFile ReadIniFile(const std::filesystem::path& file) {
+  IniFile result;
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return result;
+  result.present = true;
+  if (std::optional<std::string> text = WholeFile(file)) {
+    Parse(*text, result);
+  } else {
+    result.status = Status::Failure(file.filename().string() + ": cannot be read");
   }
   return result;
 }
