@@ -58,7 +58,14 @@ Status BackUpInto(const std::filesystem::path& log, const std::filesystem::path&
   return Status::Ok();
 }
 
+// The copy bears the log's own name, so in the log's directory it would take the live log's place.
+bool IsTheLogsDirectory(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  std::error_code error;
+  return std::filesystem::equivalent(log.parent_path(), directory, error);
+}
+
 Status WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  if (IsTheLogsDirectory(log, directory)) return Status::Failure(directory.string() + " is the log's own directory");
   const std::filesystem::path unfinished = directory / UnfinishedName;
   RemoveUnfinished(unfinished);
   Status written = BackUpInto(log, unfinished);
@@ -113,7 +120,7 @@ void LogBackup::waitUntilIdle() {
 }
 
 Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
-  if (!started()) return Status::Ok();
+  if (!started() || IsTheLogsDirectory(log, directory_)) return Status::Ok();
   std::error_code error;
   if (std::filesystem::exists(log, error)) requestCopy(log);
   waitUntilIdle();

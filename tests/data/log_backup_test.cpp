@@ -105,6 +105,30 @@ TEST(LogBackup, KeepingTheLastCopyBringsItUpToDateAndMovesItAsideUnderTheNextFre
   EXPECT_EQ(ReadLogCopy(b.dir / "usb" / "KVL.MDB.2").qsos, 4);
 }
 
+// The copy's name is the log's own: a backup path that names the data directory would put
+// each copy in the place of the live log.
+TEST(LogBackup, TheLogsOwnDirectoryIsRefusedAndTheLogKeepsEveryQso) {
+  TempDir dir;
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  std::vector<std::string> told;
+  LogBackup backup;
+  backup.start(dir / "." / "", [&told](std::string text) { told.push_back(std::move(text)); });
+  for (int seq = 1; seq <= 3; ++seq) {
+    ASSERT_TRUE(log.insert(Qso(seq, "CW", " 20", "K6ABC")).ok());
+    backup.requestCopy(dir / "KVL.MDB");
+    backup.waitUntilIdle();
+  }
+  EXPECT_EQ(log.recordCount(), 3);
+  EXPECT_TRUE(backup.keepLastCopy(dir / "KVL.MDB").ok());
+  EXPECT_FALSE(fs::exists(dir / "KVL.MDB.1")) << "the live log is no copy to move aside";
+  log.close();
+  EXPECT_EQ(ReadLogCopy(dir / "KVL.MDB").qsos, 3);
+  EXPECT_EQ(ReadLogCopy(dir / "KVL.MDB").integrity, "ok");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("the log's own directory"), std::string::npos) << told[0];
+}
+
 TEST(LogBackup, WithoutADirectoryNothingIsWritten) {
   TempDir dir;
   LogStore log;
