@@ -89,6 +89,10 @@ void KeySequenceSeed(const fs::path& dir) {
              "\xc3\x84\xe2\x96\x88\xf0\x9f\x93\xbb\x7f\x08\x1b\x1b[");
 }
 
+void KvlIniSeed(const fs::path& dir) {
+  WriteBytes(dir / "seed-ini", "; the second copy of the log\n[backup]\npath = backup ; another disk\n[rig]\nmodel=2\n");
+}
+
 bool LogSeed(const fs::path& dir, const fs::path& scratch) {
   const fs::path file = scratch / "KVL.MDB";
   {
@@ -112,7 +116,7 @@ int main(int argc, char** argv) {
   }
   const fs::path corpus = argv[1];
   const fs::path scratch = corpus / "scratch";
-  for (const char* target : {"setup_record", "cw_message_file", "totals_file", "log_store", "key_sequence"}) {
+  for (const char* target : {"setup_record", "cw_message_file", "totals_file", "log_store", "key_sequence", "kvl_ini"}) {
     fs::create_directories(corpus / target);
   }
   fs::remove_all(scratch);
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
   SetupSeed(corpus / "setup_record");
   CwMessageSeed(corpus / "cw_message_file");
   KeySequenceSeed(corpus / "key_sequence");
+  KvlIniSeed(corpus / "kvl_ini");
   const bool written = TotalsSeed(corpus / "totals_file", scratch) && LogSeed(corpus / "log_store", scratch);
   fs::remove_all(scratch);
   if (!written) {

@@ -5,6 +5,7 @@
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
+#include "console/notice_queue.h"
 #include "console/qso_entry.h"
 #include "entry/contest_entry.h"
 #include "maintenance/edit_qso.h"
@@ -24,9 +25,12 @@ KeyCode WaitForCommand(Program& p) {
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
   PrintBlankEntryLine(p.screen);
+  const bool noticeShown = ShowWaitingNotice(p.screen, p.notices);
 
   FieldCall& field = p.field;
   GetFieldAt(p.screen, p.keyboard, field, {24, 1, 0, 0, 15, 0});
+  // The screens a command opens expect row 24 as the menu leaves it without a notice.
+  if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;
 }
 

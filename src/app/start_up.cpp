@@ -22,6 +22,7 @@ void StartUp(Program& p) {
   // construction; the key codes are fixed by the keyboard backend, and the terminal has no
   // function-key label line of its own to switch off.
   ReadCwMessageFile(p.workFile("CWKEYS.INI"), p.cwMessages);
+  p.readKvlIni();
   Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
   p.multipliers = DetermineHomeLocation(p.settings.location);

@@ -1,6 +1,8 @@
 // Builds the run's state over the shared platform objects.
 #include "console/program.h"
 
+#include <utility>
+
 namespace kvl {
 
 Program::Program(const Platform& platform)
@@ -12,6 +14,12 @@ Program::Program(const Platform& platform)
       speaker(platform.speaker),
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.keyboard) {}
+
+void Program::readKvlIni() {
+  kvlIni = ReadKvlIni(workFile("KVL.INI"));
+  for (const IniProblem& problem : kvlIni.problems) notices.post(problem.text());
+  if (kvlIni.backup) backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
+}
 
 std::filesystem::path Program::workFile(std::string_view name) const { return workDir / std::string(name); }
 

@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
 #include "cw/cw_keyer.h"
 #include "data/cw_message_file.h"
+#include "data/kvl_ini.h"
+#include "data/log_backup.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
 #include "data/setup_file.h"
@@ -48,7 +51,10 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // A file of the current directory (KVL.SYS, CWKEYS.INI).
+  // Reads KVL.INI, names its faults among the notices and starts what it turns on.
+  void readKvlIni();
+
+  // A file of the current directory (KVL.SYS, CWKEYS.INI, KVL.INI).
   std::filesystem::path workFile(std::string_view name) const;
   // The data path followed directly by the name (KVL.MDB, KVL.DAT, entry files).
   std::filesystem::path dataFile(std::string_view name) const;
@@ -85,6 +91,12 @@ class Program {
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.
   std::function<void(Program&, const std::string& call)> lookUpCall;
+
+  // The settings beyond the setup screen and what runs in the background because of them.
+  // The backup tells the notices from its worker, so it is declared after them and stops first.
+  KvlIni kvlIni;
+  NoticeQueue notices;
+  LogBackup backup;
 };
 
 }  // namespace kvl

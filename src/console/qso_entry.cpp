@@ -6,6 +6,7 @@
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
+#include "console/notice_queue.h"
 #include "console/open_log.h"
 #include "console/qso_entry_cw.h"
 #include "console/qso_entry_line.h"
@@ -120,7 +121,9 @@ class QsoEntryLine {
   }
 
  private:
+  // Background news waits while row 24 warns of a dupe.
   Typed read(EntryColumn column) {
+    if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
     ReadEntryField(p_, column);
     const FieldKey key = Classify(p_.field.key, e_.cwActive);
     return Typed{key, p_.field.key, key == FieldKey::AcceptEmpty ? std::string() : p_.field.text};
@@ -267,6 +270,7 @@ class QsoEntryLine {
     e_.dupe = e_.dupeResult.dupe;
     if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
     if (e_.dupe) {
+      ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
       ShowDupeMessage(p_, true);
       e_.dupeShown = true;
     } else if (e_.dupeResult.defaultLocation) {

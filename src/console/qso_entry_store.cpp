@@ -57,6 +57,7 @@ StoreOutcome StoreQso(Program& p) {
   const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
   FillRecord(p.record, e, newMultiplier);
   if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
+  p.backup.requestCopy(p.dataFile("KVL.MDB"));
 
   if (n > 0) t.CountMultiplier(n);
   if (newMultiplier) MarkMultiplierWorked(p, n);

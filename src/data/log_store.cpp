@@ -142,12 +142,7 @@ OpenOutcome OpenTable::open(int flags) {
   if (db_.open(file_, flags) != SQLITE_OK) return openFailure();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
-  // One program owns the log while it is open: a second one logging into it would issue
-  // the same sequence numbers and leave KVL.DAT behind the log. Holding the lock also spares
-  // every look-up the shared-memory locking of the -wal file, a third of the dupe check.
-  if (db_.execute("PRAGMA locking_mode=EXCLUSIVE") != SQLITE_OK || db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) {
-    return openFailure();
-  }
+  if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return openFailure();
   // The schema is looked at before anything is written, so a database that is not a log
   // keeps every byte, its journal mode included.
   const SchemaResult schema = EnsureLogSchema(db_);

@@ -50,6 +50,7 @@ bool DeleteLogFiles(Program& p) {
 // Stops at the first failure: whatever could not be replaced stays as it was, and the
 // restart opens it again.
 void EmptyTheLog(Program& p) {
+  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, "Cannot keep", kept.message());
   p.log.close();
   p.totalsFile.close();
   if (!DeleteLogFiles(p)) return;

@@ -264,18 +264,17 @@ TEST(LogStoreFile, ARefusedWriteIsReportedAndLosesNothing) {
   EXPECT_EQ(db.rows("PRAGMA integrity_check"), Texts{"ok"});
 }
 
-TEST(LogStoreFile, AnOpenLogIsRefusedToASecondStoreUntilItIsClosed) {
+// In WAL mode with normal locking a reader beside the store sees every committed QSO; the
+// copy of the log on another disk is made through such a reader.
+TEST(LogStoreFile, AnOpenLogIsReadByASecondStoreWhileTheFirstGoesOn) {
   TempDir dir;
   LogStore first;
   ASSERT_TRUE(first.create(dir / "KVL.MDB").ok());
   LogStore second;
-  const Status refused = second.open(dir / "KVL.MDB");
-  EXPECT_FALSE(refused.ok());
-  EXPECT_EQ(second.openError(), LogStore::OpenError::Io);
-  EXPECT_NE(refused.message().find("in use by another program"), std::string::npos) << refused.message();
-  EXPECT_TRUE(first.insert(Qso(1, "CW", " 20", "K6ABC")).ok()) << "the first store goes on as before";
-  first.close();
   ASSERT_TRUE(second.open(dir / "KVL.MDB").ok());
+  EXPECT_TRUE(first.insert(Qso(1, "CW", " 20", "K6ABC")).ok()) << "the first store goes on as before";
+  EXPECT_EQ(second.recordCount(), 1);
+  first.close();
   EXPECT_EQ(second.recordCount(), 1);
 }
 

@@ -1,0 +1,32 @@
+// News from the background (the backup, later the radio and the shared log) for row 24. A
+// notice never waits for a key: it shows at the next field setup and stays until the row is
+// next cleared.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace kvl {
+
+class NoticeQueue {
+ public:
+  // Safe from any thread; the screen is touched by the main thread only, when it shows them.
+  void post(std::string text);
+  std::optional<std::string> takeOldest();
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::string> waiting_;
+};
+
+// Puts the oldest waiting notice on row 24 and leaves the colours and the cursor as they
+// were, so the field being set up goes on as if nothing had been drawn. True when it did.
+bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
+// Blanks row 24 the same way, for a screen that must not hand a shown notice on.
+void ClearNoticeRow(Screen& screen);
+
+}  // namespace kvl

@@ -1,0 +1,93 @@
+// Each known section takes its keys from the INI reader and judges their values.
+#include "data/kvl_ini.h"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "data/ini_file.h"
+
+namespace kvl {
+namespace {
+
+constexpr std::string_view BackupSection = "backup";
+
+class KvlIniReader {
+ public:
+  KvlIniReader(const std::filesystem::path& file, const IniFile& ini)
+      : fileName_(file.filename().string()), baseDir_(file.parent_path()), ini_(ini) {}
+
+  KvlIni read() {
+    if (!ini_.status) {
+      result_.problems.push_back({fileName_, 0, "", "cannot be read"});
+      return result_;
+    }
+    if (ini_.syntaxErrorLine != 0) {
+      result_.problems.push_back({fileName_, ini_.syntaxErrorLine, "",
+                                  ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
+    }
+    readBackup();
+    std::stable_sort(result_.problems.begin(), result_.problems.end(),
+                     [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
+    return result_;
+  }
+
+ private:
+  void readBackup() {
+    bool sound = !syntaxErrorIn(BackupSection);
+    std::optional<std::filesystem::path> directory;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != BackupSection) continue;
+      if (entry.key == "path") {
+        directory = backupDirectory(entry);
+        if (!directory) sound = false;
+      } else {
+        problem(entry, "unknown key");
+        sound = false;
+      }
+    }
+    if (sound && directory) result_.backup = BackupSettings{*directory};
+  }
+
+  std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {
+    if (entry.value.empty()) {
+      problem(entry, "no directory given");
+      return std::nullopt;
+    }
+    std::filesystem::path directory(entry.value);
+    if (directory.is_relative()) directory = baseDir_ / directory;
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+      problem(entry, entry.value + " is not a directory");
+      return std::nullopt;
+    }
+    return directory;
+  }
+
+  // A line that could not be read may have been meant for this section.
+  bool syntaxErrorIn(std::string_view section) const {
+    return ini_.syntaxErrorLine != 0 && ini_.syntaxErrorSection == section;
+  }
+
+  void problem(const IniEntry& entry, std::string reason) {
+    result_.problems.push_back({fileName_, entry.line, "[" + entry.section + "] " + entry.key, std::move(reason)});
+  }
+
+  std::string fileName_;
+  std::filesystem::path baseDir_;
+  const IniFile& ini_;
+  KvlIni result_;
+};
+
+}  // namespace
+
+std::string IniProblem::text() const {
+  std::string where = file;
+  if (line > 0) where += " line " + std::to_string(line);
+  if (!key.empty()) where += ", " + key;
+  return where + ": " + reason;
+}
+
+KvlIni ReadKvlIni(const std::filesystem::path& file) { return KvlIniReader(file, ReadIniFile(file)).read(); }
+
+}  // namespace kvl

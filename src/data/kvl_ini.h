@@ -1,0 +1,34 @@
+// KVL.INI: the settings beyond the setup screen. A feature is on only when its section is
+// sound; every fault is named with the file, the line and the key.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvl {
+
+struct BackupSettings {
+  std::filesystem::path directory;  // where the second copy of the log is kept
+};
+
+struct IniProblem {
+  std::string file;    // the file's name as the operator knows it
+  int line = 0;        // 0 when the fault is the whole file's
+  std::string key;     // "[section] key", empty for a line that is no key at all
+  std::string reason;
+  // One line for row 24: "KVL.INI line 3, [backup] path: no such directory".
+  std::string text() const;
+};
+
+struct KvlIni {
+  std::optional<BackupSettings> backup;
+  std::vector<IniProblem> problems;  // in the order of the file
+};
+
+// A missing file is no fault and leaves every feature off. Relative paths count from the
+// file's own directory.
+KvlIni ReadKvlIni(const std::filesystem::path& file);
+
+}  // namespace kvl

@@ -1,0 +1,157 @@
+// Each copy goes through SQLite's online backup from a read connection of its own into a
+// fresh file, which replaces the copy only when it is complete and on disk: the backup is
+// always one whole, consistent database.
+#include "data/log_backup.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "data/sqlite_handles.h"
+#include "platform/directory_sync.h"
+#include "platform/file_replace.h"
+
+namespace kvl {
+namespace {
+
+constexpr const char* CopyName = "KVL.MDB";
+constexpr const char* UnfinishedName = "KVL.MDB.new";
+// The store's own commits hold the log only for the moment of a write.
+constexpr int BusyTimeoutMs = 2000;
+
+Status SqliteFailure(const std::filesystem::path& file, const SqliteConnection& db) {
+  return Status::Failure(file.string() + ": " + db.errorText());
+}
+
+// A file left by a copy that was cut short is no use to anyone, and a journal of it must not
+// be played back into the next one.
+void RemoveUnfinished(const std::filesystem::path& unfinished) {
+  std::error_code ignored;
+  for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+    std::filesystem::remove(unfinished.string() + suffix, ignored);
+  }
+}
+
+// One pass of sqlite3_backup_step copies every page inside one read transaction, so the
+// copy is the log as of one commit; the writer is not held up by it in WAL mode.
+Status BackUpInto(const std::filesystem::path& log, const std::filesystem::path& unfinished) {
+  SqliteConnection source;
+  if (source.open(log, SQLITE_OPEN_READONLY) != SQLITE_OK) return SqliteFailure(log, source);
+  sqlite3_busy_timeout(source.get(), BusyTimeoutMs);
+  SqliteConnection copy;
+  if (copy.open(unfinished, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+    return SqliteFailure(unfinished, copy);
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+  if (backup == nullptr) return SqliteFailure(unfinished, copy);
+  const int stepped = sqlite3_backup_step(backup, -1);
+  const int finished = sqlite3_backup_finish(backup);
+  if (stepped != SQLITE_DONE) {
+    return Status::Failure(unfinished.string() + ": " + sqlite3_errstr(stepped));
+  }
+  if (finished != SQLITE_OK) return SqliteFailure(unfinished, copy);
+  // The pages carry the log's WAL mode; the copy is a single file instead, so that it opens
+  // from a read-only medium and nothing beside it can go missing.
+  if (copy.execute("PRAGMA journal_mode=DELETE") != SQLITE_OK) return SqliteFailure(unfinished, copy);
+  return Status::Ok();
+}
+
+// The copy bears the log's own name, so in the log's directory it would take the live log's place.
+bool IsTheLogsDirectory(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  std::error_code error;
+  return std::filesystem::equivalent(log.parent_path(), directory, error);
+}
+
+Status WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  if (IsTheLogsDirectory(log, directory)) return Status::Failure(directory.string() + " is the log's own directory");
+  const std::filesystem::path unfinished = directory / UnfinishedName;
+  RemoveUnfinished(unfinished);
+  Status written = BackUpInto(log, unfinished);
+  if (written) written = ReplaceFileDurably(unfinished, directory / CopyName);
+  if (!written) RemoveUnfinished(unfinished);
+  return written;
+}
+
+std::filesystem::path FirstFreeKeepName(const std::filesystem::path& copy) {
+  std::error_code ignored;
+  for (int n = 1;; ++n) {
+    std::filesystem::path name = copy;
+    name += "." + std::to_string(n);
+    if (!std::filesystem::exists(name, ignored)) return name;
+  }
+}
+
+}  // namespace
+
+LogBackup::~LogBackup() {
+  if (!started()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
+}
+
+void LogBackup::start(const std::filesystem::path& directory, Tell tell) {
+  if (started()) return;
+  directory_ = directory;
+  tell_ = std::move(tell);
+  worker_ = std::thread([this] { run(); });
+}
+
+std::filesystem::path LogBackup::copyFile() const { return directory_ / CopyName; }
+
+void LogBackup::requestCopy(const std::filesystem::path& log) {
+  if (!started()) return;
+  {
+    std::lock_guard lock(mutex_);
+    wanted_ = log;
+  }
+  changed_.notify_all();
+}
+
+void LogBackup::waitUntilIdle() {
+  if (!started()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !wanted_ && !copying_; });
+}
+
+Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
+  if (!started() || IsTheLogsDirectory(log, directory_)) return Status::Ok();
+  std::error_code error;
+  if (std::filesystem::exists(log, error)) requestCopy(log);
+  waitUntilIdle();
+  const std::filesystem::path copy = copyFile();
+  if (!std::filesystem::exists(copy, error)) return Status::Ok();
+  const std::filesystem::path kept = FirstFreeKeepName(copy);
+  std::filesystem::rename(copy, kept, error);
+  if (error) return Status::Failure(copy.string() + " as " + kept.filename().string() + ": " + error.message());
+  SyncDirectoryOf(kept);
+  return Status::Ok();
+}
+
+void LogBackup::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return wanted_ || stopping_; });
+    if (!wanted_) return;
+    const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
+    copying_ = true;
+    lock.unlock();
+    copy(log);
+    lock.lock();
+    copying_ = false;
+    changed_.notify_all();
+  }
+}
+
+void LogBackup::copy(const std::filesystem::path& log) {
+  const Status written = WriteCopy(log, directory_);
+  if (!written && !failing_ && tell_) tell_("Backup not written: " + written.message());
+  failing_ = !written;
+}
+
+}  // namespace kvl
