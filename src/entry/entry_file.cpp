@@ -26,7 +26,7 @@ Status ReasonOnly(const Status& status, const fs::path& file) {
   return Status::Failure(reason);
 }
 
-Status Worded(const Program& p, std::string_view name, const std::string& reason) {
+Status Failed(const Program& p, std::string_view name, const std::string& reason) {
   return Status::Failure(DataFileProblem(p, name, Status::Failure(reason)));
 }
 
@@ -38,14 +38,14 @@ bool IsDirectory(const fs::path& file) {
 // rename(2) would refuse a directory only after the files before it were replaced.
 Status CheckReplaceable(const Program& p, const std::string& name) {
   if (!IsDirectory(p.dataFile(name))) return Status::Ok();
-  return Worded(p, name, "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
+  return Failed(p, name, "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
 }
 
 Status Replace(const Program& p, const std::string& name) {
   std::error_code error;
   fs::rename(TemporaryPath(p, name), p.dataFile(name), error);
   if (!error) return Status::Ok();
-  return Worded(p, name, "cannot replace (" + error.message() + ")");
+  return Failed(p, name, "cannot replace (" + error.message() + ")");
 }
 
 }  // namespace
