@@ -3,18 +3,14 @@
 // one, and the next run puts a complete entry in place with nothing else beside it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +21,7 @@
 #include "data/log_store.h"
 #include "e2e/fault_support.h"
 #include "support/sample_log.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -207,42 +204,7 @@ TEST_F(EntryFilesCutShort, AKilledRunLeavesEachFileTheEarlierOrAWholeNewOneAndTh
   }
 }
 
-// A tmpfs mounted on a directory for the life of the object.
-class SmallDisk {
- public:
-  SmallDisk(const fs::path& where, const std::string& size) : where_(where) {
-    fs::create_directories(where);
-    const std::string options = "size=" + size + ",mode=0755";
-    if (::mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-      problem_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    }
-  }
-  ~SmallDisk() {
-    if (problem_.empty()) ::umount2(where_.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  const std::string& problem() const { return problem_; }
-
- private:
-  fs::path where_;
-  std::string problem_;
-};
-
-// Writes a file of its own until the disk is full.
-bool Fill(const fs::path& ballast) {
-  const int fd = ::open(ballast.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  const std::vector<char> block(64 * 1024, 'x');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  const bool full = errno == ENOSPC;
-  ::close(fd);
-  return full;
-}
-
 TEST_F(EntryFilesCutShort, ARunOnAFullDiskLeavesTheEarlierEntryAsItWasAndSaysWhichFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   const fs::path dir = dir_ / "contest";
   SmallDisk disk(dir, "2m");
   if (!disk.problem().empty()) GTEST_SKIP() << disk.problem();
@@ -262,7 +224,7 @@ TEST_F(EntryFilesCutShort, ARunOnAFullDiskLeavesTheEarlierEntryAsItWasAndSaysWhi
   std::unique_ptr<TmuxSession> session = Start(dir);
   // A QSO in a group of its own: a page more on the dupe sheet than the earlier one has.
   LogOneQso(*session, "ph", "10", "K6TWO");
-  ASSERT_TRUE(Fill(dir / "ballast")) << "could not fill the disk";
+  ASSERT_TRUE(FillLeaving(dir / "ballast", 0)) << "could not fill the disk";
   const std::vector<std::string> namesBefore = NamesIn(dir);
 
   StartEntryRun(*session);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "entry/entry_file.h"
 #include "entry/entry_fixture.h"
+#include "support/small_disk.h"
 
 namespace kvl::test {
 namespace {
@@ -300,14 +303,25 @@ TEST(ContestEntry, TheListingStopsAtQsoCountWhenTheLogHoldsMore) {
 // Every file a run writes, in the order it writes them.
 const std::vector<std::string> RunFiles = {"N6XX.SUM", "N6XX.DUP", "N6XX.LOG", "N6XX.DAT", "N6XX.CBR", "N6XX.ADI"};
 
-// The bytes of every entry file there is, by name.
-std::map<std::string, std::string> EntryBytes(const ProgramFixture& f) {
+// The bytes of every entry file there is in the directory, by name.
+std::map<std::string, std::string> EntryBytes(const std::filesystem::path& dir) {
   std::map<std::string, std::string> bytes;
   for (const std::string& name : RunFiles) {
-    if (std::filesystem::is_regular_file(f.file(name))) bytes[name] = ReadFileBytes(f.file(name));
+    if (std::filesystem::is_regular_file(dir / name)) bytes[name] = ReadFileBytes(dir / name);
   }
   return bytes;
 }
+
+// Every file of `after` is the one of `earlier`, and there is no other.
+void ExpectTheEarlierEntry(const std::map<std::string, std::string>& after,
+                           const std::map<std::string, std::string>& earlier) {
+  for (const auto& [name, bytes] : earlier) {
+    EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " is no longer the earlier run's";
+  }
+  EXPECT_EQ(after.size(), earlier.size()) << "no entry file of the failed run";
+}
+
+const QsoRecord FourthQso = MakeQso(4, "PH", " 20", "W7RAT", "AZ", "1620", "0009", "*");
 
 std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -347,13 +361,13 @@ TEST(ContestEntry, ARunThatCannotWriteAFileLeavesTheEarlierEntryAsItWas) {
     RunEntry(*p, f.keyboard);
     p.reset();
     // One QSO more, so that every file of the next run would differ from this one's.
-    p = StartWithLog(f, {MakeQso(4, "PH", " 20", "W7RAT", "AZ", "1620", "0009", "*")});
+    p = StartWithLog(f, {FourthQso});
     if (c.blocked.empty()) p->settings.dataPath = "missing/";
     if (!c.blocked.empty()) {
       std::filesystem::remove(f.file(c.blocked));
       Obstruct(f.file(c.blocked));
     }
-    const std::map<std::string, std::string> earlier = EntryBytes(f);
+    const std::map<std::string, std::string> earlier = EntryBytes(f.dir.path());
     const std::vector<std::string> namesBefore = NamesIn(f.dir.path());
     ScreenAtKeys screen(f);
 
@@ -363,13 +377,57 @@ TEST(ContestEntry, ARunThatCannotWriteAFileLeavesTheEarlierEntryAsItWas) {
     EXPECT_EQ(screen.row(3, 24), FixedWidth(c.message, 59) + "Return to recover " + std::string(3, ' '));
     EXPECT_EQ(screen.bells(3), screen.bells(1) + 1) << "the failure beeps";
     EXPECT_EQ(screen.at(3, 18, 20), InBox("")) << "no closing texts";
-    const std::map<std::string, std::string> after = EntryBytes(f);
-    for (const auto& [name, bytes] : earlier) {
-      EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " is no longer the earlier run's";
-    }
-    EXPECT_EQ(after.size(), earlier.size()) << "no entry file of the failed run";
+    ExpectTheEarlierEntry(EntryBytes(f.dir.path()), earlier);
     EXPECT_EQ(NamesIn(f.dir.path()), namesBefore) << "nothing of the failed run is left";
     EXPECT_TRUE(p->log.isOpen()) << "the log stays open";
+  }
+}
+
+// A disk that fills under each file of the run in turn: the room left holds just the files
+// written before it.
+TEST(ContestEntry, ARunOnADiskThatFillsUpLeavesTheEarlierEntryAsItWas) {
+  std::vector<QsoRecord> fourQsos = ThreeQsos();
+  fourQsos.push_back(FourthQso);
+  const off_t page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+  std::map<std::string, off_t> pagesOf;  // what each file of the run takes on the disk
+  {
+    ProgramFixture reference;
+    reference.writeSetup("N6XX", "NV");
+    std::unique_ptr<Program> p = StartWithLog(reference, fourQsos);
+    RunEntry(*p, reference.keyboard);
+    for (const std::string& name : RunFiles) {
+      pagesOf[name] = (static_cast<off_t>(std::filesystem::file_size(reference.file(name))) + page - 1) / page;
+    }
+  }
+  off_t room = 0;
+  for (const std::string& failing : RunFiles) {
+    SCOPED_TRACE(failing);
+    ProgramFixture f;
+    f.writeSetup("N6XX", "NV");
+    const std::filesystem::path disk = f.file("disk");
+    SmallDisk mounted(disk, "1m");
+    if (!mounted.problem().empty()) GTEST_SKIP() << mounted.problem();
+    std::unique_ptr<Program> p = StartWithLog(f, ThreeQsos());
+    p->settings.dataPath = "disk/";
+    RunEntry(*p, f.keyboard);
+    p.reset();
+    p = StartWithLog(f, {FourthQso});
+    p->settings.dataPath = "disk/";
+    const std::map<std::string, std::string> earlier = EntryBytes(disk);
+    ASSERT_EQ(earlier.size(), RunFiles.size());
+    ASSERT_TRUE(FillLeaving(disk / "ballast", room)) << "could not fill the disk";
+    const std::vector<std::string> namesBefore = NamesIn(disk);
+    ScreenAtKeys screen(f);
+
+    RunEntry(*p, f.keyboard);
+
+    ASSERT_EQ(screen.reads(), 3) << "one key for the message, then back";
+    EXPECT_EQ(screen.row(3, 24), FixedWidth("disk/" + failing + ": cannot write (No space left on device)", 59) +
+                                     "Return to recover " + std::string(3, ' '));
+    EXPECT_EQ(screen.at(3, 18, 20), InBox("")) << "no closing texts";
+    ExpectTheEarlierEntry(EntryBytes(disk), earlier);
+    EXPECT_EQ(NamesIn(disk), namesBefore) << "nothing of the failed run is left";
+    room += pagesOf[failing] * page;
   }
 }
 
