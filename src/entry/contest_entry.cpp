@@ -1,11 +1,13 @@
 // F7: the entry screen and, on "Y", the whole entry in one run: the summary sheet, the dupe
 // sheet, the log listing with its export and the electronic entry, then the closing texts.
+// The earlier entry's files are replaced only once every file of the run is complete.
 #include "entry/contest_entry.h"
 
 #include "console/field_input.h"
 #include "console/open_log.h"
 #include "entry/dupe_sheet.h"
 #include "entry/electronic_entry.h"
+#include "entry/entry_file.h"
 #include "entry/entry_files.h"
 #include "entry/entry_screen.h"
 #include "entry/log_listing.h"
@@ -14,7 +16,18 @@
 namespace kvl {
 namespace {
 
-enum class EntryStep { AskToPrint, SummarySheet, DupeSheet, LogListing, ElectronicEntry, Finished, Failed, Leave };
+enum class EntryStep {
+  AskToPrint,
+  ClearLeftovers,
+  SummarySheet,
+  DupeSheet,
+  LogListing,
+  ElectronicEntry,
+  PutInPlace,
+  Finished,
+  Failed,
+  Leave
+};
 
 // The step after a file: the next one, or the failure that stops the run.
 EntryStep After(const Status& written, EntryStep next) { return written ? next : EntryStep::Failed; }
@@ -29,7 +42,11 @@ NextStep GenerateContestEntry(Program& p) {
   while (step != EntryStep::Leave) {
     switch (step) {
       case EntryStep::AskToPrint:
-        step = AskToPrintEntry(p) ? EntryStep::SummarySheet : EntryStep::Leave;
+        step = AskToPrintEntry(p) ? EntryStep::ClearLeftovers : EntryStep::Leave;
+        break;
+      case EntryStep::ClearLeftovers:
+        RemoveTemporaryEntryFiles(p, files);
+        step = EntryStep::SummarySheet;
         break;
       case EntryStep::SummarySheet:
         outcome = WriteSummarySheet(p, files);
@@ -45,6 +62,10 @@ NextStep GenerateContestEntry(Program& p) {
         break;
       case EntryStep::ElectronicEntry:
         outcome = WriteElectronicEntry(p, files);
+        step = After(outcome, EntryStep::PutInPlace);
+        break;
+      case EntryStep::PutInPlace:
+        outcome = PutEntryFilesInPlace(p, files);
         step = After(outcome, EntryStep::Finished);
         break;
       case EntryStep::Finished:
@@ -52,6 +73,7 @@ NextStep GenerateContestEntry(Program& p) {
         step = EntryStep::Leave;
         break;
       case EntryStep::Failed:
+        RemoveTemporaryEntryFiles(p, files);
         ShowEntryFailure(p, outcome);
         step = EntryStep::Leave;
         break;

@@ -118,6 +118,8 @@ Status WriteDupeSheet(Program& p, EntryFiles& files) {
     for (int band = 1; band <= 8; ++band) {
       ShowGroup(p.screen, mode, band);
       const DupeGroup group{mode, band, MarkRepeats(ReadGroupCalls(p, mode, band))};
+      // A group cut short by an unreadable log would pass for a complete one.
+      if (Status read = p.log.readStatus(); !read) return read;
       file.writeLines(DupeGroupLines(p.settings.stationCall, year, group));
     }
   }

@@ -12,7 +12,7 @@ namespace kvl {
 // and written through EntryFile (or WriteEntryFile), which notes every finished file in
 // `files`; the closing screen names them on row 21 after the export. The log's NewMult
 // marks are already up to date. A failure, worded by EntryFile with the file and the
-// reason, stops the run; files already finished stay.
+// reason, or a log that cannot be read, stops the run.
 Status WriteElectronicEntry(Program& p, EntryFiles& files);
 
 }  // namespace kvl

@@ -1,7 +1,8 @@
 // The entry files one run has written, in the order they were finished; the closing
-// screen names them.
+// screen names them, and they are put in place in this order.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,9 @@
 #include "entry/entry_file_names.h"
 
 namespace kvl {
+
+// Every file a run may write, in the order it writes them.
+inline constexpr std::array<std::string_view, 6> EntryFileExtensions = {"SUM", "DUP", "LOG", "DAT", "CBR", "ADI"};
 
 class EntryFiles {
  public:

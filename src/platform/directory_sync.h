@@ -5,8 +5,8 @@
 
 namespace kvl {
 
-// A file's name lives in its directory; syncing the directory keeps a new file from
-// vanishing in a power cut. Done as well as it can be: nothing is reported.
+// A file's name lives in its directory; syncing the directory keeps a new or renamed file
+// from vanishing, or coming back under its old name, in a power cut. Done as well as it can be: nothing is reported.
 void SyncDirectoryOf(const std::filesystem::path& file);
 
 }  // namespace kvl

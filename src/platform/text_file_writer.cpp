@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/directory_sync.h"
-
 namespace kvl {
 namespace {
 
@@ -51,8 +49,6 @@ Status TextFileWriter::close() {
   }
   // Once synced, the data is on the disk whatever close(2) says about the descriptor.
   fd_.reset();
-  // Nothing is lost when it cannot be done: the file itself is already synced.
-  if (failure_.ok()) SyncDirectoryOf(path_);
   return failure_;
 }
 

@@ -1,5 +1,6 @@
 // A text file written from its start: created or emptied, filled line by line with CR LF
-// line ends, and on the disk once it is closed.
+// line ends, and its contents on the disk once it is closed. Its name is the caller's to
+// make durable (SyncDirectoryOf), usually after renaming it into place.
 #pragma once
 
 #include <filesystem>

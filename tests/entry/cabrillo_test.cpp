@@ -10,6 +10,7 @@
 #include "entry/cabrillo_checker.h"
 #include "entry/cabrillo_fixture_log.h"
 #include "entry/cabrillo_log.h"
+#include "entry/entry_file.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -269,15 +270,14 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
   }
 }
 
-TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheFinishedOnes) {
+TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndPutsNoneOfItsFilesInPlace) {
   struct Case {
     std::string blocked;
-    std::vector<std::string> complete;
-    std::string notWritten;
+    std::vector<std::string> finishedBefore;  // finished by the run, yet never put in place
   };
   const std::vector<Case> cases = {
-      {"N6ZZ.CBR", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT"}, "N6ZZ.ADI"},
-      {"N6ZZ.ADI", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT", "N6ZZ.CBR"}, ""},
+      {"N6ZZ.CBR", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT", "N6ZZ.ADI"}},
+      {"N6ZZ.ADI", {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.DAT", "N6ZZ.CBR"}},
   };
   for (const Case& c : cases) {
     ProgramFixture f;
@@ -287,14 +287,9 @@ TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheFinishedOne
     const EntryRunScreen seen = RunEntryOverLog(f, AllBandsLog());
     EXPECT_NE(seen.messageRow.find(c.blocked + ": "), std::string::npos) << seen.messageRow;
     EXPECT_NE(seen.messageRow.find("Return to recover"), std::string::npos) << seen.messageRow;
-    for (const std::string& name : c.complete) {
-      EXPECT_TRUE(std::filesystem::is_regular_file(f.file(name))) << c.blocked << ": " << name;
-    }
-    if (!c.notWritten.empty()) {
-      EXPECT_FALSE(std::filesystem::exists(f.file(c.notWritten))) << c.notWritten;
-    }
-    if (c.blocked == "N6ZZ.ADI") {
-      EXPECT_EQ(ReadFileBytes(f.file("N6ZZ.CBR")), ReadFileBytes(ElectronicGoldenFile("N6ZZ.CBR")));
+    for (const std::string& name : c.finishedBefore) {
+      EXPECT_FALSE(std::filesystem::exists(f.file(name))) << c.blocked << ": " << name;
+      EXPECT_FALSE(std::filesystem::exists(f.file(TemporaryEntryFileName(name)))) << c.blocked << ": " << name;
     }
   }
 }

@@ -5,22 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "entry/entry_file.h"
 #include "entry/entry_fixture.h"
+#include "support/small_disk.h"
 
 namespace kvl::test {
 namespace {
 
-// The screen at every wait for a key.
+// The screen at every wait for a key from now on, counted from 1.
 class ScreenAtKeys {
  public:
   explicit ScreenAtKeys(ProgramFixture& f) : f_(f) {
-    f.keyboard.beforeRead = [this](int read) { screens_.emplace(read, f_.screen); };
+    f.keyboard.beforeRead = [this](int) { screens_.emplace(reads() + 1, f_.screen); };
   }
   const Screen& at(int read) const { return screens_.at(read); }
   std::string row(int read, int row) const { return at(read).rowText(row); }
@@ -296,34 +300,75 @@ TEST(ContestEntry, TheListingStopsAtQsoCountWhenTheLogHoldsMore) {
   EXPECT_EQ(FileLines(f.file("N6XX.LOG")).size(), 7u + 3u);
 }
 
-// A file that cannot be written stops the run: the reason on row 24, the files finished
-// before it kept, nothing after it begun, and back to the main screen.
-TEST(ContestEntry, AFileThatCannotBeWrittenStopsTheRunAndSaysWhy) {
+// Every file a run writes, in the order it writes them.
+const std::vector<std::string> RunFiles = {"N6XX.SUM", "N6XX.DUP", "N6XX.LOG", "N6XX.DAT", "N6XX.CBR", "N6XX.ADI"};
+
+// The bytes of every entry file there is in the directory, by name.
+std::map<std::string, std::string> EntryBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> bytes;
+  for (const std::string& name : RunFiles) {
+    if (std::filesystem::is_regular_file(dir / name)) bytes[name] = ReadFileBytes(dir / name);
+  }
+  return bytes;
+}
+
+// Every file of `after` is the one of `earlier`, and there is no other.
+void ExpectTheEarlierEntry(const std::map<std::string, std::string>& after,
+                           const std::map<std::string, std::string>& earlier) {
+  for (const auto& [name, bytes] : earlier) {
+    EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " is no longer the earlier run's";
+  }
+  EXPECT_EQ(after.size(), earlier.size()) << "no entry file of the failed run";
+}
+
+const QsoRecord FourthQso = MakeQso(4, "PH", " 20", "W7RAT", "AZ", "1620", "0009", "*");
+
+std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A directory with something in it, which no run may take for a file of its own.
+void Obstruct(const std::filesystem::path& where) {
+  std::filesystem::create_directory(where);
+  WriteFileBytes(where / "keep", "x");
+}
+
+// A run stopped by any of its files says why on row 24 and leaves the entry of the run
+// before it as it was, byte for byte, with nothing of its own beside it.
+TEST(ContestEntry, ARunThatCannotWriteAFileLeavesTheEarlierEntryAsItWas) {
   struct Case {
-    const char* name;
-    const char* blocked;         // the entry file made unwritable, or nothing for a wrong data path
-    bool diskFull;               // a link to /dev/full rather than a directory of that name
+    std::string name;
+    std::string blocked;  // what stands in the way: a directory of this name, or "" for a wrong data path
     std::string message;
-    std::vector<std::string> complete;  // files finished before the failure
   };
-  const std::vector<Case> cases = {
-      {"a data path that is no directory", nullptr, false, "missing/N6XX.SUM: no such directory", {}},
-      {"a directory where the summary goes", "N6XX.SUM", false, "N6XX.SUM: cannot create (Is a directory)", {}},
-      {"a directory where the dupe sheet goes", "N6XX.DUP", false, "N6XX.DUP: cannot create (Is a directory)",
-       {"N6XX.SUM"}},
-      {"a full disk under the listing", "N6XX.LOG", true, "N6XX.LOG: cannot write (No space left on device)",
-       {"N6XX.SUM", "N6XX.DUP"}},
-      {"a full disk under the export", "N6XX.DAT", true, "N6XX.DAT: cannot write (No space left on device)",
-       {"N6XX.SUM", "N6XX.DUP", "N6XX.LOG"}},
+  std::vector<Case> cases = {
+      {"a data path that is no directory", "", "missing/N6XX.SUM: no such directory"},
+      {"a directory where the summary goes", "N6XX.SUM", "N6XX.SUM: cannot create (Is a directory)"},
+      {"a directory where the dupe sheet goes", "N6XX.DUP", "N6XX.DUP: cannot create (Is a directory)"},
   };
+  for (const std::string& name : RunFiles) {
+    cases.push_back({"the place " + name + " is written first", TemporaryEntryFileName(name),
+                     name + ": cannot create (Is a directory)"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramFixture f;
     f.writeSetup("N6XX", "NV");
     std::unique_ptr<Program> p = StartWithLog(f, ThreeQsos());
-    if (c.blocked == nullptr) p->settings.dataPath = "missing/";
-    if (c.blocked != nullptr && c.diskFull) std::filesystem::create_symlink("/dev/full", f.file(c.blocked));
-    if (c.blocked != nullptr && !c.diskFull) std::filesystem::create_directory(f.file(c.blocked));
+    RunEntry(*p, f.keyboard);
+    p.reset();
+    // One QSO more, so that every file of the next run would differ from this one's.
+    p = StartWithLog(f, {FourthQso});
+    if (c.blocked.empty()) p->settings.dataPath = "missing/";
+    if (!c.blocked.empty()) {
+      std::filesystem::remove(f.file(c.blocked));
+      Obstruct(f.file(c.blocked));
+    }
+    const std::map<std::string, std::string> earlier = EntryBytes(f.dir.path());
+    const std::vector<std::string> namesBefore = NamesIn(f.dir.path());
     ScreenAtKeys screen(f);
 
     EXPECT_EQ(RunEntry(*p, f.keyboard), NextStep::MainScreenEntry);
@@ -332,18 +377,76 @@ TEST(ContestEntry, AFileThatCannotBeWrittenStopsTheRunAndSaysWhy) {
     EXPECT_EQ(screen.row(3, 24), FixedWidth(c.message, 59) + "Return to recover " + std::string(3, ' '));
     EXPECT_EQ(screen.bells(3), screen.bells(1) + 1) << "the failure beeps";
     EXPECT_EQ(screen.at(3, 18, 20), InBox("")) << "no closing texts";
-    for (const std::string& name : c.complete) {
-      EXPECT_EQ(FileLines(f.file(name)).size(), CompleteLength(name)) << name << " is kept whole";
-    }
-    for (const std::string& ext : EntryExtensions) {
-      const std::string name = "N6XX." + ext;
-      const bool kept = std::find(c.complete.begin(), c.complete.end(), name) != c.complete.end();
-      if (!kept && (c.blocked == nullptr || name != c.blocked)) {
-        EXPECT_FALSE(std::filesystem::exists(f.file(name))) << name << " is not begun";
-      }
-    }
+    ExpectTheEarlierEntry(EntryBytes(f.dir.path()), earlier);
+    EXPECT_EQ(NamesIn(f.dir.path()), namesBefore) << "nothing of the failed run is left";
     EXPECT_TRUE(p->log.isOpen()) << "the log stays open";
   }
+}
+
+// A disk that fills under each file of the run in turn: the room left holds just the files
+// written before it.
+TEST(ContestEntry, ARunOnADiskThatFillsUpLeavesTheEarlierEntryAsItWas) {
+  std::vector<QsoRecord> fourQsos = ThreeQsos();
+  fourQsos.push_back(FourthQso);
+  const off_t page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+  std::map<std::string, off_t> pagesOf;  // what each file of the run takes on the disk
+  {
+    ProgramFixture reference;
+    reference.writeSetup("N6XX", "NV");
+    std::unique_ptr<Program> p = StartWithLog(reference, fourQsos);
+    RunEntry(*p, reference.keyboard);
+    for (const std::string& name : RunFiles) {
+      pagesOf[name] = (static_cast<off_t>(std::filesystem::file_size(reference.file(name))) + page - 1) / page;
+    }
+  }
+  off_t room = 0;
+  for (const std::string& failing : RunFiles) {
+    SCOPED_TRACE(failing);
+    ProgramFixture f;
+    f.writeSetup("N6XX", "NV");
+    const std::filesystem::path disk = f.file("disk");
+    SmallDisk mounted(disk, "1m");
+    if (!mounted.problem().empty()) GTEST_SKIP() << mounted.problem();
+    std::unique_ptr<Program> p = StartWithLog(f, ThreeQsos());
+    p->settings.dataPath = "disk/";
+    RunEntry(*p, f.keyboard);
+    p.reset();
+    p = StartWithLog(f, {FourthQso});
+    p->settings.dataPath = "disk/";
+    const std::map<std::string, std::string> earlier = EntryBytes(disk);
+    ASSERT_EQ(earlier.size(), RunFiles.size());
+    ASSERT_TRUE(FillLeaving(disk / "ballast", room)) << "could not fill the disk";
+    const std::vector<std::string> namesBefore = NamesIn(disk);
+    ScreenAtKeys screen(f);
+
+    RunEntry(*p, f.keyboard);
+
+    ASSERT_EQ(screen.reads(), 3) << "one key for the message, then back";
+    EXPECT_EQ(screen.row(3, 24), FixedWidth("disk/" + failing + ": cannot write (No space left on device)", 59) +
+                                     "Return to recover " + std::string(3, ' '));
+    EXPECT_EQ(screen.at(3, 18, 20), InBox("")) << "no closing texts";
+    ExpectTheEarlierEntry(EntryBytes(disk), earlier);
+    EXPECT_EQ(NamesIn(disk), namesBefore) << "nothing of the failed run is left";
+    room += pagesOf[failing] * page;
+  }
+}
+
+TEST(ContestEntry, ARunClearsWhatAnInterruptedRunLeftAndLeavesNothingButItsFiles) {
+  ProgramFixture f;
+  f.writeSetup("N6XX", "NV");
+  std::unique_ptr<Program> p = StartWithLog(f, ThreeQsos());
+  for (const std::string& name : RunFiles) WriteFileBytes(f.file(TemporaryEntryFileName(name)), "half a fil");
+  std::vector<std::string> expected = NamesIn(f.dir.path());
+  for (const std::string& name : RunFiles) {
+    std::erase(expected, TemporaryEntryFileName(name));
+    expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+
+  RunEntry(*p, f.keyboard);
+
+  EXPECT_EQ(NamesIn(f.dir.path()), expected);
+  EXPECT_EQ(FileLines(f.file("N6XX.LOG")).size(), CompleteLength("N6XX.LOG"));
 }
 
 TEST(ContestEntry, AClosedLogIsReportedAndNothingIsWritten) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/entry_file.h"
 #include "entry/entry_fixture.h"
 
 namespace kvl::test {
@@ -75,6 +76,7 @@ std::vector<std::string> WrittenSheet(Program& p) {
   Status written = WriteDupeSheet(p, files);
   EXPECT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(files.written(), std::vector<std::string>{"N6XX.DUP"});
+  EXPECT_TRUE(PutEntryFilesInPlace(p, files).ok());
   return FileLines(p.dataFile("N6XX.DUP"));
 }
 
