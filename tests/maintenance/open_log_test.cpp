@@ -318,8 +318,8 @@ TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
   EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
 }
 
-// The file-size limit stands in for a full disk: the log opens without a write, and the
-// rebuilt totals are the first thing that must grow a file.
+// The file-size limit stands in for a full disk. Readers may share the log, so opening it
+// grows the index of its -wal file (KVL.MDB-shm): that is the first write the disk refuses.
 TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(4, Counties));
@@ -336,7 +336,7 @@ TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
   });
   ASSERT_TRUE(child.exitedNormally);
   ASSERT_GE(child.text.size(), 80u) << child.text;
-  EXPECT_EQ(child.text.substr(0, 22), "Cannot write KVL.DAT: ") << child.text;
+  EXPECT_EQ(child.text.substr(0, 21), "Cannot open KVL.MDB: ") << child.text;
   EXPECT_EQ(child.text.substr(59, 18), "Return to recover ");
   EXPECT_EQ(child.text.substr(80), "closed0");
   LogStore log;
