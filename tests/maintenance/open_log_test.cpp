@@ -344,5 +344,40 @@ TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
   EXPECT_EQ(log.recordCount(), 4) << "nothing of the log is lost";
 }
 
+// The operator frees the disk or fixes the directory: the next key that needs the log opens
+// it, rather than repeating why it was closed.
+TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  fs::create_directory(f.file("KVL.DAT"));
+  f.keyboard.press(Keys::Enter).press(Keys::Enter);
+  auto p = f.startProgram();
+  ASSERT_FALSE(p->log.isOpen());
+  fs::remove(f.file("KVL.DAT"));
+
+  EXPECT_TRUE(EnsureLogOpen(*p));
+  EXPECT_TRUE(p->log.isOpen());
+  EXPECT_EQ(p->totals.QsoCount, 2);
+  EXPECT_EQ(f.screen.text(24, 60, 17), std::string(17, ' ')) << "no old reason on row 24";
+}
+
+// A long reason is cut at a word before the prompt, and the file is still named.
+TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
+  ProgramFixture f;
+  fs::create_directory_symlink("loop", f.file("loop"));
+  f.writeSetup("N6XX", "NV");
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  std::unique_ptr<Program> p = f.startProgram();
+  p->settings.dataPath = "loop/";
+  p->log.close();
+  p->totalsFile.close();
+  std::string shown;
+  f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
+  f.keyboard.press(Keys::Enter);
+
+  EXPECT_FALSE(EnsureLogOpen(*p));
+  EXPECT_EQ(shown, "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ");
+}
+
 }  // namespace
 }  // namespace kvl::test
