@@ -13,10 +13,11 @@
 namespace kvl {
 namespace {
 
-// A lock file someone else made read-only still locks: flock needs no write access.
+// A lock file someone else made read-only, or one on a read-only disk, still locks: flock
+// needs no write access.
 int OpenLockFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0 || errno != EACCES) return fd;
+  if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
   return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
 

@@ -361,22 +361,23 @@ TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
   EXPECT_EQ(f.screen.text(24, 60, 17), std::string(17, ' ')) << "no old reason on row 24";
 }
 
-// A long reason is cut at a word before the prompt, and the file is still named.
+// A long reason is cut at a word before the prompt, and the file is still named: at the
+// open step and again at the key that needs the log.
 TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
   ProgramFixture f;
   fs::create_directory_symlink("loop", f.file("loop"));
-  f.writeSetup("N6XX", "NV");
-  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
   std::unique_ptr<Program> p = f.startProgram();
   p->settings.dataPath = "loop/";
-  p->log.close();
-  p->totalsFile.close();
-  std::string shown;
-  f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
-  f.keyboard.press(Keys::Enter);
+  std::vector<std::string> shown;
+  f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
+  f.keyboard.press(Keys::Enter).press(Keys::Enter);
 
+  OpenLog(*p);
   EXPECT_FALSE(EnsureLogOpen(*p));
-  EXPECT_EQ(shown, "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ");
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Cannot create loop/KVL.MDB: Too many levels of symbolic    Return to recover    ",
+                       "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ",
+                   }));
 }
 
 }  // namespace
