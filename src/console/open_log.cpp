@@ -65,14 +65,16 @@ void LeaveInUse(Program& p, Telling telling) {
 // A directory that cannot be written is named as before, for the log it keeps the operator
 // from; any other failure to lock is the lock file's own.
 void LeaveUnlocked(Program& p, const Status& locked, Telling telling) {
-  if (p.logLock.heldElsewhere()) return LeaveInUse(p, telling);
   const std::filesystem::path table = p.dataFile("KVL.MDB");
-  if (!CheckWritableDirectory(table.parent_path())) {
-    std::error_code ignored;
-    return LeaveClosed(p, std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create", "KVL.MDB", locked,
-                       telling);
+  std::error_code ignored;
+  if (p.logLock.heldElsewhere()) {
+    LeaveInUse(p, telling);
+  } else if (!CheckWritableDirectory(table.parent_path())) {
+    const char* action = std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create";
+    LeaveClosed(p, action, "KVL.MDB", locked, telling);
+  } else {
+    LeaveClosed(p, "Cannot lock", "KVL.LCK", locked, telling);
   }
-  LeaveClosed(p, "Cannot lock", "KVL.LCK", locked, telling);
 }
 
 bool OpenOrCreateTable(Program& p, Telling telling) {
