@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "console/field_input.h"
+#include "console/main_screen.h"
+#include "console/message_fit.h"
 #include "data/text.h"
 #include "platform/directory_check.h"
 #include "rules/number_format.h"
@@ -20,19 +22,62 @@ constexpr int ProgressCol = 75;
 
 enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, Done };
 
+// A failure of the open step is told at once when the operator only waits for the log; a
+// key that needs the log tells it in its own words.
+enum class Telling { AtOnce, Later };
+
 void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
 
+// The reason alone: the file is named once, as the operator typed its path.
+std::string DataFileReason(const Program& p, std::string_view name, const Status& status) {
+  const std::filesystem::path file = p.dataFile(name);
+  if (Status directory = CheckWritableDirectory(file.parent_path()); !directory) return directory.message();
+  std::string reason = status.message();
+  const std::string fullName = file.string() + ": ";
+  if (reason.starts_with(fullName)) reason.erase(0, fullName.size());
+  return reason.empty() ? "unknown failure" : reason;
+}
+
+constexpr std::string_view InUseReason = "is in use by another KVL (KVL.LCK is locked)";
+
 // Both files closed and the totals at zero: QsoCount stays 0, so every later redraw tries again.
-void LeaveClosed(Program& p, std::string_view action, const std::string& problem) {
+void CloseBoth(Program& p) {
   p.log.close();
   p.totalsFile.close();
   p.totals.ResetTotals();
-  p.logClosedReason = problem;
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, std::string(action) + " " + problem, 2);
 }
 
-bool OpenOrCreateTable(Program& p) {
+void LeaveClosed(Program& p, std::string_view action, std::string_view name, const Status& status, Telling telling) {
+  CloseBoth(p);
+  p.logClosedFile = p.settings.dataPath + std::string(name);
+  p.logClosedReason = DataFileProblem(p, name, status);
+  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), 2);
+}
+
+void LeaveInUse(Program& p, Telling telling) {
+  CloseBoth(p);
+  p.logClosedFile = p.settings.dataPath + "KVL.MDB";
+  p.logClosedReason = LogInUseText(p);
+  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), 2);
+}
+
+// A directory that cannot be written is named as before, for the log it keeps the operator
+// from; any other failure to lock is the lock file's own.
+void LeaveUnlocked(Program& p, const Status& locked, Telling telling) {
+  const std::filesystem::path table = p.dataFile("KVL.MDB");
+  std::error_code ignored;
+  if (p.logLock.heldElsewhere()) {
+    LeaveInUse(p, telling);
+  } else if (!CheckWritableDirectory(table.parent_path())) {
+    const char* action = std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create";
+    LeaveClosed(p, action, "KVL.MDB", locked, telling);
+  } else {
+    LeaveClosed(p, "Cannot lock", "KVL.LCK", locked, telling);
+  }
+}
+
+bool OpenOrCreateTable(Program& p, Telling telling) {
   const std::filesystem::path file = p.dataFile("KVL.MDB");
   const std::string shownName = p.settings.dataPath + "KVL.MDB";
   std::error_code ignored;
@@ -44,24 +89,29 @@ bool OpenOrCreateTable(Program& p) {
       p.fatalError = file.string() + " is not a KVL log database; it was left untouched";
       return false;
     }
-    LeaveClosed(p, "Cannot open", DataFileProblem(p, "KVL.MDB", opened));
+    LeaveClosed(p, "Cannot open", "KVL.MDB", opened, telling);
     return false;
   }
   p.screen.printAt(MessageRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (created) return true;
-  LeaveClosed(p, "Cannot create", DataFileProblem(p, "KVL.MDB", created));
+  LeaveClosed(p, "Cannot create", "KVL.MDB", created, telling);
   return false;
 }
 
-bool OpenFiles(Program& p) {
+// The lock comes first: while another KVL holds the log this one opens none of its files.
+bool OpenFiles(Program& p, Telling telling) {
   p.log.close();
   p.totalsFile.close();
+  if (Status locked = ClaimLog(p); !locked) {
+    LeaveUnlocked(p, locked, telling);
+    return false;
+  }
   p.screen.printAt(MessageRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
-  if (!OpenOrCreateTable(p)) return false;
+  if (!OpenOrCreateTable(p, telling)) return false;
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
   if (opened) return true;
-  LeaveClosed(p, "Cannot open", DataFileProblem(p, "KVL.DAT", opened));
+  LeaveClosed(p, "Cannot open", "KVL.DAT", opened, telling);
   return false;
 }
 
@@ -106,19 +156,18 @@ void Finish(Program& p) {
   p.entry.mode.clear();
   p.entry.band.clear();
   p.entry.call.clear();
+  p.logClosedFile.clear();
   p.logClosedReason.clear();
   p.screen.printAt(MessageRow, 1, std::string(50, ' '));
 }
 
-}  // namespace
-
-void OpenLog(Program& p) {
+void RunOpenSteps(Program& p, Telling telling) {
   int logRecords = 0;
   OpenStep step = OpenStep::OpenFiles;
   while (step != OpenStep::Done) {
     switch (step) {
       case OpenStep::OpenFiles:
-        step = OpenFiles(p) ? OpenStep::ResetTotals : OpenStep::Done;
+        step = OpenFiles(p, telling) ? OpenStep::ResetTotals : OpenStep::Done;
         break;
       case OpenStep::ResetTotals:
         p.log.setCurrentIndex(LogIndex::Seqidx);
@@ -150,7 +199,7 @@ void OpenLog(Program& p) {
         if (written) {
           step = OpenStep::Finish;
         } else {
-          LeaveClosed(p, "Cannot write", DataFileProblem(p, "KVL.DAT", written));
+          LeaveClosed(p, "Cannot write", "KVL.DAT", written, telling);
           step = OpenStep::Done;
         }
         break;
@@ -165,28 +214,68 @@ void OpenLog(Program& p) {
   }
 }
 
+// The reason of the last failure, shortened after the file it names.
+std::string NotOpenText(const Program& p) {
+  const std::string& reason = p.logClosedReason;
+  if (reason.empty()) return "The log is not open";
+  const std::size_t fileEnd = reason.starts_with(p.logClosedFile + ": ") ? p.logClosedFile.size() + 2 : 0;
+  return FitMessage("The log is not open: " + reason.substr(0, fileEnd), std::string_view(reason).substr(fileEnd));
+}
+
+}  // namespace
+
+void OpenLog(Program& p) { RunOpenSteps(p, Telling::AtOnce); }
+
+Status ClaimLog(Program& p) { return p.logLock.acquire(p.dataFile("KVL.LCK")); }
+
+bool OwnsLog(const Program& p) { return p.logLock.held(); }
+
+bool LogHeldElsewhere(Program& p) {
+  if (!p.logLock.heldElsewhere() || ClaimLog(p)) return false;
+  ShowLogProblem(p, LogInUseText(p));
+  return true;
+}
+
+std::string LogInUseText(const Program& p) { return FitMessage(p.settings.dataPath + "KVL.MDB ", InUseReason); }
+
+// After a failure the operator may have put it right (freed disk space, mounted the drive):
+// every key that needs the log tries it again. Another KVL's log is only asked for its lock.
 bool EnsureLogOpen(Program& p) {
   if (p.log.isOpen() && p.totalsFile.isOpen()) return true;
+  if (!p.logLock.heldElsewhere() || ClaimLog(p)) {
+    RunOpenSteps(p, Telling::Later);
+    if (p.fatalError) return false;
+    if (p.log.isOpen() && p.totalsFile.isOpen()) {
+      DrawLogBox(p);
+      DrawMultiplierBox(p);
+      DrawScoreBox(p);
+      return true;
+    }
+  }
+  if (p.logLock.heldElsewhere()) {
+    ShowLogProblem(p, LogInUseText(p));
+  } else {
+    ShowLogProblem(p, NotOpenText(p));
+  }
+  return false;
+}
+
+void ShowLogProblem(Program& p, const std::string& message) {
   Screen& s = p.screen;
   const int fg = s.fg(), bg = s.bg();
   s.setColors(7, 0);
   ClearMessageLine(s);
-  std::string text = "The log is not open";
-  if (!p.logClosedReason.empty()) text += ": " + p.logClosedReason;
-  ShowMessage(s, p.keyboard, text, 2);
+  ShowMessage(s, p.keyboard, message, 2);
   s.setColors(fg, bg);
-  return false;
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {
-  const std::filesystem::path file = p.dataFile(name);
-  const std::string problem = p.settings.dataPath + std::string(name) + ": ";
-  if (Status directory = CheckWritableDirectory(file.parent_path()); !directory) return problem + directory.message();
-  // Row 24 shows 60 characters: the file is named once, as the operator typed its path.
-  std::string reason = status.message();
-  const std::string fullName = file.string() + ": ";
-  if (reason.starts_with(fullName)) reason.erase(0, fullName.size());
-  return problem + (reason.empty() ? "unknown failure" : reason);
+  return p.settings.dataPath + std::string(name) + ": " + DataFileReason(p, name, status);
+}
+
+std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status) {
+  return FitMessage(std::string(action) + " " + p.settings.dataPath + std::string(name) + ": ",
+                    DataFileReason(p, name, status));
 }
 
 }  // namespace kvl

@@ -13,12 +13,28 @@ namespace kvl {
 // ShowMessage and leave the log closed.
 void OpenLog(Program& p);
 
-// For every screen that reads or writes the log: true when the log and KVL.DAT are open;
-// otherwise says on row 24 why they are not (ShowMessage kind 2) and returns false.
+// For every screen that reads or writes the log: true when the log and KVL.DAT are open,
+// after running the open step again if they were not; otherwise says on row 24 why they are
+// not (ShowMessage kind 2) and returns false.
 bool EnsureLogOpen(Program& p);
+
+// Takes the lock that makes this KVL the owner of the log of the data path (KVL.LCK).
+Status ClaimLog(Program& p);
+// True while this KVL holds the log's lock: only the owner writes the log, its totals and
+// KVL.SYS, and only the owner may key the CW port.
+bool OwnsLog(const Program& p);
+// True, after saying so on row 24, when another KVL still holds the log's lock.
+bool LogHeldElsewhere(Program& p);
+// "<data path>KVL.MDB is in use by another KVL (KVL.LCK is locked)", fitted to row 24.
+std::string LogInUseText(const Program& p);
+
+// The message on row 24 (ShowMessage kind 2) in the colours of the main menu.
+void ShowLogProblem(Program& p, const std::string& message);
 
 // "<data path><name>: <reason>", the way the operator knows the file; the reason is
 // "no such directory" when the data path names none, else the status message.
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
+// "<action> <data path><name>: <reason>" fitted to row 24 at a word, the file name kept.
+std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
 }  // namespace kvl

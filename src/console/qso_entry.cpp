@@ -150,7 +150,8 @@ class QsoEntryLine {
     if (!mode) return Step::ModeField;
     e_.mode = *mode;
     PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    if (e_.cwActive) p_.keyer.keyingEnabled = true;
+    // Only the owner of the log keys the transmitter; another KVL would key it twice.
+    if (e_.cwActive) p_.keyer.keyingEnabled = OwnsLog(p_);
     return Step::BandField;
   }
 
@@ -472,10 +473,10 @@ class QsoEntryLine {
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      ShowProblem(p_, "QSO not logged: " + DataFileProblem(p_, "KVL.MDB", outcome.problem));
+      ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
       return Step::LocationSetup;
     }
-    if (!outcome.problem) ShowProblem(p_, "Totals not saved: " + DataFileProblem(p_, "KVL.DAT", outcome.problem));
+    if (!outcome.problem) ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
     return Step::NewQso;
   }
 

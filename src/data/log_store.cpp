@@ -93,6 +93,8 @@ class OpenTable {
   explicit OpenTable(std::filesystem::path file) : file_(std::move(file)) {}
 
   OpenOutcome open(int flags);
+  // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file.
+  void checkpoint() { db_.execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
 
   void first(LogIndex index) { position_ = fetch(statements(index).first); }
   void seek(LogIndex index, const std::vector<std::string>& keys);
@@ -142,6 +144,8 @@ OpenOutcome OpenTable::open(int flags) {
   if (db_.open(file_, flags) != SQLITE_OK) return openFailure();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
+  // Normal locking, so other programs may read the log while KVL runs; a second KVL is kept
+  // from writing by the lock file its owner holds, not by SQLite.
   if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return openFailure();
   // The schema is looked at before anything is written, so a database that is not a log
   // keeps every byte, its journal mode included.
@@ -329,7 +333,7 @@ struct LogStore::Impl {
 };
 
 LogStore::LogStore() : impl_(std::make_unique<Impl>()) {}
-LogStore::~LogStore() = default;
+LogStore::~LogStore() { close(); }
 
 Status LogStore::open(const std::filesystem::path& file) { return impl_->start(file, SQLITE_OPEN_READWRITE); }
 
@@ -337,7 +341,11 @@ Status LogStore::create(const std::filesystem::path& file) {
   return impl_->start(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-void LogStore::close() { impl_->table.reset(); }
+// After a clean end KVL.MDB alone holds the whole log, so a copy of that one file is complete.
+void LogStore::close() {
+  if (impl_->table) impl_->table->checkpoint();
+  impl_->table.reset();
+}
 bool LogStore::isOpen() const { return impl_->table != nullptr; }
 LogStore::OpenError LogStore::openError() const { return impl_->openError; }
 

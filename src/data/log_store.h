@@ -25,8 +25,8 @@ class LogStore {
   LogStore& operator=(const LogStore&) = delete;
 
   // Opens an existing KVL.MDB; a missing table QSOS or index is created. A file that is
-  // not a database is left untouched and reported with openError() NotADatabase. While the
-  // store is open it holds the file alone: another store or program opening it gets Io.
+  // not a database is left untouched and reported with openError() NotADatabase. Other
+  // stores and programs may open the file too; a second writer is kept off by KVL.LCK.
   Status open(const std::filesystem::path& file);
   // Creates a new database with the table and the six indexes in their order.
   Status create(const std::filesystem::path& file);

@@ -7,6 +7,7 @@
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
+#include "console/message_fit.h"
 #include "console/open_log.h"
 #include "data/text.h"
 
@@ -24,17 +25,25 @@ std::string AskToInitialize(Program& p) {
   return ToUpper(field.text);
 }
 
-void ShowFailure(Program& p, std::string_view action, const std::string& problem) {
+void ShowFailure(Program& p, const std::string& message) {
   p.screen.setColors(7, 0);
   p.screen.printAt(24, 1, std::string(79, ' '));
-  ShowMessage(p.screen, p.keyboard, std::string(action) + " " + problem, 2);
+  ShowMessage(p.screen, p.keyboard, message, 2);
 }
 
 bool DeleteDataFile(Program& p, std::string_view name) {
   std::error_code error;
   std::filesystem::remove(p.dataFile(name), error);
   if (!error) return true;
-  ShowFailure(p, "Cannot delete", p.settings.dataPath + std::string(name) + ": " + error.message());
+  ShowFailure(p, FitMessage("Cannot delete " + p.settings.dataPath + std::string(name) + ": ", error.message()));
+  return false;
+}
+
+// Only the owner of the log may empty it: another KVL may be logging into these very files.
+bool MayEmptyTheLog(Program& p) {
+  const Status locked = ClaimLog(p);
+  if (locked) return true;
+  ShowFailure(p, p.logLock.heldElsewhere() ? LogInUseText(p) : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
   return false;
 }
 
@@ -50,6 +59,7 @@ bool DeleteLogFiles(Program& p) {
 // Stops at the first failure: whatever could not be replaced stays as it was, and the
 // restart opens it again.
 void EmptyTheLog(Program& p) {
+  if (!MayEmptyTheLog(p)) return;
   if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, "Cannot keep", kept.message());
   p.log.close();
   p.totalsFile.close();
@@ -57,11 +67,11 @@ void EmptyTheLog(Program& p) {
   p.screen.printAt(24, 1, "Please wait while KVL.MDB is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (!created) {
-    ShowFailure(p, "Cannot create", DataFileProblem(p, "KVL.MDB", created));
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
     return;
   }
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
-  if (!opened) ShowFailure(p, "Cannot create", DataFileProblem(p, "KVL.DAT", opened));
+  if (!opened) ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
 }
 
 }  // namespace

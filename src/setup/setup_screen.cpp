@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/open_log.h"
 #include "platform/directory_check.h"
 #include "setup/setup_display.h"
 #include "setup/setup_items.h"
@@ -123,7 +124,7 @@ NextStep Leave(Program& p, const SetupSession& session) {
   }
   p.settings.SideToneHz = SideToneFrequency(p.settings.sideToneValue);
   ComputeCwTicks(p.settings);
-  p.keyer.keyingEnabled = true;
+  p.keyer.keyingEnabled = OwnsLog(p);
   return NextStep::MainScreenEntry;
 }
 
@@ -147,6 +148,11 @@ NextStep SetupScreen(Program& p) {
         step = SetupStep::ShowValues;
         break;
       case SetupStep::Save:
+        // KVL.SYS goes with the log: a KVL that does not own the log leaves it as it is.
+        if (LogHeldElsewhere(p)) {
+          step = SetupStep::Leave;
+          break;
+        }
         // Staying after a failed save keeps a changed location from being lost to a restart.
         step = Save(p) ? SetupStep::Leave : SetupStep::ShowValues;
         break;

@@ -264,18 +264,23 @@ TEST(LogStoreFile, ARefusedWriteIsReportedAndLosesNothing) {
   EXPECT_EQ(db.rows("PRAGMA integrity_check"), Texts{"ok"});
 }
 
-// In WAL mode with normal locking a reader beside the store sees every committed QSO; the
-// copy of the log on another disk is made through such a reader.
-TEST(LogStoreFile, AnOpenLogIsReadByASecondStoreWhileTheFirstGoesOn) {
+// A score uploader or a backup reads the log while KVL runs, and may still be attached when
+// KVL ends: the clean close must leave every QSO in KVL.MDB itself, not in KVL.MDB-wal.
+TEST(LogStoreFile, AnOpenLogIsReadByOthersAndAfterCloseKvlMdbAloneHoldsEveryQso) {
   TempDir dir;
-  LogStore first;
-  ASSERT_TRUE(first.create(dir / "KVL.MDB").ok());
-  LogStore second;
-  ASSERT_TRUE(second.open(dir / "KVL.MDB").ok());
-  EXPECT_TRUE(first.insert(Qso(1, "CW", " 20", "K6ABC")).ok()) << "the first store goes on as before";
-  EXPECT_EQ(second.recordCount(), 1);
-  first.close();
-  EXPECT_EQ(second.recordCount(), 1);
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "K6ABC")).ok());
+  RawDatabase reader(dir / "KVL.MDB");
+  EXPECT_EQ(reader.rows("SELECT trim(Callsign) FROM QSOS ORDER BY Seq"), Texts{"K6ABC"});
+  ASSERT_TRUE(log.insert(Qso(2, "PH", " 40", "W6XYZ")).ok()) << "the log goes on taking QSOs while it is read";
+  EXPECT_EQ(reader.rows("SELECT trim(Callsign) FROM QSOS ORDER BY Seq"), (Texts{"K6ABC", "W6XYZ"}));
+  log.close();
+
+  TempDir copy;
+  fs::copy_file(dir / "KVL.MDB", copy / "KVL.MDB");
+  RawDatabase copied(copy / "KVL.MDB");
+  EXPECT_EQ(copied.rows("SELECT trim(Callsign) FROM QSOS ORDER BY Seq"), (Texts{"K6ABC", "W6XYZ"}));
 }
 
 // Each look-up must be a search of its own index in key order: no full scan, no sort.

@@ -174,7 +174,9 @@ TEST_F(DamagedOrLockedFiles, AKvlMdbThatIsNoDatabaseIsLeftUntouchedAndTheProgram
   std::unique_ptr<TmuxSession> session = StartFromShell();
   ExpectCleanEnd(*session, 1);
   EXPECT_EQ(ReadFileBytes(data_ / "KVL.MDB"), foreign);
-  EXPECT_EQ(Contents(data_).size(), 1u) << "files were made beside the foreign KVL.MDB";
+  std::map<std::string, std::string> made = Contents(data_);
+  made.erase("KVL.LCK");  // the lock that makes this KVL the owner of the log, taken first
+  EXPECT_EQ(made.size(), 1u) << "files were made beside the foreign KVL.MDB";
   const std::string said = ReadFileBytes(dir_ / "stderr.txt");
   EXPECT_NE(said.find("KVL.MDB is not a KVL log database; it was left untouched"), std::string::npos) << said;
 }

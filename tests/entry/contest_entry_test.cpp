@@ -454,6 +454,10 @@ TEST(ContestEntry, AClosedLogIsReportedAndNothingIsWritten) {
   f.writeSetup("N6XX", "NV");
   std::unique_ptr<Program> p = f.startProgram();
   p->log.close();
+  // Closed for good: F7 tries the log again, and KVL.DAT is no file.
+  p->totalsFile.close();
+  std::filesystem::remove(f.file("KVL.DAT"));
+  std::filesystem::create_directory(f.file("KVL.DAT"));
   ScreenAtKeys screen(f);
   f.keyboard.press(Keys::Enter);
   EXPECT_EQ(GenerateContestEntry(*p), NextStep::MainScreenEntry);

@@ -336,6 +336,10 @@ TEST(EditQso, AClosedLogIsReportedInsteadOfEdited) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
   p->log.close();
+  // Closed for good: the key that needs the log tries it again, and KVL.DAT is no file.
+  p->totalsFile.close();
+  std::filesystem::remove(f.file("KVL.DAT"));
+  std::filesystem::create_directory(f.file("KVL.DAT"));
   RunUntilKeysRunOut(f, [&] { EditQso(*p); });
   auto text = [&](int row, int col, int length) { return f.screen.text(row, col, length); };
   EXPECT_EQ(text(24, 1, 19), "The log is not open");

@@ -15,6 +15,7 @@
 #include "data/text.h"
 #include "data/totals_file.h"
 #include "harness/program_fixture.h"
+#include "platform/log_lock.h"
 
 namespace kvl::test {
 namespace {
@@ -167,6 +168,31 @@ TEST(InitializeLog, AFileThatCannotBeDeletedStopsTheInitializeBeforeTheLogIsTouc
   EXPECT_EQ(message.substr(0, 23), "Cannot delete KVL.DAT: ") << message;
   EXPECT_EQ(message.substr(59, 18), "Return to recover ");
   EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), 3) << "nothing of the log is lost";
+}
+
+// Another KVL logging into the same directory holds KVL.LCK; its log must outlive this one's F5.
+TEST(InitializeLog, ALogAnotherKvlHoldsIsNeverDeleted) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  const std::string totals = ReadFileBytes(f.file("KVL.DAT"));
+  LogLock otherKvl;
+  ASSERT_TRUE(otherKvl.acquire(f.file("KVL.LCK")).ok());
+  std::vector<std::string> messages;
+  f.keyboard.beforeRead = [&](int) {
+    const std::string row = f.screen.rowText(24);
+    if (row.find("Return to recover") != std::string::npos) messages.push_back(row);
+  };
+  // Start-up says so, then F5 answered YES, then the restart's start-up again.
+  f.keyboard.press(Keys::Enter).press(Keys::Function(5)).type("yes").press(Keys::Enter);
+  f.keyboard.press(Keys::Enter).press(Keys::Enter).press(Keys::Esc);
+  f.run();
+
+  ASSERT_EQ(messages.size(), 3u);
+  for (const std::string& message : messages) {
+    EXPECT_EQ(message.substr(0, 59), "KVL.MDB is in use by another KVL (KVL.LCK is locked)       ") << message;
+  }
+  EXPECT_EQ(LoggedQsos(f.file("KVL.MDB")), 3);
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), totals);
 }
 
 }  // namespace

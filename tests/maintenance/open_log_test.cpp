@@ -318,8 +318,8 @@ TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
   EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
 }
 
-// The file-size limit stands in for a full disk: the first file that must grow is the
-// shared-memory index beside the log, which WAL mode with normal locking creates at open.
+// The file-size limit stands in for a full disk. Readers may share the log, so opening it
+// grows the index of its -wal file (KVL.MDB-shm): that is the first write the disk refuses.
 TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(4, Counties));
@@ -342,6 +342,42 @@ TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
   LogStore log;
   ASSERT_TRUE(log.open(f.file("KVL.MDB")).ok());
   EXPECT_EQ(log.recordCount(), 4) << "nothing of the log is lost";
+}
+
+// The operator frees the disk or fixes the directory: the next key that needs the log opens
+// it, rather than repeating why it was closed.
+TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  fs::create_directory(f.file("KVL.DAT"));
+  f.keyboard.press(Keys::Enter).press(Keys::Enter);
+  auto p = f.startProgram();
+  ASSERT_FALSE(p->log.isOpen());
+  fs::remove(f.file("KVL.DAT"));
+
+  EXPECT_TRUE(EnsureLogOpen(*p));
+  EXPECT_TRUE(p->log.isOpen());
+  EXPECT_EQ(p->totals.QsoCount, 2);
+  EXPECT_EQ(f.screen.text(24, 60, 17), std::string(17, ' ')) << "no old reason on row 24";
+}
+
+// A long reason is cut at a word before the prompt, and the file is still named: at the
+// open step and again at the key that needs the log.
+TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
+  ProgramFixture f;
+  fs::create_directory_symlink("loop", f.file("loop"));
+  std::unique_ptr<Program> p = f.startProgram();
+  p->settings.dataPath = "loop/";
+  std::vector<std::string> shown;
+  f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
+  f.keyboard.press(Keys::Enter).press(Keys::Enter);
+
+  OpenLog(*p);
+  EXPECT_FALSE(EnsureLogOpen(*p));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Cannot create loop/KVL.MDB: Too many levels of symbolic    Return to recover    ",
+                       "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ",
+                   }));
 }
 
 }  // namespace

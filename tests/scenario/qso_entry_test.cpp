@@ -728,6 +728,9 @@ TEST(QsoEntry, F1WithTheLogClosedSaysWhyAndStaysInTheMenu) {
   EntryLine e;
   e.p->log.close();
   e.p->totalsFile.close();
+  // Closed for good: F1 tries the log again, and KVL.DAT is no file.
+  std::filesystem::remove(e.f.file("KVL.DAT"));
+  std::filesystem::create_directory(e.f.file("KVL.DAT"));
   e.typeUntilWaiting({});
   EXPECT_EQ(e.f.screen.text(24, 60, 17), "Return to recover");
   EXPECT_NE(e.f.screen.text(24, 1, 20), std::string(20, ' '));
