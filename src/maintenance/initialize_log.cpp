@@ -60,7 +60,7 @@ bool DeleteLogFiles(Program& p) {
 // restart opens it again.
 void EmptyTheLog(Program& p) {
   if (!MayEmptyTheLog(p)) return;
-  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, "Cannot keep", kept.message());
+  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
   p.log.close();
   p.totalsFile.close();
   if (!DeleteLogFiles(p)) return;
