@@ -101,10 +101,13 @@ bool OpenOrCreateTable(Program& p, Telling telling) {
 
 // The lock comes first: while another KVL holds the log this one opens none of its files.
 bool OpenFiles(Program& p, Telling telling) {
+  // A log known to be another KVL's was told at the key that needed it: the main screen's
+  // redraw after that key tries the lock again without telling it twice.
+  const bool inUseTold = p.logLock.heldElsewhere();
   p.log.close();
   p.totalsFile.close();
   if (Status locked = ClaimLog(p); !locked) {
-    LeaveUnlocked(p, locked, telling);
+    LeaveUnlocked(p, locked, inUseTold ? Telling::Later : telling);
     return false;
   }
   p.screen.printAt(MessageRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");

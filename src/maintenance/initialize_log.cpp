@@ -85,8 +85,10 @@ NextStep InitializeLog(Program& p) {
   DrawMultiplierBox(p);
   DrawScoreBox(p);
   p.screen.setColors(7, 0);
-  // A typed YES restarts even when the field was left with Esc and nothing was deleted.
-  return answer == "YES" ? NextStep::Restart : NextStep::MainMenuEntry;
+  if (answer != "YES") return NextStep::MainMenuEntry;
+  // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
+  // the log of another KVL was left alone, and a restart would only say so a second time.
+  return p.logLock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
 }
 
 }  // namespace kvl

@@ -98,13 +98,12 @@ class TwoKvls : public testing::Test {
   std::string kvlLine_;
 };
 
-// Each key that needs the log, and how many times the second kvl then says the log is in use:
-// a key that leaves towards the main screen says it again as the screen is drawn.
+// Each key that needs the log; the second kvl says once that the log is in use, and the main
+// screen drawn after the key does not say it again.
 struct RefusedKey {
   std::string name;
   std::vector<std::string> keys;   // tmux key names
   std::vector<std::string> typed;  // typed afterwards, each field ended with Enter
-  int messages;
 };
 
 TEST_F(TwoKvls, TheSecondSaysTheLogIsInUseAtEveryKeyAndChangesNothing) {
@@ -120,19 +119,19 @@ TEST_F(TwoKvls, TheSecondSaysTheLogIsInUseAtEveryKeyAndChangesNothing) {
   ASSERT_TRUE(MainMenuShown(*second)) << second->capture();
 
   const std::vector<RefusedKey> refused = {
-      {"F5 Initialize answered YES", {"F5"}, {"YES"}, 2},
-      {"F1 and a CW QSO", {"F1"}, {}, 1},
-      {"F2 Edit", {"F2"}, {}, 2},
-      {"F6 List", {"F6"}, {}, 2},
-      {"F7 Print", {"F7"}, {}, 2},
-      {"F3 Setup saved with F3", {"F3", "F3"}, {}, 2},
+      {"F5 Initialize answered YES", {"F5"}, {"YES"}},
+      {"F1 and a CW QSO", {"F1"}, {}},
+      {"F2 Edit", {"F2"}, {}},
+      {"F6 List", {"F6"}, {}},
+      {"F7 Print", {"F7"}, {}},
+      {"F3 Setup saved with F3", {"F3", "F3"}, {}},
   };
   for (const RefusedKey& key : refused) {
     SCOPED_TRACE(key.name);
     second->sendKeys(key.keys);
     TypeFields(*second, key.typed);
     ASSERT_TRUE(RowShows(*second, 24, InUse)) << second->capture();
-    for (int k = 0; k < key.messages; ++k) second->sendKeys({"Enter"});
+    second->sendKeys({"Enter"});
     ASSERT_TRUE(second->waitUntil([&](const std::string&) {
       return second->row(25) == MainKeyBar && second->row(24).find("Return to") == std::string::npos;
     })) << second->capture();

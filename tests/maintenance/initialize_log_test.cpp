@@ -182,12 +182,13 @@ TEST(InitializeLog, ALogAnotherKvlHoldsIsNeverDeleted) {
     const std::string row = f.screen.rowText(24);
     if (row.find("Return to recover") != std::string::npos) messages.push_back(row);
   };
-  // Start-up says so, then F5 answered YES, then the restart's start-up again.
+  // Start-up says so, then F5 answered YES says so once; nothing is restarted for a log left
+  // alone, so the menu follows.
   f.keyboard.press(Keys::Enter).press(Keys::Function(5)).type("yes").press(Keys::Enter);
-  f.keyboard.press(Keys::Enter).press(Keys::Enter).press(Keys::Esc);
+  f.keyboard.press(Keys::Enter).press(Keys::Esc);
   f.run();
 
-  ASSERT_EQ(messages.size(), 3u);
+  ASSERT_EQ(messages.size(), 2u);
   for (const std::string& message : messages) {
     EXPECT_EQ(message.substr(0, 59), "KVL.MDB is in use by another KVL (KVL.LCK is locked)       ") << message;
   }
