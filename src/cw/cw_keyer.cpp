@@ -1,5 +1,5 @@
 // The keying engine: text to dots, dashes and spaces, on the transmitter's key line or on
-// the side tone; Esc stops the side tone between elements and lifts the key line at once.
+// the side tone; Esc stops either after the element being sent.
 #include "cw/cw_keyer.h"
 
 #include <algorithm>
@@ -40,12 +40,13 @@ class KeyingScheduleSink : public ElementSink {
  public:
   explicit KeyingScheduleSink(int speed) : units_(ComputeKeyingUnits(speed)) {
     schedule_.nanosecondsPerUnit = NanosecondsPerUnit(speed, units_.dot);
+    schedule_.letterSpaceUnits = 4 * units_.dot;
   }
 
   void dot() override { element(units_.dot); }
   void dash() override { element(units_.dash); }
-  void letterSpace() override { keyUpFor(4 * units_.dot); }
-  void wordSpace() override { keyUpFor(5 * units_.dot); }
+  void letterSpace() override { schedule_.steps.push_back({false, schedule_.letterSpaceUnits, true}); }
+  void wordSpace() override { schedule_.steps.push_back({false, 5 * units_.dot, true}); }
 
   const KeyingSchedule& schedule() const { return schedule_; }
 
@@ -126,8 +127,8 @@ void SendText(const std::string& text, const MorseTable& morse, const std::funct
   }
 }
 
-// Short enough that Esc and an ending signal lift the key at once to the ear, long enough
-// not to keep a processor busy while a text goes out.
+// Short enough that Esc is heard at once and an ending signal lifts the key at once, long
+// enough not to keep a processor busy while a text goes out.
 constexpr std::chrono::milliseconds KeyboardPollSlice(2);
 
 // However the sending is left (Esc, or the unwinding of an ending signal), the key comes up.
@@ -146,11 +147,17 @@ class KeyLiftedOnLeaving {
   bool ended_ = false;
 };
 
+// Keys typed while the text goes out are taken and dropped; Esc ends it as between elements.
 void KeyOnTheLine(const KeyingSchedule& schedule, KeyLine& keyLine, Keyboard& keyboard) {
+  if (EscapePolled(keyboard)) return;
   keyLine.start(schedule);
   KeyLiftedOnLeaving lift(keyLine);
+  bool stopping = false;
   while (!keyLine.awaitEnd(KeyboardPollSlice)) {
-    if (EscapePolled(keyboard)) return;
+    if (EscapePolled(keyboard) && !stopping) {
+      keyLine.stopAfterElement();
+      stopping = true;
+    }
   }
   lift.ended();
 }

@@ -62,10 +62,12 @@ void GuardedKeyLine::start(const KeyingSchedule& schedule) {
   keyUp();
   if (!channel_.valid()) return;
   const Request request{RequestKind::Play, 0, schedule.nanosecondsPerUnit,
-                        static_cast<std::uint32_t>(schedule.steps.size())};
+                        static_cast<std::uint32_t>(schedule.steps.size()), schedule.letterSpaceUnits};
   std::vector<WireStep> steps;
   steps.reserve(schedule.steps.size());
-  for (const KeyingStep& step : schedule.steps) steps.push_back({step.units, step.keyDown ? 1 : 0});
+  for (const KeyingStep& step : schedule.steps) {
+    steps.push_back({step.units, step.keyDown ? 1 : 0, step.endsCharacter ? 1 : 0});
+  }
   playing_ = send(&request, sizeof request) && send(steps.data(), steps.size() * sizeof(WireStep));
 }
 
@@ -84,9 +86,15 @@ void GuardedKeyLine::takeEnd() {
   playing_ = false;
 }
 
+void GuardedKeyLine::stopAfterElement() {
+  if (!channel_.valid() || !playing_) return;
+  const Request request{RequestKind::StopAfterElement, 0, 0, 0, 0};
+  send(&request, sizeof request);
+}
+
 void GuardedKeyLine::keyUp() {
   if (!channel_.valid()) return;
-  const Request request{RequestKind::Lift, 0, 0, 0};
+  const Request request{RequestKind::Lift, 0, 0, 0, 0};
   if (send(&request, sizeof request) && playing_) takeEnd();
   playing_ = false;
 }

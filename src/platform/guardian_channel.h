@@ -7,21 +7,23 @@
 
 namespace kvl {
 
-enum class RequestKind : std::uint32_t { Open, Play, Lift };
+enum class RequestKind : std::uint32_t { Open, Play, Lift, StopAfterElement };
 enum class ReplyKind : std::uint32_t { Opened, Ended };
 
 // Every Open is answered with Opened, every Play with Ended (once its schedule has ended or
-// been cut short); a Lift is never answered.
+// been cut short); a Lift and a StopAfterElement are never answered.
 struct Request {
   RequestKind kind = RequestKind::Lift;
   std::int32_t port = 0;
   double nanosecondsPerUnit = 0;
   std::uint32_t stepCount = 0;  // a Play request is followed by this many WireSteps
+  std::int32_t letterSpaceUnits = 0;
 };
 
 struct WireStep {
   std::int32_t units = 0;
   std::int32_t keyDown = 0;
+  std::int32_t endsCharacter = 0;
 };
 
 struct Reply {

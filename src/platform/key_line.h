@@ -18,6 +18,9 @@ class KeyLine {
   virtual void start(const KeyingSchedule& schedule) = 0;
   // Waits at most `slice` for the schedule started last to end; true once it has.
   virtual bool awaitEnd(std::chrono::milliseconds slice) = 0;
+  // Ends the schedule started last as Esc does: the element being keyed completes, then a
+  // letter space; awaitEnd tells when that is done.
+  virtual void stopAfterElement() = 0;
   // Lifts the key at once; whatever of the schedule is left is dropped.
   virtual void keyUp() = 0;
 };

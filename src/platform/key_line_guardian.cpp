@@ -52,6 +52,7 @@ class Guardian {
       case RequestKind::Open: replyOpened(port_.open(request.port)); break;
       case RequestKind::Play: play(request); break;
       case RequestKind::Lift: port_.keyUp(); break;
+      case RequestKind::StopAfterElement: break;  // nothing is playing any more
     }
   }
 
@@ -62,7 +63,7 @@ class Guardian {
   }
 
   void play(const Request& request) {
-    KeyingSchedule schedule{request.nanosecondsPerUnit, {}};
+    KeyingSchedule schedule{request.nanosecondsPerUnit, {}, 0};
     if (request.stepCount > MostSteps) {
       closed_ = true;
       return;
@@ -73,8 +74,9 @@ class Guardian {
         closed_ = true;
         return;
       }
-      schedule.steps.push_back({step.keyDown != 0, step.units});
+      schedule.steps.push_back({step.keyDown != 0, step.units, step.endsCharacter != 0});
     }
+    schedule.letterSpaceUnits = request.letterSpaceUnits;
     const bool completed = key(std::move(schedule));
     if (!completed) port_.keyUp();
     const Reply reply{ReplyKind::Ended, completed ? 1u : 0u, {}};
@@ -91,10 +93,26 @@ class Guardian {
       } else {
         port_.keyUp();
       }
-      if (move.until && !waitUntil(*move.until)) {
-        takeInterruption();
+      if (move.until && !waitOut(*move.until, player)) return false;
+    }
+    return true;
+  }
+
+  // One step's wait to its end: a stop request shortens what comes after it, never the step
+  // itself. False when the program asked for the key up, or went.
+  bool waitOut(Timer::TimePoint deadline, KeyingSchedulePlayer& player) {
+    while (!waitUntil(deadline)) {
+      Request request;
+      if (!ReadAll(channel_.get(), &request, sizeof request)) {
+        closed_ = true;
         return false;
       }
+      if (request.kind != RequestKind::StopAfterElement) {
+        // Only a lift comes while a schedule plays; anything else is the end of the program.
+        closed_ = request.kind != RequestKind::Lift;
+        return false;
+      }
+      player.stopAfterElement();
     }
     return true;
   }
@@ -113,12 +131,6 @@ class Guardian {
     while (Now() < deadline) {
     }
     return true;
-  }
-
-  // Only a lift request comes while a schedule plays; anything else there is the end of the program.
-  void takeInterruption() {
-    Request request;
-    if (!ReadAll(channel_.get(), &request, sizeof request) || request.kind != RequestKind::Lift) closed_ = true;
   }
 
   static Timer::TimePoint Now() { return std::chrono::steady_clock::now(); }

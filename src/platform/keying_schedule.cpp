@@ -30,4 +30,17 @@ KeyingSchedulePlayer::Move KeyingSchedulePlayer::next(Timer::TimePoint now) {
   return {step.keyDown, deadline};
 }
 
+void KeyingSchedulePlayer::stopAfterElement() {
+  std::vector<KeyingStep>& steps = schedule_.steps;
+  if (next_ == 0 || steps[next_ - 1].endsCharacter) {
+    steps.resize(next_);
+    return;
+  }
+  std::size_t kept = next_;
+  // An element is always followed by its gap, which belongs to it.
+  if (steps[next_ - 1].keyDown && kept < steps.size()) ++kept;
+  steps.resize(kept);
+  steps.push_back({false, schedule_.letterSpaceUnits, true});
+}
+
 }  // namespace kvl

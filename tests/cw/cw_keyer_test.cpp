@@ -174,13 +174,19 @@ struct KeysWhileSendingCase {
   std::string steps;
 };
 
-TEST_F(KeyerTest, EscLiftsTheKeyAtOnceAndOtherKeysAreDiscarded) {
+// The keyer polls once before the text and then once after each step the recording key line
+// plays, so the Esc after n empty polls lands in step n - 1 of the text.
+TEST_F(KeyerTest, EscStopsAfterTheCurrentElementAndOtherKeysAreDiscarded) {
   const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";
   const std::string O = "v249 ^83 v249 ^83 v249 ^83 ^332";
   const std::vector<KeysWhileSendingCase> cases = {
-      {"Esc with the first dot down", Keys::Esc, 0, "v83 ^0"},
-      {"Esc between two characters", Keys::Esc, 6, S + " ^0"},
-      {"Esc in a character: no letter space follows", Keys::Esc, 7, S + " v249 ^0"},
+      {"Esc before the first character", Keys::Esc, 0, ""},
+      {"Esc with the first dot down: the dot completes, a letter space follows", Keys::Esc, 1, "v83 ^83 ^332"},
+      {"Esc in the letter space between two characters", Keys::Esc, 7, S},
+      {"Esc during a character: the dash sent completes, a letter space follows", Keys::Esc, 8,
+       S + " v249 ^83 ^332"},
+      {"Esc in the gap before the last element of a character", Keys::Esc, 11, S + " v249 ^83 v249 ^83 ^332"},
+      {"Esc in the last element's gap: its own letter space follows", Keys::Esc, 13, S + " " + O},
       {"another key is swallowed and the text goes on", "x", 6, S + " " + O + " " + S},
   };
   for (const KeysWhileSendingCase& c : cases) {

@@ -92,6 +92,29 @@ TEST_F(SerialPortGuardianTest, ALiftInTheMiddleOfAnElementLiftsTheKeyAtOnce) {
   EXPECT_TRUE(keyLine.awaitEnd(std::chrono::milliseconds(0)));
 }
 
+// Esc ends a text after the element being keyed: the key stays down to the element's end,
+// and nothing after the letter space that follows is keyed.
+TEST_F(SerialPortGuardianTest, AStopInTheMiddleOfAnElementKeysItToItsEndAndNothingMore) {
+  GuardedKeyLine keyLine(port_.devicePrefix);
+  ASSERT_TRUE(keyLine.open(port_.cwPort));
+  const KeyingSchedule twoDashes{OneMillisecond, {{true, 300}, {false, 20}, {true, 300}, {false, 80, true}}, 80};
+
+  sampler_->start();
+  const auto started = std::chrono::steady_clock::now();
+  keyLine.start(twoDashes);
+  ASSERT_TRUE(keyGoesDown());
+  keyLine.stopAfterElement();
+  EXPECT_TRUE(sampler_->dtr()) << "the stop cut the element short";
+  while (!keyLine.awaitEnd(std::chrono::milliseconds(100))) {
+  }
+  const auto ended = std::chrono::steady_clock::now() - started;
+  const std::vector<DtrSampler::Edge> edges = sampler_->stop();
+  EXPECT_EQ(edges.size(), 2u) << "only the first dash was keyed";
+  EXPECT_GE(ended, std::chrono::milliseconds(300 + 20 + 80)) << "the dash, its gap and a letter space are waited out";
+  EXPECT_LT(ended, std::chrono::milliseconds(300 + 20 + 300)) << "the second dash was waited for";
+  EXPECT_FALSE(sampler_->dtr());
+}
+
 TEST_F(SerialPortGuardianTest, ASecondGuardianOnTheSamePortKeysNothingAndSaysItIsInUse) {
   GuardedKeyLine first(port_.devicePrefix);
   ASSERT_TRUE(first.open(port_.cwPort));

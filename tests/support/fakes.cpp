@@ -61,6 +61,10 @@ bool RecordingKeyLine::awaitEnd(std::chrono::milliseconds) {
   return false;
 }
 
+void RecordingKeyLine::stopAfterElement() {
+  if (playing_) playing_->stopAfterElement();
+}
+
 void RecordingKeyLine::keyUp() {
   playing_.reset();
   events.push_back({false, timer_.now()});

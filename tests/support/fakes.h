@@ -89,6 +89,7 @@ class RecordingKeyLine : public KeyLine {
   Status open(int port) override;
   void start(const KeyingSchedule& schedule) override;
   bool awaitEnd(std::chrono::milliseconds slice) override;
+  void stopAfterElement() override;
   void keyUp() override;
 
   std::vector<Event> events;
