@@ -2,7 +2,9 @@
 // loaded from KVL.DAT or rebuilt from every QSO of the log.
 #include "console/open_log.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,7 +20,10 @@ namespace {
 constexpr int MessageRow = 24;
 constexpr int ProgressCol = 75;
 
-enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, Done };
+enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, ReadFailed, Done };
+
+// How many records a long run over the log reads between two looks for an ending signal.
+constexpr int RecordsPerSignalCheck = 64;
 
 void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
 
@@ -66,20 +71,44 @@ bool OpenFiles(Program& p) {
 }
 
 // KVL.DAT falls behind the log when the program dies between storing a QSO and counting
-// it; loading such a file would give a wrong score and issue a sequence number twice.
-// The file says nothing of the list it was counted for: after the station moved between a
-// county and a state the multiplier records would count the other list's codes.
-bool MultipliersMatchLog(Program& p, const TotalsSnapshot& file) {
-  for (int n = 1; n <= 58; ++n) {
-    if (file.multWorked[n] != p.log.countMultiplier(p.multipliers.entry(n))) return false;
+// it, and it is written without waiting for the disk: it is a cache of the log, trusted only
+// when every counter it holds is what the log gives. The file says nothing of the list it was
+// counted for either: after the station moved between a county and a state the multiplier
+// records would count the other list's codes.
+std::optional<TotalsSnapshot> TotalsOfLog(Program& p) {
+  const std::optional<std::vector<LogStore::QsoGroup>> groups = p.log.countGroups();
+  if (!groups) return std::nullopt;
+  ContestTotals counted;
+  for (const LogStore::QsoGroup& group : *groups) {
+    const int mode = ModeIndex(FixedWidth(group.mode, QsoRecord::ModeWidth));
+    const int band = BandIndex(FixedWidth(group.band, QsoRecord::BandWidth));
+    const std::string multiplier = TrimRight(FixedWidth(group.multiplier, QsoRecord::MultiplierWidth));
+    for (int i = 0; i < group.count; ++i) counted.CountQso(mode, band, multiplier, p.multipliers);
   }
-  return true;
+  return counted.snapshot();
 }
 
-bool MatchesLog(Program& p, const TotalsSnapshot& file, int logRecords) {
+// The highest sequence number ever given out, as far as the log can tell.
+std::optional<int> LastSeqOfLog(Program& p) {
+  const std::optional<int> highest = p.log.highestSeq();
+  const std::optional<int> stored = p.log.storedLastSeq();
+  if (!highest || !stored) return std::nullopt;
+  return std::max(*highest, *stored);
+}
+
+enum class Check { Matches, Differs, Unreadable };
+
+// A record with a mode or band outside the tables counts as a QSO but has no counter, so
+// such a log is always rebuilt, as its QSO count cannot be loaded.
+Check CheckAgainstLog(Program& p, const TotalsSnapshot& file, int logRecords) {
+  const std::optional<TotalsSnapshot> log = TotalsOfLog(p);
+  const std::optional<int> lastSeq = LastSeqOfLog(p);
+  if (!log || !lastSeq) return Check::Unreadable;
   int fileQsos = 0;
   for (int band = 1; band <= 8; ++band) fileQsos += file.bandModeCount[band][1] + file.bandModeCount[band][2];
-  return fileQsos == logRecords && file.lastSeq >= p.log.highestSeq() && MultipliersMatchLog(p, file);
+  const bool matches = fileQsos == logRecords && file.multWorked == log->multWorked &&
+                       file.bandModeCount == log->bandModeCount && file.lastSeq >= *lastSeq;
+  return matches ? Check::Matches : Check::Differs;
 }
 
 void CountRecord(Program& p, const QsoRecord& record) {
@@ -89,16 +118,25 @@ void CountRecord(Program& p, const QsoRecord& record) {
   if (seq > t.LastSeq) t.LastSeq = static_cast<std::int16_t>(seq);
 }
 
-void Rebuild(Program& p) {
+// The totals are counted in p.totals and written only when the whole log was read: a walk
+// that stopped at a damaged page would pass for a shorter log. False when a read failed,
+// with p.log.readStatus() saying why.
+bool Rebuild(Program& p) {
   ContestTotals& t = p.totals;
   p.log.setCurrentIndex(LogIndex::Seqidx);
   for (; !p.log.endOfTable(); p.log.moveNext()) {
     ++t.QsoCount;
+    if (t.QsoCount % RecordsPerSignalCheck == 0) p.keyboard.checkForTermination();
     // Printing every count would make the screen the slow part of the pass.
     if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
     p.log.retrieve(p.record);
     CountRecord(p, p.record);
   }
+  if (!p.log.readStatus()) return false;
+  const std::optional<int> lastSeq = LastSeqOfLog(p);
+  if (!lastSeq) return false;
+  t.LastSeq = std::max(t.LastSeq, RoundToInt16(*lastSeq));
+  return true;
 }
 
 void Finish(Program& p) {
@@ -120,12 +158,15 @@ void OpenLog(Program& p) {
       case OpenStep::OpenFiles:
         step = OpenFiles(p) ? OpenStep::ResetTotals : OpenStep::Done;
         break;
-      case OpenStep::ResetTotals:
+      case OpenStep::ResetTotals: {
         p.log.setCurrentIndex(LogIndex::Seqidx);
         p.totals.ResetTotals();
-        logRecords = p.log.recordCount();
-        step = logRecords == 0 ? OpenStep::WriteAll : OpenStep::Scan;
+        const std::optional<int> counted = p.log.recordCount();
+        logRecords = counted.value_or(0);
+        // An empty log is rebuilt too: a deleted last QSO leaves its number behind in KVL.MDB.
+        step = !counted ? OpenStep::ReadFailed : logRecords == 0 ? OpenStep::Rebuild : OpenStep::Scan;
         break;
+      }
       case OpenStep::Scan:
         ClearMessageLine(p.screen);
         p.screen.printAt(MessageRow, 1, "Scanning log to determine score and multipliers worked....");
@@ -133,17 +174,19 @@ void OpenLog(Program& p) {
         break;
       case OpenStep::Load: {
         const TotalsSnapshot file = p.totalsFile.readAll();
-        if (MatchesLog(p, file, logRecords)) {
-          p.totals.LoadTotals(file);
-          step = OpenStep::Finish;
-        } else {
-          step = OpenStep::Rebuild;
-        }
+        const Check check = CheckAgainstLog(p, file, logRecords);
+        if (check == Check::Matches) p.totals.LoadTotals(file);
+        step = check == Check::Matches ? OpenStep::Finish : check == Check::Differs ? OpenStep::Rebuild : OpenStep::ReadFailed;
         break;
       }
       case OpenStep::Rebuild:
-        Rebuild(p);
-        step = OpenStep::WriteAll;
+        step = Rebuild(p) ? OpenStep::WriteAll : OpenStep::ReadFailed;
+        break;
+      case OpenStep::ReadFailed:
+        // Nothing is written and nothing can be logged: a log that cannot be read in full
+        // would give a wrong score and could give a sequence number out twice.
+        LeaveClosed(p, "Cannot read", LogReadProblem(p, p.log.readStatus()));
+        step = OpenStep::Done;
         break;
       case OpenStep::WriteAll: {
         Status written = p.totalsFile.writeAll(p.totals.snapshot());
@@ -176,6 +219,18 @@ bool EnsureLogOpen(Program& p) {
   ShowMessage(s, p.keyboard, text, 2);
   s.setColors(fg, bg);
   return false;
+}
+
+std::string LogReadProblem(const Program& p, const Status& status) {
+  std::string reason = status.message();
+  const std::string fullName = p.dataFile("KVL.MDB").string() + ": ";
+  if (reason.starts_with(fullName)) reason.erase(0, fullName.size());
+  return p.settings.dataPath + "KVL.MDB: " + (reason.empty() ? "cannot be read" : reason);
+}
+
+void ShowLogReadFailure(Program& p, const Status& status) {
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, "Cannot read " + LogReadProblem(p, status), 2);
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

@@ -17,6 +17,12 @@ void OpenLog(Program& p);
 // otherwise says on row 24 why they are not (ShowMessage kind 2) and returns false.
 bool EnsureLogOpen(Program& p);
 
+// "<data path>KVL.MDB: <reason>" for a read of the log that failed (LogStore::readStatus or a
+// count), e.g. "KVL.MDB: damaged, see sqlite3 .recover".
+std::string LogReadProblem(const Program& p, const Status& status);
+// For every walk over the log: "Cannot read " and that problem on row 24 (ShowMessage kind 2).
+void ShowLogReadFailure(Program& p, const Status& status);
+
 // "<data path><name>: <reason>", the way the operator knows the file; the reason is
 // "no such directory" when the data path names none, else the status message.
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);

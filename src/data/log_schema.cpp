@@ -110,6 +110,31 @@ bool EnsureIndex(SqliteConnection& db, const LogIndexDefinition& index) {
   return false;
 }
 
+bool ReadUserVersion(SqliteConnection& db, int& version) {
+  SqliteStatement statement;
+  if (statement.prepare(db, "PRAGMA user_version") != SQLITE_OK) return false;
+  auto use = statement.use();
+  if (statement.step() != SQLITE_ROW) return false;
+  version = static_cast<int>(statement.columnInt64(0));
+  return true;
+}
+
+// The highest Seq so far seeds KVLSEQ, so a log from before the table loses nothing.
+bool AddLastSeqTable(SqliteConnection& db) {
+  return db.execute("CREATE TABLE IF NOT EXISTS KVLSEQ (LastSeq INTEGER)") == SQLITE_OK &&
+         db.execute("INSERT INTO KVLSEQ (LastSeq) SELECT coalesce(max(CAST(Seq AS INTEGER)), 0) FROM QSOS "
+                    "WHERE NOT EXISTS (SELECT 1 FROM KVLSEQ)") == SQLITE_OK;
+}
+
+// Forward only: a log written by a newer program keeps its version.
+bool Migrate(SqliteConnection& db) {
+  int version = 0;
+  if (!ReadUserVersion(db, version)) return false;
+  if (version >= LogSchemaVersion) return true;
+  if (version < 1 && !AddLastSeqTable(db)) return false;
+  return db.execute(("PRAGMA user_version = " + std::to_string(LogSchemaVersion)).c_str()) == SQLITE_OK;
+}
+
 }  // namespace
 
 SchemaResult EnsureLogSchema(SqliteConnection& db) {
@@ -131,6 +156,7 @@ SchemaResult EnsureLogSchema(SqliteConnection& db) {
   for (const LogIndexDefinition& index : LogIndexes) {
     if (!EnsureIndex(db, index)) return failed();
   }
+  if (!Migrate(db)) return failed();
   if (!transaction.commit()) return failed();
   return SchemaResult{};
 }

@@ -60,6 +60,8 @@ std::string SqliteFileStart() { return std::string("SQLite format 3\0", 16); }
 struct ForeignCase {
   const char* name;
   std::string contents;
+  // A file that starts as a database but cannot be read as one is a damaged log.
+  LogStore::OpenError error = LogStore::OpenError::NotADatabase;
 };
 
 class ForeignFile : public ::testing::TestWithParam<ForeignCase> {};
@@ -73,7 +75,7 @@ TEST_P(ForeignFile, IsRefusedByOpenAndCreateAndLeftAsItWas) {
     const Status status = creating ? log.create(file) : log.open(file);
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(log.openError(), LogStore::OpenError::NotADatabase);
+    EXPECT_EQ(log.openError(), GetParam().error);
     EXPECT_NE(status.message().find(file.string()), std::string::npos) << status.message();
     EXPECT_TRUE(ReadFileBytes(file) == GetParam().contents) << "the file was changed";
   }
@@ -101,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(LogStore, ForeignFile,
                          ::testing::Values(ForeignCase{"Text", "Contest notes, not a log\r\n"},
                                            ForeignCase{"OneByte", "x"},
                                            ForeignCase{"RandomBytes", RandomBytes()},
-                                           ForeignCase{"HeaderOnly", SqliteFileStart()},
-                                           ForeignCase{"DamagedSchemaPage", Damaged()}),
+                                           ForeignCase{"HeaderOnly", SqliteFileStart(), LogStore::OpenError::Damaged},
+                                           ForeignCase{"DamagedSchemaPage", Damaged(), LogStore::OpenError::Damaged}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogStoreFile, CreateMakesTheTableAndTheSixIndexesInTheirOrder) {

@@ -167,22 +167,22 @@ TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
 TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
-  // The same number of QSOs, multipliers and last number as the log, but on another band
-  // and mode: only a load, not a scan, gives these totals.
+  // Every counter as the log gives it, and a last number above the log's (numbers given
+  // out to QSOs since deleted): only a load, not a scan, keeps that number.
   TotalsSnapshot file;
-  file.bandModeCount[3][2] = 3;
+  file.bandModeCount[4][1] = 3;
   file.multWorked[1] = file.multWorked[2] = file.multWorked[3] = 1;
-  file.lastSeq = 3;
+  file.lastSeq = 7;
   WriteTotals(f.file("KVL.DAT"), file);
   const std::string bytesBefore = ReadFileBytes(f.file("KVL.DAT"));
 
   auto p = f.startProgram();
   EXPECT_EQ(f.screen.rowText(24), AfterOpenStep(ScanMessage)) << "no progress counter";
-  EXPECT_EQ(p->totals.BandModeCount[3][2], 3);
-  EXPECT_EQ(p->totals.BandModeCount[4][1], 0);
+  EXPECT_EQ(p->totals.BandModeCount[4][1], 3);
+  EXPECT_EQ(p->totals.LastSeq, 7);
   EXPECT_EQ(p->totals.MultCount, 3);
   EXPECT_EQ(p->totals.QsoCount, 3);
-  EXPECT_FLOAT_EQ(p->totals.Score, 18);
+  EXPECT_FLOAT_EQ(p->totals.Score, 27);
   EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
 }
 
