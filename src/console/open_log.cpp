@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "console/field_input.h"
+#include "console/log_walk.h"
 #include "data/text.h"
 #include "platform/directory_check.h"
 #include "rules/number_format.h"
@@ -21,9 +22,6 @@ constexpr int MessageRow = 24;
 constexpr int ProgressCol = 75;
 
 enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, ReadFailed, Done };
-
-// How many records a long run over the log reads between two looks for an ending signal.
-constexpr int RecordsPerSignalCheck = 64;
 
 void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
 
@@ -123,10 +121,11 @@ void CountRecord(Program& p, const QsoRecord& record) {
 // with p.log.readStatus() saying why.
 bool Rebuild(Program& p) {
   ContestTotals& t = p.totals;
+  SignalCheckedWalk walk(p.keyboard);
   p.log.setCurrentIndex(LogIndex::Seqidx);
   for (; !p.log.endOfTable(); p.log.moveNext()) {
     ++t.QsoCount;
-    if (t.QsoCount % RecordsPerSignalCheck == 0) p.keyboard.checkForTermination();
+    walk.recordRead();
     // Printing every count would make the screen the slow part of the pass.
     if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
     p.log.retrieve(p.record);
@@ -228,9 +227,13 @@ std::string LogReadProblem(const Program& p, const Status& status) {
   return p.settings.dataPath + "KVL.MDB: " + (reason.empty() ? "cannot be read" : reason);
 }
 
+Status LogReadFailure(const Program& p, const Status& status) {
+  return Status::Failure("Cannot read " + LogReadProblem(p, status));
+}
+
 void ShowLogReadFailure(Program& p, const Status& status) {
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, "Cannot read " + LogReadProblem(p, status), 2);
+  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), 2);
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

@@ -20,7 +20,9 @@ bool EnsureLogOpen(Program& p);
 // "<data path>KVL.MDB: <reason>" for a read of the log that failed (LogStore::readStatus or a
 // count), e.g. "KVL.MDB: damaged, see sqlite3 .recover".
 std::string LogReadProblem(const Program& p, const Status& status);
-// For every walk over the log: "Cannot read " and that problem on row 24 (ShowMessage kind 2).
+// "Cannot read " and that problem, the failure a walk over the log returns.
+Status LogReadFailure(const Program& p, const Status& status);
+// For every walk over the log: that failure on row 24 (ShowMessage kind 2).
 void ShowLogReadFailure(Program& p, const Status& status);
 
 // "<data path><name>: <reason>", the way the operator knows the file; the reason is

@@ -13,20 +13,19 @@
 namespace kvl {
 namespace {
 
-std::vector<QsoRecord> LoggedQsos(Program& p) {
-  std::vector<QsoRecord> qsos;
+Status ReadLoggedQsos(Program& p, std::vector<QsoRecord>& qsos) {
   qsos.reserve(LoggedQsoLimit(p));
-  ForEachLoggedQso(p, [&qsos](QsoRecord& qso) {
+  return ForEachLoggedQso(p, [&qsos](QsoRecord& qso) {
     qsos.push_back(qso);
     return Status::Ok();
   });
-  return qsos;
 }
 
 }  // namespace
 
 Status WriteElectronicEntry(Program& p, EntryFiles& files) {
-  const std::vector<QsoRecord> qsos = LoggedQsos(p);
+  std::vector<QsoRecord> qsos;
+  if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.
   const long claimedScore = std::lround(p.totals.Score);
   if (Status written = WriteEntryFile(p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore)); !written) {
