@@ -87,10 +87,12 @@ std::optional<TotalsSnapshot> TotalsOfLog(Program& p) {
 }
 
 // The highest sequence number ever given out, as far as the log can tell.
+// Each read stops at the first failure, so readStatus() tells why.
 std::optional<int> LastSeqOfLog(Program& p) {
   const std::optional<int> highest = p.log.highestSeq();
+  if (!highest) return std::nullopt;
   const std::optional<int> stored = p.log.storedLastSeq();
-  if (!highest || !stored) return std::nullopt;
+  if (!stored) return std::nullopt;
   return std::max(*highest, *stored);
 }
 
@@ -100,8 +102,9 @@ enum class Check { Matches, Differs, Unreadable };
 // such a log is always rebuilt, as its QSO count cannot be loaded.
 Check CheckAgainstLog(Program& p, const TotalsSnapshot& file, int logRecords) {
   const std::optional<TotalsSnapshot> log = TotalsOfLog(p);
+  if (!log) return Check::Unreadable;
   const std::optional<int> lastSeq = LastSeqOfLog(p);
-  if (!log || !lastSeq) return Check::Unreadable;
+  if (!lastSeq) return Check::Unreadable;
   int fileQsos = 0;
   for (int band = 1; band <= 8; ++band) fileQsos += file.bandModeCount[band][1] + file.bandModeCount[band][2];
   const bool matches = fileQsos == logRecords && file.multWorked == log->multWorked &&
