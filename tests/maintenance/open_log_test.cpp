@@ -225,6 +225,69 @@ TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
   }
 }
 
+// Twelve QSOs on two bands and both modes, so that counters can be moved between records
+// without changing the total.
+std::vector<QsoRecord> TwoBandQsos() {
+  std::vector<QsoRecord> records;
+  for (int seq = 1; seq <= 6; ++seq) records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", Counties.entry(seq)));
+  for (int seq = 7; seq <= 12; ++seq) records.push_back(Qso(seq, " 40", seq % 2 ? "CW" : "PH", "W" + std::to_string(seq) + "BB", Counties.entry(1)));
+  return records;
+}
+
+TEST(OpenLog, ATotalsFileWithTheRightTotalButWrongCountersIsRebuilt) {
+  struct Case {
+    const char* name;
+    std::function<void(TotalsSnapshot&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"CW and phone swapped on one band", [](TotalsSnapshot& t) { std::swap(t.bandModeCount[4][1], t.bandModeCount[4][2]); }},
+      {"one record 5 short, another 5 over",
+       [](TotalsSnapshot& t) {
+         t.bandModeCount[4][1] = static_cast<std::int16_t>(t.bandModeCount[4][1] - 5);
+         t.bandModeCount[3][2] = static_cast<std::int16_t>(t.bandModeCount[3][2] + 5);
+       }},
+      {"one multiplier short, another over",
+       [](TotalsSnapshot& t) {
+         --t.multWorked[1];
+         ++t.multWorked[2];
+       }},
+      {"the last number below the highest Seq", [](TotalsSnapshot& t) { t.lastSeq = 11; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), TwoBandQsos());
+    const TotalsSnapshot rebuilt = f.startProgram()->totals.snapshot();
+    TotalsSnapshot file = rebuilt;
+    c.damage(file);
+    WriteTotals(f.file("KVL.DAT"), file);
+
+    auto p = f.startProgram();
+    EXPECT_EQ(p->totals.snapshot(), rebuilt);
+    EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), rebuilt);
+  }
+}
+
+TEST(OpenLog, TheNumberOfADeletedLastQsoIsNotGivenOutAgain) {
+  for (bool withTotalsFile : {true, false}) {
+    SCOPED_TRACE(withTotalsFile ? "KVL.DAT kept" : "KVL.DAT lost");
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
+    {
+      auto p = f.startProgram();
+      p->log.setCurrentIndex(LogIndex::Seqidx);
+      p->log.seek({"0003"});
+      ASSERT_TRUE(p->log.deleteCurrent().ok());
+      // KVL.DAT left as a kill before its update would leave it: counting the deleted QSO.
+    }
+    if (!withTotalsFile) fs::remove(f.file("KVL.DAT"));
+
+    auto p = f.startProgram();
+    EXPECT_EQ(p->totals.QsoCount, 2);
+    EXPECT_EQ(p->totals.LastSeq, 3) << "the next QSO would be given Seq 0003 again";
+  }
+}
+
 TEST(OpenLog, ATruncatedTotalsFileIsRebuilt) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
