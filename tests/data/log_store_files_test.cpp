@@ -177,6 +177,48 @@ TEST(LogStoreFile, MissingOrMisbuiltIndexesAreMadeAndTheRecordsStay) {
   EXPECT_EQ(IndexColumns(db, "Multidx"), Texts{"Multiplier"});
 }
 
+TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes) {
+  TempDir dir;
+  {
+    LogStore log;
+    ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+    ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "W1AW")).ok());
+    ASSERT_TRUE(log.insert(Qso(7, "PH", " 40", "K6ABC")).ok());
+  }
+  {
+    // As a log from before the table was made.
+    RawDatabase db(dir / "KVL.MDB");
+    db.run("DROP TABLE KVLSEQ; PRAGMA user_version = 0;");
+  }
+  const auto openAndClose = [&dir] {
+    LogStore log;
+    EXPECT_TRUE(log.open(dir / "KVL.MDB").ok());
+  };
+  openAndClose();
+  openAndClose();
+
+  RawDatabase db(dir / "KVL.MDB");
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"1"});
+  EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
+  EXPECT_EQ(db.rows("SELECT name || ' ' || type FROM pragma_table_info('QSOS')"),
+            (Texts{"Seq TEXT", "Band TEXT", "Mode TEXT", "Gmt TEXT", "Callsign TEXT", "Number TEXT", "Multiplier TEXT",
+                   "NewMult TEXT"}));
+  EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+TEST(LogStoreFile, TheHighestSeqStoredOutlivesItsQso) {
+  TempDir dir;
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "W1AW")).ok());
+  ASSERT_TRUE(log.insert(Qso(2, "CW", " 20", "K6ABC")).ok());
+  log.setCurrentIndex(LogIndex::Seqidx);
+  log.seek({"0002"});
+  ASSERT_TRUE(log.deleteCurrent().ok());
+  EXPECT_EQ(log.highestSeq(), 1);
+  EXPECT_EQ(log.storedLastSeq(), 2);
+}
+
 TEST(LogStoreFile, ATableQsosOfOtherColumnsIsSomeoneElsesAndStaysUntouched) {
   TempDir dir;
   {
@@ -298,6 +340,9 @@ TEST(LogStoreFile, EveryPositionedLookUpSearchesItsIndex) {
     const std::string uses = "INDEX " + std::string(index.name);
     std::vector<std::string> searches{SameKeyNextSql(index), GreaterKeySql(index)};
     for (int keys = 1; keys <= index.keyCount; ++keys) searches.push_back(SeekSql(index, keys));
+    for (int level = 0; level < index.keyCount; ++level) {
+      for (bool afterNull : {false, true}) searches.push_back(GreaterAtLevelSql(index, level, afterNull));
+    }
     for (const std::string& sql : searches) {
       const std::string detail = plan(sql);
       EXPECT_NE(detail.find("SEARCH QSOS USING "), std::string::npos) << sql << " -> " << detail;
