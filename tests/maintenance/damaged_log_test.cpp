@@ -14,6 +14,8 @@
 #include "data/sqlite_handles.h"
 #include "entry/logged_qsos.h"
 #include "log_fixture.h"
+#include "console/qso_entry.h"
+#include "maintenance/edit_qso.h"
 #include "maintenance/search_log.h"
 
 namespace kvl::test {
@@ -174,6 +176,41 @@ TEST(DamagedLog, TheListingSaysSoInsteadOfCompleting) {
     SearchLog(*p);
     EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   }
+}
+
+// The one page of a 200-entry index: every look-up through it fails.
+void OverwriteIndex(ProgramFixture& f, const std::string& index) {
+  StartWithLog(f, TwoHundredQsos()).reset();
+  OverwriteMiddleLeaf(f.file("KVL.MDB"), index);
+}
+
+TEST(DamagedLog, TheEditSeekSaysSoInsteadOfRecordNotFound) {
+  ProgramFixture f;
+  OverwriteIndex(f, "Seqidx");
+  std::unique_ptr<Program> p = ProgramOverDamagedLog(f);
+  ASSERT_TRUE(p);
+  std::vector<std::string> rows;
+  f.keyboard.beforeRead = [&](int) { rows.push_back(f.screen.rowText(24)); };
+  Feed(f.keyboard, {"150\r"});
+
+  RunUntilKeysRunOut(f, [&] { EditQso(*p); });
+  EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
+  EXPECT_EQ(f.screen.text(24, 1, 24).find("Record not found"), std::string::npos);
+}
+
+TEST(DamagedLog, TheDupeCheckSaysSoInsteadOfFindingNoDupe) {
+  ProgramFixture f;
+  OverwriteIndex(f, "Callidx");
+  std::unique_ptr<Program> p = ProgramOverDamagedLog(f);
+  ASSERT_TRUE(p);
+  std::vector<std::string> rows;
+  f.keyboard.beforeRead = [&](int) { rows.push_back(f.screen.rowText(24)); };
+  p->entry.mode = "CW";
+  p->entry.band = " 20";
+  Feed(f.keyboard, {"K6A7\r"});
+
+  RunUntilKeysRunOut(f, [&] { RunQsoEntryFrom(*p, QsoEntryStep::CallInput); });
+  EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
 }
 
 TEST(DamagedLog, TheHighestSeqIsNeverBelowTheLogs) {
