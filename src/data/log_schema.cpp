@@ -119,19 +119,23 @@ bool ReadUserVersion(SqliteConnection& db, int& version) {
   return true;
 }
 
-// The highest Seq so far seeds KVLSEQ, so a log from before the table loses nothing.
+// The highest Seq so far seeds an empty KVLSEQ, so a log from before the table loses
+// nothing; a log that has its row is not written to.
 bool AddLastSeqTable(SqliteConnection& db) {
-  return db.execute("CREATE TABLE IF NOT EXISTS KVLSEQ (LastSeq INTEGER)") == SQLITE_OK &&
-         db.execute("INSERT INTO KVLSEQ (LastSeq) SELECT coalesce(max(CAST(Seq AS INTEGER)), 0) FROM QSOS "
-                    "WHERE NOT EXISTS (SELECT 1 FROM KVLSEQ)") == SQLITE_OK;
+  if (db.execute("CREATE TABLE IF NOT EXISTS KVLSEQ (LastSeq INTEGER)") != SQLITE_OK) return false;
+  std::vector<std::string> rows;
+  if (!QueryTexts(db, "SELECT count(*) FROM KVLSEQ", {}, rows) || rows.empty()) return false;
+  if (rows.front() != "0") return true;
+  return db.execute("INSERT INTO KVLSEQ (LastSeq) SELECT coalesce(max(CAST(Seq AS INTEGER)), 0) FROM QSOS") ==
+         SQLITE_OK;
 }
 
-// Forward only: a log written by a newer program keeps its version.
+// Forward only: a log written by a newer program keeps its version. The table is made
+// again whatever the version says, should another program have dropped or emptied it.
 bool Migrate(SqliteConnection& db) {
   int version = 0;
-  if (!ReadUserVersion(db, version)) return false;
+  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db)) return false;
   if (version >= LogSchemaVersion) return true;
-  if (version < 1 && !AddLastSeqTable(db)) return false;
   return db.execute(("PRAGMA user_version = " + std::to_string(LogSchemaVersion)).c_str()) == SQLITE_OK;
 }
 
