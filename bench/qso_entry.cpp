@@ -1,15 +1,19 @@
 // The entry line's two busiest keys over a 9,999-QSO log: Enter on the call (the dupe check
 // and the screen it updates; target: median under 1 ms) and Enter on the location (storing
-// the QSO durably through the redrawn boxes; target: within twice one fsync of a 4 KiB
-// write on the same disk, which is measured beside it).
+// the QSO durably through the redrawn boxes; target: within 1.3 times one fsync of a 4 KiB
+// write on the same disk, which is measured beside it). The log lives in $KVL_BENCH_DIR, or
+// beside this binary in the build tree: a RAM disk would make every sync free.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,7 +163,20 @@ void EnterOnTheLocation(benchmark::State& state, FullLog& log) {
     state.counters["fsync_4KiB_median_ms"] = log.fsyncMedianMs;
     state.counters["x_fsync"] = log.locationMedianMs / log.fsyncMedianMs;
   }
-  state.SetLabel("target: within 2 x one fsync of 4 KiB");
+  state.SetLabel("target: within 1.3 x one fsync of 4 KiB");
+}
+
+// Where the benchmark's temporary directories go: a real disk, whatever /tmp is.
+std::filesystem::path BenchDirectory(const char* argv0) {
+  if (const char* chosen = std::getenv("KVL_BENCH_DIR"); chosen != nullptr && *chosen != '\0') return chosen;
+  std::error_code ignored;
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ignored);
+  return self.empty() ? std::filesystem::absolute(argv0).parent_path() : self.parent_path();
+}
+
+bool IsRamDisk(const std::filesystem::path& directory) {
+  struct statfs fs {};
+  return ::statfs(directory.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
 }
 
 }  // namespace
@@ -167,6 +184,11 @@ void EnterOnTheLocation(benchmark::State& state, FullLog& log) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const std::filesystem::path directory = kvl::test::BenchDirectory(argv[0]);
+  // The fixtures take their directories from the temporary directory's path.
+  ::setenv("TMPDIR", directory.c_str(), 1);
+  std::printf("Log directory: %s%s\n", directory.c_str(),
+              kvl::test::IsRamDisk(directory) ? " (a RAM disk: the figures say nothing of a real one)" : "");
   kvl::test::FullLog log;
   auto add = [&log](const char* name, void (*run)(benchmark::State&, kvl::test::FullLog&)) {
     benchmark::RegisterBenchmark(name, [&log, run](benchmark::State& state) { run(state, log); })
@@ -179,7 +201,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("Enter on the call: median %.3f ms (target under 1 ms)\n", log.callMedianMs);
   if (log.fsyncMedianMs > 0) {
-    std::printf("Enter on the location: median %.3f ms = %.2f x one fsync of 4 KiB (%.3f ms; target within 2 x)\n",
+    std::printf("Enter on the location: median %.3f ms = %.2f x one fsync of 4 KiB (%.3f ms; target within 1.3 x)\n",
                 log.locationMedianMs, log.locationMedianMs / log.fsyncMedianMs, log.fsyncMedianMs);
   }
   return 0;

@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvl::fuzz::FuzzFile file("KVL.MDB", data, size);
   kvl::LogStore log;
   if (!log.open(file.path())) {
-    if (log.openError() == kvl::LogStore::OpenError::NotADatabase &&
+    const auto refused = log.openError();
+    if ((refused == kvl::LogStore::OpenError::NotADatabase || refused == kvl::LogStore::OpenError::Damaged) &&
         Contents(file.path()) != std::string(reinterpret_cast<const char*>(data), size)) {
-      __builtin_trap();  // a file that is not a log must be left as it was
+      __builtin_trap();  // a file that is not a log, or a damaged one, must be left as it was
     }
     return 0;
   }
@@ -35,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   log.setCurrentIndex(kvl::LogIndex::Dupidx);
   log.seek({"CW", " 20"});
+  (void)log.readStatus();
   (void)log.recordCount();
   (void)log.highestSeq();
+  (void)log.storedLastSeq();
+  (void)log.countGroups();
   // The writers of a damaged log must fail with a status, never crash.
   record.setSeq("9999");
   record.setCallsign("W6FUZZ");

@@ -2,12 +2,15 @@
 // loaded from KVL.DAT or rebuilt from every QSO of the log.
 #include "console/open_log.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "console/field_input.h"
+#include "console/log_walk.h"
 #include "console/main_screen.h"
 #include "console/message_fit.h"
 #include "data/text.h"
@@ -20,7 +23,7 @@ namespace {
 constexpr int MessageRow = 24;
 constexpr int ProgressCol = 75;
 
-enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, Done };
+enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, ReadFailed, Done };
 
 // A failure of the open step is told at once when the operator only waits for the log; a
 // key that needs the log tells it in its own words.
@@ -119,20 +122,47 @@ bool OpenFiles(Program& p, Telling telling) {
 }
 
 // KVL.DAT falls behind the log when the program dies between storing a QSO and counting
-// it; loading such a file would give a wrong score and issue a sequence number twice.
-// The file says nothing of the list it was counted for: after the station moved between a
-// county and a state the multiplier records would count the other list's codes.
-bool MultipliersMatchLog(Program& p, const TotalsSnapshot& file) {
-  for (int n = 1; n <= 58; ++n) {
-    if (file.multWorked[n] != p.log.countMultiplier(p.multipliers.entry(n))) return false;
+// it, and it is written without waiting for the disk: it is a cache of the log, trusted only
+// when every counter it holds is what the log gives. The file says nothing of the list it was
+// counted for either: after the station moved between a county and a state the multiplier
+// records would count the other list's codes.
+std::optional<TotalsSnapshot> TotalsOfLog(Program& p) {
+  const std::optional<std::vector<LogStore::QsoGroup>> groups = p.log.countGroups();
+  if (!groups) return std::nullopt;
+  ContestTotals counted;
+  for (const LogStore::QsoGroup& group : *groups) {
+    const int mode = ModeIndex(FixedWidth(group.mode, QsoRecord::ModeWidth));
+    const int band = BandIndex(FixedWidth(group.band, QsoRecord::BandWidth));
+    const std::string multiplier = TrimRight(FixedWidth(group.multiplier, QsoRecord::MultiplierWidth));
+    for (int i = 0; i < group.count; ++i) counted.CountQso(mode, band, multiplier, p.multipliers);
   }
-  return true;
+  return counted.snapshot();
 }
 
-bool MatchesLog(Program& p, const TotalsSnapshot& file, int logRecords) {
+// The highest sequence number ever given out, as far as the log can tell.
+// Each read stops at the first failure, so readStatus() tells why.
+std::optional<int> LastSeqOfLog(Program& p) {
+  const std::optional<int> highest = p.log.highestSeq();
+  if (!highest) return std::nullopt;
+  const std::optional<int> stored = p.log.storedLastSeq();
+  if (!stored) return std::nullopt;
+  return std::max(*highest, *stored);
+}
+
+enum class Check { Matches, Differs, Unreadable };
+
+// A record with a mode or band outside the tables counts as a QSO but has no counter, so
+// such a log is always rebuilt, as its QSO count cannot be loaded.
+Check CheckAgainstLog(Program& p, const TotalsSnapshot& file, int logRecords) {
+  const std::optional<TotalsSnapshot> log = TotalsOfLog(p);
+  if (!log) return Check::Unreadable;
+  const std::optional<int> lastSeq = LastSeqOfLog(p);
+  if (!lastSeq) return Check::Unreadable;
   int fileQsos = 0;
   for (int band = 1; band <= 8; ++band) fileQsos += file.bandModeCount[band][1] + file.bandModeCount[band][2];
-  return fileQsos == logRecords && file.lastSeq >= p.log.highestSeq() && MultipliersMatchLog(p, file);
+  const bool matches = fileQsos == logRecords && file.multWorked == log->multWorked &&
+                       file.bandModeCount == log->bandModeCount && file.lastSeq >= *lastSeq;
+  return matches ? Check::Matches : Check::Differs;
 }
 
 void CountRecord(Program& p, const QsoRecord& record) {
@@ -142,16 +172,26 @@ void CountRecord(Program& p, const QsoRecord& record) {
   if (seq > t.LastSeq) t.LastSeq = static_cast<std::int16_t>(seq);
 }
 
-void Rebuild(Program& p) {
+// The totals are counted in p.totals and written only when the whole log was read: a walk
+// that stopped at a damaged page would pass for a shorter log. False when a read failed,
+// with p.log.readStatus() saying why.
+bool Rebuild(Program& p) {
   ContestTotals& t = p.totals;
+  SignalCheckedWalk walk(p.keyboard);
   p.log.setCurrentIndex(LogIndex::Seqidx);
   for (; !p.log.endOfTable(); p.log.moveNext()) {
     ++t.QsoCount;
+    walk.recordRead();
     // Printing every count would make the screen the slow part of the pass.
     if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
     p.log.retrieve(p.record);
     CountRecord(p, p.record);
   }
+  if (!p.log.readStatus()) return false;
+  const std::optional<int> lastSeq = LastSeqOfLog(p);
+  if (!lastSeq) return false;
+  t.LastSeq = std::max(t.LastSeq, RoundToInt16(*lastSeq));
+  return true;
 }
 
 void Finish(Program& p) {
@@ -172,12 +212,15 @@ void RunOpenSteps(Program& p, Telling telling) {
       case OpenStep::OpenFiles:
         step = OpenFiles(p, telling) ? OpenStep::ResetTotals : OpenStep::Done;
         break;
-      case OpenStep::ResetTotals:
+      case OpenStep::ResetTotals: {
         p.log.setCurrentIndex(LogIndex::Seqidx);
         p.totals.ResetTotals();
-        logRecords = p.log.recordCount();
-        step = logRecords == 0 ? OpenStep::WriteAll : OpenStep::Scan;
+        const std::optional<int> counted = p.log.recordCount();
+        logRecords = counted.value_or(0);
+        // An empty log is rebuilt too: a deleted last QSO leaves its number behind in KVL.MDB.
+        step = !counted ? OpenStep::ReadFailed : logRecords == 0 ? OpenStep::Rebuild : OpenStep::Scan;
         break;
+      }
       case OpenStep::Scan:
         ClearMessageLine(p.screen);
         p.screen.printAt(MessageRow, 1, "Scanning log to determine score and multipliers worked....");
@@ -185,17 +228,19 @@ void RunOpenSteps(Program& p, Telling telling) {
         break;
       case OpenStep::Load: {
         const TotalsSnapshot file = p.totalsFile.readAll();
-        if (MatchesLog(p, file, logRecords)) {
-          p.totals.LoadTotals(file);
-          step = OpenStep::Finish;
-        } else {
-          step = OpenStep::Rebuild;
-        }
+        const Check check = CheckAgainstLog(p, file, logRecords);
+        if (check == Check::Matches) p.totals.LoadTotals(file);
+        step = check == Check::Matches ? OpenStep::Finish : check == Check::Differs ? OpenStep::Rebuild : OpenStep::ReadFailed;
         break;
       }
       case OpenStep::Rebuild:
-        Rebuild(p);
-        step = OpenStep::WriteAll;
+        step = Rebuild(p) ? OpenStep::WriteAll : OpenStep::ReadFailed;
+        break;
+      case OpenStep::ReadFailed:
+        // Nothing is written and nothing can be logged: a log that cannot be read in full
+        // would give a wrong score and could give a sequence number out twice.
+        LeaveClosed(p, "Cannot read", "KVL.MDB", p.log.readStatus(), telling);
+        step = OpenStep::Done;
         break;
       case OpenStep::WriteAll: {
         Status written = p.totalsFile.writeAll(p.totals.snapshot());
@@ -270,6 +315,22 @@ void ShowLogProblem(Program& p, const std::string& message) {
   ClearMessageLine(s);
   ShowMessage(s, p.keyboard, message, 2);
   s.setColors(fg, bg);
+}
+
+std::string LogReadProblem(const Program& p, const Status& status) {
+  std::string reason = status.message();
+  const std::string fullName = p.dataFile("KVL.MDB").string() + ": ";
+  if (reason.starts_with(fullName)) reason.erase(0, fullName.size());
+  return p.settings.dataPath + "KVL.MDB: " + (reason.empty() ? "cannot be read" : reason);
+}
+
+Status LogReadFailure(const Program& p, const Status& status) {
+  return Status::Failure("Cannot read " + LogReadProblem(p, status));
+}
+
+void ShowLogReadFailure(Program& p, const Status& status) {
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), 2);
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

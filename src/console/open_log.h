@@ -31,6 +31,14 @@ std::string LogInUseText(const Program& p);
 // The message on row 24 (ShowMessage kind 2) in the colours of the main menu.
 void ShowLogProblem(Program& p, const std::string& message);
 
+// "<data path>KVL.MDB: <reason>" for a read of the log that failed (LogStore::readStatus or a
+// count), e.g. "KVL.MDB: damaged, see sqlite3 .recover".
+std::string LogReadProblem(const Program& p, const Status& status);
+// "Cannot read " and that problem, the failure a walk over the log returns.
+Status LogReadFailure(const Program& p, const Status& status);
+// For every walk over the log: that failure on row 24 (ShowMessage kind 2).
+void ShowLogReadFailure(Program& p, const Status& status);
+
 // "<data path><name>: <reason>", the way the operator knows the file; the reason is
 // "no such directory" when the data path names none, else the status message.
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);

@@ -268,6 +268,7 @@ class QsoEntryLine {
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
   void checkDupe() {
     e_.dupeResult = CheckDupe(p_.log, p_.record, e_.call, e_.mode, e_.band, p_.totals.QsoCount);
+    if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
     if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
     if (e_.dupe) {

@@ -27,6 +27,15 @@ std::string Parameters(int first, int count) {
   return list;
 }
 
+// "k1 IS ?1 AND ... AND " for the first `count` keys; IS, because a NULL key equals itself.
+std::string SameLeadingKeys(const LogIndexDefinition& index, int count) {
+  std::string where;
+  for (int i = 0; i < count; ++i) {
+    where += Column(index.columns[static_cast<std::size_t>(i)]) + " IS ?" + std::to_string(i + 1) + " AND ";
+  }
+  return where;
+}
+
 std::string InIndexOrder(const LogIndexDefinition& index) {
   return " ORDER BY " + KeyList(index, index.keyCount) + ", rowid LIMIT 1";
 }
@@ -41,17 +50,19 @@ std::string SeekSql(const LogIndexDefinition& index, int keyCount) {
 }
 
 std::string SameKeyNextSql(const LogIndexDefinition& index) {
-  std::string where;
-  for (int i = 0; i < index.keyCount; ++i) {
-    where += Column(index.columns[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1) + " AND ";
-  }
-  return SelectFrom(index) + " WHERE " + where + "rowid > ?" + std::to_string(index.keyCount + 1) +
-         InIndexOrder(index);
+  return SelectFrom(index) + " WHERE " + SameLeadingKeys(index, index.keyCount) + "rowid > ?" +
+         std::to_string(index.keyCount + 1) + InIndexOrder(index);
 }
 
 std::string GreaterKeySql(const LogIndexDefinition& index) {
   return SelectFrom(index) + " WHERE (" + KeyList(index, index.keyCount) + ") > (" +
          Parameters(1, index.keyCount) + ")" + InIndexOrder(index);
+}
+
+std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool afterNull) {
+  const std::string key = Column(index.columns[static_cast<std::size_t>(level)]);
+  const std::string condition = afterNull ? key + " IS NOT NULL" : key + " > ?" + std::to_string(level + 1);
+  return SelectFrom(index) + " WHERE " + SameLeadingKeys(index, level) + condition + InIndexOrder(index);
 }
 
 }  // namespace kvl

@@ -13,9 +13,15 @@ namespace kvl {
 std::string FirstRecordSql(const LogIndexDefinition& index);
 // Parameters ?1..?n: the first n key values (1 <= n <= the index's key count).
 std::string SeekSql(const LogIndexDefinition& index, int keyCount);
-// The next record with the same keys: parameters ?1..?k the keys, ?(k+1) the rowid.
+// The next record with the same keys (NULL equal to NULL): parameters ?1..?k the keys,
+// ?(k+1) the rowid.
 std::string SameKeyNextSql(const LogIndexDefinition& index);
-// The first record with greater keys: parameters ?1..?k the keys.
+// The first record with greater keys: parameters ?1..?k the keys, none of them NULL.
 std::string GreaterKeySql(const LogIndexDefinition& index);
+// The first record whose first `level` keys equal ?1..?level and whose key number `level`
+// (from 0) is greater than ?(level+1), or, with `afterNull`, is not NULL at all: tried from
+// the last key to the first, they find the next greater keys when a key is NULL, which no
+// row value comparison can pass.
+std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool afterNull);
 
 }  // namespace kvl

@@ -110,6 +110,35 @@ bool EnsureIndex(SqliteConnection& db, const LogIndexDefinition& index) {
   return false;
 }
 
+bool ReadUserVersion(SqliteConnection& db, int& version) {
+  SqliteStatement statement;
+  if (statement.prepare(db, "PRAGMA user_version") != SQLITE_OK) return false;
+  auto use = statement.use();
+  if (statement.step() != SQLITE_ROW) return false;
+  version = static_cast<int>(statement.columnInt64(0));
+  return true;
+}
+
+// The highest Seq so far seeds an empty KVLSEQ, so a log from before the table loses
+// nothing; a log that has its row is not written to.
+bool AddLastSeqTable(SqliteConnection& db) {
+  if (db.execute("CREATE TABLE IF NOT EXISTS KVLSEQ (LastSeq INTEGER)") != SQLITE_OK) return false;
+  std::vector<std::string> rows;
+  if (!QueryTexts(db, "SELECT count(*) FROM KVLSEQ", {}, rows) || rows.empty()) return false;
+  if (rows.front() != "0") return true;
+  return db.execute("INSERT INTO KVLSEQ (LastSeq) SELECT coalesce(max(CAST(Seq AS INTEGER)), 0) FROM QSOS") ==
+         SQLITE_OK;
+}
+
+// Forward only: a log written by a newer program keeps its version. The table is made
+// again whatever the version says, should another program have dropped or emptied it.
+bool Migrate(SqliteConnection& db) {
+  int version = 0;
+  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db)) return false;
+  if (version >= LogSchemaVersion) return true;
+  return db.execute(("PRAGMA user_version = " + std::to_string(LogSchemaVersion)).c_str()) == SQLITE_OK;
+}
+
 }  // namespace
 
 SchemaResult EnsureLogSchema(SqliteConnection& db) {
@@ -131,6 +160,7 @@ SchemaResult EnsureLogSchema(SqliteConnection& db) {
   for (const LogIndexDefinition& index : LogIndexes) {
     if (!EnsureIndex(db, index)) return failed();
   }
+  if (!Migrate(db)) return failed();
   if (!transaction.commit()) return failed();
   return SchemaResult{};
 }

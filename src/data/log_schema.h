@@ -42,6 +42,10 @@ static_assert([] {
   return true;
 }());
 
+// The schema version PRAGMA user_version records: 1 adds the table KVLSEQ, one row whose
+// LastSeq is the highest sequence number ever stored, kept when that QSO is deleted.
+inline constexpr int LogSchemaVersion = 1;
+
 enum class SchemaCheck { Ready, NotALog, Failed };
 
 struct SchemaResult {
@@ -51,7 +55,8 @@ struct SchemaResult {
 };
 
 // Creates the table and whichever of the indexes are missing (an index of one of our names
-// over other columns is made again); an object QSOS without our columns is someone else's.
+// over other columns is made again), and brings an older log up to LogSchemaVersion; an
+// object QSOS without our columns is someone else's.
 SchemaResult EnsureLogSchema(SqliteConnection& db);
 
 }  // namespace kvl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -21,11 +22,22 @@ constexpr int ColumnCount = static_cast<int>(LogColumns.size());
 
 using Columns = std::array<std::string, LogColumns.size()>;
 
-// One row as stored: its rowid and its columns exactly as the file holds them, so that the
-// step to the next row compares with the stored keys and not with a padded copy.
+// A column's value with the type it is stored with. Another program may have stored a
+// number, a blob or NULL where the log writes text; the step to the next row binds the key
+// back as it was stored, or the index order would lead back to the same row for ever.
+struct StoredValue {
+  int type = SQLITE_TEXT;
+  std::int64_t integer = 0;
+  double real = 0;
+};
+
+// One row as stored: its rowid and its columns exactly as the file holds them (each read as
+// text, whatever its type), so that the step to the next row compares with the stored keys
+// and not with a padded copy.
 struct Row {
   std::int64_t rowid = 0;
   Columns columns;
+  std::array<StoredValue, LogColumns.size()> stored;
 };
 
 enum class Place { OnRecord, AfterDeleted, End };
@@ -55,13 +67,10 @@ QsoRecord RecordOf(const Columns& c) {
   return r;
 }
 
-bool IsNotADatabase(int code) {
+// A file that begins as an SQLite database but whose pages do not read as one.
+bool IsDamaged(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string NotADatabaseText(int code) {
-  return (code & 0xff) == SQLITE_CORRUPT ? "is a damaged database" : "is not an SQLite database";
 }
 
 // Refuses a file before SQLite sees it: a non-empty file without the SQLite header is
@@ -80,6 +89,8 @@ struct IndexStatements {
   std::array<SqliteStatement, 3> seek;  // by number of key values, 1..3
   SqliteStatement sameKeyNext;
   SqliteStatement greaterKey;
+  // [level][afterNull], see GreaterAtLevelSql
+  std::array<std::array<SqliteStatement, 2>, 3> greaterAtLevel;
 };
 
 struct OpenOutcome {
@@ -96,17 +107,20 @@ class OpenTable {
   // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file.
   void checkpoint() { db_.execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
 
-  void first(LogIndex index) { position_ = fetch(statements(index).first); }
+  void first(LogIndex index);
   void seek(LogIndex index, const std::vector<std::string>& keys);
   void next(LogIndex index);
   const Position& position() const { return position_; }
+  const Status& readStatus() const { return readStatus_; }
 
   Status insert(const QsoRecord& record);
   Status update(const QsoRecord& record);
   Status removeCurrent();
-  int count();
-  int highestSeq();
-  int countMultiplier(std::string_view multiplier);
+  std::optional<int> count();
+  std::optional<int> highestSeq();
+  std::optional<int> storedLastSeq();
+  std::optional<int> countMultiplier(std::string_view multiplier);
+  std::optional<std::vector<LogStore::QsoGroup>> countGroups();
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -117,24 +131,35 @@ class OpenTable {
   }
   OpenOutcome openFailure() const { return classify(db_.errorCode(), db_.errorText()); }
   OpenOutcome classify(int code, const std::string& reason) const;
+  Status readFailure(int code) const { return IsDamaged(code) ? failure(LogStore::DamagedReason) : sqliteFailure(); }
+  void failRead(int code) {
+    readStatus_ = readFailure(code);
+    position_ = Position{};
+  }
 
   int useWriteAheadLog();
   bool prepareAll();
   bool bindColumns(SqliteStatement& statement, const Columns& columns);
   Status runChange(SqliteStatement& statement);
-  Position fetch(SqliteStatement& statement);
-  Position fetchWithKeys(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index,
-                         bool withRowid);
+  Status insertWithLastSeq(const QsoRecord& record);
+  std::optional<int> countOf(SqliteStatement& statement);
+  void fetch(SqliteStatement& statement);
+  void fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
+                  bool withRowid);
+  void nextGreaterKeys(LogIndex index, const Row& from);
 
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_, countMultiplier_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_;
   Position position_;
+  Status readStatus_ = Status::Ok();
 };
 
 OpenOutcome OpenTable::classify(int code, const std::string& reason) const {
-  if (IsNotADatabase(code)) return refuse(NotADatabaseText(code));
+  // Past the header check, a file SQLite cannot read is a log with damaged pages.
+  if (IsDamaged(code)) return {failure(LogStore::DamagedReason), LogStore::OpenError::Damaged};
   if ((code & 0xff) == SQLITE_BUSY) return {failure("in use by another program (" + reason + ")"), LogStore::OpenError::Io};
   return {failure(reason), LogStore::OpenError::Io};
 }
@@ -179,6 +204,12 @@ bool OpenTable::prepareAll() {
     for (int keys = 1; keys <= index.keyCount; ++keys) prepare(s.seek[static_cast<std::size_t>(keys - 1)], SeekSql(index, keys));
     prepare(s.sameKeyNext, SameKeyNextSql(index));
     prepare(s.greaterKey, GreaterKeySql(index));
+    for (int level = 0; level < index.keyCount; ++level) {
+      for (bool afterNull : {false, true}) {
+        prepare(s.greaterAtLevel[static_cast<std::size_t>(level)][afterNull ? 1 : 0],
+                GreaterAtLevelSql(index, level, afterNull));
+      }
+    }
   }
   prepare(insert_,
           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult) "
@@ -190,36 +221,76 @@ bool OpenTable::prepareAll() {
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
   prepare(countMultiplier_, "SELECT count(*) FROM QSOS INDEXED BY Multidx WHERE Multiplier = ?1");
+  prepare(begin_, "BEGIN IMMEDIATE");
+  prepare(commit_, "COMMIT");
+  prepare(rollback_, "ROLLBACK");
+  prepare(raiseLastSeq_, "UPDATE KVLSEQ SET LastSeq = ?1 WHERE LastSeq IS NULL OR LastSeq < ?1");
+  prepare(lastSeq_, "SELECT max(LastSeq) FROM KVLSEQ");
+  prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
   return ok;
 }
 
-// A failed step reads as the end of the table: the callers test for it before they read.
-Position OpenTable::fetch(SqliteStatement& statement) {
-  auto use = statement.use();
-  Position found;
-  if (statement.step() != SQLITE_ROW) return found;
-  found.place = Place::OnRecord;
-  found.row.rowid = statement.columnInt64(0);
-  for (int c = 0; c < ColumnCount; ++c) found.row.columns[static_cast<std::size_t>(c)] = statement.columnText(c + 1);
-  return found;
+void OpenTable::first(LogIndex index) {
+  readStatus_ = Status::Ok();
+  fetch(statements(index).first);
 }
 
-Position OpenTable::fetchWithKeys(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index,
-                                  bool withRowid) {
-  bool bound = true;
-  for (int i = 0; i < index.keyCount; ++i) {
-    const std::string& key = from.columns[static_cast<std::size_t>(index.columns[static_cast<std::size_t>(i)])];
-    bound = bound && statement.bindText(i + 1, key);
+StoredValue StoredValueOf(const SqliteStatement& statement, int column) {
+  StoredValue value;
+  value.type = statement.columnType(column);
+  if (value.type == SQLITE_INTEGER) value.integer = statement.columnInt64(column);
+  if (value.type == SQLITE_FLOAT) value.real = statement.columnDouble(column);
+  return value;
+}
+
+bool BindStored(SqliteStatement& statement, int parameter, const Row& row, int column) {
+  const StoredValue& value = row.stored[static_cast<std::size_t>(column)];
+  const std::string& text = row.columns[static_cast<std::size_t>(column)];
+  switch (value.type) {
+    case SQLITE_INTEGER: return statement.bindInt64(parameter, value.integer);
+    case SQLITE_FLOAT: return statement.bindDouble(parameter, value.real);
+    case SQLITE_BLOB: return statement.bindBlob(parameter, text);
+    case SQLITE_NULL: return statement.bindNull(parameter);
+    default: return statement.bindText(parameter, text);
   }
-  if (withRowid) bound = bound && statement.bindInt64(index.keyCount + 1, from.rowid);
+}
+
+// Sets the position to the row found, or to the end of the table; a failed step is also
+// the end, with readStatus() saying why.
+void OpenTable::fetch(SqliteStatement& statement) {
+  auto use = statement.use();
+  position_ = Position{};
+  const int rc = statement.step();
+  if (rc == SQLITE_DONE) return;
+  if (rc != SQLITE_ROW) {
+    failRead(rc);
+    return;
+  }
+  position_.place = Place::OnRecord;
+  position_.row.rowid = statement.columnInt64(0);
+  for (int c = 0; c < ColumnCount; ++c) {
+    const auto column = static_cast<std::size_t>(c);
+    position_.row.stored[column] = StoredValueOf(statement, c + 1);
+    position_.row.columns[column] = statement.columnText(c + 1);
+  }
+}
+
+// Binds the first `keys` keys of `from` (and its rowid) and fetches.
+void OpenTable::fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
+                           bool withRowid) {
+  bool bound = true;
+  for (int i = 0; i < keys; ++i) bound = bound && BindStored(statement, i + 1, from, index.columns[static_cast<std::size_t>(i)]);
+  if (withRowid) bound = bound && statement.bindInt64(keys + 1, from.rowid);
   if (!bound) {
     auto use = statement.use();
-    return Position{};
+    failRead(db_.errorCode());
+    return;
   }
-  return fetch(statement);
+  fetch(statement);
 }
 
 void OpenTable::seek(LogIndex index, const std::vector<std::string>& keys) {
+  readStatus_ = Status::Ok();
   const LogIndexDefinition& definition = DefinitionOf(index);
   const int used = std::min(static_cast<int>(keys.size()), definition.keyCount);
   if (used == 0) {
@@ -230,19 +301,41 @@ void OpenTable::seek(LogIndex index, const std::vector<std::string>& keys) {
   for (int i = 0; i < used; ++i) {
     if (!statement.bindText(i + 1, keys[static_cast<std::size_t>(i)])) {
       auto use = statement.use();
-      position_ = Position{};
+      failRead(db_.errorCode());
       return;
     }
   }
-  position_ = fetch(statement);
+  fetch(statement);
+}
+
+// No row value is greater than one holding NULL, so then the keys are passed one level at a
+// time, from the last key to the first.
+void OpenTable::nextGreaterKeys(LogIndex index, const Row& from) {
+  const LogIndexDefinition& definition = DefinitionOf(index);
+  IndexStatements& s = statements(index);
+  const bool anyNull = std::ranges::any_of(definition.keys(), [&from](int column) {
+    return from.stored[static_cast<std::size_t>(column)].type == SQLITE_NULL;
+  });
+  if (!anyNull) {
+    fetchAfter(s.greaterKey, from, definition, definition.keyCount, false);
+    return;
+  }
+  for (int level = definition.keyCount - 1; level >= 0; --level) {
+    const int column = definition.columns[static_cast<std::size_t>(level)];
+    const bool afterNull = from.stored[static_cast<std::size_t>(column)].type == SQLITE_NULL;
+    fetchAfter(s.greaterAtLevel[static_cast<std::size_t>(level)][afterNull ? 1 : 0], from, definition,
+               afterNull ? level : level + 1, false);
+    if (position_.place != Place::End || !readStatus_) return;
+  }
 }
 
 void OpenTable::next(LogIndex index) {
   if (position_.place == Place::End) return;
+  readStatus_ = Status::Ok();
   const LogIndexDefinition& definition = DefinitionOf(index);
-  const Row from = position_.row;
-  position_ = fetchWithKeys(statements(index).sameKeyNext, from, definition, true);
-  if (position_.place == Place::End) position_ = fetchWithKeys(statements(index).greaterKey, from, definition, false);
+  const Row from = std::move(position_.row);
+  fetchAfter(statements(index).sameKeyNext, from, definition, definition.keyCount, true);
+  if (position_.place == Place::End && readStatus_) nextGreaterKeys(index, from);
 }
 
 bool OpenTable::bindColumns(SqliteStatement& statement, const Columns& columns) {
@@ -260,11 +353,27 @@ Status OpenTable::runChange(SqliteStatement& statement) {
 }
 
 Status OpenTable::insert(const QsoRecord& record) {
+  if (Status begun = runChange(begin_); !begun) return begun;
+  Status stored = insertWithLastSeq(record);
+  // The reason is taken before the rollback, which would replace SQLite's last error.
+  if (stored) stored = runChange(commit_);
+  if (!stored) (void)runChange(rollback_);
+  return stored;
+}
+
+// The QSO and the highest Seq given out go into one transaction, so a number survives the
+// deletion of its QSO without a sync of its own.
+Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
   if (!bindColumns(insert_, ColumnsOf(record))) {
     auto use = insert_.use();
     return sqliteFailure();
   }
-  return runChange(insert_);
+  if (Status inserted = runChange(insert_); !inserted) return inserted;
+  if (!raiseLastSeq_.bindInt64(1, static_cast<std::int64_t>(LeadingNumber(record.Seq)))) {
+    auto use = raiseLastSeq_.use();
+    return sqliteFailure();
+  }
+  return runChange(raiseLastSeq_);
 }
 
 Status OpenTable::update(const QsoRecord& record) {
@@ -276,8 +385,9 @@ Status OpenTable::update(const QsoRecord& record) {
   }
   if (Status changed = runChange(update_); !changed) return changed;
   if (sqlite3_changes(db_.get()) != 1) return failure("the current record is no longer in the log");
-  // The same record stays current, now with its new keys.
+  // The same record stays current, now with its new keys, stored as text.
   position_.row.columns = columns;
+  position_.row.stored.fill(StoredValue{});
   return Status::Ok();
 }
 
@@ -294,20 +404,47 @@ Status OpenTable::removeCurrent() {
   return Status::Ok();
 }
 
-int OpenTable::count() {
-  auto use = count_.use();
-  return count_.step() == SQLITE_ROW ? static_cast<int>(count_.columnInt64(0)) : 0;
+std::optional<int> OpenTable::countOf(SqliteStatement& statement) {
+  auto use = statement.use();
+  const int rc = statement.step();
+  readStatus_ = rc == SQLITE_ROW ? Status::Ok() : readFailure(rc);
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return static_cast<int>(statement.columnInt64(0));
 }
 
-int OpenTable::highestSeq() {
+std::optional<int> OpenTable::count() { return countOf(count_); }
+
+std::optional<int> OpenTable::highestSeq() {
   auto use = maxSeq_.use();
-  return maxSeq_.step() == SQLITE_ROW ? RoundToInt16(LeadingNumber(maxSeq_.columnText(0))) : 0;
+  const int rc = maxSeq_.step();
+  readStatus_ = rc == SQLITE_ROW ? Status::Ok() : readFailure(rc);
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return RoundToInt16(LeadingNumber(maxSeq_.columnText(0)));
 }
 
-int OpenTable::countMultiplier(std::string_view multiplier) {
-  auto use = countMultiplier_.use();
-  if (!countMultiplier_.bindText(1, multiplier)) return 0;
-  return countMultiplier_.step() == SQLITE_ROW ? static_cast<int>(countMultiplier_.columnInt64(0)) : 0;
+std::optional<int> OpenTable::storedLastSeq() { return countOf(lastSeq_); }
+
+std::optional<int> OpenTable::countMultiplier(std::string_view multiplier) {
+  if (!countMultiplier_.bindText(1, multiplier)) {
+    auto use = countMultiplier_.use();
+    readStatus_ = sqliteFailure();
+    return std::nullopt;
+  }
+  return countOf(countMultiplier_);
+}
+
+// The first failed step fails the whole count.
+std::optional<std::vector<LogStore::QsoGroup>> OpenTable::countGroups() {
+  auto use = groups_.use();
+  std::vector<LogStore::QsoGroup> groups;
+  int rc;
+  while ((rc = groups_.step()) == SQLITE_ROW) {
+    groups.push_back({groups_.columnText(0), groups_.columnText(1), groups_.columnText(2),
+                      static_cast<int>(groups_.columnInt64(3))});
+  }
+  readStatus_ = rc == SQLITE_DONE ? Status::Ok() : readFailure(rc);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return groups;
 }
 
 }  // namespace
@@ -369,7 +506,10 @@ bool LogStore::endOfTable() const {
   return position == nullptr || position->place == Place::End;
 }
 
-Status LogStore::readStatus() const { return Status::Ok(); }
+Status LogStore::readStatus() const {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->readStatus();
+}
 
 void LogStore::retrieve(QsoRecord& buffer) const {
   const Position* position = impl_->position();
@@ -391,12 +531,18 @@ Status LogStore::deleteCurrent() {
   return impl_->table->removeCurrent();
 }
 
-int LogStore::recordCount() { return impl_->table ? impl_->table->count() : 0; }
+std::optional<int> LogStore::recordCount() { return impl_->table ? impl_->table->count() : std::nullopt; }
 
-int LogStore::highestSeq() { return impl_->table ? impl_->table->highestSeq() : 0; }
+std::optional<int> LogStore::highestSeq() { return impl_->table ? impl_->table->highestSeq() : std::nullopt; }
 
-int LogStore::countMultiplier(std::string_view multiplier) {
-  return impl_->table ? impl_->table->countMultiplier(QsoRecord::FixedMultiplier(multiplier)) : 0;
+std::optional<int> LogStore::storedLastSeq() { return impl_->table ? impl_->table->storedLastSeq() : std::nullopt; }
+
+std::optional<int> LogStore::countMultiplier(std::string_view multiplier) {
+  return impl_->table ? impl_->table->countMultiplier(QsoRecord::FixedMultiplier(multiplier)) : std::nullopt;
+}
+
+std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
+  return impl_->table ? impl_->table->countGroups() : std::nullopt;
 }
 
 }  // namespace kvl

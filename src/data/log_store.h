@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,17 @@ enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx };
 
 class LogStore {
  public:
-  enum class OpenError { None, NotADatabase, Io };
+  enum class OpenError { None, NotADatabase, Damaged, Io };
+
+  // Why a log whose pages SQLite cannot read fails, after the file's name: the operator
+  // saves its QSOs with the sqlite3 tool.
+  static constexpr std::string_view DamagedReason = "damaged, see sqlite3 .recover";
+
+  // The number of QSOs with one Mode, Band and Multiplier, each read as text.
+  struct QsoGroup {
+    std::string mode, band, multiplier;
+    int count = 0;
+  };
 
   LogStore();
   ~LogStore();
@@ -25,8 +36,9 @@ class LogStore {
   LogStore& operator=(const LogStore&) = delete;
 
   // Opens an existing KVL.MDB; a missing table QSOS or index is created. A file that is
-  // not a database is left untouched and reported with openError() NotADatabase. Other
-  // stores and programs may open the file too; a second writer is kept off by KVL.LCK.
+  // not a database is left untouched and reported with openError() NotADatabase, one with
+  // damaged pages with Damaged and DamagedReason. Other stores and programs may open the
+  // file too; a second writer is kept off by KVL.LCK.
   Status open(const std::filesystem::path& file);
   // Creates a new database with the table and the six indexes in their order.
   Status create(const std::filesystem::path& file);
@@ -41,8 +53,8 @@ class LogStore {
   void seek(const std::vector<std::string>& keys);
   void moveNext();
   bool endOfTable() const;
-  // Ok, or why the last positioning call (setCurrentIndex, seek, moveNext) could not read
-  // the log: a damaged page or a failed step. endOfTable() is true then, so a walk over the
+  // Ok, or why the last positioning call (setCurrentIndex, seek, moveNext) or count could
+  // not read the log: a damaged page or a failed step. endOfTable() is true then, so a walk over the
   // log checks this when it reaches the end and never takes a failure for the last record.
   Status readStatus() const;
   // Copies the current record into the buffer (the buffer is unchanged at end of table).
@@ -54,11 +66,16 @@ class LogStore {
   // Removes the current record. The position stays where it stood: endOfTable() is false,
   // retrieve leaves the buffer alone, and moveNext goes on to the record after it.
   Status deleteCurrent();
-  int recordCount();
+  // Each of these is nothing when the log could not be read (or is not open), never 0.
+  std::optional<int> recordCount();
   // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).
-  int highestSeq();
+  std::optional<int> highestSeq();
+  // The highest Seq ever stored, kept when its QSO is deleted (table KVLSEQ).
+  std::optional<int> storedLastSeq();
   // The number of QSOs whose Multiplier is this code (one indexed look-up).
-  int countMultiplier(std::string_view multiplier);
+  std::optional<int> countMultiplier(std::string_view multiplier);
+  // Every QSO of the log in one grouped count (one pass over the table).
+  std::optional<std::vector<QsoGroup>> countGroups();
 
  private:
   struct Impl;

@@ -52,6 +52,17 @@ bool SqliteStatement::bindInt64(int parameter, std::int64_t value) {
   return sqlite3_bind_int64(stmt_.get(), parameter, value) == SQLITE_OK;
 }
 
+bool SqliteStatement::bindDouble(int parameter, double value) {
+  return sqlite3_bind_double(stmt_.get(), parameter, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindBlob(int parameter, std::string_view bytes) {
+  return sqlite3_bind_blob(stmt_.get(), parameter, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) ==
+         SQLITE_OK;
+}
+
+bool SqliteStatement::bindNull(int parameter) { return sqlite3_bind_null(stmt_.get(), parameter) == SQLITE_OK; }
+
 int SqliteStatement::step() { return sqlite3_step(stmt_.get()); }
 
 std::string SqliteStatement::columnText(int column) const {
@@ -61,6 +72,8 @@ std::string SqliteStatement::columnText(int column) const {
 }
 
 std::int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
+double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(stmt_.get(), column); }
+int SqliteStatement::columnType(int column) const { return sqlite3_column_type(stmt_.get(), column); }
 
 void SqliteStatement::reset() {
   sqlite3_reset(stmt_.get());

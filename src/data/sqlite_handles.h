@@ -52,11 +52,18 @@ class SqliteStatement {
   // Parameters count from 1; false when SQLite refused the value.
   bool bindText(int parameter, std::string_view text);
   bool bindInt64(int parameter, std::int64_t value);
+  bool bindDouble(int parameter, double value);
+  bool bindBlob(int parameter, std::string_view bytes);
+  bool bindNull(int parameter);
   int step();  // SQLITE_ROW, SQLITE_DONE or an error code
 
   // Columns count from 0; a NULL reads as an empty text.
   std::string columnText(int column) const;
   std::int64_t columnInt64(int column) const;
+  double columnDouble(int column) const;
+  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL, as stored; ask
+  // before reading the column as text, which converts the value.
+  int columnType(int column) const;
 
  private:
   void reset();

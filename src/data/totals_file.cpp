@@ -61,11 +61,6 @@ void ForEachStoredCounter(Snapshot& totals, Visit visit) {
 struct TotalsFile::Impl {
   RecordFile file;
 
-  Status write(int record, std::int16_t value) {
-    if (Status put = writeUnsynced(record, value); !put) return put;
-    return file.sync();
-  }
-
   Status writeUnsynced(int record, std::int16_t value) {
     if (!ValidRecord(record)) return NoSuchRecord(file.path(), record);
     RecordBytes bytes{};
@@ -76,12 +71,6 @@ struct TotalsFile::Impl {
   // Read, change and write back the record on disk, never a counter held in memory.
   template <typename Change>
   Status change(int record, Change newValue) {
-    if (Status put = changeUnsynced(record, newValue); !put) return put;
-    return file.sync();
-  }
-
-  template <typename Change>
-  Status changeUnsynced(int record, Change newValue) {
     if (!ValidRecord(record)) return NoSuchRecord(file.path(), record);
     RecordBytes bytes{};
     if (Status read = file.read(record, bytes); !read) return read;
@@ -104,7 +93,7 @@ std::int16_t TotalsFile::readValue(int record) const {
   return Decode(bytes.data());
 }
 
-Status TotalsFile::writeValue(int record, std::int16_t value) { return impl_->write(record, value); }
+Status TotalsFile::writeValue(int record, std::int16_t value) { return impl_->writeUnsynced(record, value); }
 
 Status TotalsFile::increment(int record) {
   return impl_->change(record, [](std::int64_t value) { return value + 1; });
@@ -121,10 +110,9 @@ Status TotalsFile::countQso(int multiplier, int bandModeRecord, std::int16_t las
     if (first && !s) first = std::move(s);
   };
   // Every record is attempted, so one bad write costs as little as it can.
-  if (multiplier > 0) keep(impl_->changeUnsynced(multiplier, plusOne));
-  keep(impl_->changeUnsynced(bandModeRecord, plusOne));
+  if (multiplier > 0) keep(impl_->change(multiplier, plusOne));
+  keep(impl_->change(bandModeRecord, plusOne));
   keep(impl_->writeUnsynced(LastSeqRecord, lastSeq));
-  keep(impl_->file.sync());
   return first;
 }
 

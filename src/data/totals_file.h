@@ -29,6 +29,8 @@ class TotalsFile {
   bool isOpen() const;
   bool isEmpty() const;
 
+  // KVL.DAT is a cache of the log that the start-up checks counter by counter, so a change
+  // to a record does not wait for the disk; writeAll, after a rebuild, does.
   // Records past the end read as 0; values beyond 16 bits are clamped.
   std::int16_t readValue(int record) const;
   Status writeValue(int record, std::int16_t value);
@@ -36,7 +38,7 @@ class TotalsFile {
   Status decrement(int record);  // never below 0
   Status writeAll(const TotalsSnapshot& totals);  // records 1..94, unused ones as zeros
   // One logged QSO: increments record `multiplier` (none when 0) and the band-and-mode
-  // record, and stores `lastSeq` in record 94, waiting for the disk once for all three.
+  // record, and stores `lastSeq` in record 94.
   Status countQso(int multiplier, int bandModeRecord, std::int16_t lastSeq);
   TotalsSnapshot readAll() const;
 

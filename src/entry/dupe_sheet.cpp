@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "console/log_walk.h"
+#include "console/open_log.h"
 #include "data/text.h"
 #include "entry/column_line.h"
 #include "entry/entry_file.h"
@@ -63,19 +67,21 @@ void AddPageHead(std::vector<std::string>& lines, const std::string& stationCall
   lines.insert(lines.end(), {" ", " "});
 }
 
-// The calls of one band and mode in Dupidx order, as many as the log holds for it.
-std::vector<std::string> ReadGroupCalls(Program& p, int mode, int band) {
+// The calls of one band and mode in Dupidx order, as many as the log holds for it; a read
+// that failed fails the sheet, which would otherwise miss calls.
+Status ReadGroupCalls(Program& p, SignalCheckedWalk& walk, int mode, int band, std::vector<std::string>& calls) {
   const std::string_view modeCode = ModeCodes[static_cast<std::size_t>(mode - 1)];
   const std::string_view bandCode = BandTable[static_cast<std::size_t>(band - 1)];
-  std::vector<std::string> calls;
   calls.reserve(static_cast<std::size_t>(std::max<int>(p.totals.BandModeCount[band][mode], 0)) + CallsPerPage);
   p.log.seek({std::string(modeCode), std::string(bandCode)});
   for (; !p.log.endOfTable(); p.log.moveNext()) {
+    walk.recordRead();
     p.log.retrieve(p.record);
-    if (p.record.Band != bandCode || p.record.Mode != modeCode) break;
+    if (p.record.Band != bandCode || p.record.Mode != modeCode) return Status::Ok();
     calls.push_back(TrimRight(p.record.Callsign));
   }
-  return calls;
+  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  return Status::Ok();
 }
 
 void ShowGroup(Screen& s, int mode, int band) {
@@ -114,12 +120,13 @@ Status WriteDupeSheet(Program& p, EntryFiles& files) {
   EntryFile file(p, files.name("DUP"));
   if (Status created = file.create(); !created) return created;
   const std::string year = ContestYear(p.settings.startDate, SheetYearPivot);
+  SignalCheckedWalk walk(p.keyboard);
   for (int mode = 1; mode <= 2; ++mode) {
     for (int band = 1; band <= 8; ++band) {
       ShowGroup(p.screen, mode, band);
-      const DupeGroup group{mode, band, MarkRepeats(ReadGroupCalls(p, mode, band))};
-      // A group cut short by an unreadable log would pass for a complete one.
-      if (Status read = p.log.readStatus(); !read) return read;
+      std::vector<std::string> calls;
+      if (Status read = ReadGroupCalls(p, walk, mode, band, calls); !read) return read;
+      const DupeGroup group{mode, band, MarkRepeats(std::move(calls))};
       file.writeLines(DupeGroupLines(p.settings.stationCall, year, group));
     }
   }

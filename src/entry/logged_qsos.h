@@ -16,7 +16,8 @@ std::size_t LoggedQsoLimit(const Program& p);
 // From Seq "0000" in sequence order, at most LoggedQsoLimit of them, so the listing, its
 // export and the electronic entry never disagree on which QSOs the entry holds. Each is
 // retrieved into p.record and handed to `visit` while the log stands on it; the first
-// failure `visit` returns stops the walk and is returned.
+// failure `visit` returns stops the walk and is returned, and so is a read of the log that
+// failed ("Cannot read <data path>KVL.MDB: <reason>"). Throws TerminationRequested.
 Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
 
 }  // namespace kvl

@@ -94,24 +94,31 @@ class EditScreen {
     }
     if (LeadingNumber(text) == 0 || text.size() > 4) return Step::SeqPrompt;
     text.insert(0, 4 - text.size(), '0');
-    if (!findRecord(text)) {
-      p_.screen.bell();
-      PrintLabel(p_.screen, 24, 1, "*** Record not found ***");
-      return Step::SeqPrompt;
+    switch (findRecord(text)) {
+      case Found::Record: return Step::RecordView;
+      case Found::Nothing:
+        p_.screen.bell();
+        PrintLabel(p_.screen, 24, 1, "*** Record not found ***");
+        return Step::SeqPrompt;
+      case Found::ReadFailed:
+        ShowLogReadFailure(p_, p_.log.readStatus());
+        return Step::SeqPrompt;
     }
-    return Step::RecordView;
+    return Step::SeqPrompt;
   }
 
   std::string lastSeqText() const { return FourDigits(p_.totals.LastSeq); }
 
+  enum class Found { Record, Nothing, ReadFailed };
+
   // The first QSO at or after the sequence number, so a deleted number shows the next one.
-  bool findRecord(const std::string& seq) {
+  Found findRecord(const std::string& seq) {
     p_.log.setCurrentIndex(LogIndex::Seqidx);
     p_.log.seek({seq});
-    if (p_.log.endOfTable()) return false;
+    if (p_.log.endOfTable()) return p_.log.readStatus() ? Found::Nothing : Found::ReadFailed;
     p_.log.retrieve(p_.record);
     booked_ = {TrimRight(p_.record.Mode), p_.record.Band, TrimRight(p_.record.Multiplier)};
-    return true;
+    return Found::Record;
   }
 
   Step recordView() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/field_input.h"
+#include "console/log_walk.h"
 #include "console/open_log.h"
 #include "data/text.h"
 #include "maintenance/search_query.h"
@@ -42,7 +43,7 @@ KeyCode AskField(Program& p, int row, int col, int width, int style, int bg) {
 class Listing {
  public:
   Listing(Program& p, SearchParameters parameters)
-      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)) {}
+      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), walk_(p.keyboard) {}
 
   void run() {
     Step step = Step::DrawPage;
@@ -76,7 +77,8 @@ class Listing {
   }
 
   Step readRecord() {
-    if (p_.log.endOfTable()) return Step::Completed;
+    if (p_.log.endOfTable()) return endOfWalk();
+    walk_.recordRead();
     PrintAt(p_.screen, 7, PromptRow, 12, "Searching file....                         ");
     p_.log.retrieve(p_.record);
     switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
@@ -107,6 +109,14 @@ class Listing {
     return Step::MoveNext;
   }
 
+  // The end of the table, or a page that could not be read, which is no "not found".
+  Step endOfWalk() {
+    const Status read = p_.log.readStatus();
+    if (read) return Step::Completed;
+    ShowLogReadFailure(p_, read);
+    return Step::Done;
+  }
+
   void completed() {
     PrintAt(p_.screen, 7, PromptRow, 12, "Search completed. Press CR to continue...");
     AskField(p_, PromptRow, 53, 0, 0, p_.settings.logBackground);
@@ -115,6 +125,7 @@ class Listing {
   Program& p_;
   SearchParameters parameters_;
   SearchPlan plan_;
+  SignalCheckedWalk walk_;
   int counter_ = 1;
 };
 

@@ -49,6 +49,7 @@ DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, st
     firstOfScan = false;
     log.moveNext();
   }
+  if (log.endOfTable()) result.read = log.readStatus();
   log.setCurrentIndex(LogIndex::Seqidx);
   return result;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/log_store.h"
+#include "platform/status.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -20,6 +21,8 @@ struct DupeResult {
   std::string gmt, seq, number;
   // The Multiplier of the first record of the scan (trailing blanks removed).
   std::optional<std::string> defaultLocation;
+  // Why the scan could not read the log to its end: then no dupe is known either way.
+  Status read = Status::Ok();
 };
 
 // Scans Callidx for the base call and leaves Seqidx current; `buffer` holds the last

@@ -112,7 +112,7 @@ TEST(LogStoreCrash, EveryInsertThatReturnedSurvivesAKillAtARandomPoint) {
     for (int seq : acknowledged) EXPECT_TRUE(stored.count(seq)) << "QSO " << seq << " was lost in round " << round;
     // At most the one insert that was committed but not yet reported may be extra per round.
     EXPECT_LE(stored.size(), acknowledged.size() + static_cast<std::size_t>(round + 1));
-    nextSeq = log.highestSeq() + 1;
+    nextSeq = log.highestSeq().value() + 1;
     acknowledged.insert(stored.begin(), stored.end());
     log.close();
     EXPECT_EQ(IntegrityCheck(file), "ok");

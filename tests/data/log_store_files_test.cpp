@@ -60,6 +60,8 @@ std::string SqliteFileStart() { return std::string("SQLite format 3\0", 16); }
 struct ForeignCase {
   const char* name;
   std::string contents;
+  // A file that starts as a database but cannot be read as one is a damaged log.
+  LogStore::OpenError error = LogStore::OpenError::NotADatabase;
 };
 
 class ForeignFile : public ::testing::TestWithParam<ForeignCase> {};
@@ -73,7 +75,7 @@ TEST_P(ForeignFile, IsRefusedByOpenAndCreateAndLeftAsItWas) {
     const Status status = creating ? log.create(file) : log.open(file);
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(log.openError(), LogStore::OpenError::NotADatabase);
+    EXPECT_EQ(log.openError(), GetParam().error);
     EXPECT_NE(status.message().find(file.string()), std::string::npos) << status.message();
     EXPECT_TRUE(ReadFileBytes(file) == GetParam().contents) << "the file was changed";
   }
@@ -101,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(LogStore, ForeignFile,
                          ::testing::Values(ForeignCase{"Text", "Contest notes, not a log\r\n"},
                                            ForeignCase{"OneByte", "x"},
                                            ForeignCase{"RandomBytes", RandomBytes()},
-                                           ForeignCase{"HeaderOnly", SqliteFileStart()},
-                                           ForeignCase{"DamagedSchemaPage", Damaged()}),
+                                           ForeignCase{"HeaderOnly", SqliteFileStart(), LogStore::OpenError::Damaged},
+                                           ForeignCase{"DamagedSchemaPage", Damaged(), LogStore::OpenError::Damaged}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogStoreFile, CreateMakesTheTableAndTheSixIndexesInTheirOrder) {
@@ -173,6 +175,48 @@ TEST(LogStoreFile, MissingOrMisbuiltIndexesAreMadeAndTheRecordsStay) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   EXPECT_EQ(IndexColumns(db, "Multidx"), Texts{"Multiplier"});
+}
+
+TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes) {
+  TempDir dir;
+  {
+    LogStore log;
+    ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+    ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "W1AW")).ok());
+    ASSERT_TRUE(log.insert(Qso(7, "PH", " 40", "K6ABC")).ok());
+  }
+  {
+    // As a log from before the table was made.
+    RawDatabase db(dir / "KVL.MDB");
+    db.run("DROP TABLE KVLSEQ; PRAGMA user_version = 0;");
+  }
+  const auto openAndClose = [&dir] {
+    LogStore log;
+    EXPECT_TRUE(log.open(dir / "KVL.MDB").ok());
+  };
+  openAndClose();
+  openAndClose();
+
+  RawDatabase db(dir / "KVL.MDB");
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"1"});
+  EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
+  EXPECT_EQ(db.rows("SELECT name || ' ' || type FROM pragma_table_info('QSOS')"),
+            (Texts{"Seq TEXT", "Band TEXT", "Mode TEXT", "Gmt TEXT", "Callsign TEXT", "Number TEXT", "Multiplier TEXT",
+                   "NewMult TEXT"}));
+  EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+TEST(LogStoreFile, TheHighestSeqStoredOutlivesItsQso) {
+  TempDir dir;
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "W1AW")).ok());
+  ASSERT_TRUE(log.insert(Qso(2, "CW", " 20", "K6ABC")).ok());
+  log.setCurrentIndex(LogIndex::Seqidx);
+  log.seek({"0002"});
+  ASSERT_TRUE(log.deleteCurrent().ok());
+  EXPECT_EQ(log.highestSeq(), 1);
+  EXPECT_EQ(log.storedLastSeq(), 2);
 }
 
 TEST(LogStoreFile, ATableQsosOfOtherColumnsIsSomeoneElsesAndStaysUntouched) {
@@ -300,6 +344,9 @@ TEST(LogStoreFile, EveryPositionedLookUpSearchesItsIndex) {
     const std::string uses = "INDEX " + std::string(index.name);
     std::vector<std::string> searches{SameKeyNextSql(index), GreaterKeySql(index)};
     for (int keys = 1; keys <= index.keyCount; ++keys) searches.push_back(SeekSql(index, keys));
+    for (int level = 0; level < index.keyCount; ++level) {
+      for (bool afterNull : {false, true}) searches.push_back(GreaterAtLevelSql(index, level, afterNull));
+    }
     for (const std::string& sql : searches) {
       const std::string detail = plan(sql);
       EXPECT_NE(detail.find("SEARCH QSOS USING "), std::string::npos) << sql << " -> " << detail;

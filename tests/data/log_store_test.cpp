@@ -240,7 +240,8 @@ TEST(LogStoreClosed, EveryOperationOnAClosedStoreIsHarmless) {
   EXPECT_FALSE(log.insert(Qso(1, "CW", " 20", "K6ABC")).ok());
   EXPECT_FALSE(log.update(Qso(1, "CW", " 20", "K6ABC")).ok());
   EXPECT_FALSE(log.deleteCurrent().ok());
-  EXPECT_EQ(log.recordCount(), 0);
+  EXPECT_EQ(log.recordCount(), std::nullopt) << "a closed log has no count, not 0";
+  EXPECT_FALSE(log.readStatus().ok());
   EXPECT_EQ(log.currentIndex(), LogIndex::Callidx);
 }
 

@@ -59,7 +59,7 @@ void WriteThreeQsoLog(ProgramFixture& f) {
 int LoggedQsos(const fs::path& mdb) {
   LogStore store;
   EXPECT_TRUE(store.open(mdb).ok());
-  return store.recordCount();
+  return store.recordCount().value_or(-1);
 }
 
 // The screen at every wait for a key; at the first key of the dialog the setup is changed

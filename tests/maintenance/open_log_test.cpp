@@ -167,22 +167,22 @@ TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
 TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
-  // The same number of QSOs, multipliers and last number as the log, but on another band
-  // and mode: only a load, not a scan, gives these totals.
+  // Every counter as the log gives it, and a last number above the log's (numbers given
+  // out to QSOs since deleted): only a load, not a scan, keeps that number.
   TotalsSnapshot file;
-  file.bandModeCount[3][2] = 3;
+  file.bandModeCount[4][1] = 3;
   file.multWorked[1] = file.multWorked[2] = file.multWorked[3] = 1;
-  file.lastSeq = 3;
+  file.lastSeq = 7;
   WriteTotals(f.file("KVL.DAT"), file);
   const std::string bytesBefore = ReadFileBytes(f.file("KVL.DAT"));
 
   auto p = f.startProgram();
   EXPECT_EQ(f.screen.rowText(24), AfterOpenStep(ScanMessage)) << "no progress counter";
-  EXPECT_EQ(p->totals.BandModeCount[3][2], 3);
-  EXPECT_EQ(p->totals.BandModeCount[4][1], 0);
+  EXPECT_EQ(p->totals.BandModeCount[4][1], 3);
+  EXPECT_EQ(p->totals.LastSeq, 7);
   EXPECT_EQ(p->totals.MultCount, 3);
   EXPECT_EQ(p->totals.QsoCount, 3);
-  EXPECT_FLOAT_EQ(p->totals.Score, 18);
+  EXPECT_FLOAT_EQ(p->totals.Score, 27);
   EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
 }
 
@@ -222,6 +222,69 @@ TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
     EXPECT_EQ(p->totals.LastSeq, 3);
     EXPECT_EQ(p->totals.MultCount, 3);
     EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), p->totals.snapshot());
+  }
+}
+
+// Twelve QSOs on two bands and both modes, so that counters can be moved between records
+// without changing the total.
+std::vector<QsoRecord> TwoBandQsos() {
+  std::vector<QsoRecord> records;
+  for (int seq = 1; seq <= 6; ++seq) records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", Counties.entry(seq)));
+  for (int seq = 7; seq <= 12; ++seq) records.push_back(Qso(seq, " 40", seq % 2 ? "CW" : "PH", "W" + std::to_string(seq) + "BB", Counties.entry(1)));
+  return records;
+}
+
+TEST(OpenLog, ATotalsFileWithTheRightTotalButWrongCountersIsRebuilt) {
+  struct Case {
+    const char* name;
+    std::function<void(TotalsSnapshot&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"CW and phone swapped on one band", [](TotalsSnapshot& t) { std::swap(t.bandModeCount[4][1], t.bandModeCount[4][2]); }},
+      {"one record 5 short, another 5 over",
+       [](TotalsSnapshot& t) {
+         t.bandModeCount[4][1] = static_cast<std::int16_t>(t.bandModeCount[4][1] - 5);
+         t.bandModeCount[3][2] = static_cast<std::int16_t>(t.bandModeCount[3][2] + 5);
+       }},
+      {"one multiplier short, another over",
+       [](TotalsSnapshot& t) {
+         --t.multWorked[1];
+         ++t.multWorked[2];
+       }},
+      {"the last number below the highest Seq", [](TotalsSnapshot& t) { t.lastSeq = 11; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), TwoBandQsos());
+    const TotalsSnapshot rebuilt = f.startProgram()->totals.snapshot();
+    TotalsSnapshot file = rebuilt;
+    c.damage(file);
+    WriteTotals(f.file("KVL.DAT"), file);
+
+    auto p = f.startProgram();
+    EXPECT_EQ(p->totals.snapshot(), rebuilt);
+    EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), rebuilt);
+  }
+}
+
+TEST(OpenLog, TheNumberOfADeletedLastQsoIsNotGivenOutAgain) {
+  for (bool withTotalsFile : {true, false}) {
+    SCOPED_TRACE(withTotalsFile ? "KVL.DAT kept" : "KVL.DAT lost");
+    ProgramFixture f;
+    WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
+    {
+      auto p = f.startProgram();
+      p->log.setCurrentIndex(LogIndex::Seqidx);
+      p->log.seek({"0003"});
+      ASSERT_TRUE(p->log.deleteCurrent().ok());
+      // KVL.DAT left as a kill before its update would leave it: counting the deleted QSO.
+    }
+    if (!withTotalsFile) fs::remove(f.file("KVL.DAT"));
+
+    auto p = f.startProgram();
+    EXPECT_EQ(p->totals.QsoCount, 2);
+    EXPECT_EQ(p->totals.LastSeq, 3) << "the next QSO would be given Seq 0003 again";
   }
 }
 

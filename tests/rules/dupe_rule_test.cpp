@@ -45,7 +45,7 @@ class DupeCheck : public ::testing::Test {
     for (const QsoRecord& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
   }
   DupeResult check(std::string_view call, std::string_view mode, std::string_view band) {
-    return CheckDupe(log, buffer, call, mode, band, static_cast<std::int16_t>(log.recordCount()));
+    return CheckDupe(log, buffer, call, mode, band, static_cast<std::int16_t>(log.recordCount().value()));
   }
 
   TempDir dir;
