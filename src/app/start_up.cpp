@@ -2,6 +2,7 @@
 #include "app/start_up.h"
 
 #include "console/field_input.h"
+#include "console/open_log.h"
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
@@ -9,10 +10,11 @@
 namespace kvl {
 namespace {
 
-// A transmitter left keyed by a run that was killed comes up now, not at the first sending.
-// A port that cannot be had is said when CW is first sent, as before.
+// A transmitter left keyed by a run that was killed comes up now, not at the first sending;
+// but the port of a log another KVL holds is that KVL's. A port that cannot be had is said
+// when CW is first sent, as before.
 void LiftKeyLineOfTheCwPort(Program& p) {
-  if (p.settings.cwPort >= 1 && p.settings.cwPort <= 4) p.keyLine.open(p.settings.cwPort);
+  if (OwnsLog(p) && p.settings.cwPort >= 1 && p.settings.cwPort <= 4) p.keyLine.open(p.settings.cwPort);
 }
 
 }  // namespace
@@ -26,11 +28,14 @@ void StartUp(Program& p) {
   Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
   p.multipliers = DetermineHomeLocation(p.settings.location);
+  // A lock that cannot be taken for another reason is told by the open step, with the file.
+  (void)ClaimLog(p);
   LiftKeyLineOfTheCwPort(p);
   p.screen.setColors(7, 0);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.
   if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), 2);
+  if (p.logLock.heldElsewhere()) ShowMessage(p.screen, p.keyboard, LogInUseText(p), 2);
 }
 
 }  // namespace kvl

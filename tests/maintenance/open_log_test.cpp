@@ -21,6 +21,7 @@
 #include "data/text.h"
 #include "data/totals_file.h"
 #include "harness/program_fixture.h"
+#include "platform/log_lock.h"
 
 namespace kvl::test {
 namespace {
@@ -409,6 +410,31 @@ TEST(OpenLog, ADiskThatRefusesTheTotalsKeepsTheLogClosed) {
 
 // The operator frees the disk or fixes the directory: the next key that needs the log opens
 // it, rather than repeating why it was closed.
+// The start opens the CW port to lift a key a killed run left down, but the port of a log
+// another KVL holds is that KVL's: the second one never touches it and says whose the log is.
+TEST(OpenLog, TheStartLiftsTheCwPortOnlyOfALogItOwns) {
+  for (const bool heldElsewhere : {false, true}) {
+    SCOPED_TRACE(heldElsewhere ? "another KVL holds the log" : "the log is this KVL's");
+    ProgramFixture f;
+    f.writeSetup("N6XX", "SCLA", 25, 1);
+    LogLock otherKvl;
+    if (heldElsewhere) {
+      ASSERT_TRUE(otherKvl.acquire(f.file("KVL.LCK")).ok());
+    }
+    std::string startMessage;
+    f.keyboard.beforeRead = [&](int read) {
+      if (read == 1) startMessage = f.screen.rowText(24);
+    };
+    f.keyboard.press(Keys::Enter).press(Keys::Esc);
+    f.run();
+
+    EXPECT_EQ(f.keyLine.opened, heldElsewhere ? std::vector<int>{} : std::vector<int>{1});
+    if (heldElsewhere) {
+      EXPECT_EQ(startMessage.substr(0, 52), "KVL.MDB is in use by another KVL (KVL.LCK is locked)");
+    }
+  }
+}
+
 TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
   ProgramFixture f;
   WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
