@@ -21,6 +21,7 @@
 #include "data/setup_file.h"
 #include "data/totals_file.h"
 #include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/key_line.h"
 #include "platform/keyboard.h"
 #include "platform/log_lock.h"
@@ -41,6 +42,7 @@ struct Platform {
   KeyLine& keyLine;
   Speaker& speaker;
   std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
+  EventLoop& loop;
 };
 
 // Where a screen hands control when it is left.
