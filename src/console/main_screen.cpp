@@ -201,7 +201,7 @@ void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
 void RedrawMainScreen(Program& p) {
   p.screen.setColors(7, 0);
   DrawMainFrame(p);
-  if (p.totals.QsoCount == 0) {
+  if (p.session.reopenDue()) {
     OpenLog(p);
     if (p.fatalError) return;
   }

@@ -19,7 +19,7 @@ void PrintBlankEntryLine(Screen& screen);
 void PushRecentQso(Program& p, const RecentQso& qso);
 void ShowDefaultNumber(Program& p, std::string_view number);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
-// Colours 7 on 0, the frame, OpenLog when QsoCount is 0, then the three boxes.
+// Colours 7 on 0, the frame, OpenLog when the session says the open step is due, then the three boxes.
 void RedrawMainScreen(Program& p);
 
 }  // namespace kvl

@@ -205,6 +205,7 @@ void Finish(Program& p) {
 }
 
 void RunOpenSteps(Program& p, Telling telling) {
+  p.session.reopened();
   int logRecords = 0;
   OpenStep step = OpenStep::OpenFiles;
   while (step != OpenStep::Done) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/log_session.h"
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
@@ -16,10 +17,8 @@
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
-#include "data/log_store.h"
 #include "data/qso_record.h"
 #include "data/setup_file.h"
-#include "data/totals_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/key_line.h"
@@ -28,7 +27,6 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
-#include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -75,9 +73,12 @@ class Program {
   MultiplierChoice multipliers;
   CwMessageTexts cwMessages;
   CwKeyer keyer;
-  LogStore log;
-  TotalsFile totalsFile;
-  ContestTotals totals;
+  // The log and its totals; the three names below are the session's own members, kept so
+  // that every screen reads them as before.
+  LogSession session;
+  LogStore& log = session.log;
+  TotalsFile& totalsFile = session.totalsFile;
+  ContestTotals& totals = session.totals;
   QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;

@@ -244,7 +244,7 @@ class EditScreen {
       p_.recent = RecentQsos{};
       p_.entry.previousMode.clear();
       p_.entry.previousBand.clear();
-      p_.totals.QsoCount = 0;
+      p_.session.requestReopen();
     }
     return NextStep::MainScreenEntry;
   }

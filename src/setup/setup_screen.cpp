@@ -118,8 +118,8 @@ NextStep Leave(Program& p, const SetupSession& session) {
   ApplyColorRules(p.settings);
   if (session.locationChanged) return NextStep::Restart;
   if (session.pathChanged) {
-    // A count of 0 makes the redraw open the log at the new path.
-    p.totals.QsoCount = 0;
+    // The redraw opens the log at the new path.
+    p.session.requestReopen();
     return NextStep::MainScreenEntry;
   }
   p.settings.SideToneHz = SideToneFrequency(p.settings.sideToneValue);

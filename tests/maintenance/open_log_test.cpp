@@ -186,6 +186,22 @@ TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
 }
 
+// A redraw of a log with QSOs draws the totals it has; only a screen's request counts again.
+TEST(OpenLog, ARedrawOpensTheLogAgainOnlyWhenAskedTo) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  auto p = f.startProgram();
+  ASSERT_EQ(p->totals.QsoCount, 2);
+  ASSERT_TRUE(p->log.insert(NumberedQsos(3, Counties).back()).ok());
+
+  RedrawMainScreen(*p);
+  EXPECT_EQ(p->totals.QsoCount, 2) << "drawing alone does not open the log";
+  p->session.requestReopen();
+  RedrawMainScreen(*p);
+  EXPECT_EQ(p->totals.QsoCount, 3);
+  EXPECT_FALSE(p->session.reopenDue()) << "one request, one open step";
+}
+
 TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
   struct Case {
     const char* name;
