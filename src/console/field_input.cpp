@@ -36,34 +36,36 @@ void PrintClipped(Screen& screen, int row, int col, std::string_view text) {
 
 std::string Repeated(char code, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), code); }
 
-bool TypesInFieldColours(int style) { return style >= 0 && style <= 5; }
-bool UsesReverseColours(int style) { return style == 6 || style == 9; }
-char FillCharacter(int style) { return style == 0 || style == 2 ? ' ' : '_'; }
+bool TypesInFieldColours(FieldStyle style) { return style >= FieldStyle::Plain && style <= FieldStyle::Angled; }
+bool UsesReverseColours(FieldStyle style) { return style == FieldStyle::Reverse || style == FieldStyle::ReverseBlankNoKey; }
+char FillCharacter(FieldStyle style) { return style == FieldStyle::Plain || style == FieldStyle::Triangles ? ' ' : '_'; }
+// Styles that draw a character left of the field need a column for it.
+bool MovesOffColumnOne(FieldStyle style) { return style >= FieldStyle::UnderscoredTriangles; }
 
 void DrawDecoration(Screen& screen, const FieldCall& f) {
   const std::string fill = Repeated('_', f.width);
   const std::string blanks = Repeated(' ', f.width);
   switch (f.style) {
-    case 1:
+    case FieldStyle::Underscored:
       PrintClipped(screen, f.row, f.col, fill);
       break;
-    case 2:
+    case FieldStyle::Triangles:
       PrintClipped(screen, f.row, f.col - 1, std::string(1, RightTriangle));
       PrintClipped(screen, f.row, f.col + f.width, std::string(1, LeftTriangle));
       break;
-    case 3:
+    case FieldStyle::UnderscoredTriangles:
       PrintClipped(screen, f.row, f.col - 1, RightTriangle + fill + LeftTriangle);
       break;
-    case 4:
+    case FieldStyle::Bracketed:
       PrintClipped(screen, f.row, f.col - 1, "[" + fill + "]");
       break;
-    case 5:
+    case FieldStyle::Angled:
       PrintClipped(screen, f.row, f.col - 1, "<" + fill + ">");
       break;
-    case 6:
+    case FieldStyle::Reverse:
       PrintClipped(screen, f.row, f.col - 1, " " + fill + " ");
       break;
-    case 9:
+    case FieldStyle::ReverseBlankNoKey:
       PrintClipped(screen, f.row, f.col - 1, " " + blanks + " ");
       break;
     default:
@@ -159,12 +161,12 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
   if (f.fg == 0 && f.bg == 0) f.fg = 15;
   NormalColors(screen);
   f.text.clear();
-  if (f.style >= 3 && f.col == 1) f.col = 2;
+  if (MovesOffColumnOne(f.style) && f.col == 1) f.col = 2;
 
   if (TypesInFieldColours(f.style)) screen.setColors(f.fg, f.bg);
   else if (UsesReverseColours(f.style)) ReverseColors(screen);
   DrawDecoration(screen, f);
-  if (f.style == 9) {
+  if (f.style == FieldStyle::ReverseBlankNoKey) {
     RedrawTypedText(screen, f);
     return;
   }
@@ -241,7 +243,7 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.col = static_cast<std::int16_t>(place.col);
   field.width = static_cast<std::int16_t>(place.width);
   field.minLength = 0;
-  field.style = static_cast<std::int16_t>(place.style);
+  field.style = place.style;
   field.fg = static_cast<std::int16_t>(place.fg);
   field.bg = static_cast<std::int16_t>(place.bg);
   field.characters = place.characters;

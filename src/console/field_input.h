@@ -26,6 +26,21 @@ int FunctionKeyNumber(KeyCode key);
 // ASCII only, so the log's text stays plain and valid UTF-8.
 enum class FieldCharacters : std::int8_t { Any, PrintableAscii };
 
+// How a field is decorated and coloured while it is read. Where a style draws an opening
+// character it stands left of the field and the closing one right of it.
+enum class FieldStyle : std::int8_t {
+  Plain = 0,                  // nothing drawn, typed in the field's colours
+  Underscored = 1,            // the width in "_"
+  Triangles = 2,              // a triangle on each side, no fill
+  UnderscoredTriangles = 3,   // triangles around the "_" fill
+  Bracketed = 4,              // "[", the fill, "]"
+  Angled = 5,                 // "<", the fill, ">"
+  Reverse = 6,                // the fill between blanks, in reverse colours
+  NormalColours = 7,          // nothing drawn, typed in the normal colours
+  NormalColoursToo = 8,       // the same as NormalColours
+  ReverseBlankNoKey = 9,      // a blank reverse field, and no key is read
+};
+
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
   std::int16_t row = 1;
@@ -33,7 +48,7 @@ struct FieldCall {
   std::int16_t width = 0;
   std::int16_t minLength = 0;
   KeyCode key = KeyCode::Enter;
-  std::int16_t style = 0;
+  FieldStyle style = FieldStyle::Plain;
   std::int16_t fg = 7;
   std::int16_t bg = 0;
   std::string text;
@@ -47,7 +62,7 @@ struct FieldPlace {
   int row = 1;
   int col = 1;
   int width = 0;
-  int style = 0;
+  FieldStyle style = FieldStyle::Plain;
   int fg = 15;
   int bg = 0;
   FieldCharacters characters = FieldCharacters::Any;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int LineEndCol = 56;
 constexpr int MessageRow = 24;
-constexpr int FieldStyleUnderscores = 1;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 
 void ReadEntryField(Program& p, EntryColumn column) {
   GetFieldAt(p.screen, p.keyboard, p.field,
-             {EntryRow, column.col, column.width, FieldStyleUnderscores, p.settings.foreground, p.settings.logBackground,
+             {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground, p.settings.logBackground,
               FieldCharacters::PrintableAscii});
 }
 

@@ -61,7 +61,7 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 bool AskToPrintEntry(Program& p) {
   DrawEntryScreen(p);
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, 0, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, FieldStyle::Plain, 15, 0});
   return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
 }
 

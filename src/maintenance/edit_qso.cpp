@@ -43,7 +43,7 @@ void DrawEditBox(Screen& screen) {
 
 KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, 1, 15, 0, characters});
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, FieldStyle::Underscored, 15, 0, characters});
   return field.key;
 }
 

@@ -21,7 +21,7 @@ std::string AskToInitialize(Program& p) {
   s.setColors(7, 0);
   s.printAt(9, 18, "Initialize Log File? Yes/No:");
   FieldCall& field = p.field;
-  GetFieldAt(s, p.keyboard, field, {9, 47, 3, 0, 15, 0});
+  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, 15, 0});
   return ToUpper(field.text);
 }
 

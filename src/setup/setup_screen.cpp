@@ -23,7 +23,7 @@ struct SetupSession {
   SetupItem item = SetupItem::StationCall;
 };
 
-void ReadField(Program& p, int row, int col, int width, int style) {
+void ReadField(Program& p, int row, int col, int width, FieldStyle style) {
   GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, 15, 0});
 }
 
@@ -31,7 +31,7 @@ void ReadField(Program& p, int row, int col, int width, int style) {
 SetupStep AskForItem(Program& p, SetupSession& session) {
   NormalColors(p.screen);
   p.screen.printAt(21, 10, "Enter item number to change or press ESC to exit...     ");
-  ReadField(p, 21, 61, 2, 0);
+  ReadField(p, 21, 61, 2, FieldStyle::Plain);
   if (p.field.key == KeyCode::Esc) return SetupStep::Leave;
   if (p.field.key == KeyCode::F3) return SetupStep::Save;
   if (p.field.key != KeyCode::Enter) return SetupStep::MenuPrompt;
@@ -86,7 +86,7 @@ void NoteAccepted(Program& p, SetupSession& session) {
 void EditItem(Program& p, SetupSession& session) {
   const SetupItemField field = SetupItemLayout(session.item);
   for (;;) {
-    ReadField(p, field.row, field.col, field.width, 1);
+    ReadField(p, field.row, field.col, field.width, FieldStyle::Underscored);
     if (p.field.key == KeyCode::Esc || p.field.text.empty()) return;
     const std::string typed = p.field.text;
     if (session.item == SetupItem::DataPath && !DataPathUsable(p, typed)) continue;
