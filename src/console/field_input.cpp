@@ -1,5 +1,5 @@
 // GetField, the one line editor every screen reads through, and the shared screen services:
-// the row-24 message, the titled frame, the row-25 key bar and the two colour settings.
+// the titled frame, the row-25 key bar and the two colour settings.
 #include "console/field_input.h"
 
 #include <algorithm>
@@ -9,9 +9,6 @@ namespace kvl {
 
 namespace {
 
-constexpr int MessageRow = 24;
-constexpr int MessagePromptCol = 60;
-constexpr std::size_t MessageTextLength = 60;
 constexpr int KeyBarRow = 25;
 constexpr int KeyBarSlot = 9;
 constexpr std::size_t KeyBarLabelLength = 8;
@@ -181,16 +178,6 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
     }
   }
   RedrawTypedText(screen, f);
-}
-
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind) {
-  if (kind != 0) screen.bell();
-  screen.moveTo(MessageRow, 1);
-  if (kind == 0 || kind == 2) screen.print(text.substr(0, MessageTextLength));
-  else if (kind == 1) screen.print("INVALID ENTRY");
-  screen.printAt(MessageRow, MessagePromptCol, kind == 2 ? "Return to recover " : "Return to continue ");
-  keyboard.read();
-  screen.printAt(MessageRow, 1, std::string(Screen::Cols, ' '));
 }
 
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title) {

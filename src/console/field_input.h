@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/message_line.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -71,7 +72,6 @@ struct FieldPlace {
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
 // Fills the shared block with the place (minLength 0) and reads the field into it.
 void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place);
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
 void NormalColors(Screen& screen);

@@ -20,7 +20,6 @@
 namespace kvl {
 namespace {
 
-constexpr int MessageRow = 24;
 constexpr int ProgressCol = 75;
 
 enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, ReadFailed, Done };
@@ -28,8 +27,6 @@ enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Fin
 // A failure of the open step is told at once when the operator only waits for the log; a
 // key that needs the log tells it in its own words.
 enum class Telling { AtOnce, Later };
-
-void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
 
 // The reason alone: the file is named once, as the operator typed its path.
 std::string DataFileReason(const Program& p, std::string_view name, const Status& status) {
@@ -55,14 +52,14 @@ void LeaveClosed(Program& p, std::string_view action, std::string_view name, con
   CloseBoth(p);
   p.logClosedFile = p.settings.dataPath + std::string(name);
   p.logClosedReason = DataFileProblem(p, name, status);
-  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), 2);
+  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), MessageKind::Problem);
 }
 
 void LeaveInUse(Program& p, Telling telling) {
   CloseBoth(p);
   p.logClosedFile = p.settings.dataPath + "KVL.MDB";
   p.logClosedReason = LogInUseText(p);
-  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), 2);
+  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), MessageKind::Problem);
 }
 
 // A directory that cannot be written is named as before, for the log it keeps the operator
@@ -95,7 +92,7 @@ bool OpenOrCreateTable(Program& p, Telling telling) {
     LeaveClosed(p, "Cannot open", "KVL.MDB", opened, telling);
     return false;
   }
-  p.screen.printAt(MessageRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
+  p.screen.printAt(MessageLineRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (created) return true;
   LeaveClosed(p, "Cannot create", "KVL.MDB", created, telling);
@@ -113,7 +110,7 @@ bool OpenFiles(Program& p, Telling telling) {
     LeaveUnlocked(p, locked, inUseTold ? Telling::Later : telling);
     return false;
   }
-  p.screen.printAt(MessageRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
+  p.screen.printAt(MessageLineRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
   if (!OpenOrCreateTable(p, telling)) return false;
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
   if (opened) return true;
@@ -183,7 +180,7 @@ bool Rebuild(Program& p) {
     ++t.QsoCount;
     walk.recordRead();
     // Printing every count would make the screen the slow part of the pass.
-    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(t.QsoCount, 5));
     p.log.retrieve(p.record);
     CountRecord(p, p.record);
   }
@@ -201,7 +198,7 @@ void Finish(Program& p) {
   p.entry.call.clear();
   p.logClosedFile.clear();
   p.logClosedReason.clear();
-  p.screen.printAt(MessageRow, 1, std::string(50, ' '));
+  p.screen.printAt(MessageLineRow, 1, std::string(50, ' '));
 }
 
 void RunOpenSteps(Program& p, Telling telling) {
@@ -224,7 +221,7 @@ void RunOpenSteps(Program& p, Telling telling) {
       }
       case OpenStep::Scan:
         ClearMessageLine(p.screen);
-        p.screen.printAt(MessageRow, 1, "Scanning log to determine score and multipliers worked....");
+        p.screen.printAt(MessageLineRow, 1, "Scanning log to determine score and multipliers worked....");
         step = p.totalsFile.isEmpty() ? OpenStep::Rebuild : OpenStep::Load;
         break;
       case OpenStep::Load: {
@@ -314,7 +311,7 @@ void ShowLogProblem(Program& p, const std::string& message) {
   const int fg = s.fg(), bg = s.bg();
   s.setColors(7, 0);
   ClearMessageLine(s);
-  ShowMessage(s, p.keyboard, message, 2);
+  ShowMessage(s, p.keyboard, message, MessageKind::Problem);
   s.setColors(fg, bg);
 }
 
@@ -331,7 +328,7 @@ Status LogReadFailure(const Program& p, const Status& status) {
 
 void ShowLogReadFailure(Program& p, const Status& status) {
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), 2);
+  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), MessageKind::Problem);
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

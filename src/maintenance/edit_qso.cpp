@@ -98,7 +98,7 @@ class EditScreen {
       case Found::Record: return Step::RecordView;
       case Found::Nothing:
         p_.screen.bell();
-        PrintLabel(p_.screen, 24, 1, "*** Record not found ***");
+        PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
         return Step::SeqPrompt;
       case Found::ReadFailed:
         ShowLogReadFailure(p_, p_.log.readStatus());
@@ -233,7 +233,7 @@ class EditScreen {
 
   void reportFailure(const std::string& what, const Status& status) {
     p_.screen.setColors(7, 0);
-    ShowMessage(p_.screen, p_.keyboard, what + status.message(), 2);
+    ShowMessage(p_.screen, p_.keyboard, what + status.message(), MessageKind::Problem);
   }
 
   // After a change the redraw reopens the log and reloads the totals from KVL.DAT, and the

@@ -27,8 +27,8 @@ std::string AskToInitialize(Program& p) {
 
 void ShowFailure(Program& p, const std::string& message) {
   p.screen.setColors(7, 0);
-  p.screen.printAt(24, 1, std::string(79, ' '));
-  ShowMessage(p.screen, p.keyboard, message, 2);
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, message, MessageKind::Problem);
 }
 
 bool DeleteDataFile(Program& p, std::string_view name) {
@@ -64,7 +64,7 @@ void EmptyTheLog(Program& p) {
   p.log.close();
   p.totalsFile.close();
   if (!DeleteLogFiles(p)) return;
-  p.screen.printAt(24, 1, "Please wait while KVL.MDB is created...");
+  p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (!created) {
     ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));

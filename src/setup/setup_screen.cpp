@@ -46,7 +46,7 @@ void RefuseLocation(Program& p) {
   p.screen.printAt(6, SetupValueCol, p.settings.location);
   NormalColors(p.screen);
   p.screen.bell();
-  ShowMessage(p.screen, p.keyboard, "Invalid State or County", 0);
+  ShowMessage(p.screen, p.keyboard, "Invalid State or County", MessageKind::Note);
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
@@ -61,7 +61,7 @@ bool DataPathUsable(Program& p, std::string_view typed) {
   }
   if (problem.empty()) return true;
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, problem, 2);
+  ShowMessage(p.screen, p.keyboard, problem, MessageKind::Problem);
   return false;
 }
 
@@ -107,7 +107,7 @@ bool Save(Program& p) {
   const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
   if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, 2);
+  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, MessageKind::Problem);
   return false;
 }
 

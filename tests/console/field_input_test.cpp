@@ -331,7 +331,7 @@ TEST(FunctionKeyNumber, NumbersTheTwelveFunctionKeysOnly) {
 
 TEST(ShowMessage, EachKindShowsItsTextAndPromptUntilAKey) {
   struct Case {
-    int kind;
+    MessageKind kind;
     std::string text;
     std::string shown;  // row 24 while waiting
     int bells;
@@ -345,17 +345,17 @@ TEST(ShowMessage, EachKindShowsItsTextAndPromptUntilAKey) {
     return line;
   };
   const std::vector<Case> cases = {
-      {0, "Invalid State or County", row("Invalid State or County", "Return to continue "), 0},
-      {1, "not shown", row("INVALID ENTRY", "Return to continue "), 1},
-      {2, "Cannot write KVL.DAT", row("Cannot write KVL.DAT", "Return to recover "), 1},
-      {3, "not shown", row("", "Return to continue "), 1},
-      {-1, "not shown", row("", "Return to continue "), 1},
+      {MessageKind::Note, "Invalid State or County", row("Invalid State or County", "Return to continue "), 0},
+      {MessageKind::InvalidEntry, "not shown", row("INVALID ENTRY", "Return to continue "), 1},
+      {MessageKind::Problem, "Cannot write KVL.DAT", row("Cannot write KVL.DAT", "Return to recover "), 1},
+      {static_cast<MessageKind>(3), "not shown", row("", "Return to continue "), 1},
+      {static_cast<MessageKind>(-1), "not shown", row("", "Return to continue "), 1},
       // Only the first 60 characters are printed; the prompt covers the 60th.
-      {0, longText, row(std::string(59, 'm'), "Return to continue "), 0},
-      {2, longText, row(std::string(59, 'm'), "Return to recover "), 1},
+      {MessageKind::Note, longText, row(std::string(59, 'm'), "Return to continue "), 0},
+      {MessageKind::Problem, longText, row(std::string(59, 'm'), "Return to recover "), 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind) + ": " + c.text.substr(0, 20));
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)) + ": " + c.text.substr(0, 20));
     Screen screen;
     ScriptedKeyboard keys;
     keys.escapesAfterScript = 0;
