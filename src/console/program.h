@@ -1,7 +1,6 @@
 // The program-wide state of one run of KVL; a restart builds a fresh Program.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -82,8 +81,6 @@ class Program {
   QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;
-  std::array<int, 59> MultRow{};
-  std::array<int, 59> MultCol{};
   FieldCall field;
 
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the

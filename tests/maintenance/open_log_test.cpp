@@ -202,6 +202,18 @@ TEST(OpenLog, ARedrawOpensTheLogAgainOnlyWhenAskedTo) {
   EXPECT_FALSE(p->session.reopenDue()) << "one request, one open step";
 }
 
+// The whole redraw, open step included, ends as the score box does, in its colours.
+TEST(OpenLog, TheRedrawThatOpensTheLogEndsInTheScoreColours) {
+  ProgramFixture f;
+  auto p = f.startProgram();
+  p->settings.foreground = 14;
+  p->settings.scoreBackground = 2;
+  f.screen.setColors(12, 4);
+  RedrawMainScreen(*p);
+  EXPECT_EQ(f.screen.fg(), 14);
+  EXPECT_EQ(f.screen.bg(), 2);
+}
+
 TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
   struct Case {
     const char* name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/main_screen.h"
 #include "console/program.h"
 #include "console/qso_entry.h"
 #include "data/log_store.h"
@@ -426,12 +427,12 @@ TEST(QsoEntry, TheLocationGivenBeforeIsOfferedAndTakenByEnter) {
 
 TEST(QsoEntry, ANewMultiplierIsStoredWithAStarAndMarkedInTheBox) {
   EntryLine e;
-  const Cell before = e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]);
+  const Cell before = e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col);
   EXPECT_EQ(before.fg, 15);
   e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "1", "scla")}));
-  EXPECT_EQ(e.f.screen.text(e.p->MultRow[Scla], e.p->MultCol[Scla], 4), "SCLA");
-  EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]).fg, 7) << "worked, so dimmed";
-  EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Lax], e.p->MultCol[Lax]).fg, 15);
+  EXPECT_EQ(e.f.screen.text(MultiplierCell(Scla).row, MultiplierCell(Scla).col, 4), "SCLA");
+  EXPECT_EQ(e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col).fg, 7) << "worked, so dimmed";
+  EXPECT_EQ(e.f.screen.cell(MultiplierCell(Lax).row, MultiplierCell(Lax).col).fg, 15);
 
   e.typeUntilWaiting(Join({Cw20, Qso("k6xyz", "2", "scla")}));
   const std::vector<std::string> records = e.storedRecords();
@@ -688,7 +689,7 @@ TEST(QsoEntry, AQsoTheLogRefusesIsNeitherCountedNorShown) {
     EXPECT_EQ(e.p->totals.QsoCount, 0);
     EXPECT_EQ(e.p->totals.LastSeq, 0);
     EXPECT_EQ(e.p->totals.MultWorked[Scla], 0);
-    EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]).fg, 15) << "not marked worked";
+    EXPECT_EQ(e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col).fg, 15) << "not marked worked";
     EXPECT_EQ(e.f.screen.text(17, 4, 4), "__  ") << "no recent line";
     EXPECT_EQ(e.f.screen.text(13, 76, 4), "   -");
     EXPECT_EQ(ReadFileBytes(e.f.file("KVL.DAT")), datBefore);
