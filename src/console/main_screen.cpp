@@ -7,6 +7,8 @@
 #include "console/qso_entry_line.h"
 #include "data/text.h"
 #include "rules/number_format.h"
+#include "rules/vocabulary.h"
+#include "version.h"
 
 namespace kvl {
 namespace {
@@ -26,7 +28,6 @@ constexpr int LineCol = 4;
 constexpr int LineWidth = 53;
 
 constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep = 6;
-constexpr int MultiplierCount = 58;
 
 constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
                                       TimeColumn, NumberColumn, LocationColumn};
@@ -111,7 +112,7 @@ void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
   DrawBox(s, ScoreTop, ScoreLeft, ScoreHeight, ScoreWidth, FrameStyle, " Score ");
   DrawScoreLabels(s, c.scoreBackground);
   s.setColors(15, c.scoreBackground);
-  s.printAt(19, 63, "KVL version 2.5");
+  s.printAt(19, 63, "KVL version " + std::string(KvlVersion));
 
   if (kind == FrameKind::Full) {
     s.setColors(c.foreground, c.logBackground);

@@ -19,7 +19,7 @@ struct MainScreenColors {
 };
 MainScreenColors MainScreenColorsOf(const StationSettings& settings);
 
-// Where the name of multiplier n (1..58) stands in the multipliers box.
+// Where the name of multiplier n (1..MultiplierCount) stands in the multipliers box.
 struct ScreenCell {
   int row = 0;
   int col = 0;
