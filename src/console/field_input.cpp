@@ -34,8 +34,12 @@ void PrintClipped(Screen& screen, int row, int col, std::string_view text) {
 std::string Repeated(char code, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), code); }
 
 bool TypesInFieldColours(FieldStyle style) { return style >= FieldStyle::Plain && style <= FieldStyle::Angled; }
-bool UsesReverseColours(FieldStyle style) { return style == FieldStyle::Reverse || style == FieldStyle::ReverseBlankNoKey; }
-char FillCharacter(FieldStyle style) { return style == FieldStyle::Plain || style == FieldStyle::Triangles ? ' ' : '_'; }
+bool UsesReverseColours(FieldStyle style) {
+  return style == FieldStyle::Reverse || style == FieldStyle::ReverseBlankNoKey;
+}
+char FillCharacter(FieldStyle style) {
+  return style == FieldStyle::Plain || style == FieldStyle::Triangles ? ' ' : '_';
+}
 // Styles that draw a character left of the field need a column for it.
 bool MovesOffColumnOne(FieldStyle style) { return style >= FieldStyle::UnderscoredTriangles; }
 

@@ -16,7 +16,8 @@ void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, Mess
   screen.moveTo(MessageLineRow, 1);
   if (kind == MessageKind::Note || kind == MessageKind::Problem) screen.print(text.substr(0, MessageTextLength));
   else if (kind == MessageKind::InvalidEntry) screen.print("INVALID ENTRY");
-  screen.printAt(MessageLineRow, MessagePromptCol, kind == MessageKind::Problem ? "Return to recover " : "Return to continue ");
+  const char* prompt = kind == MessageKind::Problem ? "Return to recover " : "Return to continue ";
+  screen.printAt(MessageLineRow, MessagePromptCol, prompt);
   keyboard.read();
   screen.printAt(MessageLineRow, 1, std::string(Screen::Cols, ' '));
 }

@@ -52,7 +52,9 @@ void LeaveClosed(Program& p, std::string_view action, std::string_view name, con
   CloseBoth(p);
   p.logClosedFile = p.settings.dataPath + std::string(name);
   p.logClosedReason = DataFileProblem(p, name, status);
-  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), MessageKind::Problem);
+  if (telling == Telling::AtOnce) {
+    ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), MessageKind::Problem);
+  }
 }
 
 void LeaveInUse(Program& p, Telling telling) {
@@ -180,7 +182,9 @@ bool Rebuild(Program& p) {
     ++t.QsoCount;
     walk.recordRead();
     // Printing every count would make the screen the slow part of the pass.
-    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) {
+      p.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    }
     p.log.retrieve(p.record);
     CountRecord(p, p.record);
   }

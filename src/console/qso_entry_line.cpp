@@ -27,8 +27,8 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 
 void ReadEntryField(Program& p, EntryColumn column) {
   GetFieldAt(p.screen, p.keyboard, p.field,
-             {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground, p.settings.logBackground,
-              FieldCharacters::PrintableAscii});
+             {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
+              p.settings.logBackground, FieldCharacters::PrintableAscii});
 }
 
 void ShowEntryKeyBar(Program& p, bool cwLabels) {

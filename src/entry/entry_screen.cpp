@@ -77,6 +77,8 @@ void ShowEntryFinished(Program& p, const EntryFiles& files) {
   ShowOnMessageLine(p, "Finished generating your Contest Log Entry.", MessageKind::Note);
 }
 
-void ShowEntryFailure(Program& p, const Status& failure) { ShowOnMessageLine(p, failure.message(), MessageKind::Problem); }
+void ShowEntryFailure(Program& p, const Status& failure) {
+  ShowOnMessageLine(p, failure.message(), MessageKind::Problem);
+}
 
 }  // namespace kvl

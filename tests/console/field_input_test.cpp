@@ -77,18 +77,19 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
        KeyCode::Enter, " a/\x01\x80\x8B\x9D\xFF", 0},
       {"minLength refuses Enter and Tab with the bell", Field(5, 10, 8, 3, FieldStyle::Underscored),
        Join({Typed("ab"), {Keys::Enter, Keys::Tab}, Typed("c"), {Keys::Enter}}), KeyCode::Enter, "abc", 2},
-      {"minLength 1 refuses an empty field", Field(5, 10, 8, 1, FieldStyle::Plain), Join({{Keys::Enter}, Typed("x"), {Keys::Enter}}),
-       KeyCode::Enter, "x", 1},
-      {"a full field refuses more with the bell", Field(5, 10, 4, 0, FieldStyle::Underscored), Join({Typed("abcdef"), {Keys::Enter}}),
-       KeyCode::Enter, "abcd", 2},
-      {"width 0 has no limit", Field(5, 10, 0, 0, FieldStyle::Plain), Join({Typed(std::string(100, 'x')), {Keys::Enter}}),
-       KeyCode::Enter, std::string(100, 'x'), 0},
+      {"minLength 1 refuses an empty field", Field(5, 10, 8, 1, FieldStyle::Plain),
+       Join({{Keys::Enter}, Typed("x"), {Keys::Enter}}), KeyCode::Enter, "x", 1},
+      {"a full field refuses more with the bell", Field(5, 10, 4, 0, FieldStyle::Underscored),
+       Join({Typed("abcdef"), {Keys::Enter}}), KeyCode::Enter, "abcd", 2},
+      {"width 0 has no limit", Field(5, 10, 0, 0, FieldStyle::Plain),
+       Join({Typed(std::string(100, 'x')), {Keys::Enter}}), KeyCode::Enter, std::string(100, 'x'), 0},
       {"Backspace removes the last character", plain, Join({Typed("abc"), {Keys::Backspace}, Typed("d"), {Keys::Enter}}),
        KeyCode::Enter, "abd", 0},
       {"Backspace on an empty field changes nothing", plain, Join({{Keys::Backspace}, Typed("x"), {Keys::Enter}}),
        KeyCode::Enter, "x", 0},
       {"Esc keeps the text", plain, Join({Typed("ab"), {Keys::Esc}}), KeyCode::Esc, "ab", 0},
-      {"Esc ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), Join({Typed("ab"), {Keys::Esc}}), KeyCode::Esc, "ab", 0},
+      {"Esc ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), Join({Typed("ab"), {Keys::Esc}}),
+       KeyCode::Esc, "ab", 0},
       {"Left keeps the text", plain, Join({Typed("ab"), {Keys::Left}}), KeyCode::Left, "ab", 0},
       {"Up", plain, {Keys::Up}, KeyCode::Up, "", 0},
       {"Right", plain, {Keys::Right}, KeyCode::Right, "", 0},
@@ -103,7 +104,8 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
       {"F10", plain, Join({Typed("q"), {Keys::Function(10)}}), KeyCode::F10, "q", 0},
       {"F11", plain, {Keys::Function(11)}, KeyCode::F11, "", 0},
       {"F12", plain, {Keys::Function(12)}, KeyCode::F12, "", 0},
-      {"F1 ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), {Keys::Function(1)}, KeyCode::F1, "", 0},
+      {"F1 ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), {Keys::Function(1)}, KeyCode::F1,
+       "", 0},
       {"another scan code is ignored", plain, Join({{Keys::Scan(59)}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a",
        0},
       {"another scan code rings only when full", Field(5, 10, 2, 0, FieldStyle::Underscored),
@@ -137,9 +139,18 @@ TEST(GetField, WritesColumnAndColoursBackIntoTheCallersBlock) {
     int colAfter, fgAfter, bgAfter;
   };
   const std::vector<Case> cases = {
-      {FieldStyle::Plain, 1, 7, 0, 1, 7, 0},  {FieldStyle::Underscored, 1, 7, 0, 1, 7, 0},   {FieldStyle::Triangles, 1, 7, 0, 1, 7, 0},  {FieldStyle::UnderscoredTriangles, 1, 7, 0, 2, 7, 0},
-      {FieldStyle::Bracketed, 1, 7, 0, 2, 7, 0},  {FieldStyle::Angled, 1, 7, 0, 2, 7, 0},   {FieldStyle::Reverse, 1, 7, 0, 2, 7, 0},  {FieldStyle::NormalColours, 1, 7, 0, 2, 7, 0},
-      {FieldStyle::ReverseBlankNoKey, 1, 7, 0, 2, 7, 0},  {FieldStyle::Bracketed, 5, 7, 0, 5, 7, 0},   {FieldStyle::Underscored, 5, 0, 0, 5, 15, 0}, {FieldStyle::Underscored, 5, 0, 3, 5, 0, 3},
+      {FieldStyle::Plain, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::Underscored, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::Triangles, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::UnderscoredTriangles, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Bracketed, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Angled, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Reverse, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::NormalColours, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::ReverseBlankNoKey, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Bracketed, 5, 7, 0, 5, 7, 0},
+      {FieldStyle::Underscored, 5, 0, 0, 5, 15, 0},
+      {FieldStyle::Underscored, 5, 0, 3, 5, 0, 3},
       {FieldStyle::Underscored, 5, 12, 0, 5, 12, 0},
   };
   for (const Case& c : cases) {
@@ -260,8 +271,11 @@ TEST(GetField, BackspacePutsTheStylesFillCharacterBack) {
     std::string afterBackspace;  // columns 10..13 ("xxxx" before) after "abc" and one Backspace
     int fg, bg;
   };
-  const std::vector<Case> cases = {{FieldStyle::Plain, "ab x", 14, 1}, {FieldStyle::Underscored, "ab__", 14, 1}, {FieldStyle::Triangles, "ab x", 14, 1},
-                                   {FieldStyle::Angled, "ab__", 14, 1}, {FieldStyle::Reverse, "ab__", 0, 7},  {FieldStyle::NormalColours, "ab_x", 7, 0}};
+  const std::vector<Case> cases = {
+      {FieldStyle::Plain, "ab x", 14, 1},  {FieldStyle::Underscored, "ab__", 14, 1},
+      {FieldStyle::Triangles, "ab x", 14, 1}, {FieldStyle::Angled, "ab__", 14, 1},
+      {FieldStyle::Reverse, "ab__", 0, 7}, {FieldStyle::NormalColours, "ab_x", 7, 0},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)));
     FieldRun r(Field(5, 10, 4, 0, c.style), Join({Typed("abc"), {Keys::Backspace, Keys::Enter}}));

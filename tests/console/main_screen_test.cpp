@@ -118,14 +118,16 @@ TEST_F(MainScreenTest, AWorkedMultiplierIsDimmed) {
   MarkMultiplierWorked(screen(), colors, multipliers, 12);
   const std::string name(multipliers.entry(12));
   ExpectColors(MultiplierCell(12).row, MultiplierCell(12).col, static_cast<int>(name.size()), 7, MultBg);
-  ExpectColors(MultiplierCell(13).row, MultiplierCell(13).col, static_cast<int>(multipliers.entry(13).size()), Fg, MultBg);
+  const ScreenCell unworked = MultiplierCell(13);
+  ExpectColors(unworked.row, unworked.col, static_cast<int>(multipliers.entry(13).size()), Fg, MultBg);
   EXPECT_EQ(screen().fg(), 7);
   EXPECT_EQ(screen().bg(), 0);
 
   // The whole box drawn again keeps the mark for a counted multiplier only.
   totals.MultWorked[58] = 2;
   DrawMultiplierBox(screen(), colors, multipliers, totals);
-  ExpectColors(MultiplierCell(58).row, MultiplierCell(58).col, static_cast<int>(multipliers.entry(58).size()), 7, MultBg);
+  const ScreenCell counted = MultiplierCell(58);
+  ExpectColors(counted.row, counted.col, static_cast<int>(multipliers.entry(58).size()), 7, MultBg);
   ExpectColors(MultiplierCell(12).row, MultiplierCell(12).col, static_cast<int>(name.size()), Fg, MultBg);
 }
 

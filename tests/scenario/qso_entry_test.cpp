@@ -406,7 +406,9 @@ TEST(QsoEntry, TheLocationIsNormalisedAndValidatedAgainstTheActiveList) {
     ASSERT_EQ(e.storedRecords().size(), 1u);
     const std::string record = e.storedRecords()[0];
     EXPECT_EQ(record.substr(29, 6), (c.stored + "     ").substr(0, 5) + (c.multiplier > 0 ? "*" : " "));
-    for (int n = 1; n <= MultiplierCount; ++n) EXPECT_EQ(e.totalsRecord(n), n == c.multiplier ? 1 : 0) << "record " << n;
+    for (int n = 1; n <= MultiplierCount; ++n) {
+      EXPECT_EQ(e.totalsRecord(n), n == c.multiplier ? 1 : 0) << "record " << n;
+    }
   }
 }
 
