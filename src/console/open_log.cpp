@@ -50,8 +50,8 @@ void CloseBoth(Program& p) {
 
 void LeaveClosed(Program& p, std::string_view action, std::string_view name, const Status& status, Telling telling) {
   CloseBoth(p);
-  p.logClosedFile = p.settings.dataPath + std::string(name);
-  p.logClosedReason = DataFileProblem(p, name, status);
+  p.session.closedFile = p.settings.dataPath + std::string(name);
+  p.session.closedReason = DataFileProblem(p, name, status);
   if (telling == Telling::AtOnce) {
     ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), MessageKind::Problem);
   }
@@ -59,8 +59,8 @@ void LeaveClosed(Program& p, std::string_view action, std::string_view name, con
 
 void LeaveInUse(Program& p, Telling telling) {
   CloseBoth(p);
-  p.logClosedFile = p.settings.dataPath + "KVL.MDB";
-  p.logClosedReason = LogInUseText(p);
+  p.session.closedFile = p.settings.dataPath + "KVL.MDB";
+  p.session.closedReason = LogInUseText(p);
   if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), MessageKind::Problem);
 }
 
@@ -69,7 +69,7 @@ void LeaveInUse(Program& p, Telling telling) {
 void LeaveUnlocked(Program& p, const Status& locked, Telling telling) {
   const std::filesystem::path table = p.dataFile("KVL.MDB");
   std::error_code ignored;
-  if (p.logLock.heldElsewhere()) {
+  if (p.session.lock.heldElsewhere()) {
     LeaveInUse(p, telling);
   } else if (!CheckWritableDirectory(table.parent_path())) {
     const char* action = std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create";
@@ -105,7 +105,7 @@ bool OpenOrCreateTable(Program& p, Telling telling) {
 bool OpenFiles(Program& p, Telling telling) {
   // A log known to be another KVL's was told at the key that needed it: the main screen's
   // redraw after that key tries the lock again without telling it twice.
-  const bool inUseTold = p.logLock.heldElsewhere();
+  const bool inUseTold = p.session.lock.heldElsewhere();
   p.log.close();
   p.totalsFile.close();
   if (Status locked = ClaimLog(p); !locked) {
@@ -200,8 +200,8 @@ void Finish(Program& p) {
   p.entry.mode.clear();
   p.entry.band.clear();
   p.entry.call.clear();
-  p.logClosedFile.clear();
-  p.logClosedReason.clear();
+  p.session.closedFile.clear();
+  p.session.closedReason.clear();
   p.screen.printAt(MessageLineRow, 1, std::string(50, ' '));
 }
 
@@ -266,9 +266,9 @@ void RunOpenSteps(Program& p, Telling telling) {
 
 // The reason of the last failure, shortened after the file it names.
 std::string NotOpenText(const Program& p) {
-  const std::string& reason = p.logClosedReason;
+  const std::string& reason = p.session.closedReason;
   if (reason.empty()) return "The log is not open";
-  const std::size_t fileEnd = reason.starts_with(p.logClosedFile + ": ") ? p.logClosedFile.size() + 2 : 0;
+  const std::size_t fileEnd = reason.starts_with(p.session.closedFile + ": ") ? p.session.closedFile.size() + 2 : 0;
   return FitMessage("The log is not open: " + reason.substr(0, fileEnd), std::string_view(reason).substr(fileEnd));
 }
 
@@ -276,12 +276,12 @@ std::string NotOpenText(const Program& p) {
 
 void OpenLog(Program& p) { RunOpenSteps(p, Telling::AtOnce); }
 
-Status ClaimLog(Program& p) { return p.logLock.acquire(p.dataFile("KVL.LCK")); }
+Status ClaimLog(Program& p) { return p.session.lock.acquire(p.dataFile("KVL.LCK")); }
 
-bool OwnsLog(const Program& p) { return p.logLock.held(); }
+bool OwnsLog(const Program& p) { return p.session.lock.held(); }
 
 bool LogHeldElsewhere(Program& p) {
-  if (!p.logLock.heldElsewhere() || ClaimLog(p)) return false;
+  if (!p.session.lock.heldElsewhere() || ClaimLog(p)) return false;
   ShowLogProblem(p, LogInUseText(p));
   return true;
 }
@@ -292,7 +292,7 @@ std::string LogInUseText(const Program& p) { return FitMessage(p.settings.dataPa
 // every key that needs the log tries it again. Another KVL's log is only asked for its lock.
 bool EnsureLogOpen(Program& p) {
   if (p.log.isOpen() && p.totalsFile.isOpen()) return true;
-  if (!p.logLock.heldElsewhere() || ClaimLog(p)) {
+  if (!p.session.lock.heldElsewhere() || ClaimLog(p)) {
     RunOpenSteps(p, Telling::Later);
     if (p.fatalError) return false;
     if (p.log.isOpen() && p.totalsFile.isOpen()) {
@@ -302,7 +302,7 @@ bool EnsureLogOpen(Program& p) {
       return true;
     }
   }
-  if (p.logLock.heldElsewhere()) {
+  if (p.session.lock.heldElsewhere()) {
     ShowLogProblem(p, LogInUseText(p));
   } else {
     ShowLogProblem(p, NotOpenText(p));

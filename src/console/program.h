@@ -22,7 +22,6 @@
 #include "platform/event_loop.h"
 #include "platform/key_line.h"
 #include "platform/keyboard.h"
-#include "platform/log_lock.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
@@ -86,12 +85,6 @@ class Program {
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
   // program says why and ends.
   std::optional<std::string> fatalError;
-  // Why the last open step left the log closed ("<file>: <reason>") and the file it names, as
-  // the operator typed its path; both empty while it is open.
-  std::string logClosedReason;
-  std::string logClosedFile;
-  // Held from the open step on, so that no second KVL writes this log; released with the Program.
-  LogLock logLock;
 
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.

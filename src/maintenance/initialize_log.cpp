@@ -43,7 +43,8 @@ bool DeleteDataFile(Program& p, std::string_view name) {
 bool MayEmptyTheLog(Program& p) {
   const Status locked = ClaimLog(p);
   if (locked) return true;
-  ShowFailure(p, p.logLock.heldElsewhere() ? LogInUseText(p) : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
+  ShowFailure(p, p.session.lock.heldElsewhere() ? LogInUseText(p)
+                                                : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
   return false;
 }
 
@@ -88,7 +89,7 @@ NextStep InitializeLog(Program& p) {
   if (answer != "YES") return NextStep::MainMenuEntry;
   // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
   // the log of another KVL was left alone, and a restart would only say so a second time.
-  return p.logLock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
+  return p.session.lock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
 }
 
 }  // namespace kvl

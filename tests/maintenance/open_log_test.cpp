@@ -406,7 +406,7 @@ TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
   EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
   EXPECT_FALSE(p->log.isOpen());
   EXPECT_EQ(p->totals.QsoCount, 0);
-  EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
+  EXPECT_EQ(p->session.closedReason.substr(0, 9), "KVL.DAT: ");
 }
 
 // The file-size limit stands in for a full disk. Readers may share the log, so opening it
