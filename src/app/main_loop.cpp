@@ -20,7 +20,7 @@ const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "
 
 KeyCode WaitForCommand(Program& p) {
   p.screen.setColors(7, 0);
-  p.screen.printAt(24, 1, std::string(79, ' '));
+  ClearMessageLine(p.screen);
   p.screen.setColors(p.settings.foreground, p.settings.logBackground);
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
@@ -28,7 +28,7 @@ KeyCode WaitForCommand(Program& p) {
   const bool noticeShown = ShowWaitingNotice(p.screen, p.notices);
 
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {24, 1, 0, 0, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {MessageLineRow, 1, 0, FieldStyle::Plain, 15, 0});
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;

@@ -34,8 +34,8 @@ void StartUp(Program& p) {
   p.screen.setColors(7, 0);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.
-  if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), 2);
-  if (p.logLock.heldElsewhere()) ShowMessage(p.screen, p.keyboard, LogInUseText(p), 2);
+  if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), MessageKind::Problem);
+  if (p.session.lock.heldElsewhere()) ShowMessage(p.screen, p.keyboard, LogInUseText(p), MessageKind::Problem);
 }
 
 }  // namespace kvl

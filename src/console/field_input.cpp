@@ -1,5 +1,5 @@
 // GetField, the one line editor every screen reads through, and the shared screen services:
-// the row-24 message, the titled frame, the row-25 key bar and the two colour settings.
+// the titled frame, the row-25 key bar and the two colour settings.
 #include "console/field_input.h"
 
 #include <algorithm>
@@ -9,9 +9,6 @@ namespace kvl {
 
 namespace {
 
-constexpr int MessageRow = 24;
-constexpr int MessagePromptCol = 60;
-constexpr std::size_t MessageTextLength = 60;
 constexpr int KeyBarRow = 25;
 constexpr int KeyBarSlot = 9;
 constexpr std::size_t KeyBarLabelLength = 8;
@@ -36,34 +33,40 @@ void PrintClipped(Screen& screen, int row, int col, std::string_view text) {
 
 std::string Repeated(char code, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), code); }
 
-bool TypesInFieldColours(int style) { return style >= 0 && style <= 5; }
-bool UsesReverseColours(int style) { return style == 6 || style == 9; }
-char FillCharacter(int style) { return style == 0 || style == 2 ? ' ' : '_'; }
+bool TypesInFieldColours(FieldStyle style) { return style >= FieldStyle::Plain && style <= FieldStyle::Angled; }
+bool UsesReverseColours(FieldStyle style) {
+  return style == FieldStyle::Reverse || style == FieldStyle::ReverseBlankNoKey;
+}
+char FillCharacter(FieldStyle style) {
+  return style == FieldStyle::Plain || style == FieldStyle::Triangles ? ' ' : '_';
+}
+// Styles that draw a character left of the field need a column for it.
+bool MovesOffColumnOne(FieldStyle style) { return style >= FieldStyle::UnderscoredTriangles; }
 
 void DrawDecoration(Screen& screen, const FieldCall& f) {
   const std::string fill = Repeated('_', f.width);
   const std::string blanks = Repeated(' ', f.width);
   switch (f.style) {
-    case 1:
+    case FieldStyle::Underscored:
       PrintClipped(screen, f.row, f.col, fill);
       break;
-    case 2:
+    case FieldStyle::Triangles:
       PrintClipped(screen, f.row, f.col - 1, std::string(1, RightTriangle));
       PrintClipped(screen, f.row, f.col + f.width, std::string(1, LeftTriangle));
       break;
-    case 3:
+    case FieldStyle::UnderscoredTriangles:
       PrintClipped(screen, f.row, f.col - 1, RightTriangle + fill + LeftTriangle);
       break;
-    case 4:
+    case FieldStyle::Bracketed:
       PrintClipped(screen, f.row, f.col - 1, "[" + fill + "]");
       break;
-    case 5:
+    case FieldStyle::Angled:
       PrintClipped(screen, f.row, f.col - 1, "<" + fill + ">");
       break;
-    case 6:
+    case FieldStyle::Reverse:
       PrintClipped(screen, f.row, f.col - 1, " " + fill + " ");
       break;
-    case 9:
+    case FieldStyle::ReverseBlankNoKey:
       PrintClipped(screen, f.row, f.col - 1, " " + blanks + " ");
       break;
     default:
@@ -159,12 +162,12 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
   if (f.fg == 0 && f.bg == 0) f.fg = 15;
   NormalColors(screen);
   f.text.clear();
-  if (f.style >= 3 && f.col == 1) f.col = 2;
+  if (MovesOffColumnOne(f.style) && f.col == 1) f.col = 2;
 
   if (TypesInFieldColours(f.style)) screen.setColors(f.fg, f.bg);
   else if (UsesReverseColours(f.style)) ReverseColors(screen);
   DrawDecoration(screen, f);
-  if (f.style == 9) {
+  if (f.style == FieldStyle::ReverseBlankNoKey) {
     RedrawTypedText(screen, f);
     return;
   }
@@ -179,16 +182,6 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
     }
   }
   RedrawTypedText(screen, f);
-}
-
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind) {
-  if (kind != 0) screen.bell();
-  screen.moveTo(MessageRow, 1);
-  if (kind == 0 || kind == 2) screen.print(text.substr(0, MessageTextLength));
-  else if (kind == 1) screen.print("INVALID ENTRY");
-  screen.printAt(MessageRow, MessagePromptCol, kind == 2 ? "Return to recover " : "Return to continue ");
-  keyboard.read();
-  screen.printAt(MessageRow, 1, std::string(Screen::Cols, ' '));
 }
 
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title) {
@@ -241,7 +234,7 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.col = static_cast<std::int16_t>(place.col);
   field.width = static_cast<std::int16_t>(place.width);
   field.minLength = 0;
-  field.style = static_cast<std::int16_t>(place.style);
+  field.style = place.style;
   field.fg = static_cast<std::int16_t>(place.fg);
   field.bg = static_cast<std::int16_t>(place.bg);
   field.characters = place.characters;

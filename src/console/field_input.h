@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/message_line.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -26,6 +27,21 @@ int FunctionKeyNumber(KeyCode key);
 // ASCII only, so the log's text stays plain and valid UTF-8.
 enum class FieldCharacters : std::int8_t { Any, PrintableAscii };
 
+// How a field is decorated and coloured while it is read. Where a style draws an opening
+// character it stands left of the field and the closing one right of it.
+enum class FieldStyle : std::int8_t {
+  Plain = 0,                  // nothing drawn, typed in the field's colours
+  Underscored = 1,            // the width in "_"
+  Triangles = 2,              // a triangle on each side, no fill
+  UnderscoredTriangles = 3,   // triangles around the "_" fill
+  Bracketed = 4,              // "[", the fill, "]"
+  Angled = 5,                 // "<", the fill, ">"
+  Reverse = 6,                // the fill between blanks, in reverse colours
+  NormalColours = 7,          // nothing drawn, typed in the normal colours
+  NormalColoursToo = 8,       // the same as NormalColours
+  ReverseBlankNoKey = 9,      // a blank reverse field, and no key is read
+};
+
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
   std::int16_t row = 1;
@@ -33,7 +49,7 @@ struct FieldCall {
   std::int16_t width = 0;
   std::int16_t minLength = 0;
   KeyCode key = KeyCode::Enter;
-  std::int16_t style = 0;
+  FieldStyle style = FieldStyle::Plain;
   std::int16_t fg = 7;
   std::int16_t bg = 0;
   std::string text;
@@ -47,7 +63,7 @@ struct FieldPlace {
   int row = 1;
   int col = 1;
   int width = 0;
-  int style = 0;
+  FieldStyle style = FieldStyle::Plain;
   int fg = 15;
   int bg = 0;
   FieldCharacters characters = FieldCharacters::Any;
@@ -56,7 +72,6 @@ struct FieldPlace {
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
 // Fills the shared block with the place (minLength 0) and reads the field into it.
 void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place);
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, int kind);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
 void NormalColors(Screen& screen);

@@ -7,6 +7,8 @@
 #include "console/qso_entry_line.h"
 #include "data/text.h"
 #include "rules/number_format.h"
+#include "rules/vocabulary.h"
+#include "version.h"
 
 namespace kvl {
 namespace {
@@ -26,7 +28,6 @@ constexpr int LineCol = 4;
 constexpr int LineWidth = 53;
 
 constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep = 6;
-constexpr int MultiplierCount = 58;
 
 constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
                                       TimeColumn, NumberColumn, LocationColumn};
@@ -43,25 +44,23 @@ void DrawScoreLabels(Screen& s, int scoreBackground) {
 }
 
 // A zero is shown as a dash in the plain colour, so the eye finds the bands not worked yet.
-void PrintCount(Program& p, int row, int col, double value) {
-  Screen& s = p.screen;
+void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value) {
   if (value == 0) {
-    s.setColors(7, p.settings.scoreBackground);
+    s.setColors(7, colors.scoreBackground);
     s.printAt(row, col, "   -");
   } else {
-    s.setColors(p.settings.foreground, p.settings.scoreBackground);
+    s.setColors(colors.foreground, colors.scoreBackground);
     s.printAt(row, col, FormatNumber(value, 4));
   }
 }
 
-void PrintScore(Program& p) {
-  Screen& s = p.screen;
-  if (p.totals.Score == 0) {
-    s.setColors(7, p.settings.scoreBackground);
+void PrintScore(Screen& s, const MainScreenColors& colors, double score) {
+  if (score == 0) {
+    s.setColors(7, colors.scoreBackground);
     s.printAt(ScoreRow, CwCol, "         -");
   } else {
-    s.setColors(p.settings.foreground, p.settings.scoreBackground);
-    s.printAt(ScoreRow, CwCol, FormatGrouped(p.totals.Score));
+    s.setColors(colors.foreground, colors.scoreBackground);
+    s.printAt(ScoreRow, CwCol, FormatGrouped(score));
   }
 }
 
@@ -80,19 +79,27 @@ void BlankLogLine(Screen& s, int row) {
   s.moveTo(row, LineCol);
 }
 
-void ShowEntryLineDefault(Program& p, int col, std::string_view text) {
-  Screen& s = p.screen;
+void ShowEntryLineDefault(Screen& s, const MainScreenColors& colors, int col, std::string_view text) {
   s.moveTo(EntryRow, col);
-  s.setColors(7, p.settings.logBackground);
+  s.setColors(7, colors.logBackground);
   s.print(text);
-  s.setColors(p.settings.foreground, p.settings.logBackground);
+  s.setColors(colors.foreground, colors.logBackground);
 }
 
 }  // namespace
 
-void DrawMainFrame(Program& p, FrameKind kind) {
-  Screen& s = p.screen;
-  const StationSettings& c = p.settings;
+MainScreenColors MainScreenColorsOf(const StationSettings& settings) {
+  return {settings.foreground, settings.multBackground, settings.scoreBackground, settings.logBackground,
+          settings.logHeadingColor};
+}
+
+// The names run down the box's seven rows, then on in the next column.
+ScreenCell MultiplierCell(int n) {
+  const int rows = MultLastRow - MultFirstRow + 1;
+  return {MultFirstRow + (n - 1) % rows, MultFirstCol + MultColStep * ((n - 1) / rows)};
+}
+
+void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
   if (kind == FrameKind::Full) {
     s.clear();
     s.setColors(15, 0);
@@ -105,7 +112,7 @@ void DrawMainFrame(Program& p, FrameKind kind) {
   DrawBox(s, ScoreTop, ScoreLeft, ScoreHeight, ScoreWidth, FrameStyle, " Score ");
   DrawScoreLabels(s, c.scoreBackground);
   s.setColors(15, c.scoreBackground);
-  s.printAt(19, 63, "KVL version 2.5");
+  s.printAt(19, 63, "KVL version " + std::string(KvlVersion));
 
   if (kind == FrameKind::Full) {
     s.setColors(c.foreground, c.logBackground);
@@ -116,57 +123,48 @@ void DrawMainFrame(Program& p, FrameKind kind) {
   s.setColors(7, 0);
 }
 
-void DrawMultiplierBox(Program& p) {
-  Screen& s = p.screen;
-  int row = MultFirstRow;
-  int col = MultFirstCol;
+void DrawMultiplierBox(Screen& s, const MainScreenColors& colors, const MultiplierChoice& multipliers,
+                       const ContestTotals& totals) {
   for (int n = 1; n <= MultiplierCount; ++n) {
-    s.moveTo(row, col);
-    s.setColors(p.totals.MultWorked[n] != 0 ? 7 : p.settings.foreground, p.settings.multBackground);
-    s.print(p.multipliers.entry(n));
-    p.MultRow[n] = row;
-    p.MultCol[n] = col;
-    if (++row > MultLastRow) {
-      row = MultFirstRow;
-      col += MultColStep;
-    }
+    const ScreenCell cell = MultiplierCell(n);
+    s.moveTo(cell.row, cell.col);
+    s.setColors(totals.MultWorked[n] != 0 ? 7 : colors.foreground, colors.multBackground);
+    s.print(multipliers.entry(n));
   }
   s.setColors(7, 0);
 }
 
-void MarkMultiplierWorked(Program& p, int n) {
+void MarkMultiplierWorked(Screen& s, const MainScreenColors& colors, const MultiplierChoice& multipliers, int n) {
   if (n < 1 || n > MultiplierCount) return;
-  Screen& s = p.screen;
-  s.moveTo(p.MultRow[n], p.MultCol[n]);
-  s.setColors(7, p.settings.multBackground);
-  s.print(p.multipliers.entry(n));
+  const ScreenCell cell = MultiplierCell(n);
+  s.moveTo(cell.row, cell.col);
+  s.setColors(7, colors.multBackground);
+  s.print(multipliers.entry(n));
   s.setColors(7, 0);
 }
 
-void DrawScoreBox(Program& p) {
-  const ContestTotals& t = p.totals;
+void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t) {
   for (int band = 1; band <= 8; ++band) {
-    PrintCount(p, 3 + band, PhoneCol, t.BandModeCount[band][2]);
-    PrintCount(p, 3 + band, CwCol, t.BandModeCount[band][1]);
-    PrintCount(p, 3 + band, TotalCol, t.BandTotal[band]);
+    PrintCount(s, colors, 3 + band, PhoneCol, t.BandModeCount[band][2]);
+    PrintCount(s, colors, 3 + band, CwCol, t.BandModeCount[band][1]);
+    PrintCount(s, colors, 3 + band, TotalCol, t.BandTotal[band]);
   }
-  PrintCount(p, TotalsRow, PhoneCol, t.PhoneQsos);
-  PrintCount(p, TotalsRow, CwCol, t.CwQsos);
-  PrintCount(p, TotalsRow, TotalCol, t.TotalQsos);
-  PrintCount(p, MultCountRow, TotalCol, t.MultCount);
-  PrintScore(p);
-  p.screen.setColors(p.settings.foreground, p.settings.scoreBackground);
+  PrintCount(s, colors, TotalsRow, PhoneCol, t.PhoneQsos);
+  PrintCount(s, colors, TotalsRow, CwCol, t.CwQsos);
+  PrintCount(s, colors, TotalsRow, TotalCol, t.TotalQsos);
+  PrintCount(s, colors, MultCountRow, TotalCol, t.MultCount);
+  PrintScore(s, colors, t.Score);
+  s.setColors(colors.foreground, colors.scoreBackground);
 }
 
-void DrawLogBox(Program& p) {
-  Screen& s = p.screen;
-  s.setColors(p.settings.foreground, p.settings.logBackground);
+void DrawLogBox(Screen& s, const MainScreenColors& colors, const RecentQsos& recent) {
+  s.setColors(colors.foreground, colors.logBackground);
   BlankLogLine(s, EntryRow);
   PrintBlankEntryLine(s);
-  for (int k = 0; k < static_cast<int>(p.recent.size()); ++k) {
+  for (int k = 0; k < static_cast<int>(recent.size()); ++k) {
     const int row = EntryRow + 1 + k;
     BlankLogLine(s, row);
-    const RecentQso& qso = p.recent[static_cast<std::size_t>(k)];
+    const RecentQso& qso = recent[static_cast<std::size_t>(k)];
     if (qso.empty()) {
       PrintBlankEntryLine(s);
     } else {
@@ -186,22 +184,44 @@ void PrintBlankEntryLine(Screen& screen) {
   }
 }
 
-void PushRecentQso(Program& p, const RecentQso& qso) {
-  for (std::size_t k = p.recent.size() - 1; k > 0; --k) p.recent[k] = p.recent[k - 1];
-  p.recent[0] = qso;
-  p.recent[0].seq = p.totals.LastSeq + 1;
+void PushRecentQso(RecentQsos& recent, const RecentQso& qso, int lastSeq) {
+  for (std::size_t k = recent.size() - 1; k > 0; --k) recent[k] = recent[k - 1];
+  recent[0] = qso;
+  recent[0].seq = lastSeq + 1;
 }
 
-void ShowDefaultNumber(Program& p, std::string_view number) { ShowEntryLineDefault(p, NumberColumn.col, number); }
+void PushRecentQso(Program& p, const RecentQso& qso) { PushRecentQso(p.recent, qso, p.totals.LastSeq); }
+
+void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::string_view number) {
+  ShowEntryLineDefault(screen, colors, NumberColumn.col, number);
+}
+
+void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier) {
+  ShowEntryLineDefault(screen, colors, LocationColumn.col, multiplier);
+}
 
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
-  ShowEntryLineDefault(p, LocationColumn.col, multiplier);
+  ShowDefaultMultiplier(p.screen, MainScreenColorsOf(p.settings), multiplier);
 }
+
+void DrawMainFrame(Program& p, FrameKind kind) { DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind); }
+
+void DrawMultiplierBox(Program& p) {
+  DrawMultiplierBox(p.screen, MainScreenColorsOf(p.settings), p.multipliers, p.totals);
+}
+
+void MarkMultiplierWorked(Program& p, int n) {
+  MarkMultiplierWorked(p.screen, MainScreenColorsOf(p.settings), p.multipliers, n);
+}
+
+void DrawScoreBox(Program& p) { DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals); }
+
+void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
 
 void RedrawMainScreen(Program& p) {
   p.screen.setColors(7, 0);
   DrawMainFrame(p);
-  if (p.totals.QsoCount == 0) {
+  if (p.session.reopenDue()) {
     OpenLog(p);
     if (p.fatalError) return;
   }

@@ -9,17 +9,45 @@ namespace kvl {
 
 enum class FrameKind { Full, ForInitialize };
 
+// The colours of the main screen as the setup gives them.
+struct MainScreenColors {
+  int foreground = 15;
+  int multBackground = 0;
+  int scoreBackground = 0;
+  int logBackground = 0;
+  int logHeadingColor = 15;
+};
+MainScreenColors MainScreenColorsOf(const StationSettings& settings);
+
+// Where the name of multiplier n (1..MultiplierCount) stands in the multipliers box.
+struct ScreenCell {
+  int row = 0;
+  int col = 0;
+};
+ScreenCell MultiplierCell(int n);
+
+// Each routine draws from what it is given; the Program overloads draw this run's state.
+void DrawMainFrame(Screen& screen, const MainScreenColors& colors, FrameKind kind = FrameKind::Full);
+void DrawMultiplierBox(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers,
+                       const ContestTotals& totals);
+void MarkMultiplierWorked(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers, int n);
+void DrawScoreBox(Screen& screen, const MainScreenColors& colors, const ContestTotals& totals);
+void DrawLogBox(Screen& screen, const MainScreenColors& colors, const RecentQsos& recent);
+
 void DrawMainFrame(Program& p, FrameKind kind = FrameKind::Full);
 void DrawMultiplierBox(Program& p);
 void MarkMultiplierWorked(Program& p, int n);
 void DrawScoreBox(Program& p);
 void DrawLogBox(Program& p);
+
 void PrintBlankEntryLine(Screen& screen);
-// Entry 1 becomes this QSO, with Seq = LastSeq + 1.
+// Entry 1 becomes this QSO, with Seq = lastSeq + 1.
+void PushRecentQso(RecentQsos& recent, const RecentQso& qso, int lastSeq);
 void PushRecentQso(Program& p, const RecentQso& qso);
-void ShowDefaultNumber(Program& p, std::string_view number);
+void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::string_view number);
+void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
-// Colours 7 on 0, the frame, OpenLog when QsoCount is 0, then the three boxes.
+// Colours 7 on 0, the frame, OpenLog when the session says the open step is due, then the three boxes.
 void RedrawMainScreen(Program& p);
 
 }  // namespace kvl

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kvl {
+#include "console/message_line.h"
 
-// The columns of row 24 before the prompt ShowMessage prints at column 60.
-constexpr std::size_t MessageRowWidth = 59;
+namespace kvl {
 
 // `head` (what failed and with which file) followed by as many whole words of `reason` as fit
 // in `width`; the head is kept whole, and cut only when it alone is wider than the row.

@@ -3,17 +3,17 @@
 
 #include <utility>
 
+#include "console/message_line.h"
+
 namespace kvl {
 namespace {
 
-constexpr int NoticeRow = 24;
-constexpr std::size_t NoticeWidth = 79;  // column 80 of row 24 stays as it is
 
 void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text) {
   const int oldFg = screen.fg(), oldBg = screen.bg();
   const int row = screen.cursorRow(), col = screen.cursorCol();
   screen.setColors(fg, 0);
-  screen.printAt(NoticeRow, 1, text);
+  screen.printAt(MessageLineRow, 1, text);
   screen.setColors(oldFg, oldBg);
   screen.moveTo(row, col);
 }
@@ -36,11 +36,11 @@ std::optional<std::string> NoticeQueue::takeOldest() {
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   std::optional<std::string> notice = notices.takeOldest();
   if (!notice) return false;
-  notice->resize(NoticeWidth, ' ');
+  notice->resize(MessageLineWidth, ' ');
   PrintKeepingColorsAndCursor(screen, 15, *notice);
   return true;
 }
 
-void ClearNoticeRow(Screen& screen) { PrintKeepingColorsAndCursor(screen, 7, std::string(NoticeWidth, ' ')); }
+void ClearNoticeRow(Screen& screen) { PrintKeepingColorsAndCursor(screen, 7, std::string(MessageLineWidth, ' ')); }
 
 }  // namespace kvl

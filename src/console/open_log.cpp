@@ -20,7 +20,6 @@
 namespace kvl {
 namespace {
 
-constexpr int MessageRow = 24;
 constexpr int ProgressCol = 75;
 
 enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Finish, ReadFailed, Done };
@@ -28,8 +27,6 @@ enum class OpenStep { OpenFiles, ResetTotals, Scan, Load, Rebuild, WriteAll, Fin
 // A failure of the open step is told at once when the operator only waits for the log; a
 // key that needs the log tells it in its own words.
 enum class Telling { AtOnce, Later };
-
-void ClearMessageLine(Screen& s) { s.printAt(MessageRow, 1, std::string(79, ' ')); }
 
 // The reason alone: the file is named once, as the operator typed its path.
 std::string DataFileReason(const Program& p, std::string_view name, const Status& status) {
@@ -53,16 +50,18 @@ void CloseBoth(Program& p) {
 
 void LeaveClosed(Program& p, std::string_view action, std::string_view name, const Status& status, Telling telling) {
   CloseBoth(p);
-  p.logClosedFile = p.settings.dataPath + std::string(name);
-  p.logClosedReason = DataFileProblem(p, name, status);
-  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), 2);
+  p.session.closedFile = p.settings.dataPath + std::string(name);
+  p.session.closedReason = DataFileProblem(p, name, status);
+  if (telling == Telling::AtOnce) {
+    ShowMessage(p.screen, p.keyboard, DataFileMessage(p, action, name, status), MessageKind::Problem);
+  }
 }
 
 void LeaveInUse(Program& p, Telling telling) {
   CloseBoth(p);
-  p.logClosedFile = p.settings.dataPath + "KVL.MDB";
-  p.logClosedReason = LogInUseText(p);
-  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), 2);
+  p.session.closedFile = p.settings.dataPath + "KVL.MDB";
+  p.session.closedReason = LogInUseText(p);
+  if (telling == Telling::AtOnce) ShowMessage(p.screen, p.keyboard, LogInUseText(p), MessageKind::Problem);
 }
 
 // A directory that cannot be written is named as before, for the log it keeps the operator
@@ -70,7 +69,7 @@ void LeaveInUse(Program& p, Telling telling) {
 void LeaveUnlocked(Program& p, const Status& locked, Telling telling) {
   const std::filesystem::path table = p.dataFile("KVL.MDB");
   std::error_code ignored;
-  if (p.logLock.heldElsewhere()) {
+  if (p.session.lock.heldElsewhere()) {
     LeaveInUse(p, telling);
   } else if (!CheckWritableDirectory(table.parent_path())) {
     const char* action = std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create";
@@ -95,7 +94,7 @@ bool OpenOrCreateTable(Program& p, Telling telling) {
     LeaveClosed(p, "Cannot open", "KVL.MDB", opened, telling);
     return false;
   }
-  p.screen.printAt(MessageRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
+  p.screen.printAt(MessageLineRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (created) return true;
   LeaveClosed(p, "Cannot create", "KVL.MDB", created, telling);
@@ -106,14 +105,14 @@ bool OpenOrCreateTable(Program& p, Telling telling) {
 bool OpenFiles(Program& p, Telling telling) {
   // A log known to be another KVL's was told at the key that needed it: the main screen's
   // redraw after that key tries the lock again without telling it twice.
-  const bool inUseTold = p.logLock.heldElsewhere();
+  const bool inUseTold = p.session.lock.heldElsewhere();
   p.log.close();
   p.totalsFile.close();
   if (Status locked = ClaimLog(p); !locked) {
     LeaveUnlocked(p, locked, inUseTold ? Telling::Later : telling);
     return false;
   }
-  p.screen.printAt(MessageRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
+  p.screen.printAt(MessageLineRow, 1, "Opening " + p.settings.dataPath + "KVL.MDB, please wait...");
   if (!OpenOrCreateTable(p, telling)) return false;
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
   if (opened) return true;
@@ -183,7 +182,9 @@ bool Rebuild(Program& p) {
     ++t.QsoCount;
     walk.recordRead();
     // Printing every count would make the screen the slow part of the pass.
-    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) p.screen.printAt(MessageRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    if (t.QsoCount <= 10 || t.QsoCount % 100 == 0) {
+      p.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(t.QsoCount, 5));
+    }
     p.log.retrieve(p.record);
     CountRecord(p, p.record);
   }
@@ -199,12 +200,13 @@ void Finish(Program& p) {
   p.entry.mode.clear();
   p.entry.band.clear();
   p.entry.call.clear();
-  p.logClosedFile.clear();
-  p.logClosedReason.clear();
-  p.screen.printAt(MessageRow, 1, std::string(50, ' '));
+  p.session.closedFile.clear();
+  p.session.closedReason.clear();
+  p.screen.printAt(MessageLineRow, 1, std::string(50, ' '));
 }
 
 void RunOpenSteps(Program& p, Telling telling) {
+  p.session.reopened();
   int logRecords = 0;
   OpenStep step = OpenStep::OpenFiles;
   while (step != OpenStep::Done) {
@@ -223,7 +225,7 @@ void RunOpenSteps(Program& p, Telling telling) {
       }
       case OpenStep::Scan:
         ClearMessageLine(p.screen);
-        p.screen.printAt(MessageRow, 1, "Scanning log to determine score and multipliers worked....");
+        p.screen.printAt(MessageLineRow, 1, "Scanning log to determine score and multipliers worked....");
         step = p.totalsFile.isEmpty() ? OpenStep::Rebuild : OpenStep::Load;
         break;
       case OpenStep::Load: {
@@ -264,9 +266,9 @@ void RunOpenSteps(Program& p, Telling telling) {
 
 // The reason of the last failure, shortened after the file it names.
 std::string NotOpenText(const Program& p) {
-  const std::string& reason = p.logClosedReason;
+  const std::string& reason = p.session.closedReason;
   if (reason.empty()) return "The log is not open";
-  const std::size_t fileEnd = reason.starts_with(p.logClosedFile + ": ") ? p.logClosedFile.size() + 2 : 0;
+  const std::size_t fileEnd = reason.starts_with(p.session.closedFile + ": ") ? p.session.closedFile.size() + 2 : 0;
   return FitMessage("The log is not open: " + reason.substr(0, fileEnd), std::string_view(reason).substr(fileEnd));
 }
 
@@ -274,12 +276,12 @@ std::string NotOpenText(const Program& p) {
 
 void OpenLog(Program& p) { RunOpenSteps(p, Telling::AtOnce); }
 
-Status ClaimLog(Program& p) { return p.logLock.acquire(p.dataFile("KVL.LCK")); }
+Status ClaimLog(Program& p) { return p.session.lock.acquire(p.dataFile("KVL.LCK")); }
 
-bool OwnsLog(const Program& p) { return p.logLock.held(); }
+bool OwnsLog(const Program& p) { return p.session.lock.held(); }
 
 bool LogHeldElsewhere(Program& p) {
-  if (!p.logLock.heldElsewhere() || ClaimLog(p)) return false;
+  if (!p.session.lock.heldElsewhere() || ClaimLog(p)) return false;
   ShowLogProblem(p, LogInUseText(p));
   return true;
 }
@@ -290,7 +292,7 @@ std::string LogInUseText(const Program& p) { return FitMessage(p.settings.dataPa
 // every key that needs the log tries it again. Another KVL's log is only asked for its lock.
 bool EnsureLogOpen(Program& p) {
   if (p.log.isOpen() && p.totalsFile.isOpen()) return true;
-  if (!p.logLock.heldElsewhere() || ClaimLog(p)) {
+  if (!p.session.lock.heldElsewhere() || ClaimLog(p)) {
     RunOpenSteps(p, Telling::Later);
     if (p.fatalError) return false;
     if (p.log.isOpen() && p.totalsFile.isOpen()) {
@@ -300,7 +302,7 @@ bool EnsureLogOpen(Program& p) {
       return true;
     }
   }
-  if (p.logLock.heldElsewhere()) {
+  if (p.session.lock.heldElsewhere()) {
     ShowLogProblem(p, LogInUseText(p));
   } else {
     ShowLogProblem(p, NotOpenText(p));
@@ -313,7 +315,7 @@ void ShowLogProblem(Program& p, const std::string& message) {
   const int fg = s.fg(), bg = s.bg();
   s.setColors(7, 0);
   ClearMessageLine(s);
-  ShowMessage(s, p.keyboard, message, 2);
+  ShowMessage(s, p.keyboard, message, MessageKind::Problem);
   s.setColors(fg, bg);
 }
 
@@ -330,7 +332,7 @@ Status LogReadFailure(const Program& p, const Status& status) {
 
 void ShowLogReadFailure(Program& p, const Status& status) {
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), 2);
+  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), MessageKind::Problem);
 }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

@@ -15,7 +15,7 @@ void OpenLog(Program& p);
 
 // For every screen that reads or writes the log: true when the log and KVL.DAT are open,
 // after running the open step again if they were not; otherwise says on row 24 why they are
-// not (ShowMessage kind 2) and returns false.
+// not (a MessageKind::Problem) and returns false.
 bool EnsureLogOpen(Program& p);
 
 // Takes the lock that makes this KVL the owner of the log of the data path (KVL.LCK).
@@ -28,7 +28,7 @@ bool LogHeldElsewhere(Program& p);
 // "<data path>KVL.MDB is in use by another KVL (KVL.LCK is locked)", fitted to row 24.
 std::string LogInUseText(const Program& p);
 
-// The message on row 24 (ShowMessage kind 2) in the colours of the main menu.
+// The message on row 24 (a MessageKind::Problem) in the colours of the main menu.
 void ShowLogProblem(Program& p, const std::string& message);
 
 // "<data path>KVL.MDB: <reason>" for a read of the log that failed (LogStore::readStatus or a
@@ -36,7 +36,7 @@ void ShowLogProblem(Program& p, const std::string& message);
 std::string LogReadProblem(const Program& p, const Status& status);
 // "Cannot read " and that problem, the failure a walk over the log returns.
 Status LogReadFailure(const Program& p, const Status& status);
-// For every walk over the log: that failure on row 24 (ShowMessage kind 2).
+// For every walk over the log: that failure on row 24 (a MessageKind::Problem).
 void ShowLogReadFailure(Program& p, const Status& status);
 
 // "<data path><name>: <reason>", the way the operator knows the file; the reason is

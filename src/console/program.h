@@ -1,7 +1,6 @@
 // The program-wide state of one run of KVL; a restart builds a fresh Program.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "console/field_input.h"
+#include "console/log_session.h"
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
@@ -16,18 +16,15 @@
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
-#include "data/log_store.h"
 #include "data/qso_record.h"
 #include "data/setup_file.h"
-#include "data/totals_file.h"
 #include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/key_line.h"
 #include "platform/keyboard.h"
-#include "platform/log_lock.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
-#include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -41,6 +38,7 @@ struct Platform {
   KeyLine& keyLine;
   Speaker& speaker;
   std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
+  EventLoop& loop;
 };
 
 // Where a screen hands control when it is left.
@@ -73,25 +71,20 @@ class Program {
   MultiplierChoice multipliers;
   CwMessageTexts cwMessages;
   CwKeyer keyer;
-  LogStore log;
-  TotalsFile totalsFile;
-  ContestTotals totals;
+  // The log and its totals; the three names below are the session's own members, kept so
+  // that every screen reads them as before.
+  LogSession session;
+  LogStore& log = session.log;
+  TotalsFile& totalsFile = session.totalsFile;
+  ContestTotals& totals = session.totals;
   QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;
-  std::array<int, 59> MultRow{};
-  std::array<int, 59> MultCol{};
   FieldCall field;
 
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
   // program says why and ends.
   std::optional<std::string> fatalError;
-  // Why the last open step left the log closed ("<file>: <reason>") and the file it names, as
-  // the operator typed its path; both empty while it is open.
-  std::string logClosedReason;
-  std::string logClosedFile;
-  // Held from the open step on, so that no second KVL writes this log; released with the Program.
-  LogLock logLock;
 
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.

@@ -10,8 +10,6 @@ namespace kvl {
 namespace {
 
 constexpr int LineEndCol = 56;
-constexpr int MessageRow = 24;
-constexpr int FieldStyleUnderscores = 1;
 
 }  // namespace
 
@@ -29,8 +27,8 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 
 void ReadEntryField(Program& p, EntryColumn column) {
   GetFieldAt(p.screen, p.keyboard, p.field,
-             {EntryRow, column.col, column.width, FieldStyleUnderscores, p.settings.foreground, p.settings.logBackground,
-              FieldCharacters::PrintableAscii});
+             {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
+              p.settings.logBackground, FieldCharacters::PrintableAscii});
 }
 
 void ShowEntryKeyBar(Program& p, bool cwLabels) {
@@ -39,20 +37,20 @@ void ShowEntryKeyBar(Program& p, bool cwLabels) {
 
 void ClearMessageLine(Program& p) {
   p.screen.setColors(7, 0);
-  p.screen.printAt(MessageRow, 1, std::string(79, ' '));
+  ClearMessageLine(p.screen);
   UseEntryColors(p);
 }
 
 void ShowDupeMessage(Program& p, bool beep) {
   if (beep) p.screen.bell();
   p.screen.setColors(15, 0);
-  p.screen.printAt(MessageRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
+  p.screen.printAt(MessageLineRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
   UseEntryColors(p);
 }
 
 void ShowProblem(Program& p, std::string_view text) {
   p.screen.setColors(15, 0);
-  ShowMessage(p.screen, p.keyboard, text, 2);
+  ShowMessage(p.screen, p.keyboard, text, MessageKind::Problem);
   // The acknowledged message took row 24 from the dupe warning, which still applies.
   if (p.entry.dupeShown) ShowDupeMessage(p, false);
   UseEntryColors(p);

@@ -39,9 +39,9 @@ void DrawEntryScreen(Program& p) {
 }
 
 // Row 24 is the message line; whatever an earlier screen left there goes first.
-void ShowOnMessageLine(Program& p, std::string_view text, int kind) {
+void ShowOnMessageLine(Program& p, std::string_view text, MessageKind kind) {
   p.screen.setColors(7, 0);
-  p.screen.printAt(24, 1, std::string(79, ' '));
+  ClearMessageLine(p.screen);
   ShowMessage(p.screen, p.keyboard, text, kind);
 }
 
@@ -61,7 +61,7 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 bool AskToPrintEntry(Program& p) {
   DrawEntryScreen(p);
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, 0, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, FieldStyle::Plain, 15, 0});
   return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
 }
 
@@ -74,9 +74,11 @@ void ShowEntryFinished(Program& p, const EntryFiles& files) {
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
   // The export and the electronic entry files, whichever were written.
   if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
-  ShowOnMessageLine(p, "Finished generating your Contest Log Entry.", 0);
+  ShowOnMessageLine(p, "Finished generating your Contest Log Entry.", MessageKind::Note);
 }
 
-void ShowEntryFailure(Program& p, const Status& failure) { ShowOnMessageLine(p, failure.message(), 2); }
+void ShowEntryFailure(Program& p, const Status& failure) {
+  ShowOnMessageLine(p, failure.message(), MessageKind::Problem);
+}
 
 }  // namespace kvl

@@ -28,7 +28,7 @@ class FirstOccurrence {
 
  private:
   const MultiplierChoice& choice_;
-  std::array<bool, 59> seen_{};
+  std::array<bool, MultiplierCount + 1> seen_{};  // [1..MultiplierCount]
 };
 
 // The logged QSOs with their marks; every stored NewMult that differs from its mark is

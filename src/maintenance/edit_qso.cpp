@@ -43,7 +43,7 @@ void DrawEditBox(Screen& screen) {
 
 KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, 1, 15, 0, characters});
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, FieldStyle::Underscored, 15, 0, characters});
   return field.key;
 }
 
@@ -98,7 +98,7 @@ class EditScreen {
       case Found::Record: return Step::RecordView;
       case Found::Nothing:
         p_.screen.bell();
-        PrintLabel(p_.screen, 24, 1, "*** Record not found ***");
+        PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
         return Step::SeqPrompt;
       case Found::ReadFailed:
         ShowLogReadFailure(p_, p_.log.readStatus());
@@ -233,7 +233,7 @@ class EditScreen {
 
   void reportFailure(const std::string& what, const Status& status) {
     p_.screen.setColors(7, 0);
-    ShowMessage(p_.screen, p_.keyboard, what + status.message(), 2);
+    ShowMessage(p_.screen, p_.keyboard, what + status.message(), MessageKind::Problem);
   }
 
   // After a change the redraw reopens the log and reloads the totals from KVL.DAT, and the
@@ -244,7 +244,7 @@ class EditScreen {
       p_.recent = RecentQsos{};
       p_.entry.previousMode.clear();
       p_.entry.previousBand.clear();
-      p_.totals.QsoCount = 0;
+      p_.session.requestReopen();
     }
     return NextStep::MainScreenEntry;
   }

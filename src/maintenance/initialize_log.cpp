@@ -21,14 +21,14 @@ std::string AskToInitialize(Program& p) {
   s.setColors(7, 0);
   s.printAt(9, 18, "Initialize Log File? Yes/No:");
   FieldCall& field = p.field;
-  GetFieldAt(s, p.keyboard, field, {9, 47, 3, 0, 15, 0});
+  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, 15, 0});
   return ToUpper(field.text);
 }
 
 void ShowFailure(Program& p, const std::string& message) {
   p.screen.setColors(7, 0);
-  p.screen.printAt(24, 1, std::string(79, ' '));
-  ShowMessage(p.screen, p.keyboard, message, 2);
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, message, MessageKind::Problem);
 }
 
 bool DeleteDataFile(Program& p, std::string_view name) {
@@ -43,7 +43,8 @@ bool DeleteDataFile(Program& p, std::string_view name) {
 bool MayEmptyTheLog(Program& p) {
   const Status locked = ClaimLog(p);
   if (locked) return true;
-  ShowFailure(p, p.logLock.heldElsewhere() ? LogInUseText(p) : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
+  ShowFailure(p, p.session.lock.heldElsewhere() ? LogInUseText(p)
+                                                : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
   return false;
 }
 
@@ -64,7 +65,7 @@ void EmptyTheLog(Program& p) {
   p.log.close();
   p.totalsFile.close();
   if (!DeleteLogFiles(p)) return;
-  p.screen.printAt(24, 1, "Please wait while KVL.MDB is created...");
+  p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (!created) {
     ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
@@ -88,7 +89,7 @@ NextStep InitializeLog(Program& p) {
   if (answer != "YES") return NextStep::MainMenuEntry;
   // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
   // the log of another KVL was left alone, and a restart would only say so a second time.
-  return p.logLock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
+  return p.session.lock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
 }
 
 }  // namespace kvl

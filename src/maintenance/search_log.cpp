@@ -33,7 +33,7 @@ void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) 
   screen.printAt(row, col, text);
 }
 
-KeyCode AskField(Program& p, int row, int col, int width, int style, int bg) {
+KeyCode AskField(Program& p, int row, int col, int width, FieldStyle style, int bg) {
   FieldCall& field = p.field;
   GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, 15, bg});
   return field.key;
@@ -104,7 +104,7 @@ class Listing {
 
   Step pagePrompt() {
     PrintAt(p_.screen, 7, PromptRow, 12, "Press CR to continue or ESC to exit...");
-    if (AskField(p_, PromptRow, 50, 0, 0, p_.settings.logBackground) == KeyCode::Esc) return Step::Done;
+    if (AskField(p_, PromptRow, 50, 0, FieldStyle::Plain, p_.settings.logBackground) == KeyCode::Esc) return Step::Done;
     if (p_.field.text.empty()) drawPage(15);
     return Step::MoveNext;
   }
@@ -119,7 +119,7 @@ class Listing {
 
   void completed() {
     PrintAt(p_.screen, 7, PromptRow, 12, "Search completed. Press CR to continue...");
-    AskField(p_, PromptRow, 53, 0, 0, p_.settings.logBackground);
+    AskField(p_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
   }
 
   Program& p_;
@@ -180,7 +180,7 @@ class ParameterEntry {
   }
 
   Step askParameter(int row, int width, std::string& parameter, Moves moves) {
-    switch (AskField(p_, row, 18, width, 1, 0)) {
+    switch (AskField(p_, row, 18, width, FieldStyle::Underscored, 0)) {
       case KeyCode::Esc: return Step::Leave;
       case KeyCode::F6: return Step::Listing;
       case KeyCode::F1: return moves.previous;

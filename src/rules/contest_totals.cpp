@@ -10,7 +10,6 @@ namespace {
 
 constexpr int BandCount = 8;
 constexpr int ModeCount = 2;
-constexpr int MultiplierCount = 58;
 constexpr int CwMode = 1;
 
 // The counters are 16-bit; a sum past their range stays at the limit instead of wrapping

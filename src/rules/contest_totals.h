@@ -17,7 +17,7 @@ struct ContestTotals {
   std::int16_t QsoCount = 0;
   float CwQsos = 0;
   float PhoneQsos = 0;
-  std::array<std::int16_t, 59> MultWorked{};  // [1..58]
+  std::array<std::int16_t, MultiplierCount + 1> MultWorked{};  // [1..MultiplierCount]
   std::int16_t MultCount = 0;
   float Score = 0;
   std::int16_t LastSeq = 0;
@@ -33,5 +33,8 @@ struct ContestTotals {
   void ResetTotals();
   TotalsSnapshot snapshot() const;
 };
+
+// KVL.DAT keeps one record for each multiplier of the lists.
+static_assert(std::tuple_size_v<decltype(TotalsSnapshot::multWorked)> == MultiplierCount + 1);
 
 }  // namespace kvl

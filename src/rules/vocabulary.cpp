@@ -30,7 +30,7 @@ namespace {
 
 constexpr std::string_view HostState = "CA";
 
-// Position 1..58 of the first entry equal to `code`, 0 when there is none.
+// Position 1..MultiplierCount of the first entry equal to `code`, 0 when there is none.
 int PositionIn(const CodeList& list, std::string_view code) {
   const auto found = std::find(list.begin(), list.end(), code);
   return found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;

@@ -8,7 +8,10 @@
 
 namespace kvl {
 
-using CodeList = std::array<std::string_view, 58>;
+// The length of each multiplier list: the states and provinces, or the counties.
+constexpr int MultiplierCount = 58;
+
+using CodeList = std::array<std::string_view, MultiplierCount>;
 
 extern const std::array<std::string_view, 8> BandTable;  // "160", " 80", ... "  2"
 extern const std::array<std::string_view, 2> ModeTable;  // "CW   ", "Phone"
@@ -32,7 +35,7 @@ int NormaliseBand(std::string_view typed);
 // Index of a stored Mode ("CW" 1, "PH" 2) or Band ("160" 1 ... "  2" 8); 0 when unknown.
 int ModeIndex(std::string_view mode);
 int BandIndex(std::string_view band);
-// The first list entry equal to the text (trailing blanks removed): 1..58, 0 for none.
+// The first list entry equal to the text (trailing blanks removed): 1..MultiplierCount, 0 for none.
 int MultiplierNumber(const MultiplierChoice& choice, std::string_view location);
 
 struct LocationCheck {

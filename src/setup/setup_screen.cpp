@@ -23,7 +23,7 @@ struct SetupSession {
   SetupItem item = SetupItem::StationCall;
 };
 
-void ReadField(Program& p, int row, int col, int width, int style) {
+void ReadField(Program& p, int row, int col, int width, FieldStyle style) {
   GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, 15, 0});
 }
 
@@ -31,7 +31,7 @@ void ReadField(Program& p, int row, int col, int width, int style) {
 SetupStep AskForItem(Program& p, SetupSession& session) {
   NormalColors(p.screen);
   p.screen.printAt(21, 10, "Enter item number to change or press ESC to exit...     ");
-  ReadField(p, 21, 61, 2, 0);
+  ReadField(p, 21, 61, 2, FieldStyle::Plain);
   if (p.field.key == KeyCode::Esc) return SetupStep::Leave;
   if (p.field.key == KeyCode::F3) return SetupStep::Save;
   if (p.field.key != KeyCode::Enter) return SetupStep::MenuPrompt;
@@ -46,7 +46,7 @@ void RefuseLocation(Program& p) {
   p.screen.printAt(6, SetupValueCol, p.settings.location);
   NormalColors(p.screen);
   p.screen.bell();
-  ShowMessage(p.screen, p.keyboard, "Invalid State or County", 0);
+  ShowMessage(p.screen, p.keyboard, "Invalid State or County", MessageKind::Note);
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
@@ -61,7 +61,7 @@ bool DataPathUsable(Program& p, std::string_view typed) {
   }
   if (problem.empty()) return true;
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, problem, 2);
+  ShowMessage(p.screen, p.keyboard, problem, MessageKind::Problem);
   return false;
 }
 
@@ -86,7 +86,7 @@ void NoteAccepted(Program& p, SetupSession& session) {
 void EditItem(Program& p, SetupSession& session) {
   const SetupItemField field = SetupItemLayout(session.item);
   for (;;) {
-    ReadField(p, field.row, field.col, field.width, 1);
+    ReadField(p, field.row, field.col, field.width, FieldStyle::Underscored);
     if (p.field.key == KeyCode::Esc || p.field.text.empty()) return;
     const std::string typed = p.field.text;
     if (session.item == SetupItem::DataPath && !DataPathUsable(p, typed)) continue;
@@ -107,7 +107,7 @@ bool Save(Program& p) {
   const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
   if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, 2);
+  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, MessageKind::Problem);
   return false;
 }
 
@@ -118,8 +118,8 @@ NextStep Leave(Program& p, const SetupSession& session) {
   ApplyColorRules(p.settings);
   if (session.locationChanged) return NextStep::Restart;
   if (session.pathChanged) {
-    // A count of 0 makes the redraw open the log at the new path.
-    p.totals.QsoCount = 0;
+    // The redraw opens the log at the new path.
+    p.session.requestReopen();
     return NextStep::MainScreenEntry;
   }
   p.settings.SideToneHz = SideToneFrequency(p.settings.sideToneValue);

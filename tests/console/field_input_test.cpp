@@ -27,13 +27,13 @@ KeyList Join(std::initializer_list<KeyList> parts) {
   return all;
 }
 
-FieldCall Field(int row, int col, int width, int minLength, int style, int fg = 14, int bg = 1) {
+FieldCall Field(int row, int col, int width, int minLength, FieldStyle style, int fg = 14, int bg = 1) {
   FieldCall f;
   f.row = static_cast<std::int16_t>(row);
   f.col = static_cast<std::int16_t>(col);
   f.width = static_cast<std::int16_t>(width);
   f.minLength = static_cast<std::int16_t>(minLength);
-  f.style = static_cast<std::int16_t>(style);
+  f.style = style;
   f.fg = static_cast<std::int16_t>(fg);
   f.bg = static_cast<std::int16_t>(bg);
   return f;
@@ -68,27 +68,28 @@ struct KeyCase {
 };
 
 TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
-  const FieldCall plain = Field(5, 10, 8, 0, 1);
+  const FieldCall plain = Field(5, 10, 8, 0, FieldStyle::Underscored);
   const std::vector<KeyCase> cases = {
       {"Enter on an empty field", plain, {Keys::Enter}, KeyCode::Enter, "", 0},
       {"Tab accepts like Enter", plain, Join({Typed("ab"), {Keys::Tab}}), KeyCode::Enter, "ab", 0},
       {"lower case is returned as typed", plain, Join({Typed("w6Abc"), {Keys::Enter}}), KeyCode::Enter, "w6Abc", 0},
       {"blanks, punctuation and high characters are text", plain, Join({Typed(" a/\x01\x80\x8B\x9D\xFF"), {Keys::Enter}}),
        KeyCode::Enter, " a/\x01\x80\x8B\x9D\xFF", 0},
-      {"minLength refuses Enter and Tab with the bell", Field(5, 10, 8, 3, 1),
+      {"minLength refuses Enter and Tab with the bell", Field(5, 10, 8, 3, FieldStyle::Underscored),
        Join({Typed("ab"), {Keys::Enter, Keys::Tab}, Typed("c"), {Keys::Enter}}), KeyCode::Enter, "abc", 2},
-      {"minLength 1 refuses an empty field", Field(5, 10, 8, 1, 0), Join({{Keys::Enter}, Typed("x"), {Keys::Enter}}),
-       KeyCode::Enter, "x", 1},
-      {"a full field refuses more with the bell", Field(5, 10, 4, 0, 1), Join({Typed("abcdef"), {Keys::Enter}}),
-       KeyCode::Enter, "abcd", 2},
-      {"width 0 has no limit", Field(5, 10, 0, 0, 0), Join({Typed(std::string(100, 'x')), {Keys::Enter}}),
-       KeyCode::Enter, std::string(100, 'x'), 0},
+      {"minLength 1 refuses an empty field", Field(5, 10, 8, 1, FieldStyle::Plain),
+       Join({{Keys::Enter}, Typed("x"), {Keys::Enter}}), KeyCode::Enter, "x", 1},
+      {"a full field refuses more with the bell", Field(5, 10, 4, 0, FieldStyle::Underscored),
+       Join({Typed("abcdef"), {Keys::Enter}}), KeyCode::Enter, "abcd", 2},
+      {"width 0 has no limit", Field(5, 10, 0, 0, FieldStyle::Plain),
+       Join({Typed(std::string(100, 'x')), {Keys::Enter}}), KeyCode::Enter, std::string(100, 'x'), 0},
       {"Backspace removes the last character", plain, Join({Typed("abc"), {Keys::Backspace}, Typed("d"), {Keys::Enter}}),
        KeyCode::Enter, "abd", 0},
       {"Backspace on an empty field changes nothing", plain, Join({{Keys::Backspace}, Typed("x"), {Keys::Enter}}),
        KeyCode::Enter, "x", 0},
       {"Esc keeps the text", plain, Join({Typed("ab"), {Keys::Esc}}), KeyCode::Esc, "ab", 0},
-      {"Esc ends even below minLength", Field(5, 10, 8, 5, 1), Join({Typed("ab"), {Keys::Esc}}), KeyCode::Esc, "ab", 0},
+      {"Esc ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), Join({Typed("ab"), {Keys::Esc}}),
+       KeyCode::Esc, "ab", 0},
       {"Left keeps the text", plain, Join({Typed("ab"), {Keys::Left}}), KeyCode::Left, "ab", 0},
       {"Up", plain, {Keys::Up}, KeyCode::Up, "", 0},
       {"Right", plain, {Keys::Right}, KeyCode::Right, "", 0},
@@ -103,18 +104,19 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
       {"F10", plain, Join({Typed("q"), {Keys::Function(10)}}), KeyCode::F10, "q", 0},
       {"F11", plain, {Keys::Function(11)}, KeyCode::F11, "", 0},
       {"F12", plain, {Keys::Function(12)}, KeyCode::F12, "", 0},
-      {"F1 ends even below minLength", Field(5, 10, 8, 5, 1), {Keys::Function(1)}, KeyCode::F1, "", 0},
+      {"F1 ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), {Keys::Function(1)}, KeyCode::F1,
+       "", 0},
       {"another scan code is ignored", plain, Join({{Keys::Scan(59)}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a",
        0},
-      {"another scan code rings only when full", Field(5, 10, 2, 0, 1),
+      {"another scan code rings only when full", Field(5, 10, 2, 0, FieldStyle::Underscored),
        Join({{Keys::Scan(59)}, Typed("ab"), {Keys::Scan(59), Key("\xE0\x48"), Keys::Enter}}), KeyCode::Enter, "ab", 2},
       {"a key the terminal has and the PC has not is ignored", plain,
        Join({{Keys::Unknown}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a", 0},
       {"a log field refuses Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and A umlaut with the bell", LogField(plain),
        Join({Typed("W6\x03\x13\x11\x1a\x8e" "ABC"), {Keys::Enter}}), KeyCode::Enter, "W6ABC", 5},
-      {"a log field refuses every code outside printable ASCII", LogField(Field(5, 10, 0, 0, 1)),
+      {"a log field refuses every code outside printable ASCII", LogField(Field(5, 10, 0, 0, FieldStyle::Underscored)),
        Join({Typed("\x01\x1f\x7f\x80\xa0\xff"), {Keys::Enter}}), KeyCode::Enter, "", 6},
-      {"a log field takes all of printable ASCII", LogField(Field(5, 10, 0, 0, 1)),
+      {"a log field takes all of printable ASCII", LogField(Field(5, 10, 0, 0, FieldStyle::Underscored)),
        Join({Typed(" !/09:@AZ[`az{~"), {Keys::Enter}}), KeyCode::Enter, " !/09:@AZ[`az{~", 0},
   };
   for (const KeyCase& c : cases) {
@@ -132,17 +134,27 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
 
 TEST(GetField, WritesColumnAndColoursBackIntoTheCallersBlock) {
   struct Case {
-    int style, col, fg, bg;
+    FieldStyle style;
+    int col, fg, bg;
     int colAfter, fgAfter, bgAfter;
   };
   const std::vector<Case> cases = {
-      {0, 1, 7, 0, 1, 7, 0},  {1, 1, 7, 0, 1, 7, 0},   {2, 1, 7, 0, 1, 7, 0},  {3, 1, 7, 0, 2, 7, 0},
-      {4, 1, 7, 0, 2, 7, 0},  {5, 1, 7, 0, 2, 7, 0},   {6, 1, 7, 0, 2, 7, 0},  {7, 1, 7, 0, 2, 7, 0},
-      {9, 1, 7, 0, 2, 7, 0},  {4, 5, 7, 0, 5, 7, 0},   {1, 5, 0, 0, 5, 15, 0}, {1, 5, 0, 3, 5, 0, 3},
-      {1, 5, 12, 0, 5, 12, 0},
+      {FieldStyle::Plain, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::Underscored, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::Triangles, 1, 7, 0, 1, 7, 0},
+      {FieldStyle::UnderscoredTriangles, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Bracketed, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Angled, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Reverse, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::NormalColours, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::ReverseBlankNoKey, 1, 7, 0, 2, 7, 0},
+      {FieldStyle::Bracketed, 5, 7, 0, 5, 7, 0},
+      {FieldStyle::Underscored, 5, 0, 0, 5, 15, 0},
+      {FieldStyle::Underscored, 5, 0, 3, 5, 0, 3},
+      {FieldStyle::Underscored, 5, 12, 0, 5, 12, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("style " + std::to_string(c.style) + " at column " + std::to_string(c.col));
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)) + " at column " + std::to_string(c.col));
     FieldRun r(Field(5, c.col, 4, 0, c.style, c.fg, c.bg), {Keys::Enter});
     r.run();
     EXPECT_EQ(r.field.col, c.colAfter);
@@ -152,7 +164,7 @@ TEST(GetField, WritesColumnAndColoursBackIntoTheCallersBlock) {
 }
 
 TEST(GetField, ABlackOnBlackFieldTypesInBrightWhite) {
-  FieldRun r(Field(5, 10, 4, 0, 1, 0, 0), Join({Typed("ab"), {Keys::Enter}}));
+  FieldRun r(Field(5, 10, 4, 0, FieldStyle::Underscored, 0, 0), Join({Typed("ab"), {Keys::Enter}}));
   r.run();
   EXPECT_EQ(r.screen.cell(5, 10).fg, 15);
   EXPECT_EQ(r.screen.cell(5, 10).bg, 0);
@@ -163,7 +175,7 @@ TEST(GetField, ABlackOnBlackFieldTypesInBrightWhite) {
 }
 
 struct StyleCase {
-  int style;
+  FieldStyle style;
   std::string drawn;     // columns 9..13 while waiting for the first key
   std::string finished;  // the same columns after "ab" and Enter
   int fg, bg;            // colours of the field's first cell, while typing and after
@@ -172,18 +184,18 @@ struct StyleCase {
 // A width-3 field at column 10 on row 5, in 14 on 1 where the style uses the field's colours.
 TEST(GetField, EveryStyleDrawsItsDecorationAndLeavesOnlyTheText) {
   const std::vector<StyleCase> cases = {
-      {0, "     ", " ab  ", 14, 1},
-      {1, " ___ ", " ab  ", 14, 1},
-      {2, "\x10   \x11", "\x10" "ab \x11", 14, 1},
-      {3, "\x10___\x11", "\x10" "ab \x11", 14, 1},
-      {4, "[___]", "[ab ]", 14, 1},
-      {5, "<___>", "<ab >", 14, 1},
-      {6, " ___ ", " ab  ", 0, 7},
-      {7, "     ", " ab  ", 7, 0},
-      {8, "     ", " ab  ", 7, 0},
+      {FieldStyle::Plain, "     ", " ab  ", 14, 1},
+      {FieldStyle::Underscored, " ___ ", " ab  ", 14, 1},
+      {FieldStyle::Triangles, "\x10   \x11", "\x10" "ab \x11", 14, 1},
+      {FieldStyle::UnderscoredTriangles, "\x10___\x11", "\x10" "ab \x11", 14, 1},
+      {FieldStyle::Bracketed, "[___]", "[ab ]", 14, 1},
+      {FieldStyle::Angled, "<___>", "<ab >", 14, 1},
+      {FieldStyle::Reverse, " ___ ", " ab  ", 0, 7},
+      {FieldStyle::NormalColours, "     ", " ab  ", 7, 0},
+      {FieldStyle::NormalColoursToo, "     ", " ab  ", 7, 0},
   };
   for (const StyleCase& c : cases) {
-    SCOPED_TRACE("style " + std::to_string(c.style));
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)));
     FieldRun r(Field(5, 10, 3, 0, c.style), Join({Typed("ab"), {Keys::Enter}}));
     std::string drawn;
     r.keys.beforeRead = [&](int read) {
@@ -207,22 +219,23 @@ TEST(GetField, EveryStyleDrawsItsDecorationAndLeavesOnlyTheText) {
 }
 
 TEST(GetField, DecorationsAroundTheFieldTakeItsColours) {
-  for (int style : {2, 3, 4, 5}) {
+  for (FieldStyle style : {FieldStyle::Triangles, FieldStyle::UnderscoredTriangles, FieldStyle::Bracketed,
+                           FieldStyle::Angled}) {
     FieldRun r(Field(5, 10, 3, 0, style), {Keys::Enter});
     r.run();
     for (int col : {9, 13}) {
-      EXPECT_EQ(r.screen.cell(5, col).fg, 14) << "style " << style << " col " << col;
-      EXPECT_EQ(r.screen.cell(5, col).bg, 1) << "style " << style << " col " << col;
+      EXPECT_EQ(r.screen.cell(5, col).fg, 14) << "style " << static_cast<int>(style) << " col " << col;
+      EXPECT_EQ(r.screen.cell(5, col).bg, 1) << "style " << static_cast<int>(style) << " col " << col;
     }
   }
-  FieldRun reverse(Field(5, 10, 3, 0, 6), {Keys::Enter});
+  FieldRun reverse(Field(5, 10, 3, 0, FieldStyle::Reverse), {Keys::Enter});
   reverse.run();
   EXPECT_EQ(reverse.screen.cell(5, 9).bg, 7);
   EXPECT_EQ(reverse.screen.cell(5, 13).bg, 7);
 }
 
 TEST(GetField, Style9DrawsABlankReverseFieldAndReadsNoKey) {
-  FieldRun r(Field(5, 1, 3, 0, 9));
+  FieldRun r(Field(5, 1, 3, 0, FieldStyle::ReverseBlankNoKey));
   r.field.key = KeyCode::F7;
   r.field.text = "old";
   r.screen.printAt(5, 1, "xxxxxx");
@@ -241,12 +254,12 @@ TEST(GetField, Style9DrawsABlankReverseFieldAndReadsNoKey) {
 }
 
 TEST(GetField, Style4AtColumn1MovesTheFieldToColumn2) {
-  FieldRun r(Field(5, 1, 3, 0, 4), Join({Typed("ab"), {Keys::Enter}}));
+  FieldRun r(Field(5, 1, 3, 0, FieldStyle::Bracketed), Join({Typed("ab"), {Keys::Enter}}));
   r.run();
   EXPECT_EQ(r.screen.text(5, 1, 5), "[ab ]");
   EXPECT_EQ(r.field.col, 2);
   // The block keeps column 2 for the next call that does not set it.
-  r.field.style = 1;
+  r.field.style = FieldStyle::Underscored;
   r.keys.type("z").press(Keys::Enter);
   r.run();
   EXPECT_EQ(r.screen.text(5, 1, 3), "[z ");
@@ -254,14 +267,17 @@ TEST(GetField, Style4AtColumn1MovesTheFieldToColumn2) {
 
 TEST(GetField, BackspacePutsTheStylesFillCharacterBack) {
   struct Case {
-    int style;
+    FieldStyle style;
     std::string afterBackspace;  // columns 10..13 ("xxxx" before) after "abc" and one Backspace
     int fg, bg;
   };
-  const std::vector<Case> cases = {{0, "ab x", 14, 1}, {1, "ab__", 14, 1}, {2, "ab x", 14, 1},
-                                   {5, "ab__", 14, 1}, {6, "ab__", 0, 7},  {7, "ab_x", 7, 0}};
+  const std::vector<Case> cases = {
+      {FieldStyle::Plain, "ab x", 14, 1},  {FieldStyle::Underscored, "ab__", 14, 1},
+      {FieldStyle::Triangles, "ab x", 14, 1}, {FieldStyle::Angled, "ab__", 14, 1},
+      {FieldStyle::Reverse, "ab__", 0, 7}, {FieldStyle::NormalColours, "ab_x", 7, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE("style " + std::to_string(c.style));
+    SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)));
     FieldRun r(Field(5, 10, 4, 0, c.style), Join({Typed("abc"), {Keys::Backspace, Keys::Enter}}));
     std::string shown;
     r.keys.beforeRead = [&](int read) {
@@ -276,7 +292,7 @@ TEST(GetField, BackspacePutsTheStylesFillCharacterBack) {
 }
 
 TEST(GetField, BackspaceOnAnEmptyFieldReprintsTheFirstCell) {
-  FieldRun r(Field(5, 10, 4, 0, 0), {Keys::Backspace, Keys::Enter});
+  FieldRun r(Field(5, 10, 4, 0, FieldStyle::Plain), {Keys::Backspace, Keys::Enter});
   r.screen.printAt(5, 10, "xyz");
   std::string shown;
   r.keys.beforeRead = [&](int read) {
@@ -288,16 +304,16 @@ TEST(GetField, BackspaceOnAnEmptyFieldReprintsTheFirstCell) {
 }
 
 TEST(GetField, TheUnderscoresAreGoneAfterTheCall) {
-  FieldRun r(Field(16, 20, 12, 0, 1), Join({Typed("N0CALL"), {Keys::Enter}}));
+  FieldRun r(Field(16, 20, 12, 0, FieldStyle::Underscored), Join({Typed("N0CALL"), {Keys::Enter}}));
   r.run();
   EXPECT_EQ(r.screen.text(16, 20, 12), "N0CALL      ");
-  FieldRun escaped(Field(16, 20, 12, 0, 1), Join({Typed("K6"), {Keys::Esc}}));
+  FieldRun escaped(Field(16, 20, 12, 0, FieldStyle::Underscored), Join({Typed("K6"), {Keys::Esc}}));
   escaped.run();
   EXPECT_EQ(escaped.screen.text(16, 20, 12), "K6          ");
 }
 
 TEST(GetField, ABlockCursorFollowsTheText) {
-  FieldRun r(Field(7, 30, 6, 0, 1), Join({Typed("abc"), {Keys::Backspace, Keys::Enter}}));
+  FieldRun r(Field(7, 30, 6, 0, FieldStyle::Underscored), Join({Typed("abc"), {Keys::Backspace, Keys::Enter}}));
   std::vector<int> columns;
   r.keys.beforeRead = [&](int) {
     EXPECT_TRUE(r.screen.cursorVisible());
@@ -312,7 +328,7 @@ TEST(GetField, ABlockCursorFollowsTheText) {
 }
 
 TEST(GetField, AFieldRunningOffTheRowStaysOnTheGrid) {
-  FieldRun r(Field(24, 78, 0, 0, 0), Join({Typed("abcdef"), {Keys::Backspace, Keys::Enter}}));
+  FieldRun r(Field(24, 78, 0, 0, FieldStyle::Plain), Join({Typed("abcdef"), {Keys::Backspace, Keys::Enter}}));
   r.run();
   EXPECT_EQ(r.field.text, "abcde");
   EXPECT_EQ(r.screen.text(24, 78, 3), "abc");
@@ -329,7 +345,7 @@ TEST(FunctionKeyNumber, NumbersTheTwelveFunctionKeysOnly) {
 
 TEST(ShowMessage, EachKindShowsItsTextAndPromptUntilAKey) {
   struct Case {
-    int kind;
+    MessageKind kind;
     std::string text;
     std::string shown;  // row 24 while waiting
     int bells;
@@ -343,17 +359,17 @@ TEST(ShowMessage, EachKindShowsItsTextAndPromptUntilAKey) {
     return line;
   };
   const std::vector<Case> cases = {
-      {0, "Invalid State or County", row("Invalid State or County", "Return to continue "), 0},
-      {1, "not shown", row("INVALID ENTRY", "Return to continue "), 1},
-      {2, "Cannot write KVL.DAT", row("Cannot write KVL.DAT", "Return to recover "), 1},
-      {3, "not shown", row("", "Return to continue "), 1},
-      {-1, "not shown", row("", "Return to continue "), 1},
+      {MessageKind::Note, "Invalid State or County", row("Invalid State or County", "Return to continue "), 0},
+      {MessageKind::InvalidEntry, "not shown", row("INVALID ENTRY", "Return to continue "), 1},
+      {MessageKind::Problem, "Cannot write KVL.DAT", row("Cannot write KVL.DAT", "Return to recover "), 1},
+      {static_cast<MessageKind>(3), "not shown", row("", "Return to continue "), 1},
+      {static_cast<MessageKind>(-1), "not shown", row("", "Return to continue "), 1},
       // Only the first 60 characters are printed; the prompt covers the 60th.
-      {0, longText, row(std::string(59, 'm'), "Return to continue "), 0},
-      {2, longText, row(std::string(59, 'm'), "Return to recover "), 1},
+      {MessageKind::Note, longText, row(std::string(59, 'm'), "Return to continue "), 0},
+      {MessageKind::Problem, longText, row(std::string(59, 'm'), "Return to recover "), 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind) + ": " + c.text.substr(0, 20));
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)) + ": " + c.text.substr(0, 20));
     Screen screen;
     ScriptedKeyboard keys;
     keys.escapesAfterScript = 0;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/program_fixture.h"
+#include "rules/contest_totals.h"
+#include "rules/vocabulary.h"
 
 namespace kvl::test {
 namespace {
@@ -16,17 +17,16 @@ constexpr int Fg = 14, MultBg = 1, ScoreBg = 2, LogBg = 3, Heading = 11;
 
 const std::string Template = "__   ___  ____  ____________  ____ ____ ____________";
 
-// A program on a fresh log whose colours are all different, so a wrong colour shows.
+// The main screen of a fresh log, drawn from its parts alone (no log, no Program), in colours
+// that are all different, so a wrong colour shows.
 class MainScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    p = f.startProgram();
-    p->settings.foreground = Fg;
-    p->settings.multBackground = MultBg;
-    p->settings.scoreBackground = ScoreBg;
-    p->settings.logBackground = LogBg;
-    p->settings.logHeadingColor = Heading;
-    RedrawMainScreen(*p);
+    screen().setColors(7, 0);
+    DrawMainFrame(screen(), colors);
+    DrawLogBox(screen(), colors, recent);
+    DrawMultiplierBox(screen(), colors, multipliers, totals);
+    DrawScoreBox(screen(), colors, totals);
   }
 
   void ExpectColors(int row, int col, int length, int fg, int bg) {
@@ -57,10 +57,13 @@ class MainScreenTest : public ::testing::Test {
     expectCode(bottom, right, 188);
   }
 
-  Screen& screen() { return f.screen; }
+  Screen& screen() { return screen_; }
 
-  ProgramFixture f;
-  std::unique_ptr<Program> p;
+  Screen screen_;
+  const MainScreenColors colors{Fg, MultBg, ScoreBg, LogBg, Heading};
+  const MultiplierChoice multipliers = DetermineHomeLocation("");
+  ContestTotals totals;
+  RecentQsos recent;
 };
 
 TEST_F(MainScreenTest, TitleRowAndTheThreeFrames) {
@@ -99,31 +102,33 @@ TEST_F(MainScreenTest, FreshLogBoxShowsTheHeaderAndSixTemplates) {
 TEST_F(MainScreenTest, FiftyEightNamesInNineColumnsWithTheLastTwoAlone) {
   for (int n = 1; n <= 58; ++n) {
     const int row = 4 + (n - 1) % 7, col = 4 + 6 * ((n - 1) / 7);
-    const std::string name(p->multipliers.entry(n));
-    EXPECT_EQ(p->MultRow[n], row) << "entry " << n;
-    EXPECT_EQ(p->MultCol[n], col) << "entry " << n;
+    const std::string name(multipliers.entry(n));
+    EXPECT_EQ(MultiplierCell(n).row, row) << "entry " << n;
+    EXPECT_EQ(MultiplierCell(n).col, col) << "entry " << n;
     EXPECT_EQ(screen().text(row, col, static_cast<int>(name.size())), name) << "entry " << n;
     ExpectColors(row, col, static_cast<int>(name.size()), Fg, MultBg);
   }
-  EXPECT_EQ(p->MultCol[57], 52);
-  EXPECT_EQ(p->MultCol[58], 52);
+  EXPECT_EQ(MultiplierCell(57).col, 52);
+  EXPECT_EQ(MultiplierCell(58).col, 52);
   for (int row = 6; row <= 10; ++row) EXPECT_EQ(screen().text(row, 52, 5), "     ") << "row " << row;
   EXPECT_EQ(screen().text(11, 3, 54), std::string(54, ' ')) << "no eighth row of names";
 }
 
 TEST_F(MainScreenTest, AWorkedMultiplierIsDimmed) {
-  MarkMultiplierWorked(*p, 12);
-  const std::string name(p->multipliers.entry(12));
-  ExpectColors(p->MultRow[12], p->MultCol[12], static_cast<int>(name.size()), 7, MultBg);
-  ExpectColors(p->MultRow[13], p->MultCol[13], static_cast<int>(p->multipliers.entry(13).size()), Fg, MultBg);
+  MarkMultiplierWorked(screen(), colors, multipliers, 12);
+  const std::string name(multipliers.entry(12));
+  ExpectColors(MultiplierCell(12).row, MultiplierCell(12).col, static_cast<int>(name.size()), 7, MultBg);
+  const ScreenCell unworked = MultiplierCell(13);
+  ExpectColors(unworked.row, unworked.col, static_cast<int>(multipliers.entry(13).size()), Fg, MultBg);
   EXPECT_EQ(screen().fg(), 7);
   EXPECT_EQ(screen().bg(), 0);
 
   // The whole box drawn again keeps the mark for a counted multiplier only.
-  p->totals.MultWorked[58] = 2;
-  DrawMultiplierBox(*p);
-  ExpectColors(p->MultRow[58], p->MultCol[58], static_cast<int>(p->multipliers.entry(58).size()), 7, MultBg);
-  ExpectColors(p->MultRow[12], p->MultCol[12], static_cast<int>(name.size()), Fg, MultBg);
+  totals.MultWorked[58] = 2;
+  DrawMultiplierBox(screen(), colors, multipliers, totals);
+  const ScreenCell counted = MultiplierCell(58);
+  ExpectColors(counted.row, counted.col, static_cast<int>(multipliers.entry(58).size()), 7, MultBg);
+  ExpectColors(MultiplierCell(12).row, MultiplierCell(12).col, static_cast<int>(name.size()), Fg, MultBg);
 }
 
 TEST_F(MainScreenTest, ScoreBoxNumbers) {
@@ -148,16 +153,16 @@ TEST_F(MainScreenTest, ScoreBoxNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p->totals = ContestTotals{};
-    c.set(p->totals);
-    DrawScoreBox(*p);
+    totals = ContestTotals{};
+    c.set(totals);
+    DrawScoreBox(screen(), colors, totals);
     EXPECT_EQ(screen().text(c.row, c.col, static_cast<int>(c.text.size())), c.text);
     ExpectColors(c.row, c.col, static_cast<int>(c.text.size()), Fg, ScoreBg);
     EXPECT_EQ(screen().fg(), Fg);
     EXPECT_EQ(screen().bg(), ScoreBg);
   }
-  p->totals = ContestTotals{};
-  DrawScoreBox(*p);
+  totals = ContestTotals{};
+  DrawScoreBox(screen(), colors, totals);
   EXPECT_EQ(screen().text(5, 65, 4), "   -") << "a zero goes back to a dash";
   ExpectColors(5, 65, 4, 7, ScoreBg);
 }
@@ -167,12 +172,12 @@ RecentQso Qso(const std::string& call) { return RecentQso{"CW", " 20", 0, call, 
 TEST_F(MainScreenTest, TheSixthQsoPushesOutTheOldest) {
   const std::vector<std::string> calls = {"K1AAA", "K2BBB", "K3CCC", "K4DDD", "K5EEE", "W6FFF/7"};
   for (const std::string& call : calls) {
-    PushRecentQso(*p, Qso(call));
-    ++p->totals.LastSeq;
+    PushRecentQso(recent, Qso(call), totals.LastSeq);
+    ++totals.LastSeq;
   }
-  DrawLogBox(*p);
+  DrawLogBox(screen(), colors, recent);
   for (int k = 0; k < 5; ++k) {
-    const RecentQso& entry = p->recent[static_cast<std::size_t>(k)];
+    const RecentQso& entry = recent[static_cast<std::size_t>(k)];
     EXPECT_EQ(entry.callsign, calls[static_cast<std::size_t>(5 - k)]);
     EXPECT_EQ(entry.seq, 6 - k) << "Seq is the last sequence number plus 1 at the time of the push";
   }
@@ -189,19 +194,19 @@ TEST_F(MainScreenTest, TheSixthQsoPushesOutTheOldest) {
 }
 
 TEST_F(MainScreenTest, EmptiedRecentQsosShowTemplatesAgain) {
-  PushRecentQso(*p, Qso("K1AAA"));
-  DrawLogBox(*p);
+  PushRecentQso(recent, Qso("K1AAA"), totals.LastSeq);
+  DrawLogBox(screen(), colors, recent);
   ASSERT_EQ(screen().text(17, 20, 5), "K1AAA");
-  p->recent = RecentQsos{};
-  DrawLogBox(*p);
+  recent = RecentQsos{};
+  DrawLogBox(screen(), colors, recent);
   EXPECT_EQ(screen().text(17, 4, 53), Template + " ");
 }
 
 TEST_F(MainScreenTest, EntryLineDefaultsAreDimmedAndLeaveTheEntryColours) {
-  ShowDefaultNumber(*p, "0042");
+  ShowDefaultNumber(screen(), colors, "0042");
   EXPECT_EQ(screen().fg(), Fg);
   EXPECT_EQ(screen().bg(), LogBg);
-  ShowDefaultMultiplier(*p, "SCLA");
+  ShowDefaultMultiplier(screen(), colors, "SCLA");
   EXPECT_EQ(screen().text(16, 39, 4), "0042");
   EXPECT_EQ(screen().text(16, 44, 4), "SCLA");
   ExpectColors(16, 39, 4, 7, LogBg);
@@ -229,12 +234,11 @@ TEST_F(MainScreenTest, RoutinesEndInTheirColours) {
     int fg, bg;
   };
   const std::vector<Case> cases = {
-      {"frame", [&] { DrawMainFrame(*p); }, 7, 0},
-      {"frame for initialize", [&] { DrawMainFrame(*p, FrameKind::ForInitialize); }, 7, 0},
-      {"multipliers", [&] { DrawMultiplierBox(*p); }, 7, 0},
-      {"score", [&] { DrawScoreBox(*p); }, Fg, ScoreBg},
-      {"log", [&] { DrawLogBox(*p); }, 7, 0},
-      {"whole screen", [&] { RedrawMainScreen(*p); }, Fg, ScoreBg},
+      {"frame", [&] { DrawMainFrame(screen(), colors); }, 7, 0},
+      {"frame for initialize", [&] { DrawMainFrame(screen(), colors, FrameKind::ForInitialize); }, 7, 0},
+      {"multipliers", [&] { DrawMultiplierBox(screen(), colors, multipliers, totals); }, 7, 0},
+      {"score", [&] { DrawScoreBox(screen(), colors, totals); }, Fg, ScoreBg},
+      {"log", [&] { DrawLogBox(screen(), colors, recent); }, 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +254,7 @@ TEST_F(MainScreenTest, TheFrameForInitializeLeavesTitleAndLogBoxAlone) {
   screen().printAt(1, 1, "title stays");
   screen().printAt(16, 4, "entry stays");
   screen().printAt(9, 20, "dialog goes");
-  DrawMainFrame(*p, FrameKind::ForInitialize);
+  DrawMainFrame(screen(), colors, FrameKind::ForInitialize);
   EXPECT_EQ(screen().text(1, 1, 11), "title stays");
   EXPECT_EQ(screen().text(16, 4, 11), "entry stays");
   EXPECT_EQ(screen().text(9, 20, 11), std::string(11, ' '));

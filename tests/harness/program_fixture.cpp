@@ -11,7 +11,9 @@ namespace kvl::test {
 
 ProgramFixture::ProgramFixture() = default;
 
-Platform ProgramFixture::platform() { return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path()}; }
+Platform ProgramFixture::platform() {
+  return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop};
+}
 
 RunResult ProgramFixture::run() {
   try {

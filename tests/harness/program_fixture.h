@@ -7,6 +7,7 @@
 
 #include "app/kvl_app.h"
 #include "console/program.h"
+#include "support/fake_event_loop.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +39,7 @@ class ProgramFixture {
   FakeTimer timer;
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
+  FakeEventLoop loop{timer};
 };
 
 }  // namespace kvl::test

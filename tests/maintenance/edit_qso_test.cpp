@@ -283,7 +283,8 @@ TEST(EditQso, OnlyChangesOfModeBandCallOrMultiplierDropTheRecentLines) {
     fresh.keyboard.press(Esc).press(Esc).press(Esc);
     EXPECT_EQ(EditQso(*program), NextStep::MainScreenEntry);
 
-    EXPECT_EQ(program->totals.QsoCount == qsoCount, c.recentKept) << "0 makes the redraw reload the totals";
+    EXPECT_EQ(program->totals.QsoCount, qsoCount);
+    EXPECT_EQ(program->session.reopenDue(), !c.recentKept) << "a change asks the redraw to reload the totals";
     RedrawMainScreen(*program);
     EXPECT_EQ(fresh.screen.text(17, 20, 5) == "W6ABC", c.recentKept);
     EXPECT_EQ(fresh.screen.text(17, 20, 12) == std::string(12, '_'), !c.recentKept);

@@ -187,6 +187,34 @@ TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
   EXPECT_EQ(ReadFileBytes(f.file("KVL.DAT")), bytesBefore) << "loading leaves the file alone";
 }
 
+// A redraw of a log with QSOs draws the totals it has; only a screen's request counts again.
+TEST(OpenLog, ARedrawOpensTheLogAgainOnlyWhenAskedTo) {
+  ProgramFixture f;
+  WriteLog(f.file("KVL.MDB"), NumberedQsos(2, Counties));
+  auto p = f.startProgram();
+  ASSERT_EQ(p->totals.QsoCount, 2);
+  ASSERT_TRUE(p->log.insert(NumberedQsos(3, Counties).back()).ok());
+
+  RedrawMainScreen(*p);
+  EXPECT_EQ(p->totals.QsoCount, 2) << "drawing alone does not open the log";
+  p->session.requestReopen();
+  RedrawMainScreen(*p);
+  EXPECT_EQ(p->totals.QsoCount, 3);
+  EXPECT_FALSE(p->session.reopenDue()) << "one request, one open step";
+}
+
+// The whole redraw, open step included, ends as the score box does, in its colours.
+TEST(OpenLog, TheRedrawThatOpensTheLogEndsInTheScoreColours) {
+  ProgramFixture f;
+  auto p = f.startProgram();
+  p->settings.foreground = 14;
+  p->settings.scoreBackground = 2;
+  f.screen.setColors(12, 4);
+  RedrawMainScreen(*p);
+  EXPECT_EQ(f.screen.fg(), 14);
+  EXPECT_EQ(f.screen.bg(), 2);
+}
+
 TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
   struct Case {
     const char* name;
@@ -379,7 +407,7 @@ TEST(OpenLog, ATotalsFileThatCannotBeOpenedKeepsTheLogClosed) {
   EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
   EXPECT_FALSE(p->log.isOpen());
   EXPECT_EQ(p->totals.QsoCount, 0);
-  EXPECT_EQ(p->logClosedReason.substr(0, 9), "KVL.DAT: ");
+  EXPECT_EQ(p->session.closedReason.substr(0, 9), "KVL.DAT: ");
 }
 
 // The file-size limit stands in for a full disk. Readers may share the log, so opening it

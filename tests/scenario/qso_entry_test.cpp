@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/main_screen.h"
 #include "console/program.h"
 #include "console/qso_entry.h"
 #include "data/log_store.h"
@@ -405,7 +406,9 @@ TEST(QsoEntry, TheLocationIsNormalisedAndValidatedAgainstTheActiveList) {
     ASSERT_EQ(e.storedRecords().size(), 1u);
     const std::string record = e.storedRecords()[0];
     EXPECT_EQ(record.substr(29, 6), (c.stored + "     ").substr(0, 5) + (c.multiplier > 0 ? "*" : " "));
-    for (int n = 1; n <= 58; ++n) EXPECT_EQ(e.totalsRecord(n), n == c.multiplier ? 1 : 0) << "record " << n;
+    for (int n = 1; n <= MultiplierCount; ++n) {
+      EXPECT_EQ(e.totalsRecord(n), n == c.multiplier ? 1 : 0) << "record " << n;
+    }
   }
 }
 
@@ -426,12 +429,12 @@ TEST(QsoEntry, TheLocationGivenBeforeIsOfferedAndTakenByEnter) {
 
 TEST(QsoEntry, ANewMultiplierIsStoredWithAStarAndMarkedInTheBox) {
   EntryLine e;
-  const Cell before = e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]);
+  const Cell before = e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col);
   EXPECT_EQ(before.fg, 15);
   e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "1", "scla")}));
-  EXPECT_EQ(e.f.screen.text(e.p->MultRow[Scla], e.p->MultCol[Scla], 4), "SCLA");
-  EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]).fg, 7) << "worked, so dimmed";
-  EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Lax], e.p->MultCol[Lax]).fg, 15);
+  EXPECT_EQ(e.f.screen.text(MultiplierCell(Scla).row, MultiplierCell(Scla).col, 4), "SCLA");
+  EXPECT_EQ(e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col).fg, 7) << "worked, so dimmed";
+  EXPECT_EQ(e.f.screen.cell(MultiplierCell(Lax).row, MultiplierCell(Lax).col).fg, 15);
 
   e.typeUntilWaiting(Join({Cw20, Qso("k6xyz", "2", "scla")}));
   const std::vector<std::string> records = e.storedRecords();
@@ -688,7 +691,7 @@ TEST(QsoEntry, AQsoTheLogRefusesIsNeitherCountedNorShown) {
     EXPECT_EQ(e.p->totals.QsoCount, 0);
     EXPECT_EQ(e.p->totals.LastSeq, 0);
     EXPECT_EQ(e.p->totals.MultWorked[Scla], 0);
-    EXPECT_EQ(e.f.screen.cell(e.p->MultRow[Scla], e.p->MultCol[Scla]).fg, 15) << "not marked worked";
+    EXPECT_EQ(e.f.screen.cell(MultiplierCell(Scla).row, MultiplierCell(Scla).col).fg, 15) << "not marked worked";
     EXPECT_EQ(e.f.screen.text(17, 4, 4), "__  ") << "no recent line";
     EXPECT_EQ(e.f.screen.text(13, 76, 4), "   -");
     EXPECT_EQ(ReadFileBytes(e.f.file("KVL.DAT")), datBefore);

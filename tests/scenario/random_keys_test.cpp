@@ -101,7 +101,7 @@ std::set<std::string> ScreensShown(const Screen& screen) {
 
 std::string Differences(const TotalsSnapshot& file, const TotalsSnapshot& rebuilt) {
   std::ostringstream out;
-  for (int n = 1; n <= 58; ++n) {
+  for (int n = 1; n <= MultiplierCount; ++n) {
     if (file.multWorked[n] != rebuilt.multWorked[n]) {
       out << " record " << n << ": file " << file.multWorked[n] << ", log " << rebuilt.multWorked[n] << ";";
     }
@@ -242,7 +242,7 @@ class RandomSession {
   }
 
   SessionReport run(bool stopAtFirstFault) {
-    const Platform platform{f_.screen, f_.keyboard, f_.clock, f_.timer, f_.keyLine, f_.speaker, work_};
+    const Platform platform{f_.screen, f_.keyboard, f_.clock, f_.timer, f_.keyLine, f_.speaker, work_, f_.loop};
     expectScoreOf(ReadSavedLog());
     for (;;) {
       RunResult result;

@@ -1,0 +1,69 @@
+// Callbacks may add or remove watches, so each pass works from ids and looks each up again.
+#include "support/fake_event_loop.h"
+
+#include <utility>
+#include <vector>
+
+namespace kvl::test {
+
+EventLoop::Watch FakeEventLoop::watchReadable(int fd, Callback onReadable) {
+  const std::uint64_t id = nextId_++;
+  readers_.emplace(id, Reader{fd, std::move(onReadable)});
+  return Watch([this, id] { readers_.erase(id); });
+}
+
+EventLoop::Watch FakeEventLoop::every(std::chrono::milliseconds period, Callback onTick) {
+  return timer(period, period, std::move(onTick));
+}
+
+EventLoop::Watch FakeEventLoop::after(std::chrono::milliseconds delay, Callback onDue) {
+  return timer(delay, std::chrono::milliseconds::zero(), std::move(onDue));
+}
+
+EventLoop::Watch FakeEventLoop::timer(std::chrono::milliseconds delay, std::chrono::milliseconds period,
+                                      Callback onDue) {
+  const std::uint64_t id = nextId_++;
+  timers_.emplace(id, Timer{timer_.now() + delay, period, std::move(onDue)});
+  return Watch([this, id] { timers_.erase(id); });
+}
+
+void FakeEventLoop::runDueTimers() {
+  std::vector<std::uint64_t> due;
+  for (const auto& [id, t] : timers_) {
+    if (t.due <= timer_.now()) due.push_back(id);
+  }
+  for (std::uint64_t id : due) {
+    auto found = timers_.find(id);
+    if (found == timers_.end()) continue;
+    Callback onDue = found->second.onDue;
+    if (found->second.period == std::chrono::milliseconds::zero()) {
+      timers_.erase(found);
+    } else {
+      found->second.due += found->second.period;
+    }
+    onDue();
+  }
+}
+
+void FakeEventLoop::runOnce(std::optional<std::chrono::milliseconds> timeout) {
+  std::vector<std::uint64_t> ready;
+  for (const auto& [id, reader] : readers_) {
+    if (readable_.count(reader.fd) != 0) ready.push_back(id);
+  }
+  for (std::uint64_t id : ready) {
+    auto found = readers_.find(id);
+    if (found == readers_.end()) continue;
+    Callback onReadable = found->second.onReadable;
+    onReadable();
+  }
+  if (!ready.empty()) return;
+  std::optional<FakeTimer::TimePoint> next;
+  for (const auto& [id, t] : timers_) {
+    if (!next || t.due < *next) next = t.due;
+  }
+  if (timeout && (!next || timer_.now() + *timeout < *next)) next = timer_.now() + *timeout;
+  if (next) timer_.waitUntil(*next);
+  runDueTimers();
+}
+
+}  // namespace kvl::test
