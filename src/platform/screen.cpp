@@ -23,7 +23,7 @@ void Screen::moveTo(int row, int col) {
   if (row < 1 || row > Rows || col < 1 || col > Cols) ++outOfRange_;
   row_ = std::clamp(row, 1, Rows);
   col_ = std::clamp(col, 1, Cols);
-  changed();
+  ++changes_;
 }
 
 void Screen::print(std::string_view text) {
@@ -56,7 +56,7 @@ void Screen::printRepeated(char code, int count) { print(std::string(static_cast
 void Screen::showCursor(bool visible, CursorShape shape) {
   cursorVisible_ = visible;
   cursorShape_ = shape;
-  changed();
+  ++changes_;
 }
 
 void Screen::changed() {

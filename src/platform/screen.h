@@ -65,8 +65,9 @@ class Screen {
   // Grows on every change: a renderer redraws only when it moved.
   std::uint64_t changeCount() const { return changes_; }
   int outOfRangeCount() const { return outOfRange_; }
-  // Runs after every change, so that a long step that never waits for a key still reaches
-  // the terminal; the one who draws the grid sets it.
+  // Runs after every change of the cells, so that a long step that never waits for a key
+  // still reaches the terminal; the one who draws the grid sets it. A move of the cursor
+  // alone does not run it: the text written there comes next and is shown with it.
   void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
 
  private:
