@@ -19,10 +19,14 @@ timeval TimevalOf(std::chrono::milliseconds duration) {
 
 // poll(2) rather than epoll: epoll refuses a regular file or /dev/null, and a standard input
 // that is no terminal must still be read to its end. The loop watches a handful of
-// descriptors, where poll costs nothing more.
+// descriptors, where poll costs nothing more. The precise clock, as the coarse one libevent
+// takes by default moves in steps of some milliseconds and lets a repeating timer run early.
 event_base* NewBase() {
   std::unique_ptr<event_config, decltype(&event_config_free)> config(event_config_new(), &event_config_free);
-  if (!config || event_config_avoid_method(config.get(), "epoll") != 0) throw std::runtime_error("libevent: no configuration");
+  if (!config || event_config_avoid_method(config.get(), "epoll") != 0 ||
+      event_config_set_flag(config.get(), EVENT_BASE_FLAG_PRECISE_TIMER) != 0) {
+    throw std::runtime_error("libevent: no configuration");
+  }
   event_base* base = event_base_new_with_config(config.get());
   if (base == nullptr) throw std::runtime_error("libevent: no event base");
   return base;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,7 +62,26 @@ TEST(LibeventLoop, TimersRunWhenDueAndNeverOnceTheirWatchHasGone) {
   EXPECT_EQ(ran[0], "after");
   EXPECT_EQ(std::count(ran.begin(), ran.end(), "after"), 1);
   EXPECT_EQ(std::count(ran.begin(), ran.end(), "dropped"), 0);
-  EXPECT_GE(Clock::now() - start, 30ms);
+}
+
+// Of the program's own clock, so that a lone Esc or a clock tick is never taken for due too
+// soon: the n-th run of a timer comes n periods after it was set, or later.
+TEST(LibeventLoop, NoTimerRunsBeforeItIsDue) {
+  LibeventLoop loop;
+  for (const std::chrono::milliseconds period : {1ms, 7ms, 10ms}) {
+    for (const bool repeats : {false, true}) {
+      std::vector<Clock::duration> runs;
+      const Clock::time_point start = Clock::now();
+      auto record = [&] { runs.push_back(Clock::now() - start); };
+      EventLoop::Watch timer = repeats ? loop.every(period, record) : loop.after(period, record);
+      const std::size_t wanted = repeats ? 5 : 1;
+      while (runs.size() < wanted && Clock::now() - start < 2s) loop.runOnce();
+      ASSERT_EQ(runs.size(), wanted);
+      for (std::size_t n = 0; n < runs.size(); ++n) {
+        EXPECT_GE(runs[n], period * static_cast<int>(n + 1)) << (repeats ? "every " : "after ") << period.count() << " ms, run " << n + 1;
+      }
+    }
+  }
 }
 
 TEST(LibeventLoop, AWaitWithATimeoutReturnsWhenNothingHappens) {

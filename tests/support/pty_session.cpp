@@ -86,6 +86,7 @@ bool PtySession::readSome(std::chrono::milliseconds timeout) {
     return false;
   }
   output_.append(bytes, static_cast<std::size_t>(got));
+  lastByteAt_ = Clock::now();
   return true;
 }
 
@@ -97,6 +98,17 @@ bool PtySession::waitFor(std::string_view text, std::size_t from, std::chrono::m
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now());
     if (left.count() <= 0 || !readSome(left)) return output_.find(text, from) != std::string::npos;
   }
+}
+
+std::optional<PtySession::Clock::time_point> PtySession::waitForQuiet(std::chrono::milliseconds quiet,
+                                                                       std::chrono::milliseconds timeout) {
+  const auto giveUp = Clock::now() + timeout;
+  while (Clock::now() < giveUp) {
+    const std::size_t before = output_.size();
+    if (!readSome(quiet)) return std::nullopt;
+    if (output_.size() == before) return lastByteAt_;
+  }
+  return std::nullopt;
 }
 
 bool PtySession::waitForEnd(std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ class PtySession {
   // Reads on until `text` is in the output from byte `from` on; false when `timeout`
   // passes or kvl closes the terminal first.
   bool waitFor(std::string_view text, std::size_t from = 0, std::chrono::milliseconds timeout = DefaultTimeout);
+  // Reads on until nothing has come for `quiet`; the time the last byte came, or nothing
+  // when the output never went quiet within `timeout`.
+  std::optional<Clock::time_point> waitForQuiet(std::chrono::milliseconds quiet,
+                                                std::chrono::milliseconds timeout = DefaultTimeout);
   // Reads on until kvl has ended and closed the terminal; false when `timeout` passes.
   bool waitForEnd(std::chrono::milliseconds timeout = DefaultTimeout);
 
@@ -45,6 +50,7 @@ class PtySession {
   FileDescriptor master_;
   pid_t pid_ = -1;
   std::string output_;
+  Clock::time_point lastByteAt_{};
   bool closed_ = false;
 };
 
