@@ -41,13 +41,31 @@ bool Ended(pid_t pid, std::chrono::milliseconds within) {
 }  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::filesystem::path& dir, int rows, int cols) {
+  start(rows, cols, [&] { RunInChild(binary, dir); });
+}
+
+PtySession::PtySession(const std::function<int()>& child, int rows, int cols) {
+  start(rows, cols, [&] {
+    ::setenv("TERM", "xterm", 1);
+    int status = 1;
+    try {
+      status = child();
+    } catch (...) {
+      // The copy must never return into the test that forked it; failing is its status.
+    }
+    std::fflush(nullptr);
+    ::_exit(status);
+  });
+}
+
+void PtySession::start(int rows, int cols, const std::function<void()>& inChild) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   int master = -1;
   pid_ = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::system_error(errno, std::generic_category(), "forkpty");
-  if (pid_ == 0) RunInChild(binary, dir);
+  if (pid_ == 0) inChild();
   master_ = FileDescriptor(master);
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class PtySession {
   // Starts `binary` in `dir` with TERM=xterm and a UTF-8 locale on a terminal of
   // `rows` x `cols`. Throws when no pseudo-terminal can be had.
   PtySession(const std::string& binary, const std::filesystem::path& dir, int rows = 25, int cols = 80);
+  // Runs `child` in a forked copy of this process on the terminal of `rows` x `cols`, with
+  // TERM=xterm; what it returns is the copy's exit status.
+  PtySession(const std::function<int()>& child, int rows, int cols);
   // Ends kvl (SIGTERM, then SIGKILL) and reaps it.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -44,6 +48,8 @@ class PtySession {
   pid_t pid() const { return pid_; }
 
  private:
+  // Forks on a new terminal; `inChild` runs in the child and never returns.
+  void start(int rows, int cols, const std::function<void()>& inChild);
   // Reads what has come within `timeout`; false once the terminal is closed.
   bool readSome(std::chrono::milliseconds timeout);
 
