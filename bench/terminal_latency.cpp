@@ -20,6 +20,7 @@
 #include "support/bench_disk.h"
 #include "support/pty_session.h"
 #include "support/sample_log.h"
+#include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
@@ -69,7 +70,7 @@ struct EntryLine {
 
   ProgramFixture files;  // its directory and KVL.SYS; the program is the built kvl
   std::unique_ptr<PtySession> kvl;
-  double echoP99Ms = 0, echoMedianMs = 0, storeMedianMs = 0, fsyncMedianMs = 0;
+  double echoP99Ms = 0, echoMedianMs = 0, catP99Ms = 0, catMedianMs = 0, storeMedianMs = 0, fsyncMedianMs = 0;
 };
 
 // Each iteration is timed on its own, so the median and the 99th percentile show.
@@ -93,24 +94,44 @@ class Durations {
   std::vector<double> samples_;
 };
 
-// A letter typed, timed until the terminal shows it; a Backspace, untimed, takes it away.
+// One echo: a letter typed, timed until the terminal shows it, then `undo` typed untimed.
+Clock::duration TimedEcho(PtySession& session, const std::string& undo) {
+  const std::size_t from = session.output().size();
+  const Clock::time_point start = Clock::now();
+  session.type("Q");
+  if (!session.waitFor("Q", from, std::chrono::seconds(5))) Fail("no echo", &session);
+  const Clock::duration took = Clock::now() - start;
+  if (!undo.empty()) session.type(undo);
+  if (!session.waitForQuiet(Quiet)) Fail("the terminal never went quiet", &session);
+  return took;
+}
+
+// The letter goes into the call field and a Backspace takes it away again.
 void KeyEcho(benchmark::State& state, EntryLine& line) {
   Durations durations;
-  PtySession& kvl = *line.kvl;
-  for (auto _ : state) {
-    const std::size_t from = kvl.output().size();
-    const Clock::time_point start = Clock::now();
-    kvl.type("Q");
-    if (!kvl.waitFor("Q", from, std::chrono::seconds(5))) Fail("no echo", &kvl);
-    durations.add(state, Clock::now() - start);
-    kvl.type(Backspace);
-    line.settle();
-  }
+  for (auto _ : state) durations.add(state, TimedEcho(*line.kvl, Backspace));
   line.echoMedianMs = durations.median();
   line.echoP99Ms = durations.p99();
   state.counters["median_ms"] = line.echoMedianMs;
   state.counters["p99_ms"] = line.echoP99Ms;
   state.SetLabel("idle; target: p99 under 2 ms");
+}
+
+// The same round trip through cat on a raw pseudo-terminal: what the machine itself takes to
+// wake two processes, printed beside kvl's figures.
+void CatEcho(benchmark::State& state, EntryLine& line) {
+  const std::filesystem::path script = line.files.file("raw-cat.sh");
+  WriteFileBytes(script, "#!/bin/sh\nstty raw -echo\necho ready\nexec cat\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  PtySession cat(script.string(), line.files.dir.path());
+  if (!cat.waitFor("ready") || !cat.waitForQuiet(Quiet)) Fail("no cat", &cat);
+  Durations durations;
+  for (auto _ : state) durations.add(state, TimedEcho(cat, ""));
+  line.catMedianMs = durations.median();
+  line.catP99Ms = durations.p99();
+  state.counters["median_ms"] = line.catMedianMs;
+  state.counters["p99_ms"] = line.catP99Ms;
+  state.SetLabel("yardstick: cat on a raw pty");
 }
 
 // A call of its own for every QSO, so none is a dupe.
@@ -173,10 +194,12 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
   };
   add("Terminal/key_echo_idle", kvl::test::KeyEcho, 1000);
+  add("Terminal/key_echo_through_cat", kvl::test::CatEcho, 1000);
   add("Terminal/enter_on_location_to_log_line", kvl::test::EnterOnTheLocation, kvl::test::QsosEntered);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("Key echo, idle: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms)\n", line.echoMedianMs, line.echoP99Ms);
+  std::printf("Key echo, idle: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms); through cat: median %.3f ms, p99 %.3f ms\n",
+              line.echoMedianMs, line.echoP99Ms, line.catMedianMs, line.catP99Ms);
   if (line.fsyncMedianMs > 0) {
     std::printf("Enter on the location to the log line: median %.3f ms; one fsync of 4 KiB %.3f ms (target within %.3f ms)\n",
                 line.storeMedianMs, line.fsyncMedianMs, 1.5 * line.fsyncMedianMs + 1.0);
