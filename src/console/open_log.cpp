@@ -202,6 +202,7 @@ void Finish(Program& p) {
   p.logClosedFile.clear();
   p.logClosedReason.clear();
   p.screen.printAt(MessageRow, 1, std::string(50, ' '));
+  p.panel.loadTimes(p.log);
 }
 
 void RunOpenSteps(Program& p, Telling telling) {

@@ -12,6 +12,7 @@
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
+#include "console/status_panel.h"
 #include "cw/cw_keyer.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
@@ -26,6 +27,7 @@
 #include "platform/keyboard.h"
 #include "platform/log_lock.h"
 #include "platform/screen.h"
+#include "platform/side_panel.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "rules/contest_totals.h"
@@ -43,6 +45,7 @@ struct Platform {
   Speaker& speaker;
   std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
   EventLoop& loop;
+  SidePanel& sidePanel;  // the terminal's columns beyond the screen; none on an 80-column one
 };
 
 // Where a screen hands control when it is left.
@@ -68,6 +71,7 @@ class Program {
   Timer& timer;
   KeyLine& keyLine;
   Speaker& speaker;
+  EventLoop& loop;
   std::filesystem::path workDir;
 
   SetupFile setupFile;
@@ -84,6 +88,7 @@ class Program {
   std::array<int, 59> MultRow{};
   std::array<int, 59> MultCol{};
   FieldCall field;
+  StatusPanel panel;
 
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
   // program says why and ends.
