@@ -76,7 +76,8 @@ HourCounts QsosPerHour(const QsoTimes& times, int nowMinute) {
   HourCounts counts{};
   const int intoHour = nowMinute % 60;
   for (int age : AgesAt(times.minutes(), nowMinute)) {
-    const int hoursBack = (age + intoHour) / 60;
+    // Up to `intoHour` minutes old is this hour; each 60 minutes more is an hour further back.
+    const int hoursBack = age <= intoHour ? 0 : (age - intoHour + 59) / 60;
     if (hoursBack >= static_cast<int>(counts.size())) break;
     ++counts[counts.size() - 1 - static_cast<std::size_t>(hoursBack)];
   }
