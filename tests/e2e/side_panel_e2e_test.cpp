@@ -160,5 +160,19 @@ TEST_F(SidePanelEndToEnd, AQsoLoggedCountsInTheRateAtOnce) {
   EXPECT_TRUE(PanelRowShows(session, "Last 60 min        1")) << session.capture();
 }
 
+TEST_F(SidePanelEndToEnd, ThePanelComesAndGoesWithTheTerminalsWidth) {
+  TempDir dir;
+  WriteStation(dir.path(), Station("W1AW", "NV"));
+  TmuxSession session(KvlLine(*binary, dir.path()), dir.path());
+  ASSERT_TRUE(session.waitFor(MainKeyBar)) << session.capture();
+  const std::string narrow = session.capture();
+  EXPECT_EQ(narrow.find("Last 60 min"), std::string::npos);
+
+  session.resize(WideCols, WideRows);
+  EXPECT_TRUE(PanelRowShows(session, "Last 60 min        0")) << session.capture();
+  session.resize(Screen::Cols, Screen::Rows);
+  EXPECT_TRUE(session.waitUntil([&](const std::string& screen) { return screen == narrow; })) << session.capture();
+}
+
 }  // namespace
 }  // namespace kvl::test
