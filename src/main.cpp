@@ -6,7 +6,7 @@
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
 #include "platform/guarded_key_line.h"
-#include "platform/poll_event_loop.h"
+#include "platform/libevent_loop.h"
 #include "platform/steady_timer.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -22,9 +22,9 @@ kvl::RunResult RunOnThisMachine() {
   kvl::SteadyTimer timer;
   kvl::AlsaSpeaker speaker(timer);
   kvl::SystemClock clock;
-  kvl::PollEventLoop loop;
+  kvl::LibeventLoop loop;
   kvl::Screen screen;
-  kvl::Terminal terminal(keyLine);
+  kvl::Terminal terminal(keyLine, loop);
   kvl::TerminalKeyboard keyboard(terminal, screen);
   const kvl::Platform platform{screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path(), loop,
                                      terminal.sidePanel()};
