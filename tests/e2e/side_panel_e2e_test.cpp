@@ -1,5 +1,6 @@
 // The built kvl on a 120 x 30 terminal: the 80 x 25 screen is cell for cell the one an 80 x 25
-// terminal shows, and the panel beside it counts a QSO as it is logged.
+// terminal shows, and the panel beside it ticks with no key pressed and counts a QSO as it
+// is logged.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "console/qso_entry_store.h"
 #include "e2e/fault_support.h"
 #include "platform/screen.h"
+#include "platform/system_clock.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -95,6 +98,13 @@ std::string FirstDifference(const std::vector<std::vector<PaneCell>>& narrow,
   return {};
 }
 
+// The panel's clock as the pane shows it, "HH:MM:SS", or nothing.
+std::optional<std::string> PanelClock(const TmuxSession& session) {
+  const std::string line = PaneColumns(session.row(1), Screen::Cols + 2, 12);
+  if (!line.starts_with("GMT ")) return std::nullopt;
+  return line.substr(4, 8);
+}
+
 // Waits for a panel row, past its blank first column, to start with `text`.
 bool PanelRowShows(const TmuxSession& session, const std::string& text) {
   return session.waitUntil([&](const std::string&) {
@@ -144,6 +154,28 @@ TEST_F(SidePanelEndToEnd, TheScreenBesideThePanelIsCellForCellTheEightyColumnOne
     ASSERT_TRUE(RowShows(*session, 16, "W6AB")) << session->capture();
   }
   EXPECT_TRUE(sameScreen()) << wide.capture();
+}
+
+TEST_F(SidePanelEndToEnd, TheClockTicksWithoutAKeyAndAgreesWithTheTimeStamps) {
+  TempDir dir;
+  StationSettings station = Station("W1AW", "NV");
+  station.gmtOffset = 3;
+  WriteStation(dir.path(), station);
+  TmuxSession session(KvlLine(*binary, dir.path()), dir.path(), WideCols, WideRows);
+  ASSERT_TRUE(session.waitFor(MainKeyBar)) << session.capture();
+
+  // The panel's second may lag the machine's at the turn of a minute, never for long.
+  SystemClock clock;
+  std::string shown;
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) {
+    shown = PanelClock(session).value_or("");
+    return shown.size() == 8 && shown.substr(0, 2) + shown.substr(3, 2) == TimeStamp(clock.now(), station.gmtOffset);
+  })) << shown << " is not the stamp " << TimeStamp(clock.now(), station.gmtOffset);
+
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) {
+    const std::optional<std::string> now = PanelClock(session);
+    return now && *now != shown;
+  })) << "the clock stayed at " << shown;
 }
 
 TEST_F(SidePanelEndToEnd, AQsoLoggedCountsInTheRateAtOnce) {
