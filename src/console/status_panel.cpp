@@ -1,4 +1,4 @@
-// Lays the parts out down the side panel, one blank row between them, a blank column at its
+// Lays the sections out down the side panel, one blank row between them, a blank column at its
 // left edge to keep them off the screen's frame.
 #include "console/status_panel.h"
 
@@ -17,8 +17,8 @@ std::optional<std::string> CwTextGoingOut(const CwKeyer& /*keyer*/) { return std
 
 std::vector<PanelLine> PanelRows(const PanelState& state, int width) {
   std::vector<PanelLine> rows;
-  for (PanelPart part : PanelParts) {
-    const std::vector<PanelLine> lines = part(state, width);
+  for (PanelSection section : PanelSections) {
+    const std::vector<PanelLine> lines = section(state, width);
     if (lines.empty()) continue;
     if (!rows.empty()) rows.push_back({});
     rows.insert(rows.end(), lines.begin(), lines.end());

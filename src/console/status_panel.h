@@ -1,11 +1,11 @@
-// The status panel beside the 80 x 25 screen: its parts drawn on the side panel every second,
+// The status panel beside the 80 x 25 screen: its sections drawn on the side panel every second,
 // whenever a QSO is logged and whenever the terminal's size changes. On a terminal of 80
 // columns the side panel has no cells and nothing shows.
 #pragma once
 
 #include <string_view>
 
-#include "console/panel_parts.h"
+#include "console/panel_sections.h"
 #include "console/qso_times.h"
 #include "cw/cw_keyer.h"
 #include "data/log_store.h"

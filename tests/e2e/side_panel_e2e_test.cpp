@@ -28,7 +28,7 @@ struct PaneCell {
   bool operator==(const PaneCell&) const = default;
 };
 
-// The SGR state, kept as the parameters that set each of its parts.
+// The SGR state, kept as the parameters that set each of its fields.
 struct Style {
   std::string fg = "39", bg = "49";
   std::array<bool, 10> attributes{};  // bold, dim, ... by their SGR number
@@ -40,7 +40,7 @@ struct Style {
   void apply(const std::string& parameters) {
     std::vector<int> numbers;
     std::istringstream in(parameters);
-    for (std::string part; std::getline(in, part, ';');) numbers.push_back(part.empty() ? 0 : std::stoi(part));
+    for (std::string field; std::getline(in, field, ';');) numbers.push_back(field.empty() ? 0 : std::stoi(field));
     if (numbers.empty()) numbers.push_back(0);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const int n = numbers[i];

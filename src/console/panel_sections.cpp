@@ -1,5 +1,5 @@
-// The panel's parts as text; colours pick out the figures from their labels.
-#include "console/panel_parts.h"
+// The panel's sections as text; colours pick out the figures from their labels.
+#include "console/panel_sections.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,20 +52,20 @@ std::string HourLabels(int firstHour, int columns) {
 
 }  // namespace
 
-std::vector<PanelLine> ClockPart(const PanelState& state, int /*width*/) {
+std::vector<PanelLine> ClockSection(const PanelState& state, int /*width*/) {
   const std::string stamp = TimeStamp(state.now, state.gmtOffset);
   char seconds[4];
   std::snprintf(seconds, sizeof seconds, "%02d", std::clamp(state.now.second, 0, 99));
   return {PanelLine{"GMT " + stamp.substr(0, 2) + ":" + stamp.substr(2, 2) + ":" + seconds, FigureColour}};
 }
 
-std::vector<PanelLine> RatePart(const PanelState& state, int /*width*/) {
+std::vector<PanelLine> RateSection(const PanelState& state, int /*width*/) {
   const QsoRate rate = RateAt(state.times, StampMinute(state.now, state.gmtOffset));
   const std::string lastTen = rate.lastTen ? std::to_string(*rate.lastTen) + "/h" : "-";
   return {Figure("Last 60 min", std::to_string(rate.lastHour)), Figure("Last 10 QSOs", lastTen)};
 }
 
-std::vector<PanelLine> HourBarsPart(const PanelState& state, int width) {
+std::vector<PanelLine> HourBarsSection(const PanelState& state, int width) {
   const int now = StampMinute(state.now, state.gmtOffset);
   const HourCounts counts = QsosPerHour(state.times, now);
   const int peak = *std::max_element(counts.begin(), counts.end());
@@ -77,7 +77,7 @@ std::vector<PanelLine> HourBarsPart(const PanelState& state, int width) {
   return lines;
 }
 
-std::vector<PanelLine> CwPart(const PanelState& state, int /*width*/) {
+std::vector<PanelLine> CwSection(const PanelState& state, int /*width*/) {
   if (!state.cwGoingOut) return {};
   return {PanelLine{"CW " + *state.cwGoingOut, CwColour}};
 }

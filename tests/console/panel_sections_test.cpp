@@ -1,6 +1,6 @@
-// The panel's parts drawn from state: the hour bars as a grid, the hours the QSOs fall in,
+// The panel's sections drawn from state: the hour bars as a grid, the hours the QSOs fall in,
 // and the CW line.
-#include "console/panel_parts.h"
+#include "console/panel_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(QsosPerHourTest, CountsEachQsoInTheClockHourItWasStamped) {
   }
 }
 
-TEST(CwPartTest, SaysWhatGoesOutAndNothingWhileNothingDoes) {
+TEST(CwSectionTest, SaysWhatGoesOutAndNothingWhileNothingDoes) {
   const QsoTimes times;
   struct Case {
     std::optional<std::string> goingOut;
@@ -82,7 +82,7 @@ TEST(CwPartTest, SaysWhatGoesOutAndNothingWhileNothingDoes) {
   };
   for (const Case& c : cases) {
     const PanelState state{LocalTime{}, 0, times, c.goingOut};
-    EXPECT_EQ(CwPart(state, 30), c.lines) << c.goingOut.value_or("nothing");
+    EXPECT_EQ(CwSection(state, 30), c.lines) << c.goingOut.value_or("nothing");
   }
 }
 

@@ -1,4 +1,4 @@
-// The parts of the status panel beside the screen, top to bottom: each turns the program's
+// The sections of the status panel beside the screen, top to bottom: each turns the program's
 // state into a few lines of at most `width` characters, so each can be drawn and tested alone.
 #pragma once
 
@@ -26,19 +26,19 @@ struct PanelLine {
   bool operator==(const PanelLine&) const = default;
 };
 
-using PanelPart = std::vector<PanelLine> (*)(const PanelState& state, int width);
+using PanelSection = std::vector<PanelLine> (*)(const PanelState& state, int width);
 
 // The time a QSO logged now is stamped with, to the second.
-std::vector<PanelLine> ClockPart(const PanelState& state, int width);
+std::vector<PanelLine> ClockSection(const PanelState& state, int width);
 // The QSOs of the last 60 minutes and the rate of the last ten.
-std::vector<PanelLine> RatePart(const PanelState& state, int width);
+std::vector<PanelLine> RateSection(const PanelState& state, int width);
 // A bar of QSOs for each of the last 24 clock hours, the newest right.
-std::vector<PanelLine> HourBarsPart(const PanelState& state, int width);
+std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
 // What the keyer sends; no line while it sends nothing.
-std::vector<PanelLine> CwPart(const PanelState& state, int width);
+std::vector<PanelLine> CwSection(const PanelState& state, int width);
 
-// Later parts (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelPart, 4> PanelParts = {ClockPart, RatePart, HourBarsPart, CwPart};
+// Later sections (the radio, partial calls, the shared log) take their place in this list.
+inline constexpr std::array<PanelSection, 4> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.
