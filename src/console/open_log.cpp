@@ -203,6 +203,7 @@ void Finish(Program& p) {
   p.session.closedFile.clear();
   p.session.closedReason.clear();
   p.screen.printAt(MessageLineRow, 1, std::string(50, ' '));
+  p.panel.loadTimes(p.log);
 }
 
 void RunOpenSteps(Program& p, Telling telling) {

@@ -12,8 +12,10 @@ Program::Program(const Platform& platform)
       timer(platform.timer),
       keyLine(platform.keyLine),
       speaker(platform.speaker),
+      loop(platform.loop),
       workDir(platform.workDir),
-      keyer(platform.keyLine, platform.speaker, platform.keyboard) {}
+      keyer(platform.keyLine, platform.speaker, platform.keyboard),
+      panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer) {}
 
 void Program::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));

@@ -12,6 +12,7 @@
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
+#include "console/status_panel.h"
 #include "cw/cw_keyer.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
@@ -23,6 +24,7 @@
 #include "platform/key_line.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/side_panel.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "rules/vocabulary.h"
@@ -39,6 +41,7 @@ struct Platform {
   Speaker& speaker;
   std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
   EventLoop& loop;
+  SidePanel& sidePanel;  // the terminal's columns beyond the screen; none on an 80-column one
 };
 
 // Where a screen hands control when it is left.
@@ -64,6 +67,7 @@ class Program {
   Timer& timer;
   KeyLine& keyLine;
   Speaker& speaker;
+  EventLoop& loop;
   std::filesystem::path workDir;
 
   SetupFile setupFile;
@@ -81,6 +85,7 @@ class Program {
   QsoEntryState entry;
   RecentQsos recent;
   FieldCall field;
+  StatusPanel panel;
 
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
   // program says why and ends.

@@ -62,6 +62,7 @@ StoreOutcome StoreQso(Program& p) {
   if (n > 0) t.CountMultiplier(n);
   if (newMultiplier) MarkMultiplierWorked(p, n);
   PushRecentQso(p, AsRecentQso(p.record));
+  p.panel.noteQso(p.record.Gmt);
   e.previousMode = e.mode;
   e.previousBand = e.band;
   ++t.QsoCount;

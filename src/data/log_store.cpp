@@ -121,6 +121,7 @@ class OpenTable {
   std::optional<int> storedLastSeq();
   std::optional<int> countMultiplier(std::string_view multiplier);
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
+  std::optional<std::vector<std::string>> latestTimes(int count);
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -152,7 +153,7 @@ class OpenTable {
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_, countMultiplier_;
-  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_;
   Position position_;
   Status readStatus_ = Status::Ok();
 };
@@ -227,6 +228,7 @@ bool OpenTable::prepareAll() {
   prepare(raiseLastSeq_, "UPDATE KVLSEQ SET LastSeq = ?1 WHERE LastSeq IS NULL OR LastSeq < ?1");
   prepare(lastSeq_, "SELECT max(LastSeq) FROM KVLSEQ");
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
+  prepare(latestTimes_, "SELECT Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
   return ok;
 }
 
@@ -447,6 +449,16 @@ std::optional<std::vector<LogStore::QsoGroup>> OpenTable::countGroups() {
   return groups;
 }
 
+std::optional<std::vector<std::string>> OpenTable::latestTimes(int count) {
+  auto use = latestTimes_.use();
+  if (!latestTimes_.bindInt64(1, count)) return std::nullopt;
+  std::vector<std::string> times;
+  int rc;
+  while ((rc = latestTimes_.step()) == SQLITE_ROW) times.push_back(latestTimes_.columnText(0));
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return std::vector<std::string>(times.rbegin(), times.rend());
+}
+
 }  // namespace
 
 struct LogStore::Impl {
@@ -543,6 +555,10 @@ std::optional<int> LogStore::countMultiplier(std::string_view multiplier) {
 
 std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
   return impl_->table ? impl_->table->countGroups() : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> LogStore::latestTimes(int count) {
+  return impl_->table ? impl_->table->latestTimes(count) : std::nullopt;
 }
 
 }  // namespace kvl

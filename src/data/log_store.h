@@ -76,6 +76,9 @@ class LogStore {
   std::optional<int> countMultiplier(std::string_view multiplier);
   // Every QSO of the log in one grouped count (one pass over the table).
   std::optional<std::vector<QsoGroup>> countGroups();
+  // The Gmt of the last `count` QSOs stored, oldest first. It leaves the position and
+  // readStatus() alone, as nothing of the log's own work depends on it.
+  std::optional<std::vector<std::string>> latestTimes(int count);
 
  private:
   struct Impl;

@@ -9,6 +9,7 @@ struct LocalTime {
   int day = 1;
   int hour = 0;
   int minute = 0;
+  int second = 0;  // for the panel's clock only: a QSO is stamped to the minute
 };
 
 class Clock {

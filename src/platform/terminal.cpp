@@ -84,6 +84,7 @@ Terminal::Terminal(KeyLine& keyLine, EventLoop& loop) : keyLine_(keyLine), loop_
   curses_.reset(curses);
   SetUpInput();
   setUpColors();
+  fitPanel();
   keyboardWatch_ = loop_.watchReadable(STDIN_FILENO, [this] { readInput(); });
   signalWatch_ = loop_.watchReadable(signals_.get(), [this] { takeSignals(); });
 }
@@ -132,8 +133,12 @@ void Terminal::show(const Screen& screen) {
     return;
   }
   const TerminalImage wanted = RenderImage(screen, colors_);
-  if (!shown_) erase();
+  if (!shown_) {
+    erase();
+    panelShown_.reset();
+  }
   for (const TerminalCellUpdate& update : ChangedCells(shown_, wanted)) draw(update);
+  drawPanel();
   const TerminalCursor cursor = CursorFor(screen);
   move(cursor.row - 1, cursor.col - 1);
   ShowCursor(cursor.visibility);
@@ -142,8 +147,24 @@ void Terminal::show(const Screen& screen) {
   noticeShown_ = false;
 }
 
+// Drawn before the cursor is placed, so the cursor stays where the grid wants it.
+void Terminal::drawPanel() {
+  const TerminalPanelImage wanted = RenderPanel(sidePanel_, colors_);
+  for (const TerminalCellUpdate& update : ChangedPanelCells(panelShown_, wanted)) draw(update);
+  panelShown_ = wanted;
+  panelShownChange_ = sidePanel_.changeCount();
+}
+
+void Terminal::fitPanel() {
+  const SidePanelSize size = SidePanelSizeFor(COLS, LINES);
+  panelShown_.reset();
+  sidePanel_.resize(size.cols, size.rows);
+}
+
 void Terminal::showSizeNotice() {
   shown_.reset();
+  panelShown_.reset();
+  panelShownChange_ = sidePanel_.changeCount();
   if (noticeShown_) return;
   erase();
   int row = 0;
@@ -206,6 +227,7 @@ void Terminal::resize() {
   }
   shown_.reset();
   noticeShown_ = false;
+  fitPanel();
 }
 
 // Everything there is, so that a burst of typing is parsed in one wake-up. Standard input

@@ -17,6 +17,7 @@
 #include "platform/key_sequence_parser.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/side_panel.h"
 #include "platform/terminal_render.h"
 
 struct screen;  // the terminal library's SCREEN, kept out of this header
@@ -40,10 +41,14 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Brings the terminal up to date with the grid: the cells that changed, the cursor, the bell.
+  // Brings the terminal up to date with the grid and the side panel: the cells that changed,
+  // the cursor, the bell.
   void show(const Screen& screen);
   // True when the terminal must be drawn again although the grid has not changed.
-  bool stale() const { return !shown_ && !noticeShown_; }
+  bool stale() const { return (!shown_ && !noticeShown_) || panelChanged(); }
+
+  // The panel beside the grid, sized to the terminal; what is drawn on it shows at the next show().
+  SidePanel& sidePanel() { return sidePanel_; }
 
   // The next input. With `wait` false, nothing when none has come; with `wait` true, the
   // loop runs once first, and nothing means something else woke it (a resize, a timer, another
@@ -62,6 +67,9 @@ class Terminal {
   short pairFor(int fg, int bg);
   void draw(const TerminalCellUpdate& update);
   void showSizeNotice();
+  void drawPanel();
+  bool panelChanged() const { return panelShownChange_ != sidePanel_.changeCount(); }
+  void fitPanel();
   void ringBells(const Screen& screen);
   bool fitsGrid() const;
   void takeSignals();
@@ -78,6 +86,9 @@ class Terminal {
   std::array<short, 16 * 8> pairs_{};  // colour pair of each (fg, bg), 0 until first used
   short nextPair_ = 1;
   std::optional<TerminalImage> shown_;  // what the terminal shows of the grid, when known
+  SidePanel sidePanel_;
+  std::optional<TerminalPanelImage> panelShown_;  // what it shows of the panel, when known
+  std::optional<std::uint64_t> panelShownChange_;
   bool noticeShown_ = false;
   int bellsRung_ = 0;
   KeySequenceParser keyParser_;

@@ -79,6 +79,34 @@ TerminalCursor CursorFor(const Screen& screen) {
   return TerminalCursor{screen.cursorRow(), col, visibility};
 }
 
+SidePanelSize SidePanelSizeFor(int cols, int rows) {
+  if (!TerminalFitsGrid(cols, rows) || cols == Screen::Cols) return {0, 0};
+  return {cols - Screen::Cols, rows};
+}
+
+TerminalPanelImage RenderPanel(const SidePanel& panel, TerminalColors colors) {
+  TerminalPanelImage image{panel.cols(), {}};
+  image.cells.reserve(static_cast<std::size_t>(panel.cols() * panel.rows()));
+  for (int row = 1; row <= panel.rows(); ++row) {
+    for (int col = 1; col <= panel.cols(); ++col) image.cells.push_back(RenderCell(panel.cell(row, col), colors));
+  }
+  return image;
+}
+
+std::vector<TerminalCellUpdate> ChangedPanelCells(const std::optional<TerminalPanelImage>& shown,
+                                                  const TerminalPanelImage& wanted) {
+  // What a terminal of another size showed says nothing about this one's cells.
+  const bool known = shown && shown->cols == wanted.cols && shown->cells.size() == wanted.cells.size();
+  std::vector<TerminalCellUpdate> updates;
+  for (std::size_t i = 0; i < wanted.cells.size(); ++i) {
+    if (known && shown->cells[i] == wanted.cells[i]) continue;
+    const int row = static_cast<int>(i) / wanted.cols + 1;
+    const int col = static_cast<int>(i) % wanted.cols + 1;
+    updates.push_back({row, Screen::Cols + col, wanted.cells[i]});
+  }
+  return updates;
+}
+
 bool TerminalFitsGrid(int cols, int rows) { return cols >= Screen::Cols && rows >= Screen::Rows; }
 
 std::vector<std::string> SizeNotice(int cols, int rows) {

@@ -1,5 +1,6 @@
-// What the terminal should show for the grid, worked out without a terminal: the glyph and
-// colours of every cell, the cells that changed, the cursor and the too-small notice.
+// What the terminal should show for the grid and the side panel, worked out without a
+// terminal: the glyph and colours of every cell, the cells that changed, the cursor and the
+// too-small notice.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/side_panel.h"
 
 namespace kvl {
 
@@ -28,8 +30,8 @@ struct TerminalCell {
 using TerminalImage = std::array<TerminalCell, Screen::Rows * Screen::Cols>;
 
 struct TerminalCellUpdate {
-  int row;  // 1..25
-  int col;  // 1..80
+  int row;  // 1..25 on the screen, 1.. on the side panel
+  int col;  // 1..80 on the screen, 81.. on the side panel
   TerminalCell cell;
   bool operator==(const TerminalCellUpdate&) const = default;
 };
@@ -50,6 +52,27 @@ TerminalImage RenderImage(const Screen& screen, TerminalColors colors);
 std::vector<TerminalCellUpdate> ChangedCells(const std::optional<TerminalImage>& shown, const TerminalImage& wanted);
 
 TerminalCursor CursorFor(const Screen& screen);
+
+// The side panel as the terminal's cells, row by row.
+struct TerminalPanelImage {
+  int cols = 0;
+  std::vector<TerminalCell> cells;
+  bool operator==(const TerminalPanelImage&) const = default;
+};
+
+struct SidePanelSize {
+  int cols;
+  int rows;
+  bool operator==(const SidePanelSize&) const = default;
+};
+// The panel of a terminal of cols x rows: the columns right of the screen, from the top row to
+// the bottom one; none when the terminal is no wider than the screen or cannot show it.
+SidePanelSize SidePanelSizeFor(int cols, int rows);
+
+TerminalPanelImage RenderPanel(const SidePanel& panel, TerminalColors colors);
+// As ChangedCells, in the terminal's rows and columns: the panel's first column is 81.
+std::vector<TerminalCellUpdate> ChangedPanelCells(const std::optional<TerminalPanelImage>& shown,
+                                                  const TerminalPanelImage& wanted);
 
 bool TerminalFitsGrid(int cols, int rows);
 // The notice shown instead of the grid on a terminal that is too small, wrapped into lines

@@ -12,7 +12,7 @@ namespace kvl::test {
 ProgramFixture::ProgramFixture() = default;
 
 Platform ProgramFixture::platform() {
-  return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop};
+  return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop, sidePanel};
 }
 
 RunResult ProgramFixture::run() {

@@ -40,6 +40,7 @@ class ProgramFixture {
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
   FakeEventLoop loop{timer};
+  SidePanel sidePanel;  // none, as on an 80 x 25 terminal, until a test sizes it
 };
 
 }  // namespace kvl::test

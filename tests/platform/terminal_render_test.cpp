@@ -114,5 +114,37 @@ TEST(TerminalRenderTest, TheSizeNoticeFitsTheTerminalItIsShownOn) {
   EXPECT_TRUE(SizeNotice(30, 0).empty());
 }
 
+TEST(TerminalRenderTest, ThePanelTakesTheColumnsRightOfTheScreenAndEveryRow) {
+  struct Case {
+    int cols, rows;
+    SidePanelSize panel;
+  };
+  const std::vector<Case> cases = {
+      {80, 25, {0, 0}},  {80, 40, {0, 0}},   // no columns beyond the screen
+      {81, 25, {1, 25}}, {120, 30, {40, 30}},
+      {120, 24, {0, 0}}, {79, 30, {0, 0}},   // too small: the notice alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(SidePanelSizeFor(c.cols, c.rows), c.panel) << c.cols << " x " << c.rows;
+}
+
+TEST(TerminalRenderTest, DrawsThePanelFromColumn81AndAgainOnlyWhereItChanged) {
+  SidePanel panel;
+  panel.resize(3, 2);
+  panel.printAt(2, 2, "\xDB", 10);
+  const TerminalPanelImage first = RenderPanel(panel, TerminalColors::Sixteen);
+  const std::vector<TerminalCellUpdate> all = ChangedPanelCells(std::nullopt, first);
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ(all.front(), (TerminalCellUpdate{1, 81, TerminalCell{}}));
+  EXPECT_EQ(all[4], (TerminalCellUpdate{2, 82, TerminalCell{U'\u2588', 10, 0, false, false}}));
+  EXPECT_TRUE(ChangedPanelCells(first, first).empty());
+
+  panel.printAt(1, 3, "9", 15);
+  EXPECT_EQ(ChangedPanelCells(first, RenderPanel(panel, TerminalColors::Sixteen)),
+            (std::vector<TerminalCellUpdate>{{1, 83, TerminalCell{U'9', 15, 0, false, false}}}));
+
+  panel.resize(2, 2);  // what a wider terminal showed says nothing of this one
+  EXPECT_EQ(ChangedPanelCells(first, RenderPanel(panel, TerminalColors::Sixteen)).size(), 4u);
+}
+
 }  // namespace
 }  // namespace kvl

@@ -242,7 +242,7 @@ class RandomSession {
   }
 
   SessionReport run(bool stopAtFirstFault) {
-    const Platform platform{f_.screen, f_.keyboard, f_.clock, f_.timer, f_.keyLine, f_.speaker, work_, f_.loop};
+    const Platform platform{f_.screen, f_.keyboard, f_.clock, f_.timer, f_.keyLine, f_.speaker, work_, f_.loop, f_.sidePanel};
     expectScoreOf(ReadSavedLog());
     for (;;) {
       RunResult result;

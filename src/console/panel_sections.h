@@ -1,0 +1,47 @@
+// The sections of the status panel beside the screen, top to bottom: each turns the program's
+// state into a few lines of at most `width` characters, so each can be drawn and tested alone.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/qso_times.h"
+#include "platform/clock.h"
+
+namespace kvl {
+
+// What the panel shows, gathered from the program for one drawing.
+struct PanelState {
+  LocalTime now;
+  int gmtOffset = 0;
+  const QsoTimes& times;
+  std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
+};
+
+struct PanelLine {
+  std::string text;  // CP437
+  int fg = 7;
+  bool operator==(const PanelLine&) const = default;
+};
+
+using PanelSection = std::vector<PanelLine> (*)(const PanelState& state, int width);
+
+// The time a QSO logged now is stamped with, to the second.
+std::vector<PanelLine> ClockSection(const PanelState& state, int width);
+// The QSOs of the last 60 minutes and the rate of the last ten.
+std::vector<PanelLine> RateSection(const PanelState& state, int width);
+// A bar of QSOs for each of the last 24 clock hours, the newest right.
+std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
+// What the keyer sends; no line while it sends nothing.
+std::vector<PanelLine> CwSection(const PanelState& state, int width);
+
+// Later sections (the radio, partial calls, the shared log) take their place in this list.
+inline constexpr std::array<PanelSection, 4> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection};
+
+// The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
+// many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.
+std::vector<std::string> HourBars(const HourCounts& counts, int currentHour, int width);
+
+}  // namespace kvl

@@ -1,0 +1,43 @@
+// The status panel beside the 80 x 25 screen: its sections drawn on the side panel every second,
+// whenever a QSO is logged and whenever the terminal's size changes. On a terminal of 80
+// columns the side panel has no cells and nothing shows.
+#pragma once
+
+#include <string_view>
+
+#include "console/panel_sections.h"
+#include "console/qso_times.h"
+#include "cw/cw_keyer.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/side_panel.h"
+
+namespace kvl {
+
+class StatusPanel {
+ public:
+  StatusPanel(SidePanel& panel, EventLoop& loop, Clock& clock, const StationSettings& settings, const CwKeyer& keyer);
+  // Leaves the side panel blank for the next run's panel.
+  ~StatusPanel();
+  StatusPanel(const StatusPanel&) = delete;
+  StatusPanel& operator=(const StatusPanel&) = delete;
+
+  // A QSO just stored, with its Gmt.
+  void noteQso(std::string_view gmt);
+  // The times of the log's latest QSOs, read once as the log is opened.
+  void loadTimes(LogStore& log);
+
+  void draw();
+
+ private:
+  SidePanel& panel_;
+  Clock& clock_;
+  const StationSettings& settings_;
+  const CwKeyer& keyer_;
+  QsoTimes times_;
+  EventLoop::Watch tick_;
+};
+
+}  // namespace kvl
