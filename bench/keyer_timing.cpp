@@ -19,6 +19,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/guarded_key_line.h"
+#include "platform/poll_event_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -121,8 +122,8 @@ void KeyParisParis(benchmark::State& state) {
   }
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  PollEventLoop loop;
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = static_cast<std::int16_t>(speed);
   settings.cwPort = static_cast<std::int16_t>(port->cwPort);
@@ -133,6 +134,7 @@ void KeyParisParis(benchmark::State& state) {
     keyer.cwText = "PARIS PARIS";
     sampler.start();
     keyer.send(settings);
+    while (keyer.sending()) loop.runOnce();
     edges = sampler.stop();
   }
   const auto figures = Classify(edges, 1200.0 / speed);

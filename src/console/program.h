@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cw_stop_keyboard.h"
 #include "console/field_input.h"
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
@@ -63,11 +64,12 @@ class Program {
   std::filesystem::path dataFile(std::string_view name) const;
 
   Screen& screen;
-  Keyboard& keyboard;
+  Keyboard& keyboard;  // the platform's keys as the screens take them: Esc stops sending
   Clock& clock;
   Timer& timer;
   KeyLine& keyLine;
   Speaker& speaker;
+  EventLoop& loop;
   std::filesystem::path workDir;
 
   SetupFile setupFile;
@@ -75,6 +77,7 @@ class Program {
   MultiplierChoice multipliers;
   CwMessageTexts cwMessages;
   CwKeyer keyer;
+  CwStopKeyboard keysWithCwStop;
   LogStore log;
   TotalsFile totalsFile;
   ContestTotals totals;

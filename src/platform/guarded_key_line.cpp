@@ -79,6 +79,16 @@ bool GuardedKeyLine::awaitEnd(std::chrono::milliseconds slice) {
   return true;
 }
 
+EventLoop::Watch GuardedKeyLine::whenEnded(EventLoop& loop, EventLoop::Callback ended) {
+  if (!playing_) return loop.after(std::chrono::milliseconds(0), std::move(ended));
+  // The guardian's only unasked message is the end of the schedule; a guardian that has gone
+  // makes the channel readable too, and that is an end as well.
+  return loop.watchReadable(channel_.get(), [this, ended = std::move(ended)] {
+    if (playing_) takeEnd();
+    ended();
+  });
+}
+
 // A guardian that has gone gives no reply; its schedule has ended all the same.
 void GuardedKeyLine::takeEnd() {
   Reply reply;

@@ -26,6 +26,7 @@ class GuardedKeyLine : public KeyLine {
   Status open(int port) override;
   void start(const KeyingSchedule& schedule) override;
   bool awaitEnd(std::chrono::milliseconds slice) override;
+  EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) override;
   void stopAfterElement() override;
   void keyUp() override;
 

@@ -12,6 +12,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/guarded_key_line.h"
+#include "platform/poll_event_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -39,8 +40,8 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   if (!opened) GTEST_SKIP() << opened.message();
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  PollEventLoop loop;
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = 20;
   settings.cwPort = static_cast<std::int16_t>(port->cwPort);
@@ -50,6 +51,7 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   ASSERT_FALSE(sampler.dtr()) << "the key line was not lifted after opening";
   sampler.start();
   keyer.send(settings);
+  while (keyer.sending()) loop.runOnce();
   const std::vector<DtrSampler::Edge> edges = sampler.stop();
 
   EXPECT_EQ(keyer.takeNotice(), std::nullopt);
