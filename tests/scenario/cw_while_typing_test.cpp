@@ -11,12 +11,11 @@
 
 #include "console/program.h"
 #include "console/qso_entry.h"
-#include "cw/cw_keyer.h"
+#include "cw/ideal_keying.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "support/fake_event_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -31,37 +30,7 @@ const Key F1 = Keys::Function(1), F3 = Keys::Function(3);
 const std::string CqText = "KVL DE N7XX";  // F1 of station N7XX
 const std::string CallText = "N7XX";       // F3
 
-// A key going down or up, counted from the first key down of what was recorded.
-struct KeyEdge {
-  bool down;
-  std::chrono::nanoseconds at;
-  bool operator==(const KeyEdge&) const = default;
-};
-
-std::vector<KeyEdge> Edges(const std::vector<RecordingKeyLine::Event>& events, Timer::TimePoint from) {
-  std::vector<KeyEdge> edges;
-  for (const RecordingKeyLine::Event& e : events) edges.push_back({e.down, e.at - from});
-  return edges;
-}
-
-// How the text is keyed when nothing else happens: a keyer of its own, on a loop of its own.
-std::vector<KeyEdge> KeyedAlone(const std::string& text) {
-  FakeTimer timer;
-  FakeEventLoop loop{timer};
-  RecordingKeyLine keyLine{timer};
-  RecordingSpeaker speaker{timer};
-  CwKeyer keyer{keyLine, speaker, loop};
-  StationSettings settings;
-  settings.cwSpeed = Speed;
-  settings.cwPort = Port1;
-  keyer.keyingEnabled = true;
-  keyer.cwText = text;
-  keyer.send(settings);
-  loop.runOneShotTimersOut();
-  std::vector<KeyEdge> edges = Edges(keyLine.events, keyLine.events.front().at);
-  edges.push_back({false, timer.now() - keyLine.events.front().at});  // where the text ends
-  return edges;
-}
+std::vector<KeyEdge> KeyedAlone(const std::string& text) { return IdealKeying(text, Speed); }
 
 // The entry line of station N7XX with CW on port 1, typed ten keys a second.
 class CwWhileTyping : public ::testing::Test {
@@ -80,9 +49,12 @@ class CwWhileTyping : public ::testing::Test {
   // Runs the line until the script is out and what was sent has gone out.
   void run() { EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted); }
 
+  // As IdealKeying gives them.
   std::vector<KeyEdge> keyed() {
-    std::vector<KeyEdge> edges = Edges(f.keyLine.events, f.keyLine.events.front().at);
-    edges.push_back({false, f.timer.now() - f.keyLine.events.front().at});
+    std::vector<KeyEdge> edges;
+    const Timer::TimePoint first = f.keyLine.events.front().at;
+    for (const RecordingKeyLine::Event& e : f.keyLine.events) edges.push_back({e.down, e.at - first});
+    edges.push_back({false, f.timer.now() - first});
     return edges;
   }
 
