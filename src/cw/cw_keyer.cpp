@@ -131,6 +131,8 @@ void CwKeyer::send(StationSettings& settings) {
   settings.SideToneHz = static_cast<float>(SideToneHz);
   cwText = ToUpper(cwText);
   const bool keyed = keyingEnabled && keyLineReady(settings.cwPort);
+  // Opening another port lifts the key on the old one and ends the text going out there.
+  if (goingOut_ && goingOut_->path == Path::KeyLine && keyLine_.awaitEnd(std::chrono::milliseconds(0))) ended();
   ScheduleSink sink = keyed ? KeyLineSink(settings.cwSpeed) : SideToneSink(settings);
   LayOut(cwText, morse_, sink);
   waiting_.push_back({cwText, keyed ? Path::KeyLine : Path::Speaker, sink.take()});
