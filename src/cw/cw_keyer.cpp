@@ -135,13 +135,14 @@ void CwKeyer::send(StationSettings& settings) {
   if (goingOut_ && goingOut_->path == Path::KeyLine && keyLine_.awaitEnd(std::chrono::milliseconds(0))) ended();
   ScheduleSink sink = keyed ? KeyLineSink(settings.cwSpeed) : SideToneSink(settings);
   LayOut(cwText, morse_, sink);
-  waiting_.push_back({cwText, keyed ? Path::KeyLine : Path::Speaker, sink.take()});
+  waiting_.push_back({cwText, keyed ? Path::KeyLine : Path::Speaker, sink.take(), false});
   if (!goingOut_) startNextWaiting();
 }
 
 void CwKeyer::stopSending() {
   waiting_.clear();
-  if (!goingOut_) return;
+  if (!goingOut_ || goingOut_->stopping) return;
+  goingOut_->stopping = true;
   if (goingOut_->path == Path::KeyLine) {
     keyLine_.stopAfterElement();
   } else {

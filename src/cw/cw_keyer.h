@@ -53,6 +53,7 @@ class CwKeyer {
     std::string text;
     Path path = Path::Speaker;
     KeyingSchedule schedule;
+    bool stopping = false;  // Esc was pressed; its end is on the way
   };
 
   // Opens the port's device once; false (and a notice the first time) when it cannot be used.
