@@ -19,16 +19,6 @@ constexpr double DotMillisecondsAtOneWpm = 1200.0;
 constexpr double SideToneNanosecondsPerUnit = 1000.0;  // the side tone is laid out in microseconds
 constexpr double SideToneHz = 800;
 
-// One way of laying out Morse; the text walk does not care which.
-class ElementSink {
- public:
-  virtual ~ElementSink() = default;
-  virtual void dot() = 0;
-  virtual void dash() = 0;
-  virtual void letterSpace() = 0;
-  virtual void wordSpace() = 0;
-};
-
 double NanosecondsPerUnit(int speed, int dotUnits) {
   // A dot lasts the standard 1200 / speed ms; every other wait keeps its ratio to the dot.
   if (speed < 1 || dotUnits < 1) return 0;
@@ -38,7 +28,7 @@ double NanosecondsPerUnit(int speed, int dotUnits) {
 // Steps of a whole transmission, laid out before the first element goes out, so that whoever
 // plays it (the guardian of the port, the speaker thread) times it and no hold-up of this
 // program can stretch it.
-class ScheduleSink : public ElementSink {
+class ScheduleSink {
  public:
   ScheduleSink(double nanosecondsPerUnit, int dotUnits, int dashUnits, int gapUnits, int letterSpaceUnits,
                int wordSpaceUnits)
@@ -47,10 +37,10 @@ class ScheduleSink : public ElementSink {
     schedule_.letterSpaceUnits = letterSpaceUnits;
   }
 
-  void dot() override { element(dot_); }
-  void dash() override { element(dash_); }
-  void letterSpace() override { schedule_.steps.push_back({false, schedule_.letterSpaceUnits, true}); }
-  void wordSpace() override { schedule_.steps.push_back({false, wordSpace_, true}); }
+  void dot() { element(dot_); }
+  void dash() { element(dash_); }
+  void letterSpace() { schedule_.steps.push_back({false, schedule_.letterSpaceUnits, true}); }
+  void wordSpace() { schedule_.steps.push_back({false, wordSpace_, true}); }
 
   KeyingSchedule take() { return std::move(schedule_); }
 
@@ -93,7 +83,7 @@ ScheduleSink SideToneSink(const StationSettings& settings) {
   return ScheduleSink(SideToneNanosecondsPerUnit, dit, dah, dit, dah, dah);
 }
 
-void LayOut(const std::string& text, const MorseTable& morse, ElementSink& sink) {
+void LayOut(const std::string& text, const MorseTable& morse, ScheduleSink& sink) {
   for (const char ch : text) {
     if (ch == ' ') {
       sink.wordSpace();

@@ -14,12 +14,7 @@ ScriptedKeyboard& ScriptedKeyboard::type(const std::string& text) {
 }
 
 ScriptedKeyboard& ScriptedKeyboard::press(const Key& key) {
-  script_.push_back({key, false, 0, std::exchange(pause_, std::chrono::nanoseconds(0))});
-  return *this;
-}
-
-ScriptedKeyboard& ScriptedKeyboard::pressWhilePolling(const Key& key, int pollsBefore) {
-  script_.push_back({key, true, pollsBefore});
+  script_.push_back({key, std::exchange(pause_, std::chrono::nanoseconds(0))});
   return *this;
 }
 
@@ -44,18 +39,6 @@ Key ScriptedKeyboard::read() {
   if (script_.empty()) {
     if (escapesAfterScript-- > 0) return Keys::Esc;
     throw ScriptExhausted();
-  }
-  Key key = script_.front().key;
-  script_.pop_front();
-  return key;
-}
-
-std::optional<Key> ScriptedKeyboard::poll() {
-  ++polls_;
-  if (script_.empty() || !script_.front().forPoll) return std::nullopt;
-  if (script_.front().pollsBefore > 0) {
-    --script_.front().pollsBefore;
-    return std::nullopt;
   }
   Key key = script_.front().key;
   script_.pop_front();

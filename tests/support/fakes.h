@@ -29,18 +29,15 @@ class ScriptedKeyboard : public Keyboard {
   // Keys for read(): each character of `text` is one key.
   ScriptedKeyboard& type(const std::string& text);
   ScriptedKeyboard& press(const Key& key);
-  // A key that arrives while the program polls (during sending), after `pollsBefore`
-  // empty polls. read() takes it too when it is next.
-  ScriptedKeyboard& pressWhilePolling(const Key& key, int pollsBefore = 0);
   // The next key read comes this much later (added to keyInterval).
   ScriptedKeyboard& wait(std::chrono::nanoseconds pause);
 
   Key read() override;
-  std::optional<Key> poll() override;
+  // The script is typed into read() only: a long run polling for Esc finds none.
+  std::optional<Key> poll() override { return std::nullopt; }
 
   bool empty() const { return script_.empty(); }
   int readCount() const { return reads_; }
-  int pollCount() const { return polls_; }
   // After the script, read() gives this many Esc keys before it throws ScriptExhausted.
   int escapesAfterScript = 50;
   // Called at every read() before a key is taken, so a test can look at the screen the
@@ -54,15 +51,12 @@ class ScriptedKeyboard : public Keyboard {
  private:
   struct Entry {
     Key key;
-    bool forPoll = false;
-    int pollsBefore = 0;
     std::chrono::nanoseconds delay{0};
   };
   void waitOnTheLoop(std::chrono::nanoseconds span);
   std::deque<Entry> script_;
   std::chrono::nanoseconds pause_{0};
   int reads_ = 0;
-  int polls_ = 0;
 };
 
 class FixedClock : public Clock {
