@@ -4,10 +4,6 @@
 // write on the same disk, which is measured beside it). The log lives in $KVL_BENCH_DIR, or
 // beside this binary in the build tree: a RAM disk would make every sync free.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +19,7 @@
 #include "data/log_store.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
+#include "support/bench_disk.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {
@@ -102,31 +99,6 @@ void EnterOnTheCall(benchmark::State& state, FullLog& log) {
   state.SetLabel("target: median under 1 ms");
 }
 
-// One 4 KiB write and fsync in the log's directory: the yardstick for a durable store.
-class FsyncYardstick {
- public:
-  explicit FsyncYardstick(const std::string& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT, 0644)) {}
-  ~FsyncYardstick() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FsyncYardstick(const FsyncYardstick&) = delete;
-  FsyncYardstick& operator=(const FsyncYardstick&) = delete;
-
-  // The time of one write and sync, or nothing when the disk refused.
-  std::optional<Clock::duration> measure() {
-    const Clock::time_point start = Clock::now();
-    if (fd_ < 0 || ::pwrite(fd_, block_.data(), block_.size(), 0) != static_cast<ssize_t>(block_.size()) ||
-        ::fsync(fd_) != 0) {
-      return std::nullopt;
-    }
-    return Clock::now() - start;
-  }
-
- private:
-  int fd_;
-  std::string block_ = std::string(4096, 'x');
-};
-
 // The whole QSO is on the line; Enter on the location stores it, writes KVL.DAT, redraws the
 // log and score boxes and sets up the next call. Sequence numbers cannot pass 9999, so every
 // stored QSO takes the same number: the log has no unique key and the cost is the same.
@@ -164,19 +136,6 @@ void EnterOnTheLocation(benchmark::State& state, FullLog& log) {
     state.counters["x_fsync"] = log.locationMedianMs / log.fsyncMedianMs;
   }
   state.SetLabel("target: within 1.3 x one fsync of 4 KiB");
-}
-
-// Where the benchmark's temporary directories go: a real disk, whatever /tmp is.
-std::filesystem::path BenchDirectory(const char* argv0) {
-  if (const char* chosen = std::getenv("KVL_BENCH_DIR"); chosen != nullptr && *chosen != '\0') return chosen;
-  std::error_code ignored;
-  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ignored);
-  return self.empty() ? std::filesystem::absolute(argv0).parent_path() : self.parent_path();
-}
-
-bool IsRamDisk(const std::filesystem::path& directory) {
-  struct statfs fs {};
-  return ::statfs(directory.c_str(), &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
 }
 
 }  // namespace

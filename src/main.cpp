@@ -6,7 +6,7 @@
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
 #include "platform/guarded_key_line.h"
-#include "platform/poll_event_loop.h"
+#include "platform/libevent_loop.h"
 #include "platform/speaker_thread.h"
 #include "platform/steady_timer.h"
 #include "platform/system_clock.h"
@@ -24,9 +24,9 @@ kvl::RunResult RunOnThisMachine() {
   kvl::AlsaSpeaker sound(timer);
   kvl::SpeakerThread speaker(sound);
   kvl::SystemClock clock;
-  kvl::PollEventLoop loop;
+  kvl::LibeventLoop loop;
   kvl::Screen screen;
-  kvl::Terminal terminal(keyLine);
+  kvl::Terminal terminal(keyLine, loop);
   kvl::TerminalKeyboard keyboard(terminal, screen);
   const kvl::Platform platform{screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path(), loop};
   return kvl::RunKvl(platform);

@@ -11,7 +11,7 @@ void Screen::clear() {
   for (auto& row : cells_) row.fill(Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
   row_ = 1;
   col_ = 1;
-  ++changes_;
+  changed();
 }
 
 void Screen::setColors(int fg, int bg) {
@@ -37,7 +37,7 @@ void Screen::print(std::string_view text) {
         Cell{static_cast<unsigned char>(ch), static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     ++col_;
   }
-  ++changes_;
+  changed();
 }
 
 void Screen::printLine(std::string_view text) {
@@ -57,6 +57,11 @@ void Screen::showCursor(bool visible, CursorShape shape) {
   cursorVisible_ = visible;
   cursorShape_ = shape;
   ++changes_;
+}
+
+void Screen::changed() {
+  ++changes_;
+  if (onChange_) onChange_();
 }
 
 const Cell& Screen::cell(int row, int col) const {

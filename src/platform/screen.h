@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kvl {
 
@@ -49,7 +51,10 @@ class Screen {
   bool cursorVisible() const { return cursorVisible_; }
   CursorShape cursorShape() const { return cursorShape_; }
 
-  void bell() { ++bells_; ++changes_; }
+  void bell() {
+    ++bells_;
+    changed();
+  }
   int bellCount() const { return bells_; }
 
   const Cell& cell(int row, int col) const;
@@ -60,6 +65,10 @@ class Screen {
   // Grows on every change: a renderer redraws only when it moved.
   std::uint64_t changeCount() const { return changes_; }
   int outOfRangeCount() const { return outOfRange_; }
+  // Runs after every change of the cells, so that a long step that never waits for a key
+  // still reaches the terminal; the one who draws the grid sets it. A move of the cursor
+  // alone does not run it: the text written there comes next and is shown with it.
+  void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
 
  private:
   std::array<std::array<Cell, Cols>, Rows> cells_{};
@@ -72,6 +81,9 @@ class Screen {
   int bells_ = 0;
   int outOfRange_ = 0;
   std::uint64_t changes_ = 0;
+  std::function<void()> onChange_;
+
+  void changed();
 };
 
 }  // namespace kvl

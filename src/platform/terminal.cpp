@@ -1,10 +1,9 @@
 // ncursesw writes the terminal's escape sequences; this file decides when to draw, keeps the
-// colour pairs, reads the keyboard's bytes itself and waits on them and the ending signals at once.
+// colour pairs, and reads the keyboard's bytes and the ending signals when the event loop wakes for them.
 #include "platform/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
@@ -78,16 +77,22 @@ void Terminal::CursesCloser::operator()(::screen* curses) const {
   delscreen(curses);
 }
 
-Terminal::Terminal(KeyLine& keyLine) : keyLine_(keyLine), signals_(HoldSignals()) {
+Terminal::Terminal(KeyLine& keyLine, EventLoop& loop) : keyLine_(keyLine), loop_(loop), signals_(HoldSignals()) {
   UseUtf8Characters();
   ::screen* curses = newterm(nullptr, stdout, stdin);
   if (curses == nullptr) throw std::runtime_error("cannot use this terminal; is TERM set?");
   curses_.reset(curses);
   SetUpInput();
   setUpColors();
+  keyboardWatch_ = loop_.watchReadable(STDIN_FILENO, [this] { readInput(); });
+  signalWatch_ = loop_.watchReadable(signals_.get(), [this] { takeSignals(); });
 }
 
+// The watches go first: nothing may read the terminal once it is given back.
 Terminal::~Terminal() {
+  sequenceTimer_.reset();
+  keyboardWatch_.reset();
+  signalWatch_.reset();
   keyLine_.keyUp();
   curses_.reset();
 }
@@ -153,34 +158,31 @@ void Terminal::ringBells(const Screen& screen) {
   bellsRung_ = screen.bellCount();
 }
 
+// Without `wait` the loop still runs, without sleeping, so that keys typed meanwhile are
+// read; an open sequence is waited for to its end, which is the lone-Esc delay at most.
 std::optional<TerminalInput> Terminal::nextInput(bool wait) {
-  for (;;) {
-    if (takeSignals() && wait) return std::nullopt;
-    // The operator cannot see what a key would do, so none may do anything.
-    if (!fitsGrid()) inputs_.clear();
-    if (!inputs_.empty()) {
-      const TerminalInput input = inputs_.front();
-      inputs_.pop_front();
-      return input;
-    }
-    switch (waitForInput(pollTimeout(wait))) {
-      case Wakeup::Input:
-        readInput();
-        break;
-      case Wakeup::Timeout:
-        if (keyParser_.waiting()) queue(keyParser_.expire());
-        else if (!wait) return std::nullopt;
-        break;
-      case Wakeup::Signal:
-        break;
-    }
+  takeSignals();
+  if (std::optional<TerminalInput> input = takeQueued()) return input;
+  if (wait || keyParser_.waiting()) {
+    loop_.runOnce();
+  } else {
+    loop_.runOnce(std::chrono::milliseconds::zero());
   }
+  return takeQueued();
+}
+
+// The operator cannot see what a key would do, so none may do anything.
+std::optional<TerminalInput> Terminal::takeQueued() {
+  if (!fitsGrid()) inputs_.clear();
+  if (inputs_.empty()) return std::nullopt;
+  const TerminalInput input = inputs_.front();
+  inputs_.pop_front();
+  return input;
 }
 
 bool Terminal::fitsGrid() const { return TerminalFitsGrid(COLS, LINES); }
 
-// True when the terminal was resized.
-bool Terminal::takeSignals() {
+void Terminal::takeSignals() {
   bool resized = false;
   signalfd_siginfo info{};
   while (::read(signals_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -188,7 +190,6 @@ bool Terminal::takeSignals() {
     resized = true;
   }
   if (resized) resize();
-  return resized;
 }
 
 void Terminal::resize() {
@@ -201,52 +202,43 @@ void Terminal::resize() {
     // Bytes still unread were typed while the screen was hidden; they go unseen too.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     keyParser_ = KeySequenceParser{};
+    sequenceTimer_.reset();
   }
   shown_.reset();
   noticeShown_ = false;
 }
 
-// An open sequence waits no longer than the lone-Esc delay after its last byte.
-int Terminal::pollTimeout(bool wait) const {
-  if (keyParser_.waiting()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(sequenceDeadline_ - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-  }
-  return wait ? -1 : 0;
-}
-
-Terminal::Wakeup Terminal::waitForInput(int timeoutMilliseconds) {
-  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.get(), POLLIN, 0}};
-  const int ready = ::poll(watched, 2, timeoutMilliseconds);
-  if (ready < 0) {
-    if (errno == EINTR) return Wakeup::Signal;
-    throw std::system_error(errno, std::generic_category(), "poll");
-  }
-  if (ready == 0) return Wakeup::Timeout;
-  const short input = watched[0].revents;
-  if (input & (POLLHUP | POLLERR | POLLNVAL)) throw TerminationRequested{SIGHUP};
-  return (input & POLLIN) ? Wakeup::Input : Wakeup::Signal;
-}
-
+// Everything there is, so that a burst of typing is parsed in one wake-up. Standard input
+// stays blocking (the shell shares it), so the bytes still waiting are asked for first.
 void Terminal::readInput() {
-  std::array<char, ReadChunk> bytes{};
-  const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // Readable with nothing to read is the end of the input: the terminal is gone, or the
-  // input is no terminal at all. Waiting on would only spin.
-  if (got <= 0) throw TerminationRequested{SIGHUP};
-  queue(keyParser_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(got))));
-  if (keyParser_.waiting()) sequenceDeadline_ = std::chrono::steady_clock::now() + EscapeDelay;
+  int waiting = 0;
+  do {
+    std::array<char, ReadChunk> bytes{};
+    const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // Readable with nothing to read is the end of the input: the terminal is gone, or the
+    // input is no terminal at all. Waiting on would only spin.
+    if (got <= 0) throw TerminationRequested{SIGHUP};
+    queue(keyParser_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(got))));
+  } while (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0);
+  // An open sequence waits no longer than the lone-Esc delay after its last byte.
+  if (keyParser_.waiting()) {
+    sequenceTimer_ = loop_.after(EscapeDelay, [this] { queue(keyParser_.expire()); });
+  } else {
+    sequenceTimer_.reset();
+  }
 }
 
 void Terminal::queue(const std::vector<TerminalInput>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
 
-TerminalKeyboard::TerminalKeyboard(Terminal& terminal, const Screen& screen) : terminal_(terminal), screen_(screen) {}
+TerminalKeyboard::TerminalKeyboard(Terminal& terminal, Screen& screen)
+    : terminal_(terminal), screen_(screen), pacer_(screen, [this] { showIfChanged(); }) {}
 
 void TerminalKeyboard::showIfChanged() {
   if (shownChange_ == screen_.changeCount() && !terminal_.stale()) return;
   terminal_.show(screen_);
   shownChange_ = screen_.changeCount();
+  pacer_.shown();
 }
 
 Key TerminalKeyboard::read() {

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/event_loop.h"
 #include "platform/file_descriptor.h"
+#include "platform/frame_pacer.h"
 #include "platform/key_line.h"
 #include "platform/key_mapping.h"
 #include "platform/key_sequence_parser.h"
@@ -31,9 +32,9 @@ struct TerminationRequested {
 
 class Terminal {
  public:
-  // Takes over the terminal; the signals that end the program are held from now on and
-  // only taken while waiting for a key.
-  explicit Terminal(KeyLine& keyLine);
+  // Takes over the terminal and puts its keyboard and signals on `loop`; the signals that
+  // end the program are held from now on and only taken while waiting.
+  Terminal(KeyLine& keyLine, EventLoop& loop);
   // Lifts the key first, then gives the terminal back as it was.
   ~Terminal();
   Terminal(const Terminal&) = delete;
@@ -44,9 +45,10 @@ class Terminal {
   // True when the terminal must be drawn again although the grid has not changed.
   bool stale() const { return !shown_ && !noticeShown_; }
 
-  // The next input. With `wait` false, nothing when none is pending; with `wait` true,
-  // nothing only when a resize wants the grid drawn again. Input that comes while the
-  // terminal is too small for the grid is dropped. Throws TerminationRequested.
+  // The next input. With `wait` false, nothing when none has come; with `wait` true, the
+  // loop runs once first, and nothing means something else woke it (a resize, a timer, another
+  // source) and the grid may want drawing. Input that comes while the terminal is too small
+  // for the grid is dropped. Throws TerminationRequested.
   std::optional<TerminalInput> nextInput(bool wait);
   // Throws TerminationRequested when an ending signal is pending; a resize is kept for the
   // next wait.
@@ -56,23 +58,20 @@ class Terminal {
   struct CursesCloser {
     void operator()(::screen* curses) const;
   };
-  // What ended a wait on the keyboard and the signals.
-  enum class Wakeup { Input, Signal, Timeout };
-
   void setUpColors();
   short pairFor(int fg, int bg);
   void draw(const TerminalCellUpdate& update);
   void showSizeNotice();
   void ringBells(const Screen& screen);
   bool fitsGrid() const;
-  bool takeSignals();
+  void takeSignals();
   void resize();
-  int pollTimeout(bool wait) const;
-  Wakeup waitForInput(int timeoutMilliseconds);
+  std::optional<TerminalInput> takeQueued();
   void readInput();
   void queue(const std::vector<TerminalInput>& inputs);
 
   KeyLine& keyLine_;
+  EventLoop& loop_;
   FileDescriptor signals_;
   std::unique_ptr<::screen, CursesCloser> curses_;
   TerminalColors colors_ = TerminalColors::None;
@@ -83,14 +82,19 @@ class Terminal {
   int bellsRung_ = 0;
   KeySequenceParser keyParser_;
   std::deque<TerminalInput> inputs_;  // read and parsed, not yet taken
-  std::chrono::steady_clock::time_point sequenceDeadline_;  // when an open sequence is given up
+  EventLoop::Watch keyboardWatch_;
+  EventLoop::Watch signalWatch_;
+  EventLoop::Watch sequenceTimer_;  // gives up an open sequence
 };
 
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(Terminal& terminal, const Screen& screen);
+  // Draws `screen` on the terminal whenever it waits, and once a frame while the grid keeps
+  // changing without a wait.
+  TerminalKeyboard(Terminal& terminal, Screen& screen);
 
-  // Both draw the grid first when it changed, so the operator sees what he answers.
+  // Both draw the grid first when it changed, so the operator sees what he answers; read()
+  // draws it again after every wake-up that changed it.
   Key read() override;
   std::optional<Key> poll() override;
   void checkForTermination() override { terminal_.checkSignals(); }
@@ -101,6 +105,7 @@ class TerminalKeyboard : public Keyboard {
   Terminal& terminal_;
   const Screen& screen_;
   std::optional<std::uint64_t> shownChange_;
+  FramePacer pacer_;
 };
 
 }  // namespace kvl

@@ -12,7 +12,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/guarded_key_line.h"
-#include "platform/poll_event_loop.h"
+#include "platform/libevent_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -40,7 +40,7 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   if (!opened) GTEST_SKIP() << opened.message();
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  PollEventLoop loop;
+  LibeventLoop loop;
   CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = 20;
@@ -80,7 +80,7 @@ TEST(SerialKeyingTest, ATextHandedOverWhileAnotherIsKeyedFollowsIt) {
   if (!opened) GTEST_SKIP() << opened.message();
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  PollEventLoop loop;
+  LibeventLoop loop;
   CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = 20;

@@ -10,7 +10,7 @@
 
 #include "platform/alsa_speaker.h"
 #include "platform/keying_schedule.h"
-#include "platform/poll_event_loop.h"
+#include "platform/libevent_loop.h"
 #include "platform/steady_timer.h"
 
 namespace kvl::test {
@@ -44,7 +44,7 @@ class SpeakerThreadTest : public ::testing::Test {
   SteadyTimer timer;
   AlsaSpeaker sound{timer, "null"};
   SpeakerThread speaker{sound};
-  PollEventLoop loop;
+  LibeventLoop loop;
 };
 
 TEST_F(SpeakerThreadTest, ReturnsAtOnceAndTellsTheLoopWhenTheTextHasBeenHeard) {

@@ -1,0 +1,151 @@
+// The built kvl on a pseudo-terminal over a full log, timed as the operator sees it: (a) a
+// key's echo in the call field (target: 99th percentile under 2 ms), beside the same round
+// trip through cat, and (b) Enter on the location until the terminal shows the logged QSO,
+// beside one fsync of 4 KiB on the same disk (target: within 1.5 times it plus 1 ms). The log
+// starts 100 QSOs short of 9,999, the most it holds, and the QSOs entered fill it. It lives
+// in $KVL_BENCH_DIR, or beside this binary. KVL_BINARY names the kvl to run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/bench_disk.h"
+#include "support/entry_line_session.h"
+#include "support/temp_dir.h"
+
+namespace kvl::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int QsosEntered = 100;
+const std::string Backspace = "\x7f";
+
+// The medians and 99th percentiles of the last run of each benchmark, for the summary.
+struct Figures {
+  double echoMedianMs = 0, echoP99Ms = 0, catMedianMs = 0, catP99Ms = 0, storeMedianMs = 0, fsyncMedianMs = 0;
+};
+
+// Each iteration is timed on its own, so the median and the 99th percentile show.
+class Durations {
+ public:
+  void add(benchmark::State& state, Clock::duration took) {
+    const double seconds = std::chrono::duration<double>(took).count();
+    state.SetIterationTime(seconds);
+    samples_.push_back(seconds * 1e3);
+  }
+  double median() { return at(50); }
+  double p99() { return at(99); }
+
+ private:
+  double at(std::size_t percent) {
+    std::sort(samples_.begin(), samples_.end());
+    return samples_.empty() ? 0 : samples_[samples_.size() * percent / 100];
+  }
+  std::vector<double> samples_;
+};
+
+// The letter goes into the call field and a Backspace takes it away again.
+void KeyEcho(benchmark::State& state, EntryLineSession& line, Figures& figures) {
+  Durations durations;
+  for (auto _ : state) durations.add(state, TimedEcho(line.terminal(), Backspace));
+  figures.echoMedianMs = durations.median();
+  figures.echoP99Ms = durations.p99();
+  state.counters["median_ms"] = figures.echoMedianMs;
+  state.counters["p99_ms"] = figures.echoP99Ms;
+  state.SetLabel("idle; target: p99 under 2 ms");
+}
+
+// The same round trip through cat on a raw pseudo-terminal: what the machine itself takes to
+// wake two processes.
+void CatEcho(benchmark::State& state, EntryLineSession& line, Figures& figures) {
+  const std::filesystem::path script = line.file("raw-cat.sh");
+  WriteFileBytes(script, "#!/bin/sh\nstty raw -echo\necho ready\nexec cat\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  PtySession cat(script.string(), line.directory());
+  if (!cat.waitFor("ready") || !cat.waitForQuiet(EntryLineSession::Quiet)) FailBenchmark("no cat", &cat);
+  Durations durations;
+  for (auto _ : state) durations.add(state, TimedEcho(cat, ""));
+  figures.catMedianMs = durations.median();
+  figures.catP99Ms = durations.p99();
+  state.counters["median_ms"] = figures.catMedianMs;
+  state.counters["p99_ms"] = figures.catP99Ms;
+  state.SetLabel("yardstick: cat on a raw pty");
+}
+
+// A call of its own for every QSO, so none is a dupe.
+std::string CallOf(int qso) {
+  std::string call = "K6";
+  for (int i = 0; i < 3; ++i, qso /= 26) call += static_cast<char>('A' + qso % 26);
+  return call;
+}
+
+// Call, number and location typed; Enter on the location timed until the last byte of the
+// terminal's update (the log line, the boxes and the cleared entry line) has come. Each store
+// is paired with one yardstick sync, so both see the same load on the disk.
+void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures& figures) {
+  Durations durations;
+  std::vector<double> yardstick;
+  FsyncYardstick fsync(line.file("fsync.bin").string());
+  PtySession& kvl = line.terminal();
+  int qso = 0;
+  for (auto _ : state) {
+    line.typeKeys(CallOf(qso++) + "\r" + "12\r" + "SCLA");
+    const std::size_t from = kvl.output().size();
+    const Clock::time_point start = Clock::now();
+    kvl.type("\r");
+    const std::optional<Clock::time_point> drawn = kvl.waitForQuiet(EntryLineSession::Quiet);
+    if (!drawn || kvl.output().size() == from) FailBenchmark("the QSO was not drawn", &kvl);
+    durations.add(state, *drawn - start);
+    const std::optional<FsyncYardstick::Clock::duration> synced = fsync.measure();
+    if (!synced) FailBenchmark("the yardstick write or fsync failed");
+    yardstick.push_back(std::chrono::duration<double, std::milli>(*synced).count());
+  }
+  // The last QSO fills the log, which the entry line then says: proof that every one was stored.
+  if (qso == QsosEntered && !kvl.waitFor("Log full", 0, std::chrono::seconds(5))) FailBenchmark("not every QSO was stored", &kvl);
+  figures.storeMedianMs = durations.median();
+  std::sort(yardstick.begin(), yardstick.end());
+  if (!yardstick.empty()) figures.fsyncMedianMs = yardstick[yardstick.size() / 2];
+  state.counters["median_ms"] = figures.storeMedianMs;
+  state.counters["fsync_4KiB_median_ms"] = figures.fsyncMedianMs;
+  state.SetLabel("target: within 1.5 x one fsync of 4 KiB + 1 ms");
+}
+
+}  // namespace
+}  // namespace kvl::test
+
+int main(int argc, char** argv) {
+  using namespace kvl::test;
+  benchmark::Initialize(&argc, argv);
+  const char* binary = std::getenv("KVL_BINARY");
+  if (binary == nullptr || !std::filesystem::exists(binary)) FailBenchmark("KVL_BINARY must name the built kvl");
+  const std::filesystem::path directory = BenchDirectory(argv[0]);
+  ::setenv("TMPDIR", directory.c_str(), 1);
+  std::printf("Log directory: %s%s\n", directory.c_str(),
+              IsRamDisk(directory) ? " (a RAM disk: the figures say nothing of a real one)" : "");
+  EntryLineSession line(binary, EntryLineSetup{QsosEntered});
+  Figures figures;
+  auto add = [&](const char* name, void (*run)(benchmark::State&, EntryLineSession&, Figures&), int iterations) {
+    benchmark::RegisterBenchmark(name, [&, run](benchmark::State& state) { run(state, line, figures); })
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("Terminal/key_echo_idle", KeyEcho, 1000);
+  add("Terminal/key_echo_through_cat", CatEcho, 1000);
+  add("Terminal/enter_on_location_to_log_line", EnterOnTheLocation, QsosEntered);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("Key echo, idle: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms); through cat: median %.3f ms, p99 %.3f ms\n",
+              figures.echoMedianMs, figures.echoP99Ms, figures.catMedianMs, figures.catP99Ms);
+  if (figures.fsyncMedianMs > 0) {
+    std::printf("Enter on the location to the log line: median %.3f ms; one fsync of 4 KiB %.3f ms (target within %.3f ms)\n",
+                figures.storeMedianMs, figures.fsyncMedianMs, 1.5 * figures.fsyncMedianMs + 1.0);
+  }
+  return 0;
+}
