@@ -36,7 +36,7 @@ std::vector<KeyEdge> Changes(const std::vector<KeyEdge>& steps) {
   return changes;
 }
 
-class KeyingWhileTyping : public testing::Test {
+class SerialPortKeyingWhileTyping : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
@@ -69,7 +69,7 @@ class KeyingWhileTyping : public testing::Test {
   std::unique_ptr<DtrSampler> sampler_;
 };
 
-TEST_F(KeyingWhileTyping, TheKeyFollowsTheScheduleWhileTenKeysASecondGoToTheCallField) {
+TEST_F(SerialPortKeyingWhileTyping, TheKeyFollowsTheScheduleWhileTenKeysASecondGoToTheCallField) {
   const std::vector<KeyEdge> schedule = IdealKeying(CqText, Speed);
   const std::vector<KeyEdge> ideal = Changes(schedule);
   TmuxSession session(KvlLine(kvl_, dir_.path()), dir_.path());
