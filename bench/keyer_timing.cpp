@@ -3,6 +3,10 @@
 // gaps between elements, letters and words it prints the ideal length, the mean measured,
 // the largest error and the spread. Target on an idle machine: every mean within 0.05 ms of
 // the ideal, every largest error under 0.5 ms.
+//
+// And a key's echo in the call field while CW goes out (on that port, or on the side tone
+// without one): the built kvl that KVL_BINARY names on a pseudo-terminal over a 9,999-QSO log,
+// timed as the idle echo of the terminal benchmark is. Target: 99th percentile under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +25,8 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/guarded_key_line.h"
+#include "platform/libevent_loop.h"
+#include "support/entry_line_session.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -121,8 +129,8 @@ void KeyParisParis(benchmark::State& state) {
   }
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  LibeventLoop loop;
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = static_cast<std::int16_t>(speed);
   settings.cwPort = static_cast<std::int16_t>(port->cwPort);
@@ -133,6 +141,7 @@ void KeyParisParis(benchmark::State& state) {
     keyer.cwText = "PARIS PARIS";
     sampler.start();
     keyer.send(settings);
+    while (keyer.sending()) loop.runOnce();
     edges = sampler.stop();
   }
   const auto figures = Classify(edges, 1200.0 / speed);
@@ -151,6 +160,46 @@ void KeyParisParis(benchmark::State& state) {
 }
 
 BENCHMARK(KeyParisParis)->Arg(20)->Arg(30)->Arg(40)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Far longer on the air at 20 wpm than the echoes take.
+const std::string LongText = "PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS PARIS";
+constexpr int EchoSamples = 300;
+
+// Ins, the long text as free text, then a letter typed and taken back with Backspace again
+// and again while it goes out.
+void KeyEchoWhileCwGoesOut(benchmark::State& state) {
+  const char* binary = std::getenv("KVL_BINARY");
+  if (binary == nullptr || !std::filesystem::exists(binary)) {
+    state.SkipWithError("KVL_BINARY must name the built kvl");
+    return;
+  }
+  std::string whyNot;
+  const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+  EntryLineSession line(binary, EntryLineSetup{0, 20, port ? port->cwPort : 0});
+  PtySession& kvl = line.terminal();
+  kvl.type("\x1b[2~");
+  line.settle();
+  kvl.type(LongText + "\r");
+  line.settle();
+
+  std::vector<double> echoes;
+  for (auto _ : state) {
+    const auto took = TimedEcho(kvl, "\x7f");
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    echoes.push_back(std::chrono::duration<double, std::milli>(took).count());
+  }
+  std::sort(echoes.begin(), echoes.end());
+  const double median = echoes[echoes.size() / 2];
+  const double p99 = echoes[echoes.size() * 99 / 100];
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  const std::string path = port ? "on " + port->device : std::string("on the side tone");
+  state.SetLabel("CW " + path + "; target: p99 under 2 ms");
+  std::printf("Key echo while CW goes out %s: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms)\n", path.c_str(),
+              median, p99);
+}
+
+BENCHMARK(KeyEchoWhileCwGoesOut)->Iterations(EchoSamples)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kvl::test

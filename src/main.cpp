@@ -7,6 +7,7 @@
 #include "platform/alsa_speaker.h"
 #include "platform/guarded_key_line.h"
 #include "platform/libevent_loop.h"
+#include "platform/speaker_thread.h"
 #include "platform/steady_timer.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -20,7 +21,8 @@ namespace {
 kvl::RunResult RunOnThisMachine() {
   kvl::GuardedKeyLine keyLine;
   kvl::SteadyTimer timer;
-  kvl::AlsaSpeaker speaker(timer);
+  kvl::AlsaSpeaker sound(timer);
+  kvl::SpeakerThread speaker(sound);
   kvl::SystemClock clock;
   kvl::LibeventLoop loop;
   kvl::Screen screen;

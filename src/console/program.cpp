@@ -7,14 +7,15 @@ namespace kvl {
 
 Program::Program(const Platform& platform)
     : screen(platform.screen),
-      keyboard(platform.keyboard),
+      keyboard(keysWithCwStop),
       clock(platform.clock),
       timer(platform.timer),
       keyLine(platform.keyLine),
       speaker(platform.speaker),
       loop(platform.loop),
       workDir(platform.workDir),
-      keyer(platform.keyLine, platform.speaker, platform.keyboard),
+      keyer(platform.keyLine, platform.speaker, platform.loop),
+      keysWithCwStop(platform.keyboard, keyer),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer) {}
 
 void Program::readKvlIni() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cw_stop_keyboard.h"
 #include "console/field_input.h"
 #include "console/log_session.h"
 #include "console/notice_queue.h"
@@ -62,7 +63,7 @@ class Program {
   std::filesystem::path dataFile(std::string_view name) const;
 
   Screen& screen;
-  Keyboard& keyboard;
+  Keyboard& keyboard;  // the platform's keys as the screens take them: Esc stops sending
   Clock& clock;
   Timer& timer;
   KeyLine& keyLine;
@@ -75,6 +76,7 @@ class Program {
   MultiplierChoice multipliers;
   CwMessageTexts cwMessages;
   CwKeyer keyer;
+  CwStopKeyboard keysWithCwStop;
   // The log and its totals; the three names below are the session's own members, kept so
   // that every screen reads them as before.
   LogSession session;

@@ -1,4 +1,4 @@
-// The entry line hands every text to the one keyer and waits until it is sent or stopped.
+// The entry line hands every text to the one keyer, which sends it while the operator types on.
 #include "console/qso_entry_cw.h"
 
 #include <utility>

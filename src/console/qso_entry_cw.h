@@ -7,7 +7,8 @@
 
 namespace kvl {
 
-// Sends the text and waits for the keyer; a key-line problem it reports is shown once.
+// Hands the text to the keyer, which sends it while the line goes on; a key-line problem it
+// reports is shown once.
 void SendCw(Program& p, std::string text);
 // F1..F12 composed from the station and the QSO on the line.
 void SendMessageKey(Program& p, int functionKey);

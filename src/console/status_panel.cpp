@@ -12,9 +12,6 @@ namespace {
 
 constexpr int Gutter = 1;
 
-// The keyer cannot yet tell what it is sending: the panel shows no CW until it can.
-std::optional<std::string> CwTextGoingOut(const CwKeyer& /*keyer*/) { return std::nullopt; }
-
 std::vector<PanelLine> PanelRows(const PanelState& state, int width) {
   std::vector<PanelLine> rows;
   for (PanelSection section : PanelSections) {
@@ -55,7 +52,7 @@ void StatusPanel::loadTimes(LogStore& log) {
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{clock_.now(), settings_.gmtOffset, times_, CwTextGoingOut(keyer_)};
+  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut()};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

@@ -1,11 +1,10 @@
-// The keying engine: text to dots, dashes and spaces, on the transmitter's key line or on
-// the side tone; Esc stops either after the element being sent.
+// The keying engine: text to dots, dashes and spaces, laid out whole and handed to the
+// transmitter's key line or to the side tone, one text after the other.
 #include "cw/cw_keyer.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,16 +16,8 @@ namespace {
 
 constexpr double ClockTicksPerSecond = 18.2;
 constexpr double DotMillisecondsAtOneWpm = 1200.0;
-
-// One way of making Morse audible or keyed; the sending loop does not care which.
-class ElementSink {
- public:
-  virtual ~ElementSink() = default;
-  virtual void dot() = 0;
-  virtual void dash() = 0;
-  virtual void letterSpace() = 0;
-  virtual void wordSpace() = 0;
-};
+constexpr double SideToneNanosecondsPerUnit = 1000.0;  // the side tone is laid out in microseconds
+constexpr double SideToneHz = 800;
 
 double NanosecondsPerUnit(int speed, int dotUnits) {
   // A dot lasts the standard 1200 / speed ms; every other wait keeps its ratio to the dot.
@@ -34,88 +25,71 @@ double NanosecondsPerUnit(int speed, int dotUnits) {
   return DotMillisecondsAtOneWpm * 1e6 / (static_cast<double>(speed) * dotUnits);
 }
 
-// The whole transmission for the key line, laid out before the first element goes out, so
-// that the guardian of the port times it and no hold-up of this program can stretch it.
-class KeyingScheduleSink : public ElementSink {
+// Steps of a whole transmission, laid out before the first element goes out, so that whoever
+// plays it (the guardian of the port, the speaker thread) times it and no hold-up of this
+// program can stretch it.
+class ScheduleSink {
  public:
-  explicit KeyingScheduleSink(int speed) : units_(ComputeKeyingUnits(speed)) {
-    schedule_.nanosecondsPerUnit = NanosecondsPerUnit(speed, units_.dot);
-    schedule_.letterSpaceUnits = 4 * units_.dot;
+  ScheduleSink(double nanosecondsPerUnit, int dotUnits, int dashUnits, int gapUnits, int letterSpaceUnits,
+               int wordSpaceUnits)
+      : dot_(dotUnits), dash_(dashUnits), gap_(gapUnits), wordSpace_(wordSpaceUnits) {
+    schedule_.nanosecondsPerUnit = nanosecondsPerUnit;
+    schedule_.letterSpaceUnits = letterSpaceUnits;
   }
 
-  void dot() override { element(units_.dot); }
-  void dash() override { element(units_.dash); }
-  void letterSpace() override { schedule_.steps.push_back({false, schedule_.letterSpaceUnits, true}); }
-  void wordSpace() override { schedule_.steps.push_back({false, 5 * units_.dot, true}); }
+  void dot() { element(dot_); }
+  void dash() { element(dash_); }
+  void letterSpace() { schedule_.steps.push_back({false, schedule_.letterSpaceUnits, true}); }
+  void wordSpace() { schedule_.steps.push_back({false, wordSpace_, true}); }
 
-  const KeyingSchedule& schedule() const { return schedule_; }
+  KeyingSchedule take() { return std::move(schedule_); }
 
  private:
   void element(int downUnits) {
     schedule_.steps.push_back({true, downUnits});
-    keyUpFor(units_.dot);
+    schedule_.steps.push_back({false, gap_});
   }
-  void keyUpFor(int units) { schedule_.steps.push_back({false, units}); }
 
-  KeyingUnits units_;
+  int dot_;
+  int dash_;
+  int gap_;
+  int wordSpace_;
   KeyingSchedule schedule_;
 };
 
-class SideToneSink : public ElementSink {
- public:
-  SideToneSink(Speaker& speaker, const StationSettings& settings)
-      : speaker_(speaker), hz_(settings.SideToneHz), dit_(DitLength(settings)), dah_(DahLength(settings)) {}
-
-  void dot() override { element(dit_); }
-  void dash() override { element(dah_); }
-  void letterSpace() override { speaker_.silence(dah_); }
-  void wordSpace() override { speaker_.silence(dah_); }
-
- private:
-  static Speaker::Duration Ticks(float ticks) {
-    return Speaker::Duration(std::max(0.0, static_cast<double>(ticks) / ClockTicksPerSecond));
-  }
-  // From 35 wpm on the tick formula gives no length at all; there the side tone takes the
-  // key line's dot, and keeps its own ratios of dah and spaces to it.
-  static bool TicksUsable(const StationSettings& s) { return s.ditTicks > 0; }
-  static Speaker::Duration KeyLineDot(const StationSettings& s) {
-    return Speaker::Duration(DotMillisecondsAtOneWpm / 1000 / std::max<int>(1, s.cwSpeed));
-  }
-  static Speaker::Duration DitLength(const StationSettings& s) {
-    return TicksUsable(s) ? Ticks(s.ditTicks) : KeyLineDot(s);
-  }
-  static Speaker::Duration DahLength(const StationSettings& s) {
-    return TicksUsable(s) ? Ticks(s.dahTicks) : 3 * KeyLineDot(s);
-  }
-
-  void element(Speaker::Duration toneLength) {
-    speaker_.tone(hz_, toneLength);
-    speaker_.silence(dit_);
-  }
-
-  Speaker& speaker_;
-  double hz_;
-  Speaker::Duration dit_;
-  Speaker::Duration dah_;
-};
-
-bool EscapePolled(Keyboard& keyboard) {
-  const std::optional<Key> key = keyboard.poll();
-  return key && *key == Keys::Esc;
+ScheduleSink KeyLineSink(int speed) {
+  const KeyingUnits units = ComputeKeyingUnits(speed);
+  return ScheduleSink(NanosecondsPerUnit(speed, units.dot), units.dot, units.dash, units.dot, 4 * units.dot,
+                      5 * units.dot);
 }
 
-// `stopped` is asked before each character and each element.
-void SendText(const std::string& text, const MorseTable& morse, const std::function<bool()>& stopped, ElementSink& sink) {
+// From 35 wpm the tick formula gives no length at all; there the side tone takes the key
+// line's dot, and keeps its own ratios of dah and spaces to it.
+ToneStream::Duration SideToneDit(const StationSettings& s) {
+  if (s.ditTicks > 0) return ToneStream::Duration(s.ditTicks / ClockTicksPerSecond);
+  return ToneStream::Duration(DotMillisecondsAtOneWpm / 1000 / std::max<int>(1, s.cwSpeed));
+}
+ToneStream::Duration SideToneDah(const StationSettings& s) {
+  if (s.ditTicks > 0) return ToneStream::Duration(std::max(0.0, s.dahTicks / ClockTicksPerSecond));
+  return 3 * SideToneDit(s);
+}
+int SideToneUnits(ToneStream::Duration length) {
+  return static_cast<int>(std::lround(length.count() * 1e9 / SideToneNanosecondsPerUnit));
+}
+
+ScheduleSink SideToneSink(const StationSettings& settings) {
+  const int dit = SideToneUnits(SideToneDit(settings));
+  const int dah = SideToneUnits(SideToneDah(settings));
+  return ScheduleSink(SideToneNanosecondsPerUnit, dit, dah, dit, dah, dah);
+}
+
+void LayOut(const std::string& text, const MorseTable& morse, ScheduleSink& sink) {
   for (const char ch : text) {
-    if (stopped()) return;
     if (ch == ' ') {
       sink.wordSpace();
       continue;
     }
-    bool stop = false;
     for (const char element : morse.pattern(static_cast<unsigned char>(ch))) {
-      stop = stopped();
-      if (stop) break;
       if (element == '1') {
         sink.dot();
       } else {
@@ -123,43 +97,7 @@ void SendText(const std::string& text, const MorseTable& morse, const std::funct
       }
     }
     sink.letterSpace();
-    if (stop) return;
   }
-}
-
-// Short enough that Esc is heard at once and an ending signal lifts the key at once, long
-// enough not to keep a processor busy while a text goes out.
-constexpr std::chrono::milliseconds KeyboardPollSlice(2);
-
-// However the sending is left (Esc, or the unwinding of an ending signal), the key comes up.
-class KeyLiftedOnLeaving {
- public:
-  explicit KeyLiftedOnLeaving(KeyLine& keyLine) : keyLine_(keyLine) {}
-  ~KeyLiftedOnLeaving() {
-    if (!ended_) keyLine_.keyUp();
-  }
-  KeyLiftedOnLeaving(const KeyLiftedOnLeaving&) = delete;
-  KeyLiftedOnLeaving& operator=(const KeyLiftedOnLeaving&) = delete;
-  void ended() { ended_ = true; }
-
- private:
-  KeyLine& keyLine_;
-  bool ended_ = false;
-};
-
-// Keys typed while the text goes out are taken and dropped; Esc ends it as between elements.
-void KeyOnTheLine(const KeyingSchedule& schedule, KeyLine& keyLine, Keyboard& keyboard) {
-  if (EscapePolled(keyboard)) return;
-  keyLine.start(schedule);
-  KeyLiftedOnLeaving lift(keyLine);
-  bool stopping = false;
-  while (!keyLine.awaitEnd(KeyboardPollSlice)) {
-    if (EscapePolled(keyboard) && !stopping) {
-      keyLine.stopAfterElement();
-      stopping = true;
-    }
-  }
-  lift.ended();
 }
 
 }  // namespace
@@ -170,22 +108,60 @@ KeyingUnits ComputeKeyingUnits(int speed) {
   return {dot, 3 * dot};
 }
 
-CwKeyer::CwKeyer(KeyLine& keyLine, Speaker& speaker, Keyboard& keyboard)
-    : keyLine_(keyLine), speaker_(speaker), keyboard_(keyboard) {}
+CwKeyer::CwKeyer(KeyLine& keyLine, Speaker& speaker, EventLoop& loop)
+    : keyLine_(keyLine), speaker_(speaker), loop_(loop) {}
+
+CwKeyer::~CwKeyer() {
+  if (goingOut_ && goingOut_->path == Path::KeyLine) keyLine_.keyUp();
+}
 
 void CwKeyer::send(StationSettings& settings) {
   if (settings.cwSpeed == 0) return;
   if (settings.cwPort == 0) keyingEnabled = false;
-  settings.SideToneHz = 800;
+  settings.SideToneHz = static_cast<float>(SideToneHz);
   cwText = ToUpper(cwText);
-  if (keyingEnabled && keyLineReady(settings.cwPort)) {
-    KeyingScheduleSink schedule(settings.cwSpeed);
-    SendText(cwText, morse_, [] { return false; }, schedule);
-    KeyOnTheLine(schedule.schedule(), keyLine_, keyboard_);
+  const bool keyed = keyingEnabled && keyLineReady(settings.cwPort);
+  // Opening another port lifts the key on the old one and ends the text going out there.
+  if (goingOut_ && goingOut_->path == Path::KeyLine && keyLine_.awaitEnd(std::chrono::milliseconds(0))) ended();
+  ScheduleSink sink = keyed ? KeyLineSink(settings.cwSpeed) : SideToneSink(settings);
+  LayOut(cwText, morse_, sink);
+  waiting_.push_back({cwText, keyed ? Path::KeyLine : Path::Speaker, sink.take(), false});
+  if (!goingOut_) startNextWaiting();
+}
+
+void CwKeyer::stopSending() {
+  waiting_.clear();
+  if (!goingOut_ || goingOut_->stopping) return;
+  goingOut_->stopping = true;
+  if (goingOut_->path == Path::KeyLine) {
+    keyLine_.stopAfterElement();
   } else {
-    SideToneSink sideTone(speaker_, settings);
-    SendText(cwText, morse_, [this] { return EscapePolled(keyboard_); }, sideTone);
+    speaker_.stopAfterElement();
   }
+}
+
+std::optional<std::string> CwKeyer::textGoingOut() const {
+  if (!goingOut_) return std::nullopt;
+  return goingOut_->text;
+}
+
+void CwKeyer::startNextWaiting() {
+  if (waiting_.empty()) return;
+  goingOut_ = std::move(waiting_.front());
+  waiting_.pop_front();
+  if (goingOut_->path == Path::KeyLine) {
+    keyLine_.start(goingOut_->schedule);
+    endOfText_ = keyLine_.whenEnded(loop_, [this] { ended(); });
+  } else {
+    speaker_.start(goingOut_->schedule, SideToneHz);
+    endOfText_ = speaker_.whenEnded(loop_, [this] { ended(); });
+  }
+}
+
+void CwKeyer::ended() {
+  endOfText_.reset();
+  goingOut_.reset();
+  startNextWaiting();
 }
 
 std::optional<std::string> CwKeyer::takeNotice() {

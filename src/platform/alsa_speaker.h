@@ -1,4 +1,5 @@
-// The side tone through the sound system, or silent waits of the same length without one.
+// The side tone through the sound system, or silent waits of the same length without one;
+// played from the speaker thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ struct _snd_pcm;  // the sound library's PCM handle, kept out of this header
 
 namespace kvl {
 
-class AlsaSpeaker : public Speaker {
+class AlsaSpeaker : public ToneStream {
  public:
   explicit AlsaSpeaker(Timer& timer, std::string pcmName = "default");
   ~AlsaSpeaker() override;

@@ -47,7 +47,9 @@ bool GuardedKeyLine::send(const void* data, std::size_t size) { return WriteAll(
 
 Status GuardedKeyLine::open(int port) {
   if (!channel_.valid()) return Status::Failure("Cannot key: no key-line process (" + startFailure_ + ")");
-  // The guardian takes requests only between schedules.
+  // Asked again for the port it holds while a text goes out on it, the guardian must not be
+  // disturbed: it takes requests only between schedules.
+  if (port == openPort_) return Status::Ok();
   keyUp();
   const Request request{RequestKind::Open, port, 0, 0};
   Reply reply;
@@ -55,6 +57,7 @@ Status GuardedKeyLine::open(int port) {
     return Status::Failure("Cannot key: the key-line process has gone");
   }
   reply.message[sizeof reply.message - 1] = '\0';
+  openPort_ = reply.ok != 0 ? port : 0;
   return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.message);
 }
 
@@ -77,6 +80,16 @@ bool GuardedKeyLine::awaitEnd(std::chrono::milliseconds slice) {
   if (::poll(&watched, 1, static_cast<int>(slice.count())) <= 0) return false;
   takeEnd();
   return true;
+}
+
+EventLoop::Watch GuardedKeyLine::whenEnded(EventLoop& loop, EventLoop::Callback ended) {
+  if (!playing_) return loop.after(std::chrono::milliseconds(0), std::move(ended));
+  // The guardian's only unasked message is the end of the schedule; a guardian that has gone
+  // makes the channel readable too, and that is an end as well.
+  return loop.watchReadable(channel_.get(), [this, ended = std::move(ended)] {
+    if (playing_) takeEnd();
+    ended();
+  });
 }
 
 // A guardian that has gone gives no reply; its schedule has ended all the same.

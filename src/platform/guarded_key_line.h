@@ -26,6 +26,7 @@ class GuardedKeyLine : public KeyLine {
   Status open(int port) override;
   void start(const KeyingSchedule& schedule) override;
   bool awaitEnd(std::chrono::milliseconds slice) override;
+  EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) override;
   void stopAfterElement() override;
   void keyUp() override;
 
@@ -39,6 +40,7 @@ class GuardedKeyLine : public KeyLine {
   pid_t guardian_ = -1;
   std::string startFailure_;  // why there is no guardian, when there is none
   bool playing_ = false;
+  int openPort_ = 0;  // the port the guardian holds, 0 for none
 };
 
 }  // namespace kvl

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "platform/event_loop.h"
 #include "platform/keying_schedule.h"
 #include "platform/status.h"
 
@@ -18,6 +19,9 @@ class KeyLine {
   virtual void start(const KeyingSchedule& schedule) = 0;
   // Waits at most `slice` for the schedule started last to end; true once it has.
   virtual bool awaitEnd(std::chrono::milliseconds slice) = 0;
+  // Call after start(): `ended` runs on the loop once the schedule started last has ended
+  // (or at once, should it never have started), until the watch goes.
+  [[nodiscard]] virtual EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) = 0;
   // Ends the schedule started last as Esc does: the element being keyed completes, then a
   // letter space; awaitEnd tells when that is done.
   virtual void stopAfterElement() = 0;

@@ -49,8 +49,7 @@ class StatusPanelTest : public ::testing::Test {
   StationSettings settings;
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  CwKeyer keyer{keyLine, speaker, loop};
 };
 
 TEST_F(StatusPanelTest, TheClockTicksWithTheLoopWithoutAKey) {
@@ -105,6 +104,28 @@ TEST_F(StatusPanelTest, TheRateFollowsTheClock) {
     EXPECT_EQ(figure("Last 60 min"), c.lastHour) << c.name;
     EXPECT_EQ(figure("Last 10 QSOs"), c.lastTen) << c.name;
   }
+}
+
+// The keyer's own state decides the line: it shows while a text goes out on the key line and
+// goes with the tick after the text has ended.
+TEST_F(StatusPanelTest, TheCwLineShowsTheTextGoingOutUntilItEnds) {
+  StatusPanel panel(grid, loop, clock, settings, keyer);
+  settings.cwSpeed = 20;
+  settings.cwPort = 1;
+  keyer.keyingEnabled = true;
+  keyer.cwText = "cq test";
+  keyer.send(settings);
+  tick();
+  EXPECT_EQ(rowStarting("CW").substr(0, 10), "CW CQ TEST");
+
+  keyer.stopSending();
+  while (keyer.sending()) {
+    timer.advance(std::chrono::milliseconds(10));
+    loop.runOnce(std::chrono::milliseconds(0));
+    keyLine.awaitEnd(std::chrono::milliseconds(0));
+  }
+  tick();
+  EXPECT_EQ(rowStarting("CW"), "");
 }
 
 TEST_F(StatusPanelTest, NothingIsDrawnOnATerminalOfEightyColumns) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/setup_file.h"
+#include "support/fake_event_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -58,6 +59,23 @@ class KeyerTest : public ::testing::Test {
     keyer.cwText = text;
     start = timer.now();
     keyer.send(settings);
+    loop.runOneShotTimersOut();
+    end = timer.now();
+  }
+
+  // Hands the text over and presses Esc `into` the sending (0: before the loop has begun it).
+  void sendAndStop(const std::string& text, int speed, int port, std::chrono::milliseconds into) {
+    settings.cwSpeed = static_cast<std::int16_t>(speed);
+    settings.cwPort = static_cast<std::int16_t>(port);
+    ComputeCwTicks(settings);
+    keyLine.events.clear();
+    speaker.events.clear();
+    keyer.cwText = text;
+    start = timer.now();
+    keyer.send(settings);
+    if (into.count() > 0) loop.runFor(into);
+    keyer.stopSending();
+    loop.runOneShotTimersOut();
     end = timer.now();
   }
 
@@ -88,10 +106,10 @@ class KeyerTest : public ::testing::Test {
   }
 
   FakeTimer timer;
+  FakeEventLoop loop{timer};
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   Timer::TimePoint start;
   Timer::TimePoint end;
@@ -167,42 +185,81 @@ TEST_F(KeyerTest, SoundsEveryElementAndSpaceOnTheSpeaker) {
   EXPECT_TRUE(keyLine.opened.empty());
 }
 
-struct KeysWhileSendingCase {
+struct EscWhileSendingCase {
   std::string name;
-  Key key;
-  int emptyPollsBefore;  // the recording key line plays one step between two polls
+  std::chrono::milliseconds into;  // at 20 wpm a dot is 60 ms
   std::string steps;
 };
 
-// The keyer polls once before the text and then once after each step the recording key line
-// plays, so the Esc after n empty polls lands in step n - 1 of the text.
-TEST_F(KeyerTest, EscStopsAfterTheCurrentElementAndOtherKeysAreDiscarded) {
-  const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";
-  const std::string O = "v249 ^83 v249 ^83 v249 ^83 ^332";
-  const std::vector<KeysWhileSendingCase> cases = {
-      {"Esc before the first character", Keys::Esc, 0, ""},
-      {"Esc with the first dot down: the dot completes, a letter space follows", Keys::Esc, 1, "v83 ^83 ^332"},
-      {"Esc in the letter space between two characters", Keys::Esc, 7, S},
-      {"Esc during a character: the dash sent completes, a letter space follows", Keys::Esc, 8,
+TEST_F(KeyerTest, EscStopsAfterTheCurrentElement) {
+  const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";  // 0 to 600 ms
+  const std::string O = "v249 ^83 v249 ^83 v249 ^83 ^332";  // 600 to 1560 ms
+  const std::vector<EscWhileSendingCase> cases = {
+      {"Esc before the first character", std::chrono::milliseconds(0), ""},
+      {"Esc with the first dot down: the dot completes, a letter space follows", std::chrono::milliseconds(30),
+       "v83 ^83 ^332"},
+      {"Esc in the letter space between two characters", std::chrono::milliseconds(400), S},
+      {"Esc during a character: the dash sent completes, a letter space follows", std::chrono::milliseconds(700),
        S + " v249 ^83 ^332"},
-      {"Esc in the gap before the last element of a character", Keys::Esc, 11, S + " v249 ^83 v249 ^83 ^332"},
-      {"Esc in the last element's gap: its own letter space follows", Keys::Esc, 13, S + " " + O},
-      {"another key is swallowed and the text goes on", "x", 6, S + " " + O + " " + S},
+      {"Esc in the gap before the last element of a character", std::chrono::milliseconds(1050),
+       S + " v249 ^83 v249 ^83 ^332"},
+      {"Esc in the last element's gap: its own letter space follows", std::chrono::milliseconds(1300), S + " " + O},
   };
-  for (const KeysWhileSendingCase& c : cases) {
+  for (const EscWhileSendingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    keyboard.pressWhilePolling(c.key, c.emptyPollsBefore);
     keyer.keyingEnabled = true;
-    send("SOS", 20, Port1);
+    sendAndStop("SOS", 20, Port1, c.into);
     EXPECT_EQ(keyLineSteps(KeyUnit(20, 83)), c.steps);
-    EXPECT_TRUE(keyboard.empty()) << "the key was not consumed";
+    EXPECT_FALSE(keyer.sending());
   }
 }
 
 TEST_F(KeyerTest, EscStopsTheSpeakerToo) {
-  keyboard.pressWhilePolling(Keys::Esc, 2);
-  send("AB", 20, NoPort);
+  sendAndStop("AB", 20, NoPort, std::chrono::milliseconds(20));
   EXPECT_EQ(speakerSteps(Tick), "~0.75 _0.75 _2.25");
+}
+
+TEST_F(KeyerTest, TextsHandedOverWhileOneGoesOutFollowItInTurnEachOnItsOwnPath) {
+  settings.cwSpeed = 20;
+  settings.cwPort = Port1;
+  ComputeCwTicks(settings);
+  keyer.keyingEnabled = true;
+  keyer.cwText = "e";
+  start = timer.now();
+  keyer.send(settings);
+  EXPECT_EQ(keyer.textGoingOut(), std::optional<std::string>("E"));
+  keyer.cwText = "t";
+  keyer.send(settings);
+  keyer.keyingEnabled = false;
+  keyer.cwText = "i";
+  keyer.send(settings);
+  EXPECT_EQ(keyer.textGoingOut(), std::optional<std::string>("E")) << "the first text is still going out";
+
+  loop.runFor(std::chrono::milliseconds(850));
+  EXPECT_EQ(keyer.textGoingOut(), std::optional<std::string>("I"));
+  end = start + std::chrono::milliseconds(840);  // where E and T end: 1162 units
+  EXPECT_EQ(keyLineSteps(KeyUnit(20, 83)), "v83 ^83 ^332 v249 ^83 ^332") << "E, then T right after it";
+  loop.runOneShotTimersOut();
+  EXPECT_EQ(speakerSteps(Tick), "~0.75 _0.75 ~0.75 _0.75 _2.25") << "I on the speaker, as handed over";
+  EXPECT_EQ(keyer.textGoingOut(), std::nullopt);
+}
+
+TEST_F(KeyerTest, EscDropsTheTextsWaiting) {
+  settings.cwSpeed = 20;
+  settings.cwPort = Port1;
+  ComputeCwTicks(settings);
+  keyer.keyingEnabled = true;
+  start = timer.now();
+  for (const char* text : {"e", "t", "t"}) {
+    keyer.cwText = text;
+    keyer.send(settings);
+  }
+  loop.runFor(std::chrono::milliseconds(30));
+  keyer.stopSending();
+  loop.runOneShotTimersOut();
+  end = timer.now();
+  EXPECT_EQ(keyLineSteps(KeyUnit(20, 83)), "v83 ^83 ^332");
+  EXPECT_FALSE(keyer.sending());
 }
 
 TEST_F(KeyerTest, SpeedZeroSendsNothingAndLeavesEverythingAsItWas) {
@@ -213,7 +270,7 @@ TEST_F(KeyerTest, SpeedZeroSendsNothingAndLeavesEverythingAsItWas) {
   EXPECT_TRUE(keyer.keyingEnabled);
   EXPECT_EQ(settings.SideToneHz, 32767);
   EXPECT_EQ(end, start);
-  EXPECT_EQ(keyboard.pollCount(), 0);
+  EXPECT_FALSE(keyer.sending());
   EXPECT_TRUE(keyLine.events.empty());
   EXPECT_TRUE(speaker.events.empty());
 }
@@ -308,10 +365,10 @@ class LateTimer : public FakeTimer {
   int waits = 0;
 };
 
-std::vector<Timer::TimePoint::duration> KeyTimes(const std::vector<RecordingKeyLine::Event>& events,
-                                                 Timer::TimePoint start) {
+// Counted from the first key down, as the key line's own chain is.
+std::vector<Timer::TimePoint::duration> KeyTimes(const std::vector<RecordingKeyLine::Event>& events) {
   std::vector<Timer::TimePoint::duration> times;
-  for (const RecordingKeyLine::Event& event : events) times.push_back(event.at - start);
+  for (const RecordingKeyLine::Event& event : events) times.push_back(event.at - events.front().at);
   return times;
 }
 
@@ -322,20 +379,23 @@ TEST(KeyerTimingTest, LateWakeUpsDoNotAddUp) {
   lateTimer.lateness = std::chrono::milliseconds(1);
   RecordingKeyLine lateLine{lateTimer};
   RecordingSpeaker speaker{idealTimer};
-  ScriptedKeyboard keyboard;
+  FakeEventLoop idealLoop{idealTimer};
+  FakeEventLoop lateLoop{lateTimer};
   StationSettings settings;
   settings.cwSpeed = 20;
   settings.cwPort = Port1;
 
-  CwKeyer ideal{idealLine, speaker, keyboard};
-  CwKeyer late{lateLine, speaker, keyboard};
+  CwKeyer ideal{idealLine, speaker, idealLoop};
+  CwKeyer late{lateLine, speaker, lateLoop};
   for (CwKeyer* keyer : {&ideal, &late}) {
     keyer->keyingEnabled = true;
     keyer->cwText = "PARIS PARIS";
     keyer->send(settings);
   }
-  const auto idealTimes = KeyTimes(idealLine.events, idealTimer.start());
-  const auto lateTimes = KeyTimes(lateLine.events, lateTimer.start());
+  idealLoop.runOneShotTimersOut();
+  lateLoop.runOneShotTimersOut();
+  const auto idealTimes = KeyTimes(idealLine.events);
+  const auto lateTimes = KeyTimes(lateLine.events);
   ASSERT_EQ(lateTimes.size(), idealTimes.size());
   for (std::size_t i = 0; i < idealTimes.size(); ++i) {
     EXPECT_LE(lateTimes[i] - idealTimes[i], std::chrono::milliseconds(1)) << "event " << i;
@@ -345,17 +405,18 @@ TEST(KeyerTimingTest, LateWakeUpsDoNotAddUp) {
 TEST(KeyerTimingTest, AStallLongerThanTheNextWaitDoesNotSqueezeTheElementsAfterIt) {
   LateTimer timer;
   timer.stall = std::chrono::milliseconds(500);
-  timer.stallAtWait = 1;  // the first dot is held down for 560 ms
+  timer.stallAtWait = 2;  // after the hand-over, the first dot is held down for 560 ms
+  FakeEventLoop loop{timer};
   RecordingKeyLine keyLine{timer};
   RecordingSpeaker speaker{timer};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = 20;
   settings.cwPort = Port1;
   keyer.keyingEnabled = true;
   keyer.cwText = "EE";
   keyer.send(settings);
+  loop.runOneShotTimersOut();
 
   std::vector<std::string> steps;
   for (std::size_t i = 0; i < keyLine.events.size(); ++i) {

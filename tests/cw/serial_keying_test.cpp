@@ -12,6 +12,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/guarded_key_line.h"
+#include "platform/libevent_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -39,8 +40,8 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   if (!opened) GTEST_SKIP() << opened.message();
   FakeTimer unusedClock;
   RecordingSpeaker speaker{unusedClock};
-  ScriptedKeyboard keyboard;
-  CwKeyer keyer{keyLine, speaker, keyboard};
+  LibeventLoop loop;
+  CwKeyer keyer{keyLine, speaker, loop};
   StationSettings settings;
   settings.cwSpeed = 20;
   settings.cwPort = static_cast<std::int16_t>(port->cwPort);
@@ -50,6 +51,7 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   ASSERT_FALSE(sampler.dtr()) << "the key line was not lifted after opening";
   sampler.start();
   keyer.send(settings);
+  while (keyer.sending()) loop.runOnce();
   const std::vector<DtrSampler::Edge> edges = sampler.stop();
 
   EXPECT_EQ(keyer.takeNotice(), std::nullopt);
@@ -60,6 +62,43 @@ TEST(SerialKeyingTest, KeysParisOnDtrAndLeavesTheKeyUp) {
   for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(edges[i].dtr, i % 2 == 0) << "edge " << i;
   EXPECT_EQ(KeyedElements(edges, std::chrono::milliseconds(60)), ".--..-.-......");
   EXPECT_FALSE(sampler.rtsSeen()) << "RTS was raised while keying";
+  EXPECT_FALSE(sampler.dtr()) << "the key was left down";
+}
+
+// A message key pressed while another text goes out: the first is keyed whole, the second
+// right after it, and the keyer is idle again.
+TEST(SerialKeyingTest, ATextHandedOverWhileAnotherIsKeyedFollowsIt) {
+  std::string whyNot;
+  const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+  if (!port) GTEST_SKIP() << whyNot;
+  DtrSampler sampler(port->device);
+  if (!sampler.problem().empty()) GTEST_SKIP() << "no serial port to key: " << sampler.problem();
+
+  GuardedKeyLine keyLine(port->devicePrefix);
+  // Opened before the watch begins, since the open itself moves DTR.
+  const Status opened = keyLine.open(port->cwPort);
+  if (!opened) GTEST_SKIP() << opened.message();
+  FakeTimer unusedClock;
+  RecordingSpeaker speaker{unusedClock};
+  LibeventLoop loop;
+  CwKeyer keyer{keyLine, speaker, loop};
+  StationSettings settings;
+  settings.cwSpeed = 20;
+  settings.cwPort = static_cast<std::int16_t>(port->cwPort);
+  keyer.keyingEnabled = true;
+
+  sampler.start();
+  keyer.cwText = "PARIS";
+  keyer.send(settings);
+  loop.runOnce(std::chrono::milliseconds(200));
+  keyer.cwText = "E";
+  keyer.send(settings);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (keyer.sending() && std::chrono::steady_clock::now() < giveUp) loop.runOnce(std::chrono::milliseconds(100));
+  const std::vector<DtrSampler::Edge> edges = sampler.stop();
+
+  EXPECT_FALSE(keyer.sending()) << "the keyer never heard the end";
+  EXPECT_EQ(KeyedElements(edges, std::chrono::milliseconds(60)), ".--..-.-.......") << "PARIS, then E";
   EXPECT_FALSE(sampler.dtr()) << "the key was left down";
 }
 

@@ -9,7 +9,7 @@
 
 namespace kvl::test {
 
-ProgramFixture::ProgramFixture() = default;
+ProgramFixture::ProgramFixture() { keyboard.loop = &loop; }
 
 Platform ProgramFixture::platform() {
   return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop, sidePanel};

@@ -238,6 +238,7 @@ class RandomSession {
     fs::create_directories(work_ / "data");
     WriteStation(work_, station);
     for (const Key& key : keys) f_.keyboard.press(key);
+    f_.keyboard.keyInterval = std::chrono::milliseconds(100);  // ten keys a second, so what they send goes out
     f_.keyboard.beforeRead = [this](int read) { beforeRead(read); };
   }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -78,6 +80,8 @@ class SetupDriver {
   void Start() {
     program = f.startProgram();
     program->keyer.keyingEnabled = false;
+    // At an operator's pace, so the sample letter of a speed change is heard out before the next key.
+    f.keyboard.keyInterval = std::chrono::seconds(1);
   }
 
   // Runs the screen over the keys; every key must be read and no more.

@@ -13,17 +13,20 @@ EventLoop::Watch FakeEventLoop::watchReadable(int fd, Callback onReadable) {
 }
 
 EventLoop::Watch FakeEventLoop::every(std::chrono::milliseconds period, Callback onTick) {
-  return timer(period, period, std::move(onTick));
+  return timer(timer_.now() + period, period, std::move(onTick));
 }
 
 EventLoop::Watch FakeEventLoop::after(std::chrono::milliseconds delay, Callback onDue) {
-  return timer(delay, std::chrono::milliseconds::zero(), std::move(onDue));
+  return timer(timer_.now() + delay, std::chrono::milliseconds::zero(), std::move(onDue));
 }
 
-EventLoop::Watch FakeEventLoop::timer(std::chrono::milliseconds delay, std::chrono::milliseconds period,
-                                      Callback onDue) {
+EventLoop::Watch FakeEventLoop::at(FakeTimer::TimePoint due, Callback onDue) {
+  return timer(due, std::chrono::milliseconds::zero(), std::move(onDue));
+}
+
+EventLoop::Watch FakeEventLoop::timer(FakeTimer::TimePoint due, std::chrono::milliseconds period, Callback onDue) {
   const std::uint64_t id = nextId_++;
-  timers_.emplace(id, Timer{timer_.now() + delay, period, std::move(onDue)});
+  timers_.emplace(id, Timer{due, period, std::move(onDue)});
   return Watch([this, id] { timers_.erase(id); });
 }
 
@@ -64,6 +67,31 @@ void FakeEventLoop::runOnce(std::optional<std::chrono::milliseconds> timeout) {
   if (timeout && (!next || timer_.now() + *timeout < *next)) next = timer_.now() + *timeout;
   if (next) timer_.waitUntil(*next);
   runDueTimers();
+}
+
+std::optional<FakeTimer::TimePoint> FakeEventLoop::firstDue(bool oneShotOnly) const {
+  std::optional<FakeTimer::TimePoint> first;
+  for (const auto& [id, t] : timers_) {
+    if (oneShotOnly && t.period != std::chrono::milliseconds::zero()) continue;
+    if (!first || t.due < *first) first = t.due;
+  }
+  return first;
+}
+
+void FakeEventLoop::runFor(std::chrono::nanoseconds span) {
+  const FakeTimer::TimePoint end = timer_.now() + span;
+  for (std::optional<FakeTimer::TimePoint> next = firstDue(false); next && *next <= end; next = firstDue(false)) {
+    timer_.waitUntil(*next);
+    runDueTimers();
+  }
+  timer_.waitUntil(end);
+}
+
+void FakeEventLoop::runOneShotTimersOut() {
+  for (std::optional<FakeTimer::TimePoint> next = firstDue(true); next; next = firstDue(true)) {
+    timer_.waitUntil(*next);
+    runDueTimers();
+  }
 }
 
 }  // namespace kvl::test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/event_loop.h"
@@ -27,6 +28,14 @@ class FakeEventLoop : public EventLoop {
   void makeUnreadable(int fd) { readable_.erase(fd); }
   // Runs the timers due by the fake time as it stands.
   void runDueTimers();
+  // `onDue` runs once when the fake time reaches `due` exactly, for fakes that keep a time
+  // finer than the loop's milliseconds.
+  [[nodiscard]] Watch at(FakeTimer::TimePoint due, Callback onDue);
+  // Moves the fake time on by `span`, running every timer as its time comes.
+  void runFor(std::chrono::nanoseconds span);
+  // Moves the fake time on until no one-shot timer is left (periodic ones run as it passes),
+  // so that whatever was started has played out.
+  void runOneShotTimersOut();
   std::size_t watchCount() const { return readers_.size() + timers_.size(); }
 
  private:
@@ -40,7 +49,8 @@ class FakeEventLoop : public EventLoop {
     Callback onDue;
   };
 
-  Watch timer(std::chrono::milliseconds delay, std::chrono::milliseconds period, Callback onDue);
+  Watch timer(FakeTimer::TimePoint due, std::chrono::milliseconds period, Callback onDue);
+  std::optional<FakeTimer::TimePoint> firstDue(bool oneShotOnly) const;
 
   FakeTimer& timer_;
   std::uint64_t nextId_ = 1;

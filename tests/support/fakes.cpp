@@ -1,25 +1,40 @@
 // Scripted keys and recorded output for tests.
 #include "support/fakes.h"
 
+#include <stdexcept>
+#include <utility>
+
+#include "support/fake_event_loop.h"
+
 namespace kvl::test {
 
 ScriptedKeyboard& ScriptedKeyboard::type(const std::string& text) {
-  for (char ch : text) script_.push_back({Key(1, ch)});
+  for (char ch : text) press(Key(1, ch));
   return *this;
 }
 
 ScriptedKeyboard& ScriptedKeyboard::press(const Key& key) {
-  script_.push_back({key});
+  script_.push_back({key, std::exchange(pause_, std::chrono::nanoseconds(0))});
   return *this;
 }
 
-ScriptedKeyboard& ScriptedKeyboard::pressWhilePolling(const Key& key, int pollsBefore) {
-  script_.push_back({key, true, pollsBefore});
+ScriptedKeyboard& ScriptedKeyboard::wait(std::chrono::nanoseconds pause) {
+  pause_ += pause;
   return *this;
+}
+
+void ScriptedKeyboard::waitOnTheLoop(std::chrono::nanoseconds span) {
+  if (loop == nullptr) return;
+  if (script_.empty()) {
+    loop->runOneShotTimersOut();
+  } else {
+    loop->runFor(span);
+  }
 }
 
 Key ScriptedKeyboard::read() {
   ++reads_;
+  waitOnTheLoop(keyInterval + (script_.empty() ? std::chrono::nanoseconds(0) : script_.front().delay));
   if (beforeRead) beforeRead(reads_);
   if (script_.empty()) {
     if (escapesAfterScript-- > 0) return Keys::Esc;
@@ -30,17 +45,47 @@ Key ScriptedKeyboard::read() {
   return key;
 }
 
-std::optional<Key> ScriptedKeyboard::poll() {
-  ++polls_;
-  if (script_.empty() || !script_.front().forPoll) return std::nullopt;
-  if (script_.front().pollsBefore > 0) {
-    --script_.front().pollsBefore;
-    return std::nullopt;
-  }
-  Key key = script_.front().key;
-  script_.pop_front();
-  return key;
+EventLoop::Watch FakePlayback::whenEnded(EventLoop& loop, EventLoop::Callback ended) {
+  loop_ = dynamic_cast<FakeEventLoop*>(&loop);
+  if (loop_ == nullptr) throw std::logic_error("a recording key line or speaker plays on a FakeEventLoop only");
+  ended_ = std::move(ended);
+  // Played from the loop even when due now, so that the end is never heard before the owner
+  // holds the watch.
+  nextStep_ = loop_->at(timer_.now(), [this] { playDueSteps(); });
+  return EventLoop::Watch([this] {
+    nextStep_.reset();
+    ended_ = nullptr;
+  });
 }
+
+void FakePlayback::playDueSteps() {
+  while (player_ && !player_->finished()) {
+    const Timer::TimePoint now = timer_.now();
+    const KeyingSchedulePlayer::Move move = player_->next(now);
+    onStep_(move.keyDown, now, move.until ? *move.until - now : std::chrono::nanoseconds(0));
+    if (move.until) {
+      nextStep_ = loop_->at(*move.until, [this] { playDueSteps(); });
+      return;
+    }
+  }
+  player_.reset();
+  // The owner may drop the watch, and so this callback, when it hears of the end.
+  if (EventLoop::Callback ended = ended_) ended();
+}
+
+void FakePlayback::stopAfterElement() {
+  if (player_) player_->stopAfterElement();
+}
+
+void FakePlayback::cut() {
+  nextStep_.reset();
+  player_.reset();
+}
+
+RecordingKeyLine::RecordingKeyLine(FakeTimer& timer)
+    : timer_(timer), playback_(timer, [this](bool keyDown, Timer::TimePoint at, std::chrono::nanoseconds) {
+        events.push_back({keyDown, at});
+      }) {}
 
 Status RecordingKeyLine::open(int port) {
   if (failWith) return Status::Failure(*failWith);
@@ -48,36 +93,33 @@ Status RecordingKeyLine::open(int port) {
   return Status::Ok();
 }
 
-void RecordingKeyLine::start(const KeyingSchedule& schedule) { playing_.emplace(schedule, timer_.now()); }
+void RecordingKeyLine::start(const KeyingSchedule& schedule) { playback_.start(schedule); }
 
-bool RecordingKeyLine::awaitEnd(std::chrono::milliseconds) {
-  if (!playing_ || playing_->finished()) {
-    playing_.reset();
-    return true;
-  }
-  const KeyingSchedulePlayer::Move move = playing_->next(timer_.now());
-  events.push_back({move.keyDown, timer_.now()});
-  if (move.until) timer_.waitUntil(*move.until);
-  return false;
+bool RecordingKeyLine::awaitEnd(std::chrono::milliseconds) { return !playback_.playing(); }
+
+EventLoop::Watch RecordingKeyLine::whenEnded(EventLoop& loop, EventLoop::Callback ended) {
+  return playback_.whenEnded(loop, std::move(ended));
 }
 
-void RecordingKeyLine::stopAfterElement() {
-  if (playing_) playing_->stopAfterElement();
-}
+void RecordingKeyLine::stopAfterElement() { playback_.stopAfterElement(); }
 
 void RecordingKeyLine::keyUp() {
-  playing_.reset();
+  playback_.cut();
   events.push_back({false, timer_.now()});
 }
 
-void RecordingSpeaker::tone(double hz, Duration length) {
-  events.push_back({true, hz, length.count()});
-  timer_.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(length));
+RecordingSpeaker::RecordingSpeaker(FakeTimer& timer)
+    : playback_(timer, [this](bool keyDown, Timer::TimePoint, std::chrono::nanoseconds length) {
+        events.push_back({keyDown, keyDown ? hz_ : 0, std::chrono::duration<double>(length).count()});
+      }) {}
+
+void RecordingSpeaker::start(const KeyingSchedule& schedule, double hz) {
+  hz_ = hz;
+  playback_.start(schedule);
 }
 
-void RecordingSpeaker::silence(Duration length) {
-  events.push_back({false, 0, length.count()});
-  timer_.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(length));
+EventLoop::Watch RecordingSpeaker::whenEnded(EventLoop& loop, EventLoop::Callback ended) {
+  return playback_.whenEnded(loop, std::move(ended));
 }
 
 }  // namespace kvl::test

@@ -1,6 +1,7 @@
 // Test doubles for everything outside the program: keys, clock, time, key line, speaker.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -16,6 +17,8 @@
 
 namespace kvl::test {
 
+class FakeEventLoop;
+
 // Thrown when a script has run out and the program still asks for keys.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out") {}
@@ -26,31 +29,34 @@ class ScriptedKeyboard : public Keyboard {
   // Keys for read(): each character of `text` is one key.
   ScriptedKeyboard& type(const std::string& text);
   ScriptedKeyboard& press(const Key& key);
-  // A key that arrives while the program polls (during sending), after `pollsBefore`
-  // empty polls. read() takes it too when it is next.
-  ScriptedKeyboard& pressWhilePolling(const Key& key, int pollsBefore = 0);
+  // The next key read comes this much later (added to keyInterval).
+  ScriptedKeyboard& wait(std::chrono::nanoseconds pause);
 
   Key read() override;
-  std::optional<Key> poll() override;
+  // The script is typed into read() only: a long run polling for Esc finds none.
+  std::optional<Key> poll() override { return std::nullopt; }
 
   bool empty() const { return script_.empty(); }
   int readCount() const { return reads_; }
-  int pollCount() const { return polls_; }
   // After the script, read() gives this many Esc keys before it throws ScriptExhausted.
   int escapesAfterScript = 50;
   // Called at every read() before a key is taken, so a test can look at the screen the
   // operator sees while the program waits (the argument counts reads from 1).
   std::function<void(int read)> beforeRead;
+  // When set, read() waits on this loop while the fake time moves on by keyInterval and any
+  // wait() before each key, and lets whatever was started play out before the script ends.
+  FakeEventLoop* loop = nullptr;
+  std::chrono::nanoseconds keyInterval{0};
 
  private:
   struct Entry {
     Key key;
-    bool forPoll = false;
-    int pollsBefore = 0;
+    std::chrono::nanoseconds delay{0};
   };
+  void waitOnTheLoop(std::chrono::nanoseconds span);
   std::deque<Entry> script_;
+  std::chrono::nanoseconds pause_{0};
   int reads_ = 0;
-  int polls_ = 0;
 };
 
 class FixedClock : public Clock {
@@ -77,18 +83,43 @@ class FakeTimer : public Timer {
   TimePoint now_ = start_;
 };
 
-// Plays each schedule out on the fake clock one step per awaitEnd(), so that the keyer's
-// keyboard polls fall between steps, and records every key down and up with its time.
+// Plays a started schedule on the fake loop, one step when its time comes (as the guardian
+// and the speaker thread do in time of their own), reporting each step as it is played.
+class FakePlayback {
+ public:
+  using OnStep = std::function<void(bool keyDown, Timer::TimePoint at, std::chrono::nanoseconds length)>;
+  FakePlayback(FakeTimer& timer, OnStep onStep) : timer_(timer), onStep_(std::move(onStep)) {}
+  void start(const KeyingSchedule& schedule) { player_.emplace(schedule, timer_.now()); }
+  // `loop` must be a FakeEventLoop.
+  EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended);
+  void stopAfterElement();
+  // Drops whatever is left.
+  void cut();
+  bool playing() const { return player_.has_value(); }
+
+ private:
+  void playDueSteps();
+
+  FakeTimer& timer_;
+  OnStep onStep_;
+  std::optional<KeyingSchedulePlayer> player_;
+  FakeEventLoop* loop_ = nullptr;
+  EventLoop::Callback ended_;
+  EventLoop::Watch nextStep_;
+};
+
+// Plays each schedule on the fake loop's time and records every key down and up with its time.
 class RecordingKeyLine : public KeyLine {
  public:
   struct Event {
     bool down;
     Timer::TimePoint at;
   };
-  explicit RecordingKeyLine(FakeTimer& timer) : timer_(timer) {}
+  explicit RecordingKeyLine(FakeTimer& timer);
   Status open(int port) override;
   void start(const KeyingSchedule& schedule) override;
   bool awaitEnd(std::chrono::milliseconds slice) override;
+  EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) override;
   void stopAfterElement() override;
   void keyUp() override;
 
@@ -98,9 +129,10 @@ class RecordingKeyLine : public KeyLine {
 
  private:
   FakeTimer& timer_;
-  std::optional<KeyingSchedulePlayer> playing_;
+  FakePlayback playback_;
 };
 
+// Records every tone and silence of the schedules it is handed, played on the fake loop's time.
 class RecordingSpeaker : public Speaker {
  public:
   struct Event {
@@ -108,14 +140,16 @@ class RecordingSpeaker : public Speaker {
     double hz;
     double seconds;
   };
-  explicit RecordingSpeaker(FakeTimer& timer) : timer_(timer) {}
-  void tone(double hz, Duration length) override;
-  void silence(Duration length) override;
+  explicit RecordingSpeaker(FakeTimer& timer);
+  void start(const KeyingSchedule& schedule, double hz) override;
+  EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) override;
+  void stopAfterElement() override { playback_.stopAfterElement(); }
 
   std::vector<Event> events;
 
  private:
-  FakeTimer& timer_;
+  double hz_ = 0;
+  FakePlayback playback_;
 };
 
 }  // namespace kvl::test
