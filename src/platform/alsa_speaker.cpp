@@ -25,7 +25,7 @@ constexpr double MostLeadSeconds = 0.015;
 // the screen; a missing sound device is not worth a word.
 void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
 
-Timer::TimePoint::duration ToTimerDuration(Speaker::Duration length) {
+Timer::TimePoint::duration ToTimerDuration(ToneStream::Duration length) {
   return std::chrono::duration_cast<Timer::TimePoint::duration>(length);
 }
 

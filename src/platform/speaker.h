@@ -20,7 +20,6 @@ class ToneStream {
 
 class Speaker {
  public:
-  using Duration = ToneStream::Duration;
   virtual ~Speaker() = default;
   // Starts sounding the schedule, a key-down step as a tone of `hz` and a key-up step as a
   // silence, and returns at once.

@@ -90,7 +90,7 @@ void SpeakerThread::play(const Text& text) {
     }
     const KeyingSchedulePlayer::Move move = player.next(at);
     if (!move.until) continue;
-    const Speaker::Duration length = *move.until - at;
+    const ToneStream::Duration length = *move.until - at;
     at = *move.until;
     if (move.keyDown) {
       stream_.tone(text.hz, length);

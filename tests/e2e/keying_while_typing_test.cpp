@@ -109,5 +109,40 @@ TEST_F(SerialPortKeyingWhileTyping, TheKeyFollowsTheScheduleWhileTenKeysASecondG
   EXPECT_FALSE(sampler_->dtr()) << "the key was left down";
 }
 
+// The same on the side tone, without a port: Esc while the message is heard stops it and
+// leaves the typed call as it was, and once the stopped text has ended Esc leaves the line.
+TEST(CwWhileTypingEndToEnd, EscStopsTheSideToneAndKeepsTheCallThenLeavesAsEver) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::optional<std::string> kvl = BuiltKvl();
+  if (!kvl) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  const TempDir dir;
+  StationSettings station = Station("W1AW", "NV");
+  station.cwSpeed = 12;  // the message takes some ten seconds
+  WriteStation(dir.path(), station);
+  TmuxSession session(KvlLine(*kvl, dir.path()), dir.path());
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  session.sendKeys({"F1"});
+  for (const char* field : {"cw", "20"}) {
+    session.sendText(field);
+    session.sendKeys({"Enter"});
+  }
+  ASSERT_TRUE(RowShows(session, 25, "F1=CQ de")) << session.capture();
+
+  session.sendKeys({"F1"});
+  session.sendText("w6a");
+  ASSERT_TRUE(RowShows(session, 16, "w6a")) << session.capture();
+  session.sendKeys({"Escape"});
+  session.sendText("b");
+  EXPECT_TRUE(RowShows(session, 16, "w6ab")) << "Esc during sending did more than stop it\n" << session.capture();
+
+  // The stopped text ends after its element; until then an Esc is the keyer's too.
+  bool left = false;
+  for (int attempt = 0; attempt < 10 && !left; ++attempt) {
+    session.sendKeys({"Escape"});
+    left = RowShows(session, 25, MainKeyBar, std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(left) << "the keyer never heard that the stopped text ended\n" << session.capture();
+}
+
 }  // namespace
 }  // namespace kvl::test
