@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/open_log.h"
+#include "console/program.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
 #include "support/sample_log.h"
@@ -39,14 +39,14 @@ void OpenLogRebuilding(benchmark::State& state, FullLog& log) {
     state.PauseTiming();
     std::filesystem::resize_file(totals, 0);
     state.ResumeTiming();
-    OpenLog(*log.program);
+    log.program->session.open(log.program->logSessionContext());
   }
   ExpectWholeLog(state, *log.program);
   state.SetLabel("target: under 100 ms");
 }
 
 void OpenLogLoading(benchmark::State& state, FullLog& log) {
-  for (auto _ : state) OpenLog(*log.program);
+  for (auto _ : state) log.program->session.open(log.program->logSessionContext());
   ExpectWholeLog(state, *log.program);
   state.SetLabel("target: under 5 ms");
 }

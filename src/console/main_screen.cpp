@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "console/open_log.h"
 #include "console/qso_entry_line.h"
 #include "data/text.h"
 #include "rules/number_format.h"
@@ -222,7 +221,7 @@ void RedrawMainScreen(Program& p) {
   p.screen.setColors(7, 0);
   DrawMainFrame(p);
   if (p.session.reopenDue()) {
-    OpenLog(p);
+    p.session.open(p.logSessionContext());
     if (p.fatalError) return;
   }
   DrawLogBox(p);

@@ -47,7 +47,7 @@ void PushRecentQso(Program& p, const RecentQso& qso);
 void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::string_view number);
 void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
-// Colours 7 on 0, the frame, OpenLog when the session says the open step is due, then the three boxes.
+// Colours 7 on 0, the frame, the session's open step when it says the step is due, then the three boxes.
 void RedrawMainScreen(Program& p);
 
 }  // namespace kvl

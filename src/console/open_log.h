@@ -1,4 +1,5 @@
-// Opening or creating the log and KVL.DAT, and resetting, loading or rebuilding the totals.
+// The log session's steps and texts as the screens reach them through the program, and the
+// texts of a read of the log that failed.
 #pragma once
 
 #include <string>
@@ -9,27 +10,22 @@
 
 namespace kvl {
 
-// Sets p.fatalError when KVL.MDB is not a database; other failures are shown with
-// ShowMessage and leave the log closed.
-void OpenLog(Program& p);
-
 // For every screen that reads or writes the log: true when the log and KVL.DAT are open,
-// after running the open step again if they were not; otherwise says on row 24 why they are
-// not (a MessageKind::Problem) and returns false.
+// after running the open step again if they were not, and then drawing the main screen's
+// boxes over its counts; otherwise says on row 24 why they are not (a MessageKind::Problem)
+// and returns false.
 bool EnsureLogOpen(Program& p);
 
-// Takes the lock that makes this KVL the owner of the log of the data path (KVL.LCK).
+// The session's claim, owns and stillHeldElsewhere (src/console/log_session.h) on the program's data path.
 Status ClaimLog(Program& p);
-// True while this KVL holds the log's lock: only the owner writes the log, its totals and
-// KVL.SYS, and only the owner may key the CW port.
 bool OwnsLog(const Program& p);
-// True, after saying so on row 24, when another KVL still holds the log's lock.
 bool LogHeldElsewhere(Program& p);
-// "<data path>KVL.MDB is in use by another KVL (KVL.LCK is locked)", fitted to row 24.
-std::string LogInUseText(const Program& p);
 
-// The message on row 24 (a MessageKind::Problem) in the colours of the main menu.
+// The session's texts (src/console/log_session.h) on the program's data path.
+std::string LogInUseText(const Program& p);
 void ShowLogProblem(Program& p, const std::string& message);
+std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
+std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
 // "<data path>KVL.MDB: <reason>" for a read of the log that failed (LogStore::readStatus or a
 // count), e.g. "KVL.MDB: damaged, see sqlite3 .recover".
@@ -38,11 +34,5 @@ std::string LogReadProblem(const Program& p, const Status& status);
 Status LogReadFailure(const Program& p, const Status& status);
 // For every walk over the log: that failure on row 24 (a MessageKind::Problem).
 void ShowLogReadFailure(Program& p, const Status& status);
-
-// "<data path><name>: <reason>", the way the operator knows the file; the reason is
-// "no such directory" when the data path names none, else the status message.
-std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
-// "<action> <data path><name>: <reason>" fitted to row 24 at a word, the file name kept.
-std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
 }  // namespace kvl

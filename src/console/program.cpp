@@ -26,9 +26,12 @@ void Program::readKvlIni() {
 
 std::filesystem::path Program::workFile(std::string_view name) const { return workDir / std::string(name); }
 
-std::filesystem::path Program::dataFile(std::string_view name) const {
-  std::filesystem::path file(settings.dataPath + std::string(name));
-  return file.is_absolute() ? file : workDir / file;
+std::filesystem::path Program::dataFile(std::string_view name) const { return dataLocation().file(name); }
+
+DataLocation Program::dataLocation() const { return {workDir, settings.dataPath}; }
+
+LogSessionContext Program::logSessionContext() {
+  return {screen, keyboard, dataLocation(), multipliers, entry, record, panel, fatalError};
 }
 
 }  // namespace kvl

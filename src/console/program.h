@@ -61,6 +61,10 @@ class Program {
   std::filesystem::path workFile(std::string_view name) const;
   // The data path followed directly by the name (KVL.MDB, KVL.DAT, entry files).
   std::filesystem::path dataFile(std::string_view name) const;
+  // The data path and the work directory, as the log session finds its files.
+  DataLocation dataLocation() const;
+  // What the log session's steps use of this program.
+  LogSessionContext logSessionContext();
 
   Screen& screen;
   Keyboard& keyboard;  // the platform's keys as the screens take them: Esc stops sending

@@ -489,7 +489,7 @@ TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
   f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
   f.keyboard.press(Keys::Enter).press(Keys::Enter);
 
-  OpenLog(*p);
+  p->session.open(p->logSessionContext());
   EXPECT_FALSE(EnsureLogOpen(*p));
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Cannot create loop/KVL.MDB: Too many levels of symbolic    Return to recover    ",
