@@ -65,11 +65,11 @@ std::optional<Key> LetterKey(unsigned char final) {
 // The number of ESC [ n ~ as VT220, PuTTY, rxvt and the Linux console give it.
 Key TildeKey(int number) {
   static const std::array<std::pair<int, Key>, 20> keys = {{
-      {1, Keys::Home},  {2, Keys::Ins},   {3, Keys::Del},   {4, Keys::End},
-      {5, Keys::PgUp},  {6, Keys::PgDn},  {7, Keys::Home},  {8, Keys::End},
-      {11, Keys::Function(1)},   {12, Keys::Function(2)},   {13, Keys::Function(3)},   {14, Keys::Function(4)},
-      {15, Keys::Function(5)},   {17, Keys::Function(6)},   {18, Keys::Function(7)},   {19, Keys::Function(8)},
-      {20, Keys::Function(9)},   {21, Keys::Function(10)},  {23, Keys::Function(11)},  {24, Keys::Function(12)},
+      {1, Keys::Home},          {2, Keys::Ins},           {3, Keys::Del},           {4, Keys::End},
+      {5, Keys::PgUp},          {6, Keys::PgDn},          {7, Keys::Home},          {8, Keys::End},
+      {11, Keys::Function(1)},  {12, Keys::Function(2)},  {13, Keys::Function(3)},  {14, Keys::Function(4)},
+      {15, Keys::Function(5)},  {17, Keys::Function(6)},  {18, Keys::Function(7)},  {19, Keys::Function(8)},
+      {20, Keys::Function(9)},  {21, Keys::Function(10)}, {23, Keys::Function(11)}, {24, Keys::Function(12)},
   }};
   for (const auto& [code, key] : keys) {
     if (code == number) return key;

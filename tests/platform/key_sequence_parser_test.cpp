@@ -10,29 +10,29 @@
 namespace kvl {
 namespace {
 
-using Inputs = std::vector<Key>;
+using KeyList = std::vector<Key>;
 
 struct ParseCase {
   const char* name;
   std::string bytes;
-  Inputs inputs;
+  KeyList keys;
   bool expireAfter = false;  // the lone-Esc delay runs out after the bytes
 };
 
 Key F(int n) { return Keys::Function(n); }
 
-Inputs Parse(const ParseCase& c) {
+KeyList Parse(const ParseCase& c) {
   KeySequenceParser parser;
-  Inputs inputs = parser.feed(c.bytes);
+  KeyList keys = parser.feed(c.bytes);
   if (c.expireAfter) {
-    const Inputs late = parser.expire();
-    inputs.insert(inputs.end(), late.begin(), late.end());
+    const KeyList late = parser.expire();
+    keys.insert(keys.end(), late.begin(), late.end());
   }
-  return inputs;
+  return keys;
 }
 
 void ExpectParses(const std::vector<ParseCase>& cases) {
-  for (const ParseCase& c : cases) EXPECT_EQ(Parse(c), c.inputs) << c.name;
+  for (const ParseCase& c : cases) EXPECT_EQ(Parse(c), c.keys) << c.name;
 }
 
 TEST(KeySequenceParserTest, KnowsTheFunctionKeysOfEveryCommonTerminal) {
@@ -166,10 +166,10 @@ TEST(KeySequenceParserTest, ASequenceSplitAcrossReadsIsOneKey) {
   KeySequenceParser parser;
   EXPECT_TRUE(parser.feed("\x1b[1").empty());
   EXPECT_TRUE(parser.waiting());
-  EXPECT_EQ(parser.feed("1~"), Inputs{F(1)});
+  EXPECT_EQ(parser.feed("1~"), KeyList{F(1)});
   EXPECT_FALSE(parser.waiting());
   EXPECT_TRUE(parser.feed("\xe2\x94").empty());
-  EXPECT_EQ(parser.feed("\x80"), Inputs{Key("\xc4")});
+  EXPECT_EQ(parser.feed("\x80"), KeyList{Key("\xc4")});
 }
 
 // Whatever a terminal or a line noise sends, the delay leaves the parser ready for the next key.
