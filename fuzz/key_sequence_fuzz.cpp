@@ -1,5 +1,5 @@
-// Any bytes from a terminal must read without a crash, leave nothing waiting once the lone-Esc
-// delay is over, and read the same however the reads happened to split them.
+// Any bytes from a terminal must read without a crash as PC keys only, leave nothing waiting
+// once the lone-Esc delay is over, and read the same however the reads happened to split them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,35 +9,38 @@
 
 namespace {
 
-bool IsCharacter(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
-
-std::vector<kvl::TerminalInput> ReadInOnePiece(std::string_view bytes) {
-  kvl::KeySequenceParser parser;
-  std::vector<kvl::TerminalInput> inputs = parser.feed(bytes);
-  for (const kvl::TerminalInput& input : parser.expire()) inputs.push_back(input);
-  if (parser.waiting()) __builtin_trap();
-  return inputs;
+// One character other than NUL, or a 0 and a scan code: nothing else can reach the screens.
+bool IsPcKey(const kvl::Key& key) {
+  if (key.size() == 1) return key[0] != '\0';
+  return key.size() == 2 && key[0] == '\0';
 }
 
-std::vector<kvl::TerminalInput> ReadByteByByte(std::string_view bytes) {
+std::vector<kvl::Key> ReadInOnePiece(std::string_view bytes) {
   kvl::KeySequenceParser parser;
-  std::vector<kvl::TerminalInput> inputs;
+  std::vector<kvl::Key> keys = parser.feed(bytes);
+  for (const kvl::Key& key : parser.expire()) keys.push_back(key);
+  if (parser.waiting()) __builtin_trap();
+  return keys;
+}
+
+std::vector<kvl::Key> ReadByteByByte(std::string_view bytes) {
+  kvl::KeySequenceParser parser;
+  std::vector<kvl::Key> keys;
   for (char byte : bytes) {
-    for (const kvl::TerminalInput& input : parser.feed(std::string_view(&byte, 1))) inputs.push_back(input);
+    for (const kvl::Key& key : parser.feed(std::string_view(&byte, 1))) keys.push_back(key);
   }
-  for (const kvl::TerminalInput& input : parser.expire()) inputs.push_back(input);
-  return inputs;
+  for (const kvl::Key& key : parser.expire()) keys.push_back(key);
+  return keys;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<kvl::TerminalInput> whole = ReadInOnePiece(bytes);
+  const std::vector<kvl::Key> whole = ReadInOnePiece(bytes);
   if (whole != ReadByteByByte(bytes)) __builtin_trap();
-  for (const kvl::TerminalInput& input : whole) {
-    if (const char32_t* c = std::get_if<char32_t>(&input); c != nullptr && !IsCharacter(*c)) __builtin_trap();
-    (void)kvl::KeyFromTerminal(input);
+  for (const kvl::Key& key : whole) {
+    if (!IsPcKey(key)) __builtin_trap();
   }
   return 0;
 }

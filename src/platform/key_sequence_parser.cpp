@@ -1,11 +1,15 @@
 // A small state machine over the bytes: ground (typed characters), after Esc, inside a CSI
 // (ESC [) or SS3 (ESC O) sequence, after the Linux console's ESC [ [, inside a UTF-8 character.
+// Function keys become the single codes the program set up for them, cursor and editing keys
+// a 0 and the PC scan code, typed characters their PC character set code.
 #include "platform/key_sequence_parser.h"
 
 #include <array>
 #include <cctype>
 #include <optional>
 #include <utility>
+
+#include "platform/cp437.h"
 
 namespace kvl {
 namespace {
@@ -42,76 +46,101 @@ std::optional<int> KeyNumber(std::string_view parameters) {
 }
 
 // The letter that ends ESC [ 1 ; m x and ESC O x for the keys xterm sends that way.
-std::optional<TerminalKey> LetterKey(unsigned char final) {
+std::optional<Key> LetterKey(unsigned char final) {
   switch (final) {
-    case 'A': return TerminalKey::Up;
-    case 'B': return TerminalKey::Down;
-    case 'C': return TerminalKey::Right;
-    case 'D': return TerminalKey::Left;
-    case 'H': return TerminalKey::Home;
-    case 'F': return TerminalKey::End;
-    case 'P': return TerminalKey::F1;
-    case 'Q': return TerminalKey::F2;
-    case 'R': return TerminalKey::F3;
-    case 'S': return TerminalKey::F4;
+    case 'A': return Keys::Up;
+    case 'B': return Keys::Down;
+    case 'C': return Keys::Right;
+    case 'D': return Keys::Left;
+    case 'H': return Keys::Home;
+    case 'F': return Keys::End;
+    case 'P': return Keys::Function(1);
+    case 'Q': return Keys::Function(2);
+    case 'R': return Keys::Function(3);
+    case 'S': return Keys::Function(4);
     default: return std::nullopt;
   }
 }
 
 // The number of ESC [ n ~ as VT220, PuTTY, rxvt and the Linux console give it.
-TerminalKey TildeKey(int number) {
-  static const std::array<std::pair<int, TerminalKey>, 20> keys = {{
-      {1, TerminalKey::Home},  {2, TerminalKey::Ins},   {3, TerminalKey::Del},   {4, TerminalKey::End},
-      {5, TerminalKey::PgUp},  {6, TerminalKey::PgDn},  {7, TerminalKey::Home},  {8, TerminalKey::End},
-      {11, TerminalKey::F1},   {12, TerminalKey::F2},   {13, TerminalKey::F3},   {14, TerminalKey::F4},
-      {15, TerminalKey::F5},   {17, TerminalKey::F6},   {18, TerminalKey::F7},   {19, TerminalKey::F8},
-      {20, TerminalKey::F9},   {21, TerminalKey::F10},  {23, TerminalKey::F11},  {24, TerminalKey::F12},
+Key TildeKey(int number) {
+  static const std::array<std::pair<int, Key>, 20> keys = {{
+      {1, Keys::Home},          {2, Keys::Ins},           {3, Keys::Del},           {4, Keys::End},
+      {5, Keys::PgUp},          {6, Keys::PgDn},          {7, Keys::Home},          {8, Keys::End},
+      {11, Keys::Function(1)},  {12, Keys::Function(2)},  {13, Keys::Function(3)},  {14, Keys::Function(4)},
+      {15, Keys::Function(5)},  {17, Keys::Function(6)},  {18, Keys::Function(7)},  {19, Keys::Function(8)},
+      {20, Keys::Function(9)},  {21, Keys::Function(10)}, {23, Keys::Function(11)}, {24, Keys::Function(12)},
   }};
   for (const auto& [code, key] : keys) {
     if (code == number) return key;
   }
-  return TerminalKey::Unknown;
+  return Keys::Unknown;
 }
 
-TerminalKey CsiKey(std::string_view parameters, unsigned char final) {
+Key CsiKey(std::string_view parameters, unsigned char final) {
   const std::optional<int> number = KeyNumber(parameters);
-  if (!number) return TerminalKey::Unknown;
-  if (final == '~') return parameters.empty() ? TerminalKey::Unknown : TildeKey(*number);
-  const std::optional<TerminalKey> key = LetterKey(final);
-  return key && *number == 1 ? *key : TerminalKey::Unknown;
+  if (!number) return Keys::Unknown;
+  if (final == '~') return parameters.empty() ? Keys::Unknown : TildeKey(*number);
+  const std::optional<Key> key = LetterKey(final);
+  return key && *number == 1 ? *key : Keys::Unknown;
 }
 
 // Some terminals put the modifiers straight after the O (ESC O 5 P); they too are the plain key.
-TerminalKey Ss3Key(std::string_view parameters, unsigned char final) {
-  const std::optional<TerminalKey> key = LetterKey(final);
-  return key && KeyNumber(parameters) ? *key : TerminalKey::Unknown;
+Key Ss3Key(std::string_view parameters, unsigned char final) {
+  const std::optional<Key> key = LetterKey(final);
+  return key && KeyNumber(parameters) ? *key : Keys::Unknown;
 }
 
-TerminalKey LinuxConsoleKey(unsigned char final) {
-  if (final >= 'A' && final <= 'E') return static_cast<TerminalKey>(static_cast<int>(TerminalKey::F1) + (final - 'A'));
-  return TerminalKey::Unknown;
+Key LinuxConsoleKey(unsigned char final) {
+  if (final >= 'A' && final <= 'E') return Keys::Function(1 + (final - 'A'));
+  return Keys::Unknown;
+}
+
+// These codes are the function keys' own; a letter with the same code (ü is 129) cannot
+// be told from F1, so it is not taken.
+bool IsFunctionKeyCode(unsigned char code) { return (code >= 129 && code <= 138) || code == 158 || code == 159; }
+
+// The PC key of a typed character (a Unicode code point, control characters included), or
+// nothing for a character the program has no key for.
+std::optional<Key> CharacterKey(char32_t character) {
+  switch (character) {
+    case 0: return std::nullopt;  // would read as the first half of a cursor key
+    case '\n':
+    case '\r': return Keys::Enter;
+    case '\b':
+    case 127: return Keys::Backspace;
+    default: break;
+  }
+  if (character < 128) return Key(1, static_cast<char>(character));
+  const std::optional<unsigned char> code = Cp437FromUnicode(character);
+  if (!code || IsFunctionKeyCode(*code)) return std::nullopt;
+  return Key(1, static_cast<char>(*code));
+}
+
+void AddCharacter(char32_t character, std::vector<Key>& keys) {
+  if (std::optional<Key> key = CharacterKey(character)) keys.push_back(std::move(*key));
 }
 
 }  // namespace
 
-std::vector<TerminalInput> KeySequenceParser::feed(std::string_view bytes) {
-  std::vector<TerminalInput> inputs;
-  for (char byte : bytes) take(static_cast<unsigned char>(byte), inputs);
-  return inputs;
+std::vector<Key> KeySequenceParser::feed(std::string_view bytes) {
+  std::vector<Key> keys;
+  for (char byte : bytes) take(static_cast<unsigned char>(byte), keys);
+  return keys;
 }
 
-std::vector<TerminalInput> KeySequenceParser::expire() {
-  std::vector<TerminalInput> inputs;
+std::vector<Key> KeySequenceParser::expire() {
+  std::vector<Key> keys;
   switch (state_) {
-    case State::Escape: inputs.emplace_back(char32_t{EscByte}); break;
+    case State::Escape: keys.push_back(Keys::Esc); break;
     case State::Csi:
     case State::LinuxConsole:
-    case State::Ss3: inputs.emplace_back(TerminalKey::Unknown); break;
+    case State::Ss3: keys.push_back(Keys::Unknown); break;
     case State::Ground:
     case State::Utf8: break;
   }
   state_ = State::Ground;
-  return inputs;
+  return keys;
 }
 
 void KeySequenceParser::begin(State state) {
@@ -120,10 +149,10 @@ void KeySequenceParser::begin(State state) {
   overlong_ = false;
 }
 
-void KeySequenceParser::take(unsigned char byte, std::vector<TerminalInput>& inputs) {
+void KeySequenceParser::take(unsigned char byte, std::vector<Key>& keys) {
   switch (state_) {
     case State::Ground:
-      takeInGround(byte, inputs);
+      takeInGround(byte, keys);
       break;
     case State::Escape:
       if (byte == '[') {
@@ -132,35 +161,35 @@ void KeySequenceParser::take(unsigned char byte, std::vector<TerminalInput>& inp
         begin(State::Ss3);
       } else {
         // Alt and a key arrive as Esc and the key.
-        inputs.emplace_back(char32_t{EscByte});
+        keys.push_back(Keys::Esc);
         state_ = State::Ground;
-        takeInGround(byte, inputs);
+        takeInGround(byte, keys);
       }
       break;
     case State::Csi:
     case State::LinuxConsole:
     case State::Ss3:
-      takeInSequence(byte, inputs);
+      takeInSequence(byte, keys);
       break;
     case State::Utf8:
-      takeContinuation(byte, inputs);
+      takeContinuation(byte, keys);
       break;
   }
 }
 
-void KeySequenceParser::takeInGround(unsigned char byte, std::vector<TerminalInput>& inputs) {
+void KeySequenceParser::takeInGround(unsigned char byte, std::vector<Key>& keys) {
   if (byte == EscByte) begin(State::Escape);
-  else if (byte < 0x80) inputs.emplace_back(char32_t{byte});
+  else if (byte < 0x80) AddCharacter(byte, keys);
   else startCharacter(byte);
 }
 
-void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<TerminalInput>& inputs) {
+void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<Key>& keys) {
   if (state_ == State::Csi && byte == '[' && parameters_.empty()) {
     state_ = State::LinuxConsole;
     return;
   }
   if (endsSequence(byte)) {
-    inputs.emplace_back(overlong_ ? TerminalKey::Unknown : sequenceKey(byte));
+    keys.push_back(overlong_ ? Keys::Unknown : sequenceKey(byte));
     state_ = State::Ground;
     return;
   }
@@ -170,21 +199,21 @@ void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<TerminalI
     return;
   }
   // A byte no sequence holds cuts it short; the byte itself is typed as it stands.
-  inputs.emplace_back(TerminalKey::Unknown);
+  keys.push_back(Keys::Unknown);
   state_ = State::Ground;
-  takeInGround(byte, inputs);
+  takeInGround(byte, keys);
 }
 
 bool KeySequenceParser::endsSequence(unsigned char byte) const {
   return IsFinal(byte) || (state_ == State::Csi && byte == RxvtShiftFinal);
 }
 
-TerminalKey KeySequenceParser::sequenceKey(unsigned char final) const {
+Key KeySequenceParser::sequenceKey(unsigned char final) const {
   switch (state_) {
     case State::Csi: return CsiKey(parameters_, final);
     case State::Ss3: return Ss3Key(parameters_, final);
     case State::LinuxConsole: return LinuxConsoleKey(final);
-    default: return TerminalKey::Unknown;
+    default: return Keys::Unknown;
   }
 }
 
@@ -207,18 +236,18 @@ void KeySequenceParser::startCharacter(unsigned char lead) {
   state_ = State::Utf8;
 }
 
-void KeySequenceParser::takeContinuation(unsigned char byte, std::vector<TerminalInput>& inputs) {
+void KeySequenceParser::takeContinuation(unsigned char byte, std::vector<Key>& keys) {
   if ((byte & 0xc0u) != 0x80) {
     // The character broke off; what follows it still counts.
     state_ = State::Ground;
-    takeInGround(byte, inputs);
+    takeInGround(byte, keys);
     return;
   }
   character_ = (character_ << 6) | (byte & 0x3fu);
   if (--continuationsLeft_ > 0) return;
   state_ = State::Ground;
   const bool surrogate = character_ >= 0xd800 && character_ <= 0xdfff;
-  if (character_ >= smallestCharacter_ && character_ <= 0x10ffff && !surrogate) inputs.emplace_back(character_);
+  if (character_ >= smallestCharacter_ && character_ <= 0x10ffff && !surrogate) AddCharacter(character_, keys);
 }
 
 }  // namespace kvl

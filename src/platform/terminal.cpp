@@ -181,9 +181,9 @@ void Terminal::ringBells(const Screen& screen) {
 
 // Without `wait` the loop still runs, without sleeping, so that keys typed meanwhile are
 // read; an open sequence is waited for to its end, which is the lone-Esc delay at most.
-std::optional<TerminalInput> Terminal::nextInput(bool wait) {
+std::optional<Key> Terminal::nextInput(bool wait) {
   takeSignals();
-  if (std::optional<TerminalInput> input = takeQueued()) return input;
+  if (std::optional<Key> key = takeQueued()) return key;
   if (wait || keyParser_.waiting()) {
     loop_.runOnce();
   } else {
@@ -193,12 +193,12 @@ std::optional<TerminalInput> Terminal::nextInput(bool wait) {
 }
 
 // The operator cannot see what a key would do, so none may do anything.
-std::optional<TerminalInput> Terminal::takeQueued() {
+std::optional<Key> Terminal::takeQueued() {
   if (!fitsGrid()) inputs_.clear();
   if (inputs_.empty()) return std::nullopt;
-  const TerminalInput input = inputs_.front();
+  Key key = inputs_.front();
   inputs_.pop_front();
-  return input;
+  return key;
 }
 
 bool Terminal::fitsGrid() const { return TerminalFitsGrid(COLS, LINES); }
@@ -251,7 +251,7 @@ void Terminal::readInput() {
   }
 }
 
-void Terminal::queue(const std::vector<TerminalInput>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
+void Terminal::queue(const std::vector<Key>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
 
 TerminalKeyboard::TerminalKeyboard(Terminal& terminal, Screen& screen)
     : terminal_(terminal), screen_(screen), pacer_(screen, [this] { showIfChanged(); }) {}
@@ -266,22 +266,15 @@ void TerminalKeyboard::showIfChanged() {
 Key TerminalKeyboard::read() {
   for (;;) {
     showIfChanged();
-    const std::optional<TerminalInput> input = terminal_.nextInput(true);
-    if (!input) continue;
-    if (std::optional<Key> key = KeyFromTerminal(*input)) return *key;
+    if (const std::optional<Key> key = terminal_.nextInput(true)) return *key;
   }
 }
 
 std::optional<Key> TerminalKeyboard::poll() {
-  for (;;) {
-    showIfChanged();
-    const std::optional<TerminalInput> input = terminal_.nextInput(false);
-    if (!input) {
-      showIfChanged();
-      return std::nullopt;
-    }
-    if (std::optional<Key> key = KeyFromTerminal(*input)) return key;
-  }
+  showIfChanged();
+  const std::optional<Key> key = terminal_.nextInput(false);
+  if (!key) showIfChanged();
+  return key;
 }
 
 }  // namespace kvl

@@ -13,7 +13,6 @@
 #include "platform/file_descriptor.h"
 #include "platform/frame_pacer.h"
 #include "platform/key_line.h"
-#include "platform/key_mapping.h"
 #include "platform/key_sequence_parser.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -54,7 +53,7 @@ class Terminal {
   // loop runs once first, and nothing means something else woke it (a resize, a timer, another
   // source) and the grid may want drawing. Input that comes while the terminal is too small
   // for the grid is dropped. Throws TerminationRequested.
-  std::optional<TerminalInput> nextInput(bool wait);
+  std::optional<Key> nextInput(bool wait);
   // Throws TerminationRequested when an ending signal is pending; a resize is kept for the
   // next wait.
   void checkSignals() { takeSignals(); }
@@ -74,9 +73,9 @@ class Terminal {
   bool fitsGrid() const;
   void takeSignals();
   void resize();
-  std::optional<TerminalInput> takeQueued();
+  std::optional<Key> takeQueued();
   void readInput();
-  void queue(const std::vector<TerminalInput>& inputs);
+  void queue(const std::vector<Key>& inputs);
 
   KeyLine& keyLine_;
   EventLoop& loop_;
@@ -92,7 +91,7 @@ class Terminal {
   bool noticeShown_ = false;
   int bellsRung_ = 0;
   KeySequenceParser keyParser_;
-  std::deque<TerminalInput> inputs_;  // read and parsed, not yet taken
+  std::deque<Key> inputs_;  // read and parsed, not yet taken
   EventLoop::Watch keyboardWatch_;
   EventLoop::Watch signalWatch_;
   EventLoop::Watch sequenceTimer_;  // gives up an open sequence
