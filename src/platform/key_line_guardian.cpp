@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -140,6 +141,15 @@ class Guardian {
   bool closed_ = false;
 };
 
+// A busy machine must not stretch an element: where the system allows it, the guardian runs
+// before every ordinary process. It sleeps through all but the last millisecond of each
+// wait, so it never holds a processor for long; without the right, it keys as it is.
+void TakeTimingPriority() {
+  sched_param priority{};
+  priority.sched_priority = 1;
+  (void)::sched_setscheduler(0, SCHED_FIFO, &priority);
+}
+
 // The guardian keeps nothing of the program: no terminal, no log lock, no other descriptor
 // that would keep a file or a device busy after the program has gone.
 void LeaveOnlyTheChannel(int channel) {
@@ -161,6 +171,7 @@ void RunKeyLineGuardian(int channel, const std::string& devicePrefix, const std:
   ::signal(SIGTERM, SIG_IGN);
   ::signal(SIGPIPE, SIG_IGN);
   LeaveOnlyTheChannel(channel);
+  TakeTimingPriority();
   {
     Guardian guardian(GuardianChannelFd, devicePrefix, lockDirectory);
     guardian.run();
