@@ -45,7 +45,8 @@ class RecordFile {
   Status failure(const char* action) const;
   std::int64_t offsetOf(std::int64_t record) const;
 
-  RecordFileIo* io_ = &PosixRecordFileIo();
+  PosixRecordFileIo kernel_;
+  RecordFileIo* io_ = &kernel_;  // the file is neither copied nor moved, so this stays valid
   FileDescriptor fd_;
   std::size_t recordSize_ = 0;
   std::filesystem::path path_;

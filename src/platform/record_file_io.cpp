@@ -4,23 +4,17 @@
 #include <unistd.h>
 
 namespace kvl {
-namespace {
 
-class PosixIo final : public RecordFileIo {
- public:
-  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override { return ::pread(fd, buffer, size, offset); }
-  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override {
-    return ::pwrite(fd, data, size, offset);
-  }
-  int fdatasync(int fd) override { return ::fdatasync(fd); }
-  int fstat(int fd, struct stat& info) override { return ::fstat(fd, &info); }
-};
-
-}  // namespace
-
-RecordFileIo& PosixRecordFileIo() {
-  static PosixIo io;
-  return io;
+ssize_t PosixRecordFileIo::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
 }
+
+ssize_t PosixRecordFileIo::pwrite(int fd, const void* data, std::size_t size, off_t offset) {
+  return ::pwrite(fd, data, size, offset);
+}
+
+int PosixRecordFileIo::fdatasync(int fd) { return ::fdatasync(fd); }
+
+int PosixRecordFileIo::fstat(int fd, struct stat& info) { return ::fstat(fd, &info); }
 
 }  // namespace kvl

@@ -20,7 +20,13 @@ class RecordFileIo {
   virtual int fstat(int fd, struct stat& info) = 0;
 };
 
-// The kernel's own calls; it holds no state, so every RecordFile may share it.
-RecordFileIo& PosixRecordFileIo();
+// The kernel's own calls, which every RecordFile makes unless a test routes it elsewhere.
+class PosixRecordFileIo final : public RecordFileIo {
+ public:
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
+  ssize_t pwrite(int fd, const void* data, std::size_t size, off_t offset) override;
+  int fdatasync(int fd) override;
+  int fstat(int fd, struct stat& info) override;
+};
 
 }  // namespace kvl
