@@ -119,7 +119,6 @@ class OpenTable {
   std::optional<int> count();
   std::optional<int> highestSeq();
   std::optional<int> storedLastSeq();
-  std::optional<int> countMultiplier(std::string_view multiplier);
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
   std::optional<std::vector<std::string>> latestTimes(int count);
 
@@ -152,7 +151,7 @@ class OpenTable {
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
-  SqliteStatement insert_, update_, delete_, count_, maxSeq_, countMultiplier_;
+  SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_;
   Position position_;
   Status readStatus_ = Status::Ok();
@@ -221,7 +220,6 @@ bool OpenTable::prepareAll() {
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
-  prepare(countMultiplier_, "SELECT count(*) FROM QSOS INDEXED BY Multidx WHERE Multiplier = ?1");
   prepare(begin_, "BEGIN IMMEDIATE");
   prepare(commit_, "COMMIT");
   prepare(rollback_, "ROLLBACK");
@@ -426,15 +424,6 @@ std::optional<int> OpenTable::highestSeq() {
 
 std::optional<int> OpenTable::storedLastSeq() { return countOf(lastSeq_); }
 
-std::optional<int> OpenTable::countMultiplier(std::string_view multiplier) {
-  if (!countMultiplier_.bindText(1, multiplier)) {
-    auto use = countMultiplier_.use();
-    readStatus_ = sqliteFailure();
-    return std::nullopt;
-  }
-  return countOf(countMultiplier_);
-}
-
 // The first failed step fails the whole count.
 std::optional<std::vector<LogStore::QsoGroup>> OpenTable::countGroups() {
   auto use = groups_.use();
@@ -549,9 +538,6 @@ std::optional<int> LogStore::highestSeq() { return impl_->table ? impl_->table->
 
 std::optional<int> LogStore::storedLastSeq() { return impl_->table ? impl_->table->storedLastSeq() : std::nullopt; }
 
-std::optional<int> LogStore::countMultiplier(std::string_view multiplier) {
-  return impl_->table ? impl_->table->countMultiplier(QsoRecord::FixedMultiplier(multiplier)) : std::nullopt;
-}
 
 std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
   return impl_->table ? impl_->table->countGroups() : std::nullopt;

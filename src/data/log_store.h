@@ -72,8 +72,6 @@ class LogStore {
   std::optional<int> highestSeq();
   // The highest Seq ever stored, kept when its QSO is deleted (table KVLSEQ).
   std::optional<int> storedLastSeq();
-  // The number of QSOs whose Multiplier is this code (one indexed look-up).
-  std::optional<int> countMultiplier(std::string_view multiplier);
   // Every QSO of the log in one grouped count (one pass over the table).
   std::optional<std::vector<QsoGroup>> countGroups();
   // The Gmt of the last `count` QSOs stored, oldest first. It leaves the position and

@@ -6,11 +6,7 @@
 
 namespace kvl::test {
 
-EventLoop::Watch FakeEventLoop::watchReadable(int fd, Callback onReadable) {
-  const std::uint64_t id = nextId_++;
-  readers_.emplace(id, Reader{fd, std::move(onReadable)});
-  return Watch([this, id] { readers_.erase(id); });
-}
+EventLoop::Watch FakeEventLoop::watchReadable(int /*fd*/, Callback /*onReadable*/) { return Watch(); }
 
 EventLoop::Watch FakeEventLoop::every(std::chrono::milliseconds period, Callback onTick) {
   return timer(timer_.now() + period, period, std::move(onTick));
@@ -49,21 +45,7 @@ void FakeEventLoop::runDueTimers() {
 }
 
 void FakeEventLoop::runOnce(std::optional<std::chrono::milliseconds> timeout) {
-  std::vector<std::uint64_t> ready;
-  for (const auto& [id, reader] : readers_) {
-    if (readable_.count(reader.fd) != 0) ready.push_back(id);
-  }
-  for (std::uint64_t id : ready) {
-    auto found = readers_.find(id);
-    if (found == readers_.end()) continue;
-    Callback onReadable = found->second.onReadable;
-    onReadable();
-  }
-  if (!ready.empty()) return;
-  std::optional<FakeTimer::TimePoint> next;
-  for (const auto& [id, t] : timers_) {
-    if (!next || t.due < *next) next = t.due;
-  }
+  std::optional<FakeTimer::TimePoint> next = firstDue(false);
   if (timeout && (!next || timer_.now() + *timeout < *next)) next = timer_.now() + *timeout;
   if (next) timer_.waitUntil(*next);
   runDueTimers();
