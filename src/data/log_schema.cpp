@@ -1,9 +1,12 @@
 // Bringing a KVL.MDB up to the table and indexes the log needs, inside one transaction.
 #include "data/log_schema.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/station_call.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -59,6 +62,13 @@ bool QueryTexts(SqliteConnection& db, const char* sql, std::string_view paramete
 // SQLite names ignore letter case.
 bool SameName(std::string_view a, std::string_view b) { return ToUpper(a) == ToUpper(b); }
 
+bool HasColumn(const std::vector<std::string>& columns, std::string_view wanted) {
+  for (const std::string& column : columns) {
+    if (SameName(column, wanted)) return true;
+  }
+  return false;
+}
+
 enum class Found { Missing, Matches, Differs, Failed };
 
 Found TableState(SqliteConnection& db) {
@@ -70,12 +80,46 @@ Found TableState(SqliteConnection& db) {
   if (types.front() != "table") return Found::Differs;
   std::vector<std::string> columns;
   if (!QueryTexts(db, "SELECT name FROM pragma_table_info(?1)", "QSOS", columns)) return Found::Failed;
-  for (std::string_view wanted : LogColumns) {
-    bool present = false;
-    for (const std::string& column : columns) present = present || SameName(column, wanted);
-    if (!present) return Found::Differs;
+  for (std::size_t i = 0; i < RecordColumnCount; ++i) {
+    if (!HasColumn(columns, LogColumns[i])) return Found::Differs;
   }
   return Found::Matches;
+}
+
+// A log from before the columns beside the record gets them, empty (NULL) for its QSOs.
+bool AddMissingColumns(SqliteConnection& db) {
+  std::vector<std::string> columns;
+  if (!QueryTexts(db, "SELECT name FROM pragma_table_info(?1)", "QSOS", columns)) return false;
+  for (std::size_t i = RecordColumnCount; i < LogColumns.size(); ++i) {
+    if (HasColumn(columns, LogColumns[i])) continue;
+    // Names are our own constants, never text from the file.
+    if (db.execute(("ALTER TABLE QSOS ADD COLUMN " + std::string(LogColumns[i]) + " TEXT").c_str()) != SQLITE_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Rows without a BaseCall (every QSO of an older log, or one stored by an older program)
+// get it from their Callsign, so the dupe check's one seek finds them.
+bool FillBaseCalls(SqliteConnection& db) {
+  SqliteStatement missing, fill;
+  if (missing.prepare(db, "SELECT rowid, Callsign FROM QSOS WHERE BaseCall IS NULL") != SQLITE_OK ||
+      fill.prepare(db, "UPDATE QSOS SET BaseCall = ?1 WHERE rowid = ?2") != SQLITE_OK) {
+    return false;
+  }
+  std::vector<std::pair<std::int64_t, std::string>> rows;
+  {
+    auto use = missing.use();
+    int rc;
+    while ((rc = missing.step()) == SQLITE_ROW) rows.emplace_back(missing.columnInt64(0), missing.columnText(1));
+    if (rc != SQLITE_DONE) return false;
+  }
+  for (const auto& [rowid, call] : rows) {
+    auto use = fill.use();
+    if (!fill.bindText(1, StationCall(call)) || !fill.bindInt64(2, rowid) || fill.step() != SQLITE_DONE) return false;
+  }
+  return true;
 }
 
 Found IndexState(SqliteConnection& db, const LogIndexDefinition& index) {
@@ -157,10 +201,11 @@ SchemaResult EnsureLogSchema(SqliteConnection& db) {
     case Found::Matches:
       break;
   }
+  if (!AddMissingColumns(db)) return failed();
   for (const LogIndexDefinition& index : LogIndexes) {
     if (!EnsureIndex(db, index)) return failed();
   }
-  if (!Migrate(db)) return failed();
+  if (!FillBaseCalls(db) || !Migrate(db)) return failed();
   if (!transaction.commit()) return failed();
   return SchemaResult{};
 }

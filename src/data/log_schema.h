@@ -1,4 +1,4 @@
-// The table QSOS and its six indexes as KVL.MDB holds them: names, key columns, creation order.
+// The table QSOS and its indexes as KVL.MDB holds them: names, key columns, creation order.
 #pragma once
 
 #include <array>
@@ -11,9 +11,16 @@
 
 namespace kvl {
 
-// The eight columns in record order; a column number is a position in this list.
-inline constexpr std::array<std::string_view, 8> LogColumns{"Seq",    "Band",   "Mode",       "Gmt",
-                                                            "Callsign", "Number", "Multiplier", "NewMult"};
+// The eight columns of the record in record order, then the columns kept beside it; a column
+// number is a position in this list.
+inline constexpr std::array<std::string_view, 12> LogColumns{"Seq",      "Band",       "Mode",    "Gmt",
+                                                             "Callsign", "Number",     "Multiplier", "NewMult",
+                                                             "Freq",     "SentLoc",    "QsoDate", "BaseCall"};
+// The record's own columns come first; a log from before the others gets them added, empty.
+inline constexpr std::size_t RecordColumnCount = 8;
+// The store fills BaseCall from Callsign itself, so it always names the station. Its index
+// keeps one station's calls in Callsign order, as the scan of Callidx met them.
+inline constexpr int BaseCallColumn = 11;
 
 struct LogIndexDefinition {
   LogIndex index;
@@ -24,13 +31,14 @@ struct LogIndexDefinition {
 };
 
 // In the order the indexes are created.
-inline constexpr std::array<LogIndexDefinition, 6> LogIndexes{{
+inline constexpr std::array<LogIndexDefinition, 7> LogIndexes{{
     {LogIndex::Callidx, "Callidx", {4, 0, 0}, 1},
     {LogIndex::Seqidx, "Seqidx", {0, 0, 0}, 1},
     {LogIndex::Bandidx, "Bandidx", {1, 0, 0}, 1},
     {LogIndex::Modeidx, "Modeidx", {2, 0, 0}, 1},
     {LogIndex::Multidx, "Multidx", {6, 0, 0}, 1},
     {LogIndex::Dupidx, "Dupidx", {2, 1, 4}, 3},
+    {LogIndex::Baseidx, "Baseidx", {BaseCallColumn, 4, 0}, 2},
 }};
 
 // The definitions are listed in the order of the enumeration, so an index is its position.
@@ -43,8 +51,9 @@ static_assert([] {
 }());
 
 // The schema version PRAGMA user_version records: 1 adds the table KVLSEQ, one row whose
-// LastSeq is the highest sequence number ever stored, kept when that QSO is deleted.
-inline constexpr int LogSchemaVersion = 1;
+// LastSeq is the highest sequence number ever stored, kept when that QSO is deleted; 2 adds
+// the columns after the record's eight, BaseCall filled for the QSOs already logged.
+inline constexpr int LogSchemaVersion = 2;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

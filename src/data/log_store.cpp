@@ -6,12 +6,14 @@
 #include <array>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "data/log_queries.h"
 #include "data/log_schema.h"
 #include "data/sqlite_handles.h"
+#include "data/station_call.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -48,10 +50,19 @@ struct Position {
 };
 
 Columns ColumnsOf(const QsoRecord& r) {
-  return {FixedWidth(r.Seq, QsoRecord::SeqWidth),           FixedWidth(r.Band, QsoRecord::BandWidth),
-          FixedWidth(r.Mode, QsoRecord::ModeWidth),         FixedWidth(r.Gmt, QsoRecord::GmtWidth),
-          FixedWidth(r.Callsign, QsoRecord::CallsignWidth), FixedWidth(r.Number, QsoRecord::NumberWidth),
-          FixedWidth(r.Multiplier, QsoRecord::MultiplierWidth), FixedWidth(r.NewMult, QsoRecord::NewMultWidth)};
+  const std::string call = FixedWidth(r.Callsign, QsoRecord::CallsignWidth);
+  return {FixedWidth(r.Seq, QsoRecord::SeqWidth),
+          FixedWidth(r.Band, QsoRecord::BandWidth),
+          FixedWidth(r.Mode, QsoRecord::ModeWidth),
+          FixedWidth(r.Gmt, QsoRecord::GmtWidth),
+          call,
+          FixedWidth(r.Number, QsoRecord::NumberWidth),
+          FixedWidth(r.Multiplier, QsoRecord::MultiplierWidth),
+          FixedWidth(r.NewMult, QsoRecord::NewMultWidth),
+          r.Freq,
+          r.SentLocation,
+          r.QsoDate,
+          StationCall(call)};
 }
 
 QsoRecord RecordOf(const Columns& c) {
@@ -64,6 +75,9 @@ QsoRecord RecordOf(const Columns& c) {
   r.setNumber(c[5]);
   r.setMultiplier(c[6]);
   r.setNewMult(c[7]);
+  r.Freq = c[8];
+  r.SentLocation = c[9];
+  r.QsoDate = c[10];
   return r;
 }
 
@@ -113,7 +127,7 @@ class OpenTable {
   const Position& position() const { return position_; }
   const Status& readStatus() const { return readStatus_; }
 
-  Status insert(const QsoRecord& record);
+  Status insert(std::span<const QsoRecord> records);
   Status update(const QsoRecord& record);
   Status removeCurrent();
   std::optional<int> count();
@@ -212,11 +226,11 @@ bool OpenTable::prepareAll() {
     }
   }
   prepare(insert_,
-          "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+          "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
+          "BaseCall) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   prepare(update_,
           "UPDATE QSOS SET Seq = ?1, Band = ?2, Mode = ?3, Gmt = ?4, Callsign = ?5, Number = ?6, Multiplier = ?7, "
-          "NewMult = ?8 WHERE rowid = ?9");
+          "NewMult = ?8, Freq = ?9, SentLoc = ?10, QsoDate = ?11, BaseCall = ?12 WHERE rowid = ?13");
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
@@ -352,9 +366,12 @@ Status OpenTable::runChange(SqliteStatement& statement) {
   return Status::Ok();
 }
 
-Status OpenTable::insert(const QsoRecord& record) {
+Status OpenTable::insert(std::span<const QsoRecord> records) {
   if (Status begun = runChange(begin_); !begun) return begun;
-  Status stored = insertWithLastSeq(record);
+  Status stored = Status::Ok();
+  for (const QsoRecord& record : records) {
+    if (stored) stored = insertWithLastSeq(record);
+  }
   // The reason is taken before the rollback, which would replace SQLite's last error.
   if (stored) stored = runChange(commit_);
   if (!stored) (void)runChange(rollback_);
@@ -517,9 +534,11 @@ void LogStore::retrieve(QsoRecord& buffer) const {
   if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);
 }
 
-Status LogStore::insert(const QsoRecord& record) {
+Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }
+
+Status LogStore::insertAll(std::span<const QsoRecord> records) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->insert(record);
+  return impl_->table->insert(records);
 }
 
 Status LogStore::update(const QsoRecord& record) {

@@ -1,10 +1,11 @@
-// The log table QSOS in KVL.MDB (SQLite): positioned access through six named indexes.
+// The log table QSOS in KVL.MDB (SQLite): positioned access through seven named indexes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace kvl {
 
-enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx };
+enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx };
 
 class LogStore {
  public:
@@ -40,7 +41,7 @@ class LogStore {
   // damaged pages with Damaged and DamagedReason. Other stores and programs may open the
   // file too; a second writer is kept off by KVL.LCK.
   Status open(const std::filesystem::path& file);
-  // Creates a new database with the table and the six indexes in their order.
+  // Creates a new database with the table and the seven indexes in their order.
   Status create(const std::filesystem::path& file);
   void close();  // closing a store that is not open does nothing
   bool isOpen() const;
@@ -61,6 +62,8 @@ class LogStore {
   void retrieve(QsoRecord& buffer) const;
 
   Status insert(const QsoRecord& record);
+  // Stores all the records in one transaction: all of them or, on a failure, none.
+  Status insertAll(std::span<const QsoRecord> records);
   // Replaces the current record, which stays current with its new keys.
   Status update(const QsoRecord& record);
   // Removes the current record. The position stays where it stood: endOfTable() is false,

@@ -1,4 +1,5 @@
-// One logged contact: the 35-byte record of eight fixed-width text columns.
+// One logged contact: the 35-byte record of eight fixed-width text columns, and what the log
+// keeps beside it for the entry files.
 #pragma once
 
 #include <string>
@@ -21,6 +22,12 @@ struct QsoRecord {
   std::string Multiplier = std::string(MultiplierWidth, ' ');
   std::string NewMult = std::string(NewMultWidth, ' ');
 
+  // Kept beside the record, never part of its 35 bytes; empty when not known (every QSO
+  // stored before the log had these columns).
+  std::string Freq;          // the radio's frequency in Hz when the QSO was stored, decimal digits
+  std::string SentLocation;  // the location this station sent, as the setup's location code
+  std::string QsoDate;       // the QSO's UTC date, YYYYMMDD
+
   // Assigns a text to a column the way the record is written: left-justified,
   // blank-padded, cut to the column's width.
   void setSeq(std::string_view t) { Set(Seq, t, SeqWidth); }
@@ -35,7 +42,7 @@ struct QsoRecord {
   // A code as the Multiplier column stores it.
   static std::string FixedMultiplier(std::string_view code);
 
-  // The 35 bytes in column order.
+  // The 35 bytes of the eight columns in column order.
   std::string bytes() const;
   bool operator==(const QsoRecord&) const = default;
 

@@ -1,7 +1,8 @@
 // The duplicate check against the log: a station counts once per band and mode, whatever
-// "/" designation it adds to its call.
+// it adds to its call before or after a "/".
 #include "rules/dupe_rule.h"
 
+#include "data/station_call.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -24,17 +25,17 @@ DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, st
   DupeResult result;
   if (qsoCount <= 0) return result;
 
-  const std::string base = BaseCall(call);
+  const std::string station = StationCall(call);
   const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
   const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.seek({base});
-  // Records of one base call are adjacent in Callsign order, so the scan meets all of
-  // them and stops at the first call of another station.
+  log.setCurrentIndex(LogIndex::Baseidx);
+  log.seek({station});
+  // The station's QSOs are adjacent in Baseidx, so the scan meets all of them and stops at
+  // the first QSO of another station.
   bool firstOfScan = true;
   while (!log.endOfTable()) {
     log.retrieve(buffer);
-    if (BaseCall(buffer.Callsign) != base) break;
+    if (StationCall(buffer.Callsign) != station) break;
     if (buffer.Mode == wantedMode && buffer.Band == wantedBand) {
       result.dupe = true;
       result.gmt = buffer.Gmt;

@@ -12,7 +12,7 @@
 
 namespace kvl {
 
-// The call up to its first character of code 47 or less.
+// The call up to its first character of code 47 or less: the paper dupe sheet's marks.
 std::string BaseCall(std::string_view call);
 
 struct DupeResult {
@@ -25,7 +25,7 @@ struct DupeResult {
   Status read = Status::Ok();
 };
 
-// Scans Callidx for the base call and leaves Seqidx current; `buffer` holds the last
+// Scans Baseidx for the station (StationCall) and leaves Seqidx current; `buffer` holds the last
 // record read (the duplicate when one was found).
 DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
                      std::string_view band, std::int16_t qsoCount);

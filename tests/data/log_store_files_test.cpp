@@ -1,6 +1,7 @@
 // KVL.MDB as a file: foreign files left alone, missing table and indexes made, failures named,
 // and every look-up an ordered search of its index.
 #include <gtest/gtest.h>
+#include <array>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,7 +46,9 @@ class RawDatabase {
   SqliteConnection db_;
 };
 
-const Texts IndexNamesInOrder{"Callidx", "Seqidx", "Bandidx", "Modeidx", "Multidx", "Dupidx"};
+const Texts IndexNamesInOrder{"Callidx", "Seqidx", "Bandidx", "Modeidx", "Multidx", "Dupidx", "Baseidx"};
+const Texts ColumnNames{"Seq",        "Band",    "Mode", "Gmt",     "Callsign", "Number",
+                        "Multiplier", "NewMult", "Freq", "SentLoc", "QsoDate",  "BaseCall"};
 
 Texts IndexColumns(RawDatabase& db, const std::string& index) {
   return db.rows("SELECT name FROM pragma_index_info('" + index + "')");
@@ -107,18 +110,18 @@ INSTANTIATE_TEST_SUITE_P(LogStore, ForeignFile,
                                            ForeignCase{"DamagedSchemaPage", Damaged(), LogStore::OpenError::Damaged}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LogStoreFile, CreateMakesTheTableAndTheSixIndexesInTheirOrder) {
+TEST(LogStoreFile, CreateMakesTheTableAndTheIndexesInTheirOrder) {
   TempDir dir;
   {
     LogStore log;
     ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
   }
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"),
-            (Texts{"Seq", "Band", "Mode", "Gmt", "Callsign", "Number", "Multiplier", "NewMult"}));
-  EXPECT_EQ(db.rows("SELECT type FROM pragma_table_info('QSOS')"), Texts(8, "TEXT"));
+  EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
+  EXPECT_EQ(db.rows("SELECT type FROM pragma_table_info('QSOS')"), Texts(ColumnNames.size(), "TEXT"));
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
   EXPECT_EQ(IndexColumns(db, "Dupidx"), (Texts{"Mode", "Band", "Callsign"}));
+  EXPECT_EQ(IndexColumns(db, "Baseidx"), (Texts{"BaseCall", "Callsign"}));
   EXPECT_EQ(db.rows("SELECT sql FROM sqlite_schema WHERE name = 'Callidx'"),
             Texts{"CREATE INDEX Callidx ON QSOS(Callsign)"});
 }
@@ -198,12 +201,59 @@ TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes
   openAndClose();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"1"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"2"});
   EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
-  EXPECT_EQ(db.rows("SELECT name || ' ' || type FROM pragma_table_info('QSOS')"),
-            (Texts{"Seq TEXT", "Band TEXT", "Mode TEXT", "Gmt TEXT", "Callsign TEXT", "Number TEXT", "Multiplier TEXT",
-                   "NewMult TEXT"}));
+  EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+// A log of the record's eight columns only, as every earlier KVL wrote it.
+TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
+  TempDir dir;
+  {
+    RawDatabase db(dir / "KVL.MDB");
+    db.run(
+        "CREATE TABLE QSOS (Seq TEXT, Band TEXT, Mode TEXT, Gmt TEXT, Callsign TEXT, Number TEXT, Multiplier TEXT, "
+        "NewMult TEXT);"
+        "INSERT INTO QSOS VALUES ('0001', ' 20', 'CW', '1600', 'W6/N0CALL   ', '0001', 'SCLA ', ' ');"
+        "INSERT INTO QSOS VALUES ('0002', ' 40', 'PH', '1601', 'K6ABC/M     ', '0002', 'ALAM ', ' ');"
+        "CREATE TABLE KVLSEQ (LastSeq INTEGER); INSERT INTO KVLSEQ VALUES (2); PRAGMA user_version = 1;");
+  }
+  LogStore log;
+  ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
+  log.setCurrentIndex(LogIndex::Baseidx);
+  log.seek({"N0CALL"});
+  QsoRecord first;
+  log.retrieve(first);
+  EXPECT_EQ(first.Seq, "0001");
+  EXPECT_EQ(first.Freq + first.SentLocation + first.QsoDate, "") << "unknown for the QSOs logged before";
+  ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "N0CALL/P")).ok());
+  log.close();
+
+  RawDatabase db(dir / "KVL.MDB");
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"2"});
+  EXPECT_EQ(db.rows("SELECT BaseCall FROM QSOS ORDER BY Seq"), (Texts{"N0CALL", "K6ABC", "N0CALL"}));
+  EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
+  TempDir dir;
+  LogStore log;
+  ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+  QsoRecord stored = Qso(1, "CW", " 20", "K6ABC");
+  stored.Freq = "14025000";
+  stored.SentLocation = "SCLA";
+  stored.QsoDate = "20261226";
+  const QsoRecord second = Qso(2, "PH", " 40", "W1AW");
+  const std::array both{stored, second};
+  ASSERT_TRUE(log.insertAll(both).ok());
+  log.setCurrentIndex(LogIndex::Seqidx);
+  QsoRecord read;
+  log.retrieve(read);
+  EXPECT_EQ(read, stored);
+  log.moveNext();
+  log.retrieve(read);
+  EXPECT_EQ(read, second);
 }
 
 TEST(LogStoreFile, TheHighestSeqStoredOutlivesItsQso) {

@@ -200,7 +200,7 @@ TEST(DamagedLog, TheEditSeekSaysSoInsteadOfRecordNotFound) {
 
 TEST(DamagedLog, TheDupeCheckSaysSoInsteadOfFindingNoDupe) {
   ProgramFixture f;
-  OverwriteIndex(f, "Callidx");
+  OverwriteIndex(f, "Baseidx");
   std::unique_ptr<Program> p = ProgramOverDamagedLog(f);
   ASSERT_TRUE(p);
   std::vector<std::string> rows;
