@@ -1,8 +1,10 @@
-// kvl: the Marovel QSO party logger, run in the contest directory.
+// kvl: the Marovel QSO party logger, run in the contest directory given or the current one.
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "app/command_line.h"
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
 #include "platform/guarded_key_line.h"
@@ -35,8 +37,12 @@ kvl::RunResult RunOnThisMachine() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
   try {
+    // Before the guardian is forked and the terminal taken: an answer starts nothing.
+    if (const std::optional<int> answered = kvl::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
+      return *answered;
+    }
     const kvl::RunResult result = RunOnThisMachine();
     if (!result.message.empty()) std::cerr << "kvl: " << result.message << '\n';
     return result.exitCode;

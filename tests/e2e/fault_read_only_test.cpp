@@ -2,11 +2,6 @@
 // database: it says so clearly, leaves the files as they were and ends cleanly.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,46 +10,13 @@
 #include "data/log_store.h"
 #include "data/totals_file.h"
 #include "e2e/fault_support.h"
+#include "support/read_only_directory.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory that cannot be written to: without write permission, or for root, who ignores
-// permissions, through a read-only bind mount over itself.
-class ReadOnlyDirectory {
- public:
-  explicit ReadOnlyDirectory(const fs::path& dir) : dir_(dir) {
-    if (::geteuid() != 0) {
-      fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove);
-      return;
-    }
-    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-      problem_ = std::string("cannot bind-mount the data directory: ") + std::strerror(errno);
-      return;
-    }
-    mounted_ = true;
-    if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-      problem_ = std::string("cannot remount the data directory read-only: ") + std::strerror(errno);
-    }
-  }
-  ~ReadOnlyDirectory() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add, ignored);
-  }
-  ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
-  ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
-  const std::string& problem() const { return problem_; }
-
- private:
-  fs::path dir_;
-  bool mounted_ = false;
-  std::string problem_;
-};
 
 // Every file of a directory with its bytes, to prove that nothing was touched.
 std::map<std::string, std::string> Contents(const fs::path& dir) {

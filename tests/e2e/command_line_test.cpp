@@ -1,0 +1,160 @@
+// The built kvl's command line as a shell hands it over: the answers that start nothing and
+// leave no file behind, and a contest directory that kvl runs in as if started there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/fault_support.h"
+#include "support/read_only_directory.h"
+#include "support/temp_dir.h"
+#include "version.h"
+
+namespace kvl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pane tall enough for the whole help, so that its first line is still on row 1.
+constexpr int PaneRows = 60;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;  // "@" stands for the run's scratch directory, "#" for the read-only one
+  int exitStatus;
+  std::string firstLine;       // on the terminal: kvl's standard output, or row 1 of its screen
+  std::string firstErrorLine;  // of its standard error; "@" as above, "%" the read-only refusal
+  bool logsInContestDirectory = false;
+};
+
+std::string Replaced(std::string text, char mark, const std::string& by) {
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size())) {
+    text.replace(at, 1, by);
+  }
+  return text;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string FirstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::vector<std::string> FileNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  return names;
+}
+
+const std::string EndLine = "kvl ended with ";
+
+struct PaneRun {
+  std::optional<int> exitStatus;  // nothing when kvl never ended
+  std::string firstLine;
+  std::string screen;  // the pane at the end, for a failure message
+};
+
+// The shell prints EndLine after kvl; what kvl printed stands above it. A run that reaches
+// the main menu is read and then left with Esc.
+PaneRun WatchRun(TmuxSession& session) {
+  PaneRun run;
+  const auto ended = [](const std::string& screen) { return screen.find(EndLine) != std::string::npos; };
+  if (!session.waitUntil([&](const std::string& screen) {
+        return ended(screen) || screen.find(MainKeyBar) != std::string::npos;
+      })) {
+    run.screen = session.capture();
+    return run;
+  }
+  run.screen = session.capture();
+  run.firstLine = Trimmed(run.screen.substr(0, run.screen.find('\n')));
+  if (ended(run.screen)) {
+    if (run.screen.starts_with(EndLine)) run.firstLine.clear();
+  } else {
+    session.sendKeys({"Escape"});
+    session.waitUntil(ended);
+    run.screen = session.capture();
+  }
+  const std::size_t end = run.screen.find(EndLine);
+  if (end == std::string::npos) return run;
+  run.exitStatus = std::stoi(run.screen.substr(end + EndLine.size()));
+  return run;
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    const std::optional<std::string> binary = BuiltKvl();
+    if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+    kvl_ = *binary;
+  }
+
+  std::string kvl_;
+};
+
+TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
+  const std::string usage = "Usage: kvl [OPTION]... [DIRECTORY]";
+  const std::string version = "KVL version " + std::string(KvlVersion);
+  const std::string tryHelp = "Try 'kvl --help' for more information.";
+  const std::vector<Case> cases = {
+      {"help", {"--help"}, 0, usage, ""},
+      {"help, short", {"-h"}, 0, usage, ""},
+      {"help wins over a directory", {"@/missing", "--help"}, 0, usage, ""},
+      {"version", {"--version"}, 0, version, ""},
+      {"version, short", {"-V"}, 0, version, ""},
+      {"a contest directory", {"@/contest"}, 0, "Marovel Contest Logging System", "", true},
+      {"after --, a directory named like an option", {"--", "-contest"}, 1, "",
+       "kvl: cannot run in -contest: no such directory"},
+      {"a directory that does not exist", {"@/missing"}, 1, "", "kvl: cannot run in @/missing: no such directory"},
+      {"a file, not a directory", {"@/plain"}, 1, "", "kvl: cannot run in @/plain: not a directory"},
+      {"a directory that cannot be written", {"#"}, 1, "", "kvl: cannot run in #: %"},
+      {"an unknown option", {"--frobnicate"}, 2, "", "kvl: unknown option '--frobnicate'"},
+      {"an unknown short option", {"-x"}, 2, "", "kvl: unknown option '-x'"},
+      {"a value given to an option without one", {"--version=2"}, 2, "", "kvl: option '--version' takes no value"},
+      {"two directories", {"@/contest", "@/plain"}, 2, "", "kvl: one contest directory only, not also @/plain"},
+  };
+  TempDir readOnlyDir;
+  const ReadOnlyDirectory readOnly(readOnlyDir.path());
+  if (!readOnly.problem().empty()) GTEST_SKIP() << readOnly.problem();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const fs::path work = scratch / "work", results = scratch / "results", contest = scratch / "contest";
+    for (const fs::path& dir : {work, results, contest}) fs::create_directory(dir);
+    WriteFileBytes(scratch / "plain", "not a directory");
+    const auto placed = [&](const std::string& text) {
+      return Replaced(Replaced(text, '@', scratch.path()), '#', readOnlyDir.path());
+    };
+
+    std::string line = "env LC_ALL=C.UTF-8 " + ShellQuoted(kvl_);
+    for (const std::string& argument : c.arguments) line += " " + ShellQuoted(placed(argument));
+    line += " 2> ../results/stderr; echo \"" + EndLine + "$?\"; exec sleep 600";
+    TmuxSession session(line, work, 80, PaneRows);
+    const PaneRun run = WatchRun(session);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.screen;
+    EXPECT_EQ(run.firstLine, c.firstLine) << run.screen;
+    const std::string expectedError = Replaced(placed(c.firstErrorLine), '%', readOnly.refusal());
+    EXPECT_EQ(FirstLine(results / "stderr"), expectedError);
+    if (c.exitStatus == 2) {
+      EXPECT_EQ(ReadFileBytes(results / "stderr"), expectedError + "\n" + tryHelp + "\n");
+    }
+    EXPECT_EQ(FileNames(work), std::vector<std::string>{});
+    for (const char* file : {"KVL.SYS", "KVL.MDB", "KVL.DAT"}) {
+      EXPECT_EQ(fs::exists(contest / file), c.logsInContestDirectory) << file;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
