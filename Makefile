@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR := $(if $(CI),-DKVL_WERROR=ON)
 FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini
 
-.PHONY: all build run test test-main test-sanitize bench fuzz deps clean
+.PHONY: all build run test test-main test-sanitize bench fuzz deps package clean
 
 all: build
 
@@ -33,6 +33,10 @@ test-sanitize:
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DKVL_SANITIZE=ON -DKVL_BENCH=OFF $(WERROR)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD_DIR)/kvl_<version>-<revision>_<architecture>.deb, made by CPack.
+package: deps build
+	cmake --build $(BUILD_DIR) --target package
 
 bench: deps build
 	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; $$b || exit 1; done
