@@ -5,6 +5,7 @@
 #include <getopt.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -65,6 +66,14 @@ Status EnterContestDirectory(const std::filesystem::path& directory) {
   return Status::Ok();
 }
 
+// A help cut short by a full disk under a redirection must not pass for one printed.
+int Printed(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text << std::flush;
+  if (out) return ExitDone;
+  err << "kvl: cannot write to standard output\n";
+  return ExitCannotRun;
+}
+
 CommandLine ParseCommandLine(int argc, char* argv[]) {
   CommandLine line;
   bool help = false, version = false;
@@ -98,11 +107,9 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], std::ostream& out, 
   const CommandLine line = ParseCommandLine(argc, argv);
   switch (line.request) {
     case CommandLineRequest::Help:
-      out << HelpText();
-      return ExitDone;
+      return Printed(out, err, HelpText());
     case CommandLineRequest::Version:
-      out << VersionLine() << '\n';
-      return ExitDone;
+      return Printed(out, err, VersionLine() + "\n");
     case CommandLineRequest::Misuse:
       err << "kvl: " << line.misuse << "\nTry 'kvl --help' for more information.\n";
       return ExitMisuse;

@@ -2,6 +2,9 @@
 // leave no file behind, and a contest directory that kvl runs in as if started there.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -153,6 +156,22 @@ TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
     for (const char* file : {"KVL.SYS", "KVL.MDB", "KVL.DAT"}) {
       EXPECT_EQ(fs::exists(contest / file), c.logsInContestDirectory) << file;
     }
+  }
+}
+
+// The shell runs kvl with its standard output on a full device, as a full disk under a
+// redirection would give it.
+TEST_F(CommandLine, AnAnswerThatCannotBeWrittenOutEndsWithAFailure) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "there is no /dev/full to write to";
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TempDir scratch;
+    const std::string line = "cd " + ShellQuoted(scratch.path()) + " && " + ShellQuoted(kvl_) + " " + option +
+                             " > /dev/full 2> stderr";
+    const int status = std::system(line.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFileBytes(scratch / "stderr"), "kvl: cannot write to standard output\n");
   }
 }
 
