@@ -6,6 +6,8 @@ set(KVL_DEBIAN_REVISION 1)
 set(KVL_DEBIAN_VERSION "${PROJECT_VERSION}-${KVL_DEBIAN_REVISION}")
 set(KVL_MAINTAINER "KVL maintainers <maintainers@users.noreply.c-seed-e7ce90c2.example>")
 
+# A new version of the program gets its own entry at the top of packaging/debian/changelog.in.
+
 # Debian wants the manual page and the changelog compressed with gzip -9n: no name and no
 # time stamp inside, so that the same sources give the same package.
 find_program(KVL_GZIP gzip REQUIRED)
