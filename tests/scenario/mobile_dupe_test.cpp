@@ -14,6 +14,14 @@ std::string LocationDupe(const std::string& seq, const std::string& gmt, const s
   return "Dupe of Seq " + seq + " (" + gmt + ") in " + county + ". Enter it again to log it all the same.";
 }
 
+// The panel's section after the hour bars, which the mobile's is while no CW goes out.
+std::string MobileLines(const std::string& panel) {
+  const std::size_t blank = panel.find("\n\n", panel.find("QSOs per hour"));
+  if (blank == std::string::npos) return "";
+  const std::string section = panel.substr(blank + 2, panel.find("\n\n", blank + 2) - blank - 1);
+  return section == "\n" ? "" : section;
+}
+
 TEST(MobileDupe, TheLocationDecidesForAnOperatorOutsideTheHostState) {
   struct Case {
     const char* name;
@@ -44,7 +52,8 @@ TEST(MobileDupe, TheLocationDecidesForAnOperatorOutsideTheHostState) {
        LocationDupe("0002", "1630", "LAX"), "N6XYZ 20 CW\nWorked in SCLA LAX\n"},
       {"the county line entered again logs both", "NV", {"n6xyz\r", "5\r", "smat/lax\r", "smat/lax\r"}, 5, "",
        "N6XYZ 20 CW\nWorked in SCLA LAX SMAT\nNew county SMAT\n"},
-      {"a station never worked here: its first county", "NV", {"k6new\r", "5\r", "scla\r"}, 4, "", ""},
+      {"a station never worked here: its first county", "NV", {"k6new\r", "5\r", "scla\r"}, 4, "",
+       "K6NEW 20 CW\nWorked in SCLA\n"},
       {"an in-state operator logs the dupe as before", "CA", {"n6xyz\r", "5\r", "nv\r"}, 4, "", ""},
   };
   for (const Case& c : cases) {
@@ -58,9 +67,7 @@ TEST(MobileDupe, TheLocationDecidesForAnOperatorOutsideTheHostState) {
     EXPECT_EQ(e.messageLine(), c.message);
     EXPECT_EQ(e.waitingAt(), c.message.empty() ? 20 : MobileEntry::LocationCol);
     EXPECT_EQ(e.f.screen.cell(24, 1).fg, c.message.empty() ? 7 : 15);
-    const std::string panel = e.panelText();
-    const std::size_t mobileLines = panel.find("\n\n", panel.find("QSOs per hour"));
-    EXPECT_EQ(mobileLines == std::string::npos ? "" : panel.substr(mobileLines + 2, c.panel.size()), c.panel) << panel;
+    EXPECT_EQ(MobileLines(e.panelText()), c.panel) << e.panelText();
   }
 }
 
