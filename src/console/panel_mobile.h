@@ -10,7 +10,7 @@ namespace kvl {
 struct MobileNote {
   std::string call;  // as entered
   std::string band, mode;
-  std::vector<std::string> locations;    // logged on this band and mode, the first QSO's first
+  std::vector<std::string> locations;    // logged on this band and mode, in the order the log holds them
   std::vector<std::string> newCounties;  // of those, the ones the QSO just stored added
 };
 

@@ -65,5 +65,24 @@ TEST(CountyLine, ARefusedPairGoesOutAsMorseAsAnyRefusedLocation) {
   EXPECT_EQ(e.p->keyer.cwText, "SCLA/XYZ") << "the pair as typed";
 }
 
+TEST(CountyLine, ALogThatCannotStoreTheLineKeepsNeitherQsoNorCountsOne) {
+  MobileEntry e("NV", {});
+  std::string message;  // row 24 while the operator is asked to acknowledge
+  e.f.keyboard.beforeRead = [&](int) {
+    if (e.waitingAt() == MobileEntry::LocationCol && message.empty()) {
+      WriteFileBytes(e.f.file("KVL.MDB"), std::string(8192, 'x'));
+    }
+    if (e.f.screen.text(24, 60, 17) == "Return to recover") message = e.f.screen.text(24, 1, 59);
+  };
+  const std::string datBefore = ReadFileBytes(e.f.file("KVL.DAT"));
+  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12\r", "scla/smat\r", " "});
+  EXPECT_EQ(message.substr(0, 25), "QSO not logged: KVL.MDB: ");
+  EXPECT_EQ(e.waitingAt(), MobileEntry::LocationCol) << "the QSOs are still on the line";
+  EXPECT_EQ(e.p->totals.QsoCount, 0);
+  EXPECT_EQ(e.p->totals.LastSeq, 0);
+  EXPECT_EQ(e.p->totals.MultCount, 0);
+  EXPECT_EQ(ReadFileBytes(e.f.file("KVL.DAT")), datBefore);
+}
+
 }  // namespace
 }  // namespace kvl::test
