@@ -459,7 +459,7 @@ class QsoEntryLine {
 
   // A county line takes a sequence number for each of its QSOs.
   bool sequenceNumbersLeft(const EnteredLocation& entered) const {
-    return e_.nextSeq + static_cast<int>(entered.parts.size()) - 1 <= HighestSeq;
+    return e_.nextSeq + static_cast<int>(entered.locations.size()) - 1 <= HighestSeq;
   }
 
   Step completionChecks() {

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> EnteredCodes(const Program& p) {
   std::vector<std::string> codes;
-  for (const LocationCheck& part : CheckEnteredLocation(p.multipliers, p.entry.location).parts) codes.push_back(part.code);
+  for (const LocationCheck& location : CheckEnteredLocation(p.multipliers, p.entry.location).locations) codes.push_back(location.code);
   return codes;
 }
 

@@ -74,7 +74,7 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
 // A county line is two QSOs, one per county, stored together or not at all.
 StoreOutcome StoreQso(Program& p) {
   QsoEntryState& e = p.entry;
-  const std::vector<LocationCheck> locations = CheckEnteredLocation(p.multipliers, e.location).parts;
+  const std::vector<LocationCheck> locations = CheckEnteredLocation(p.multipliers, e.location).locations;
   std::vector<QsoRecord> records(locations.size());
   for (std::size_t i = 0; i < locations.size(); ++i) {
     const int n = locations[i].multiplierNumber;

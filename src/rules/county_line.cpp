@@ -1,4 +1,4 @@
-// A county line is two QSOs typed once; a third part or an empty one is a typing slip, not a
+// A county line is two QSOs typed once; a third location or an empty one is a typing slip, not a
 // tri-county point, which the contest does not count.
 #include "rules/county_line.h"
 
@@ -8,7 +8,7 @@ namespace kvl {
 namespace {
 
 constexpr char LineSeparator = '/';
-constexpr std::size_t LineParts = 2;
+constexpr std::size_t LineLocations = 2;
 
 std::vector<std::string_view> SplitAtSeparator(std::string_view typed) {
   std::vector<std::string_view> pieces;
@@ -30,16 +30,16 @@ EnteredLocation CheckEnteredLocation(const MultiplierChoice& choice, std::string
     LocationCheck check = NormaliseLocation(choice, typed, true);
     return {check.valid, check.code, {check}};
   }
-  if (pieces.size() != LineParts) return Refused(typed);
+  if (pieces.size() != LineLocations) return Refused(typed);
   EnteredLocation entered{true, "", {}};
   for (std::string_view piece : pieces) {
     LocationCheck check = NormaliseLocation(choice, piece, true);
     if (!check.valid) return Refused(typed);
     entered.shown += (entered.shown.empty() ? "" : std::string(1, LineSeparator)) + check.code;
-    entered.parts.push_back(std::move(check));
+    entered.locations.push_back(std::move(check));
   }
   // The same county twice would log one station twice in the same place.
-  if (entered.parts[0].code == entered.parts[1].code) return Refused(typed);
+  if (entered.locations[0].code == entered.locations[1].code) return Refused(typed);
   return entered;
 }
 

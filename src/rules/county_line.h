@@ -13,7 +13,7 @@ namespace kvl {
 struct EnteredLocation {
   bool valid = false;
   std::string shown;                 // the normalised text, as column 44 shows it and the line keeps it
-  std::vector<LocationCheck> parts;  // one per QSO, in the order typed
+  std::vector<LocationCheck> locations;  // one per QSO, in the order typed
 };
 
 // One location is checked as the entry line always has; two different valid locations

@@ -27,7 +27,7 @@ TEST(CountyLine, TwoLocationsOfTheOperatorsListAreTwoQsos) {
       {"NV", "scla/scla", false, "SCLA/SCLA", {}},
       {"NV", "az/nv", false, "AZ/NV", {}},        // outside the host state only counties count
       {"CA", "nv/az", true, "NV/AZ", {33, 4}},     // the states a host-state operator works
-      {"CA", "nv/nwt", true, "NV/YT", {33, 58}},   // each part normalised as one location is
+      {"CA", "nv/nwt", true, "NV/YT", {33, 58}},   // each normalised as one location is
       {"CA", "scla/smat", false, "SCLA/SMAT", {}},
       {"SCLA", "or/wa", true, "OR/WA", {37, 47}},  // a county of the host state is in state
   };
@@ -37,7 +37,7 @@ TEST(CountyLine, TwoLocationsOfTheOperatorsListAreTwoQsos) {
     EXPECT_EQ(entered.valid, c.valid);
     EXPECT_EQ(entered.shown, c.shown);
     std::vector<int> numbers;
-    for (const LocationCheck& part : entered.parts) numbers.push_back(part.multiplierNumber);
+    for (const LocationCheck& location : entered.locations) numbers.push_back(location.multiplierNumber);
     EXPECT_EQ(numbers, c.numbers);
   }
 }
