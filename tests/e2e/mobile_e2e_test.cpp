@@ -71,7 +71,8 @@ TEST(MobileEndToEnd, ACountyLineQsoIsTwoQsosInTheLogAndInTheCabrilloFile) {
   EXPECT_NE(session.row(17).find(" 0012 SMAT"), std::string::npos) << session.row(17);
   EXPECT_NE(session.row(18).find("CW    20     1  W6ABC"), std::string::npos) << session.row(18);
   EXPECT_NE(session.row(18).find(" 0012 SCLA"), std::string::npos) << session.row(18);
-  EXPECT_EQ(session.row(17).substr(33, 4), session.row(18).substr(33, 4)) << "one time for both";
+  EXPECT_EQ(PaneColumns(session.row(17), 34, 4), PaneColumns(session.row(18), 34, 4)) << "one time for both";
+  EXPECT_EQ(PaneColumns(session.row(17), 39, 4), "0012");
   EXPECT_TRUE(RowShows(session, 15, "Multipliers       2")) << session.capture();
   LeaveEntryLine(session);
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
