@@ -1,5 +1,6 @@
-// The log store under a full log of 9,999 QSOs: the dupe check's look-up (target: a median
-// under 50 us), one durable insert beside one synced 4 KiB write on the same disk (target:
+// The log store under a full log of 9,999 QSOs: the dupe check through the station-call index,
+// for calls typed plain, with a prefix and with a suffix, and the same with the mobile's
+// locations read as well (target: a median under 50 us), one durable insert beside one synced 4 KiB write on the same disk (target:
 // within twice it), and one increment of a KVL.DAT record.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "data/totals_file.h"
 #include "platform/record_file.h"
 #include "rules/dupe_rule.h"
+#include "rules/location_dupe.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
 
@@ -27,11 +29,14 @@ constexpr unsigned Seed = 1;
 struct FullLog {
   FullLog() {
     if (!log.create(dir / "KVL.MDB").ok() || !FillSampleLog(log, LogSize, Seed).ok()) std::abort();
-    baseCalls = SampleBaseCalls(SampleQsos(LogSize, Seed));
+    for (const std::string& base : SampleBaseCalls(SampleQsos(LogSize, Seed))) {
+      typedCalls.insert(typedCalls.end(), {base, "W6/" + base, base + "/P"});
+    }
   }
   TempDir dir;
   LogStore log;
-  std::vector<std::string> baseCalls;
+  // Each station of the log as an operator may type it.
+  std::vector<std::string> typedCalls;
 };
 
 // Times every iteration on its own, so the figure is a median and not a mean that a few
@@ -55,31 +60,45 @@ class Samples {
 };
 
 struct Figures {
-  double dupeCheck = 0, insert = 0, syncedWrite = 0, increment = 0;
+  double dupeCheck = 0, mobileDupeCheck = 0, insert = 0, syncedWrite = 0, increment = 0;
 };
 
 void DupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
   Samples samples;
   QsoRecord buffer;
   std::size_t next = 0;
-  long recordsRead = 0;
+  long dupes = 0;
   for (auto _ : state) {
-    const std::string& base = full.baseCalls[next++ % full.baseCalls.size()];
+    const std::string& call = full.typedCalls[next++ % full.typedCalls.size()];
     samples.time([&] {
-      full.log.setCurrentIndex(LogIndex::Callidx);
-      full.log.seek({base});
-      for (; !full.log.endOfTable(); full.log.moveNext()) {
-        full.log.retrieve(buffer);
-        if (BaseCall(buffer.Callsign) != base) break;
-        ++recordsRead;
-      }
-      full.log.setCurrentIndex(LogIndex::Seqidx);
+      const DupeResult result = CheckDupe(full.log, buffer, call, "CW", " 20", LogSize);
+      if (result.dupe) ++dupes;
     });
   }
-  if (recordsRead == 0) state.SkipWithError("no base call was found in the log");
+  if (dupes == 0) state.SkipWithError("no station was a dupe on 20 m CW");
   figures.dupeCheck = samples.median();
   state.counters["median_us"] = figures.dupeCheck;
-  state.counters["qsos_per_call"] = static_cast<double>(recordsRead) / static_cast<double>(state.iterations());
+  state.counters["dupes"] = static_cast<double>(dupes) / static_cast<double>(state.iterations());
+  state.SetLabel("target: median under 50 us");
+}
+
+// What an operator outside the host state waits for at the call: the dupe check, then the
+// station's locations on the band and mode.
+void MobileDupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
+  Samples samples;
+  QsoRecord buffer;
+  std::size_t next = 0;
+  long locations = 0;
+  for (auto _ : state) {
+    const std::string& call = full.typedCalls[next++ % full.typedCalls.size()];
+    samples.time([&] {
+      if (!CheckDupe(full.log, buffer, call, "CW", " 20", LogSize).dupe) return;
+      locations += static_cast<long>(LocationsWorked(full.log, buffer, call, "CW", " 20").worked.size());
+    });
+  }
+  if (locations == 0) state.SkipWithError("no station had a location on 20 m CW");
+  figures.mobileDupeCheck = samples.median();
+  state.counters["median_us"] = figures.mobileDupeCheck;
   state.SetLabel("target: median under 50 us");
 }
 
@@ -140,6 +159,7 @@ int main(int argc, char** argv) {
         ->UseRealTime();
   };
   add("LogStore/dupe_check_9999_qsos", DupeCheck);
+  add("LogStore/dupe_check_with_locations_9999_qsos", MobileDupeCheck);
   add("LogStore/durable_insert", DurableInsert);
   add("Disk/write_4KiB_and_sync", SyncedWrite);
   add("TotalsFile/increment", TotalsIncrement);
@@ -147,6 +167,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (figures.syncedWrite > 0) {
     std::printf("dupe check: median %.1f us (target under 50 us)\n", figures.dupeCheck);
+    std::printf("dupe check with the mobile's locations: median %.1f us (target under 50 us)\n",
+                figures.mobileDupeCheck);
     std::printf("durable insert: median %.1f us = %.2f x one synced 4 KiB write (%.1f us; target within 2 x)\n",
                 figures.insert, figures.insert / figures.syncedWrite, figures.syncedWrite);
     std::printf("KVL.DAT increment: median %.1f us\n", figures.increment);

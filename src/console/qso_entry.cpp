@@ -10,8 +10,10 @@
 #include "console/open_log.h"
 #include "console/qso_entry_cw.h"
 #include "console/qso_entry_line.h"
+#include "console/qso_entry_location.h"
 #include "console/qso_entry_store.h"
 #include "data/text.h"
+#include "rules/county_line.h"
 #include "rules/dupe_rule.h"
 #include "rules/vocabulary.h"
 
@@ -210,6 +212,7 @@ class QsoEntryLine {
     e_.call.clear();
     e_.dupe = false;
     e_.dupeResult = DupeResult{};
+    e_.mobile = MobileCheck{};
     ClearMessageLine(p_);
     e_.dupeShown = false;
     BlankEntryLine(p_, CallColumn.col);
@@ -270,6 +273,7 @@ class QsoEntryLine {
     e_.dupeResult = CheckDupe(p_.log, p_.record, e_.call, e_.mode, e_.band, p_.totals.QsoCount);
     if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
+    LookUpStationLocations(p_);
     if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
     if (e_.dupe) {
       ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
@@ -436,14 +440,13 @@ class QsoEntryLine {
       PrintEntryValue(p_, LocationColumn.col, text);
     }
     if (text.empty()) return Step::LocationSetup;
-    const LocationCheck check = NormaliseLocation(p_.multipliers, text, true);
-    PrintEntryValue(p_, LocationColumn.col, check.code);
-    if (!check.valid) {
+    const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
+    PrintEntryValue(p_, LocationColumn.col, entered.shown);
+    if (!entered.valid || !sequenceNumbersLeft(entered)) {
       if (e_.cwActive) SendCw(p_, text);
       return Step::LocationSetup;
     }
-    e_.location = check.code;
-    e_.multiplierNumber = check.multiplierNumber;
+    e_.location = entered.shown;
     e_.defaultLocation = e_.location;
     if (e_.completing) {
       checkFrom_ = CheckFrom::Location;
@@ -452,6 +455,11 @@ class QsoEntryLine {
     ShowEntryKeyBar(p_, false);
     checkFrom_ = CheckFrom::Time;
     return Step::CompletionChecks;
+  }
+
+  // A county line takes a sequence number for each of its QSOs.
+  bool sequenceNumbersLeft(const EnteredLocation& entered) const {
+    return e_.nextSeq + static_cast<int>(entered.locations.size()) - 1 <= HighestSeq;
   }
 
   Step completionChecks() {
@@ -471,12 +479,15 @@ class QsoEntryLine {
 
   Step storeQso() {
     e_.completing = false;
+    if (HoldLocationDupe(p_)) return Step::LocationSetup;
+    const std::string call = e_.call;
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
       ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
       return Step::LocationSetup;
     }
+    NoteLoggedLocations(p_, call);
     if (!outcome.problem) ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
     return Step::NewQso;
   }

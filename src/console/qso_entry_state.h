@@ -4,6 +4,7 @@
 #include <string>
 
 #include "rules/dupe_rule.h"
+#include "rules/location_dupe.h"
 
 namespace kvl {
 
@@ -25,8 +26,8 @@ struct QsoEntryState {
   bool dupe = false;
   bool dupeShown = false;
   DupeResult dupeResult;  // keeps the duplicate's Gmt, Seq and Number across a log search
+  MobileCheck mobile;      // for an operator outside the host state: the station's locations
   bool cwActive = false;
-  int multiplierNumber = 0;
 };
 
 }  // namespace kvl

@@ -2,22 +2,25 @@
 #include "console/qso_entry_store.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "console/main_screen.h"
+#include "data/text.h"
 #include "data/totals_file.h"
+#include "rules/county_line.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
 namespace {
 
-void FillRecord(QsoRecord& record, const QsoEntryState& e, bool newMultiplier) {
-  record.setSeq(e.nextSeqText);
+void FillRecord(QsoRecord& record, const QsoEntryState& e, int seq, const std::string& location, bool newMultiplier) {
+  record.setSeq(FourDigits(seq));
   record.setMode(e.mode);
   record.setBand(e.band);
   record.setGmt(e.time);
   record.setCallsign(e.call);
   record.setNumber(e.number);
-  record.setMultiplier(e.location);
+  record.setMultiplier(location);
   record.setNewMult(newMultiplier ? "*" : " ");
 }
 
@@ -39,6 +42,25 @@ void ForgetDefaults(QsoEntryState& e) {
   e.call.clear();
 }
 
+// Counts one stored QSO of multiplier n in every total, on the screen and in KVL.DAT.
+Status CountStoredQso(Program& p, const QsoRecord& record, int n) {
+  QsoEntryState& e = p.entry;
+  ContestTotals& t = p.totals;
+  if (n > 0) t.CountMultiplier(n);
+  if (record.NewMult == "*") MarkMultiplierWorked(p, n);
+  PushRecentQso(p, AsRecentQso(record));
+  p.panel.noteQso(record.Gmt);
+  e.previousMode = e.mode;
+  e.previousBand = e.band;
+  ++t.QsoCount;
+  ++t.LastSeq;
+  const int mode = ModeIndex(e.mode);
+  const int band = BandIndex(e.band);
+  t.CountBandMode(mode, band);
+  t.ComputeScore();
+  return p.totalsFile.countQso(n, TotalsFile::BandModeRecord(band, mode), t.LastSeq);
+}
+
 }  // namespace
 
 std::string TimeStamp(const LocalTime& now, int gmtOffset) {
@@ -49,29 +71,25 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
   return text;
 }
 
+// A county line is two QSOs, one per county, stored together or not at all.
 StoreOutcome StoreQso(Program& p) {
   QsoEntryState& e = p.entry;
-  ContestTotals& t = p.totals;
-
-  const int n = e.multiplierNumber;
-  const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
-  FillRecord(p.record, e, newMultiplier);
-  if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
+  const std::vector<LocationCheck> locations = CheckEnteredLocation(p.multipliers, e.location).locations;
+  std::vector<QsoRecord> records(locations.size());
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    const int n = locations[i].multiplierNumber;
+    const bool newMultiplier = n > 0 && p.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
+    FillRecord(records[i], e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
+  }
+  if (Status inserted = p.log.insertAll(records); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
 
-  if (n > 0) t.CountMultiplier(n);
-  if (newMultiplier) MarkMultiplierWorked(p, n);
-  PushRecentQso(p, AsRecentQso(p.record));
-  p.panel.noteQso(p.record.Gmt);
-  e.previousMode = e.mode;
-  e.previousBand = e.band;
-  ++t.QsoCount;
-  ++t.LastSeq;
-  const int mode = ModeIndex(e.mode);
-  const int band = BandIndex(e.band);
-  t.CountBandMode(mode, band);
-  t.ComputeScore();
-  Status written = p.totalsFile.countQso(n, TotalsFile::BandModeRecord(band, mode), t.LastSeq);
+  Status written = Status::Ok();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Status counted = CountStoredQso(p, records[i], locations[i].multiplierNumber);
+    if (written) written = std::move(counted);
+  }
+  p.record = records.back();
 
   DrawLogBox(p);
   DrawScoreBox(p);

@@ -3,6 +3,7 @@
 // columns the side panel has no cells and nothing shows.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/panel_sections.h"
@@ -28,6 +29,8 @@ class StatusPanel {
   void noteQso(std::string_view gmt);
   // The times of the log's latest QSOs, read once as the log is opened.
   void loadTimes(LogStore& log);
+  // The mobile the entry line works, or nothing to take its section away.
+  void noteMobile(std::optional<MobileNote> note);
 
   void draw();
 
@@ -37,6 +40,7 @@ class StatusPanel {
   const StationSettings& settings_;
   const CwKeyer& keyer_;
   QsoTimes times_;
+  std::optional<MobileNote> mobile_;
   EventLoop::Watch tick_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 namespace kvl {
@@ -31,18 +32,26 @@ bool IsCallSign(std::string_view part) {
   return std::ranges::any_of(part, digit) && std::ranges::any_of(part, letter);
 }
 
+// A prefix such as KH6 or VE3 ends in its digit, a call sign in the letters of its suffix.
+bool EndsInLetter(std::string_view part) {
+  return !part.empty() && std::isalpha(static_cast<unsigned char>(part.back())) != 0;
+}
+
+// Whether `part` names the station better than the call-sign part found before it.
+bool BetterThan(std::string_view part, std::string_view best) {
+  if (part.size() != best.size()) return part.size() > best.size();
+  return EndsInLetter(part) && !EndsInLetter(best);
+}
+
 }  // namespace
 
 std::string StationCall(std::string_view call) {
   const std::vector<std::string_view> parts = Parts(call);
-  std::string_view best;
-  bool found = false;
+  std::optional<std::string_view> best;
   for (std::string_view part : parts) {
-    if (!IsCallSign(part) || (found && part.size() <= best.size())) continue;
-    best = part;
-    found = true;
+    if (IsCallSign(part) && (!best || BetterThan(part, *best))) best = part;
   }
-  return std::string(found ? best : parts.front());
+  return std::string(best.value_or(parts.front()));
 }
 
 }  // namespace kvl

@@ -105,7 +105,7 @@ TEST(Backup, ANoticeNeverCoversTheDupeWarning) {
       dupeWarning = row;
     }
   };
-  s.type({"c\r", "20\r", "k6ab\r", "1\r", "scla\r", "k6ab\r", "2\r", "scla\r", Keys::Esc});
+  s.type({"c\r", "20\r", "k6ab\r", "1\r", "scla\r", "k6ab\r", "2\r", "mono\r", Keys::Esc});
   EXPECT_EQ(RunQsoEntry(*p), NextStep::MainMenuEntry);
 
   EXPECT_NE(dupeWarning.find("dupe"), std::string::npos) << dupeWarning;
