@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/main_screen.h"
+#include "console/qso_utc_date.h"
 #include "data/totals_file.h"
 #include "rules/vocabulary.h"
 
@@ -19,6 +20,12 @@ void FillRecord(QsoRecord& record, const QsoEntryState& e, bool newMultiplier) {
   record.setNumber(e.number);
   record.setMultiplier(e.location);
   record.setNewMult(newMultiplier ? "*" : " ");
+}
+
+// What the eight columns cannot hold: the day the QSO was made and where this station was.
+void FillDateAndSentLocation(QsoRecord& record, const Program& p) {
+  record.QsoDate = QsoUtcDate(p.clock.now(), p.settings.gmtOffset, record.Gmt);
+  record.SentLocation = p.settings.location;
 }
 
 RecentQso AsRecentQso(const QsoRecord& record) {
@@ -56,6 +63,7 @@ StoreOutcome StoreQso(Program& p) {
   const int n = e.multiplierNumber;
   const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
   FillRecord(p.record, e, newMultiplier);
+  FillDateAndSentLocation(p.record, p);
   if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
 

@@ -39,6 +39,12 @@ std::string ExchangeColumns(std::string_view call, std::string_view number, std:
          FixedWidth(TrimRight(location), LocationWidth);
 }
 
+// Where this station was for the QSO: the location stored with it, or the setup's for a QSO
+// stored before the log kept one.
+std::string SentLocation(const StationSettings& station, const QsoRecord& qso) {
+  return qso.SentLocation.empty() ? station.location : qso.SentLocation;
+}
+
 std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
                                      long claimedScore) {
   const std::vector<std::pair<std::string_view, std::string>> tags = {
@@ -98,7 +104,7 @@ std::string CabrilloFrequency(std::string_view band) {
 
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
   return "QSO: " + CabrilloFrequency(qso.Band) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
-         ExchangeColumns(station.stationCall, qso.Seq, station.location) + " " +
+         ExchangeColumns(station.stationCall, qso.Seq, SentLocation(station, qso)) + " " +
          ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
 }
 
@@ -106,7 +112,7 @@ std::vector<std::string> CabrilloLog(const StationSettings& station, const std::
                                      long claimedScore) {
   std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore);
   QsoDateTracker dates(station.startDate);
-  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, dates.next(qso.Gmt)));
+  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, EntryFileDate(dates, qso)));
   lines.push_back(TagLine("END-OF-LOG", ""));
   return lines;
 }

@@ -91,6 +91,18 @@ TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
   for (const Case& c : cases) EXPECT_EQ(CabrilloQsoLine(c.station, c.qso, c.date), c.line);
 }
 
+TEST(CabrilloLog, EachQsoIsSentFromItsOwnLocation) {
+  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
+                                 MakeQso(2, "CW", " 40", "K6YY", "AZ", "1610", "0002")};
+  qsos[1].SentLocation = "SCRUZ";
+  const CabrilloCheck check = CheckCabrillo(CrLfText(CabrilloLog(EntryStation("N6ZZ", "SCLA"), qsos, 12)), 12);
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  ASSERT_EQ(check.qsos.size(), 2u);
+  // The first was logged before the log kept the sent location: the setup's stands for it.
+  EXPECT_EQ(check.qsos[0].sentLocation, "SCLA");
+  EXPECT_EQ(check.qsos[1].sentLocation, "SCRUZ");
+}
+
 TEST(CabrilloLog, DatesFollowTheLogListingsDayChanges) {
   struct Case {
     std::string contestDate;
@@ -149,6 +161,8 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  std::string sevenAddressLines;
+  for (int i = 0; i < 7; ++i) sevenAddressLines += "\r\nADDRESS: 1 Main St";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"start not first",
        replaced("START-OF-LOG: 3.0\r\nCREATED-BY: KVL 2.5", "CREATED-BY: KVL 2.5\r\nSTART-OF-LOG: 3.0")},
@@ -158,7 +172,13 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
       {"score differs", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 280")},
       {"score not whole", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 279.0")},
       {"column shifted", replaced("1602 N6ZZ ", "1602  N6ZZ")},
-      {"time order", replaced("2026-10-04 0010", "2026-10-03 0010")},
+      {"outside the contest", replaced("2026-10-04 0010", "2026-10-09 0010")},
+      {"empty call", replaced("CALLSIGN: N6ZZ", "CALLSIGN:")},
+      {"zero byte", replaced("LOCATION: SCLA", std::string("LOCATION: SCLA\0", 15))},
+      {"power value", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nCATEGORY-POWER: 100W")},
+      {"station value", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nCATEGORY-STATION: CAR")},
+      {"email", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nEMAIL: n6zz.example.org")},
+      {"seven address lines", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL" + sevenAddressLines)},
       {"call character", replaced("W7AB/M ", "W7AB-M ")},
       {"bare line feed", replaced("CONTEST: MAROVEL\r\n", "CONTEST: MAROVEL\n")},
       {"frequency", replaced("QSO:  7000 CW 2026-10-03 1602", "QSO:  7500 CW 2026-10-03 1602")},
