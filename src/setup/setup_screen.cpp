@@ -10,6 +10,7 @@
 #include "platform/directory_check.h"
 #include "setup/setup_display.h"
 #include "setup/setup_items.h"
+#include "setup/setup_save.h"
 
 namespace kvl {
 namespace {
@@ -98,19 +99,6 @@ void EditItem(Program& p, SetupSession& session) {
   }
 }
 
-// False when KVL.SYS could not be written; the operator has been told why.
-bool Save(Program& p) {
-  Status written = p.setupFile.writeRecord(BuildSetupRecord(p.settings));
-  if (written) return true;
-  // Row 24 has room for 60 characters: the reason matters more than the full path.
-  std::string reason = written.message();
-  const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
-  if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
-  NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, MessageKind::Problem);
-  return false;
-}
-
 float SideToneFrequency(double value) { return value > 0 && value < 40 ? 32767.0f : static_cast<float>(value); }
 
 NextStep Leave(Program& p, const SetupSession& session) {
@@ -154,7 +142,7 @@ NextStep SetupScreen(Program& p) {
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        step = Save(p) ? SetupStep::Leave : SetupStep::ShowValues;
+        step = SaveSetupFile(p) ? SetupStep::Leave : SetupStep::ShowValues;
         break;
       case SetupStep::Leave:
         return Leave(p, session);
