@@ -45,9 +45,19 @@ std::string SentLocation(const StationSettings& station, const QsoRecord& qso) {
   return qso.SentLocation.empty() ? station.location : qso.SentLocation;
 }
 
+using Tags = std::vector<std::pair<std::string_view, std::string>>;
+
+// The entrant's own tags from KVL.INI, after the claimed score; those it does not give are left out.
+Tags EntrantTags(const CabrilloSettings& entrant) {
+  Tags tags = {{"OPERATORS", entrant.operators}, {"NAME", entrant.name}};
+  for (const std::string& line : entrant.address) tags.emplace_back("ADDRESS", line);
+  tags.insert(tags.end(), {{"EMAIL", entrant.email}, {"CLUB", entrant.club}, {"SOAPBOX", entrant.soapbox}});
+  return tags;
+}
+
 std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore) {
-  const std::vector<std::pair<std::string_view, std::string>> tags = {
+                                     long claimedScore, const CabrilloSettings& entrant) {
+  Tags tags = {
       {"START-OF-LOG", "3.0"},
       {"CREATED-BY", "KVL 2.5"},
       {"CONTEST", "MAROVEL"},
@@ -57,6 +67,8 @@ std::vector<std::string> HeaderLines(const StationSettings& station, const std::
       {"CATEGORY-TRANSMITTER", std::string(CabrilloCategoryTransmitter(station.entryClass))},
       {"CATEGORY-MODE", std::string(CabrilloCategoryMode(qsos))},
       {"CATEGORY-BAND", "ALL"},
+      {"CATEGORY-POWER", entrant.categoryPower},
+      {"CATEGORY-STATION", entrant.categoryStation},
       {"CLAIMED-SCORE", std::to_string(claimedScore)},
   };
   std::vector<std::string> lines;
@@ -64,6 +76,9 @@ std::vector<std::string> HeaderLines(const StationSettings& station, const std::
     // A category the program cannot know is left out rather than guessed.
     if (tag.starts_with("CATEGORY-") && value.empty()) continue;
     lines.push_back(TagLine(tag, value));
+  }
+  for (const auto& [tag, value] : EntrantTags(entrant)) {
+    if (!value.empty()) lines.push_back(TagLine(tag, value));
   }
   return lines;
 }
@@ -109,8 +124,8 @@ std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso
 }
 
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore) {
-  std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore);
+                                     long claimedScore, const CabrilloSettings& entrant) {
+  std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore, entrant);
   QsoDateTracker dates(station.startDate);
   for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, EntryFileDate(dates, qso)));
   lines.push_back(TagLine("END-OF-LOG", ""));
