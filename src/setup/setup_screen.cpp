@@ -7,6 +7,8 @@
 
 #include "console/field_input.h"
 #include "console/open_log.h"
+#include "data/qso_record.h"
+#include "data/text.h"
 #include "platform/directory_check.h"
 #include "setup/setup_display.h"
 #include "setup/setup_items.h"
@@ -48,6 +50,13 @@ void RefuseLocation(Program& p) {
   NormalColors(p.screen);
   p.screen.bell();
   ShowMessage(p.screen, p.keyboard, "Invalid State or County", MessageKind::Note);
+}
+
+void RefuseCall(Program& p) {
+  p.screen.setColors(15, 0);
+  p.screen.printAt(5, SetupValueCol, FixedWidth(p.settings.stationCall, QsoRecord::CallsignWidth));
+  NormalColors(p.screen);
+  ShowMessage(p.screen, p.keyboard, "A call sign cannot contain blanks", MessageKind::Problem);
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
@@ -96,6 +105,7 @@ void EditItem(Program& p, SetupSession& session) {
       return;
     }
     if (session.item == SetupItem::Location) RefuseLocation(p);
+    if (session.item == SetupItem::StationCall) RefuseCall(p);
   }
 }
 
