@@ -25,7 +25,9 @@ void FillRecord(QsoRecord& record, const QsoEntryState& e, bool newMultiplier) {
 // What the eight columns cannot hold: the day the QSO was made and where this station was.
 void FillDateAndSentLocation(QsoRecord& record, const Program& p) {
   record.QsoDate = QsoUtcDate(p.clock.now(), p.settings.gmtOffset, record.Gmt);
-  record.SentLocation = p.settings.location;
+  // A setup never filled in holds zero bytes where the location goes: no location to send.
+  const bool neverSetUp = p.settings.location.find('\0') != std::string::npos;
+  record.SentLocation = neverSetUp ? std::string() : p.settings.location;
 }
 
 RecentQso AsRecentQso(const QsoRecord& record) {

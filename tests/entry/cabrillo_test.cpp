@@ -309,6 +309,18 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
   }
 }
 
+TEST(CabrilloEntryRun, KvlInisCabrilloSectionReachesTheHeader) {
+  ProgramFixture f;
+  f.writeSetup("N6ZZ", "SCLA");
+  WriteFileBytes(f.file("KVL.INI"), "[cabrillo]\ncategory-power = qrp\nname = Pat Smith\naddress = 1 Main St\n");
+  RunEntryOverLog(f, AllBandsLog());
+  const CabrilloCheck check = CheckCabrillo(ReadFileBytes(f.file("N6ZZ.CBR")), AllBandsScore);
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  EXPECT_EQ(check.tags.at("CATEGORY-POWER"), "QRP");
+  EXPECT_EQ(check.tags.at("NAME"), "Pat Smith");
+  EXPECT_EQ(check.tags.at("ADDRESS"), "1 Main St");
+}
+
 TEST(CabrilloEntryRun, WithoutAStationCallOnlyThePaperFilesAreWrittenAndTheRunSaysWhy) {
   // KVL.SYS as a first start leaves it, zero bytes throughout, with only a call typed in.
   const std::string neverFilledIn = "N6ZZ" + std::string(8, ' ') + std::string(500, '\0');

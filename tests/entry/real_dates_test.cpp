@@ -68,5 +68,30 @@ TEST(RealDates, AQsoTypedInAfterMidnightWithItsEarlierTimeKeepsTheClocksDay) {
                                                "K6CCC 20261003 2355", "K6DDD 20261004 0012"}));
 }
 
+TEST(RealDates, EachQsoKeepsTheLocationTheStationSentFrom) {
+  struct Case {
+    const char* name;
+    std::string setup;     // the bytes of KVL.SYS
+    std::string received;  // a multiplier of the station's list
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"a county", "N6ZZ        SCLA SO", "nv", "SCLA"},
+      {"a state", "N7XX        NV   SO", "scla", "NV"},
+      // A setup never filled in has no location to send, only zero bytes.
+      {"none", "N6ZZ" + std::string(8, ' ') + std::string(500, '\0'), "scla", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteFileBytes(f.file("KVL.SYS"), c.setup);
+    std::unique_ptr<Program> p = f.startProgram();
+    LogQso(f, *p, {{2026, 10, 3, 16, 2, 0}, {"k6aaa\r", "1\r", c.received + "\r"}});
+    ASSERT_EQ(p->totals.QsoCount, 1);
+    EXPECT_EQ(p->record.SentLocation, c.sent);
+    EXPECT_EQ(p->record.QsoDate, "20261003");
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test
