@@ -8,6 +8,7 @@
 
 #include "data/setup_file.h"
 #include "harness/program_fixture.h"
+#include "platform/log_lock.h"
 #include "platform/keyboard.h"
 
 namespace kvl::test {
@@ -62,6 +63,25 @@ TEST(CountyChange, F4TakesACountyOfTheListAndSendsTheOthersToTheSetup) {
       EXPECT_TRUE(shown) << c.message;
     }
   }
+}
+
+// KVL.SYS goes with the log: a second KVL in the directory leaves the first one's setup alone.
+TEST(CountyChange, AKvlThatDoesNotHoldTheLogChangesNothing) {
+  ProgramFixture f;
+  f.writeSetup("N6ZZ", "SCLA");
+  const std::string setup = ReadFileBytes(f.file("KVL.SYS"));
+  LogLock otherKvl;
+  ASSERT_TRUE(otherKvl.acquire(f.file("KVL.LCK")).ok());
+  bool told = false;
+  f.keyboard.beforeRead = [&](int) {
+    told = told || f.screen.rowText(24).starts_with("County not changed: another KVL holds the log");
+  };
+  // The start says the log is in use; then F4 with a county of the list.
+  f.keyboard.press(Keys::Enter).press(Keys::Function(4)).type("smat\r").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+  EXPECT_FALSE(f.exhausted);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ReadFileBytes(f.file("KVL.SYS")), setup);
 }
 
 }  // namespace
