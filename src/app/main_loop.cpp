@@ -11,6 +11,7 @@
 #include "maintenance/edit_qso.h"
 #include "maintenance/initialize_log.h"
 #include "maintenance/search_log.h"
+#include "setup/county_change.h"
 #include "setup/setup_screen.h"
 
 namespace kvl {
@@ -48,6 +49,9 @@ std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
       return EditQso(p);
     case KeyCode::F3:
       return SetupScreen(p);
+    case KeyCode::F4:
+      ChangeCounty(p);
+      return std::nullopt;
     case KeyCode::F5:
       return InitializeLog(p);
     case KeyCode::F6:

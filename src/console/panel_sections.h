@@ -19,6 +19,7 @@ struct PanelState {
   int gmtOffset = 0;
   const QsoTimes& times;
   std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
+  std::string stationLocation;            // the setup's, which F4 changes for an in-state station
   std::optional<MobileNote> mobile = std::nullopt;  // the mobile being worked, when it matters
 };
 
@@ -41,9 +42,13 @@ std::vector<PanelLine> CwSection(const PanelState& state, int width);
 // The counties of the mobile being worked (panel_mobile.cpp); no line for any other station.
 std::vector<PanelLine> MobileSection(const PanelState& state, int width);
 
+// The county this station sends and the key that changes it; nothing for a station outside the
+// host state, whose location only the setup changes.
+std::vector<PanelLine> CountySection(const PanelState& state, int width);
+
 // Later sections (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 5> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection,
-                                                              MobileSection};
+inline constexpr std::array<PanelSection, 6> PanelSections = {ClockSection, CountySection, RateSection,
+                                                              HourBarsSection, CwSection, MobileSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

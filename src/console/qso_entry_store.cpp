@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/main_screen.h"
+#include "console/qso_utc_date.h"
 #include "data/text.h"
 #include "data/totals_file.h"
 #include "rules/county_line.h"
@@ -22,6 +23,14 @@ void FillRecord(QsoRecord& record, const QsoEntryState& e, int seq, const std::s
   record.setNumber(e.number);
   record.setMultiplier(location);
   record.setNewMult(newMultiplier ? "*" : " ");
+}
+
+// What the eight columns cannot hold: the day the QSO was made and where this station was.
+void FillDateAndSentLocation(QsoRecord& record, const Program& p) {
+  record.QsoDate = QsoUtcDate(p.clock.now(), p.settings.gmtOffset, record.Gmt);
+  // A setup never filled in holds zero bytes where the location goes: no location to send.
+  const bool neverSetUp = p.settings.location.find('\0') != std::string::npos;
+  record.SentLocation = neverSetUp ? std::string() : p.settings.location;
 }
 
 RecentQso AsRecentQso(const QsoRecord& record) {
@@ -80,6 +89,7 @@ StoreOutcome StoreQso(Program& p) {
     const int n = locations[i].multiplierNumber;
     const bool newMultiplier = n > 0 && p.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
     FillRecord(records[i], e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
+    FillDateAndSentLocation(records[i], p);
   }
   if (Status inserted = p.log.insertAll(records); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));

@@ -57,7 +57,8 @@ void StatusPanel::noteMobile(std::optional<MobileNote> note) {
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut(), mobile_};
+  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut(), settings_.location,
+                         mobile_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

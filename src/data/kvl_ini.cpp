@@ -11,6 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr std::string_view BackupSection = "backup";
+constexpr std::string_view CabrilloSection = "cabrillo";
 
 class KvlIniReader {
  public:
@@ -27,6 +28,7 @@ class KvlIniReader {
                                   ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
     }
     readBackup();
+    readCabrillo();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -47,6 +49,23 @@ class KvlIniReader {
       }
     }
     if (sound && directory) result_.backup = BackupSettings{*directory};
+  }
+
+  // A header with a value the robot refuses would cost the whole log, so a faulty section
+  // adds no tags at all.
+  void readCabrillo() {
+    bool sound = !syntaxErrorIn(CabrilloSection);
+    bool present = false;
+    CabrilloSettings settings;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != CabrilloSection) continue;
+      present = true;
+      if (const std::optional<std::string> reason = TakeCabrilloKey(settings, entry.key, entry.value)) {
+        problem(entry, *reason);
+        sound = false;
+      }
+    }
+    if (sound && present) result_.cabrillo = std::move(settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "data/text.h"
+#include "rules/county_names.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -72,29 +74,38 @@ std::string AdifMode(std::string_view mode) {
   }
 }
 
-// Where a location code goes: STATE for a US state or a province that is one ADIF
-// subdivision, CNTY "CA,<code>" for a county of the host state; nowhere for MDC, MAR, DX
-// and codes of neither list.
+// Where a location code goes: a county of the host state is STATE "CA" with CNTY in ADIF's
+// county enumeration ("CA,Santa Clara"); a US state or a province that is one ADIF
+// subdivision is STATE alone; MDC, MAR, DX and codes of neither list go nowhere.
 struct AdifLocation {
-  enum class Kind { None, State, County };
-  Kind kind = Kind::None;
-  std::string value;
+  std::string state, county;
 };
 
 AdifLocation AdifLocationOf(std::string_view location) {
   const std::string code = TrimRight(location);
-  if (Contains(CountyList, code)) return {AdifLocation::Kind::County, std::string(HostState) + "," + code};
+  if (const std::optional<std::string_view> county = CountyName(code)) {
+    return {std::string(HostState), std::string(HostState) + "," + std::string(*county)};
+  }
   const bool shared = std::find(SharedAreas.begin(), SharedAreas.end(), code) != SharedAreas.end();
-  if (Contains(StateProvinceList, code) && !shared) return {AdifLocation::Kind::State, AdifStateCode(code)};
+  if (Contains(StateProvinceList, code) && !shared) return {AdifStateCode(code), ""};
   return {};
 }
 
 void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
                     std::string_view location) {
   const AdifLocation where = AdifLocationOf(location);
-  if (where.kind == AdifLocation::Kind::State) Append(record, stateField, where.value);
-  if (where.kind == AdifLocation::Kind::County) Append(record, countyField, where.value);
+  Append(record, stateField, where.state);
+  Append(record, countyField, where.county);
 }
+
+// Where this station was for the QSO: the location stored with it, or the setup's for a QSO
+// stored before the log kept one.
+std::string_view OwnLocation(const StationSettings& station, const QsoRecord& qso) {
+  return qso.SentLocation.empty() ? std::string_view(station.location) : std::string_view(qso.SentLocation);
+}
+
+// A logbook drops or refuses a record that names no station worked.
+bool HasCall(const QsoRecord& qso) { return !TrimRight(qso.Callsign).empty(); }
 
 }  // namespace
 
@@ -116,14 +127,17 @@ std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, con
   Append(record, "SRX_STRING", TrimRight(qso.Multiplier));
   AppendLocation(record, "STATE", "CNTY", qso.Multiplier);
   Append(record, "STATION_CALLSIGN", station.stationCall);
-  AppendLocation(record, "MY_STATE", "MY_CNTY", station.location);
+  AppendLocation(record, "MY_STATE", "MY_CNTY", OwnLocation(station, qso));
   return record + "<EOR>";
 }
 
 std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos) {
   std::vector<std::string> lines = {AdifHeader()};
   QsoDateTracker dates(station.startDate);
-  for (const QsoRecord& qso : qsos) lines.push_back(AdifRecord(station, qso, dates.next(qso.Gmt)));
+  for (const QsoRecord& qso : qsos) {
+    const QsoDate date = EntryFileDate(dates, qso);
+    if (HasCall(qso)) lines.push_back(AdifRecord(station, qso, date));
+  }
   return lines;
 }
 

@@ -17,7 +17,7 @@ std::string AdifHeader();
 std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
 
 // The whole file, line by line without line ends; the QSOs in the order given (sequence
-// order), each dated from the contest date as the log listing dates it.
+// order), each dated by EntryFileDate.
 std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos);
 
 }  // namespace kvl

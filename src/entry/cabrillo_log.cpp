@@ -39,9 +39,25 @@ std::string ExchangeColumns(std::string_view call, std::string_view number, std:
          FixedWidth(TrimRight(location), LocationWidth);
 }
 
+// Where this station was for the QSO: the location stored with it, or the setup's for a QSO
+// stored before the log kept one.
+std::string SentLocation(const StationSettings& station, const QsoRecord& qso) {
+  return qso.SentLocation.empty() ? station.location : qso.SentLocation;
+}
+
+using Tags = std::vector<std::pair<std::string_view, std::string>>;
+
+// The entrant's own tags from KVL.INI, after the claimed score; those it does not give are left out.
+Tags EntrantTags(const CabrilloSettings& entrant) {
+  Tags tags = {{"OPERATORS", entrant.operators}, {"NAME", entrant.name}};
+  for (const std::string& line : entrant.address) tags.emplace_back("ADDRESS", line);
+  tags.insert(tags.end(), {{"EMAIL", entrant.email}, {"CLUB", entrant.club}, {"SOAPBOX", entrant.soapbox}});
+  return tags;
+}
+
 std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore) {
-  const std::vector<std::pair<std::string_view, std::string>> tags = {
+                                     long claimedScore, const CabrilloSettings& entrant) {
+  Tags tags = {
       {"START-OF-LOG", "3.0"},
       {"CREATED-BY", "KVL 2.5"},
       {"CONTEST", "MAROVEL"},
@@ -51,6 +67,8 @@ std::vector<std::string> HeaderLines(const StationSettings& station, const std::
       {"CATEGORY-TRANSMITTER", std::string(CabrilloCategoryTransmitter(station.entryClass))},
       {"CATEGORY-MODE", std::string(CabrilloCategoryMode(qsos))},
       {"CATEGORY-BAND", "ALL"},
+      {"CATEGORY-POWER", entrant.categoryPower},
+      {"CATEGORY-STATION", entrant.categoryStation},
       {"CLAIMED-SCORE", std::to_string(claimedScore)},
   };
   std::vector<std::string> lines;
@@ -58,6 +76,9 @@ std::vector<std::string> HeaderLines(const StationSettings& station, const std::
     // A category the program cannot know is left out rather than guessed.
     if (tag.starts_with("CATEGORY-") && value.empty()) continue;
     lines.push_back(TagLine(tag, value));
+  }
+  for (const auto& [tag, value] : EntrantTags(entrant)) {
+    if (!value.empty()) lines.push_back(TagLine(tag, value));
   }
   return lines;
 }
@@ -98,15 +119,15 @@ std::string CabrilloFrequency(std::string_view band) {
 
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
   return "QSO: " + CabrilloFrequency(qso.Band) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
-         ExchangeColumns(station.stationCall, qso.Seq, station.location) + " " +
+         ExchangeColumns(station.stationCall, qso.Seq, SentLocation(station, qso)) + " " +
          ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
 }
 
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore) {
-  std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore);
+                                     long claimedScore, const CabrilloSettings& entrant) {
+  std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore, entrant);
   QsoDateTracker dates(station.startDate);
-  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, dates.next(qso.Gmt)));
+  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, EntryFileDate(dates, qso)));
   lines.push_back(TagLine("END-OF-LOG", ""));
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/cabrillo_settings.h"
 #include "data/qso_record.h"
 #include "data/setup_file.h"
 #include "entry/qso_dates.h"
@@ -22,13 +23,13 @@ std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos);
 // VHF bands, right-aligned in 5.
 std::string CabrilloFrequency(std::string_view band);
 
-// One "QSO:" line (no line end) of a contact made on `date`.
+// One "QSO:" line (no line end) of a contact made on `date`, sent from the QSO's own location.
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
 
-// The whole log, line by line without line ends: the header, the QSOs in the order given
-// (sequence order), each dated from the contest date as the log listing dates it, and
-// END-OF-LOG: last.
+// The whole log, line by line without line ends: the header (with the entrant's tags from
+// KVL.INI's [cabrillo]), the QSOs in the order given (sequence order), each dated by
+// EntryFileDate, and END-OF-LOG: last.
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore);
+                                     long claimedScore, const CabrilloSettings& entrant = {});
 
 }  // namespace kvl

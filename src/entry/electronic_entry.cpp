@@ -8,6 +8,7 @@
 #include "entry/adif_export.h"
 #include "entry/cabrillo_log.h"
 #include "entry/entry_file.h"
+#include "entry/entry_readiness.h"
 #include "entry/logged_qsos.h"
 
 namespace kvl {
@@ -24,12 +25,14 @@ Status ReadLoggedQsos(Program& p, std::vector<QsoRecord>& qsos) {
 }  // namespace
 
 Status WriteElectronicEntry(Program& p, EntryFiles& files) {
+  // The closing message tells the operator why there is none.
+  if (!SignsElectronicEntry(p.settings)) return Status::Ok();
   std::vector<QsoRecord> qsos;
   // Part of a log is no entry: a log that cannot be read stops the run.
   if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.
   const long claimedScore = std::lround(p.totals.Score);
-  if (Status written = WriteEntryFile(p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore)); !written) {
+  if (Status written = WriteEntryFile(p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore, p.kvlIni.cabrillo.value_or(CabrilloSettings{}))); !written) {
     return written;
   }
   return WriteEntryFile(p, files, "ADI", AdifLog(p.settings, qsos));

@@ -3,6 +3,7 @@
 // of the program names its data files.
 #include "entry/entry_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,14 @@ namespace kvl {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A setup never filled in holds zero bytes; printed as they are, they end a line early for a
+// reader in C and make a log robot refuse the file, so they print as the blanks they stand for.
+std::string ZeroBytesAsBlanks(std::string_view line) {
+  std::string text(line);
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
 
 fs::path TemporaryPath(const Program& p, std::string_view name) { return p.dataFile(TemporaryEntryFileName(name)); }
 
@@ -56,10 +65,10 @@ EntryFile::EntryFile(const Program& p, std::string name) : program_(p), name_(st
 
 Status EntryFile::create() { return worded(writer_.create(TemporaryPath(program_, name_))); }
 
-void EntryFile::writeLine(std::string_view line) { writer_.writeLine(line); }
+void EntryFile::writeLine(std::string_view line) { writer_.writeLine(ZeroBytesAsBlanks(line)); }
 
 void EntryFile::writeLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) writer_.writeLine(line);
+  for (const std::string& line : lines) writeLine(line);
 }
 
 Status EntryFile::finish(EntryFiles& files) {

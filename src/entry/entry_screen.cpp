@@ -5,6 +5,7 @@
 
 #include "console/field_input.h"
 #include "data/text.h"
+#include "entry/entry_readiness.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -74,7 +75,7 @@ void ShowEntryFinished(Program& p, const EntryFiles& files) {
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
   // The export and the electronic entry files, whichever were written.
   if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
-  ShowOnMessageLine(p, "Finished generating your Contest Log Entry.", MessageKind::Note);
+  ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
 }
 
 void ShowEntryFailure(Program& p, const Status& failure) {

@@ -3,6 +3,7 @@
 #include "entry/qso_dates.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "data/text.h"
 
@@ -35,6 +36,21 @@ std::string TwoDigits(int value) {
 }
 
 std::string LastTwo(std::string_view text) { return std::string(text.substr(text.size() < 2 ? 0 : text.size() - 2)); }
+
+// A stored "YYYYMMDD" as a calendar day; nothing when it names no day of the calendar.
+std::optional<QsoDate> StoredDate(std::string_view yyyymmdd) {
+  if (yyyymmdd.size() != 8 || !AllDigits(yyyymmdd)) return std::nullopt;
+  QsoDate date;
+  date.year = static_cast<int>(LeadingNumber(yyyymmdd.substr(0, 4)));
+  date.month = NumberAt(yyyymmdd, 4);
+  date.day = NumberAt(yyyymmdd, 6);
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.month, date.year)) {
+    return std::nullopt;
+  }
+  date.text = TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100);
+  date.calendarDate = true;
+  return date;
+}
 
 }  // namespace
 
@@ -98,6 +114,12 @@ void QsoDateTracker::advanceDay() {
 std::string QsoDateTracker::dateText() const {
   if (!calendar_) return contestDate_;
   return TwoDigits(month_) + "/" + TwoDigits(day_) + "/" + TwoDigits(year_ % 100);
+}
+
+QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso) {
+  QsoDate date = derived.next(qso.Gmt);
+  if (const std::optional<QsoDate> stored = StoredDate(qso.QsoDate)) return *stored;
+  return date;
 }
 
 }  // namespace kvl

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/qso_record.h"
+
 namespace kvl {
 
 // The year pivots: the summary and dupe sheets read 92..99 as 1992..1999, the log listing
@@ -47,5 +49,11 @@ class QsoDateTracker {
   bool calendar_ = false;
   std::string previousGmt_ = "    ";
 };
+
+// The date the electronic entry files give a QSO: the UTC date stored with it, or, for a QSO
+// stored without one (or with one that is no date), the date `derived` gives it from the
+// contest date. Every QSO goes through `derived` in log order, so its day changes stay those
+// of the listing.
+QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso);
 
 }  // namespace kvl

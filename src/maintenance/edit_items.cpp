@@ -1,7 +1,9 @@
 // The Edit screen's own checks, looser than the entry line's in places (an empty call is
-// accepted, a location is not mapped from NT to YT).
+// accepted, a location is not mapped from NT to YT), stricter where a value goes out to the
+// entry files as it is (a time of day, a number of digits).
 #include "maintenance/edit_items.h"
 
+#include "console/qso_utc_date.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -19,15 +21,16 @@ std::optional<std::string> AcceptBand(std::string_view typed) {
   return std::nullopt;
 }
 
+// Four digits of a time of day: a time such as "12AB" or "2360" would reach the entry files.
 std::optional<std::string> AcceptTime(std::string_view typed) {
-  std::string time = ToUpper(typed);
-  if (time.size() != QsoRecord::GmtWidth) return std::nullopt;
-  if (LeadingNumber(time) != 0 || time == "0000") return time;
-  return std::nullopt;
+  if (typed.size() != QsoRecord::GmtWidth || !AllDigits(typed)) return std::nullopt;
+  if (LeadingNumber(typed.substr(0, 2)) > 23 || LeadingNumber(typed.substr(2, 2)) > 59) return std::nullopt;
+  return std::string(typed);
 }
 
+// Digits only, as the entry line takes them; the number 0 is none.
 std::optional<std::string> AcceptNumber(std::string_view typed) {
-  if (LeadingNumber(typed) == 0) return std::nullopt;
+  if (!AllDigits(typed) || LeadingNumber(typed) == 0) return std::nullopt;
   std::string number(typed);
   if (number.size() < QsoRecord::NumberWidth) number.insert(0, QsoRecord::NumberWidth - number.size(), '0');
   return number;
@@ -71,7 +74,10 @@ void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value) {
   switch (item) {
     case EditItem::Mode: record.setMode(value); break;
     case EditItem::Band: record.setBand(value); break;
-    case EditItem::Time: record.setGmt(value); break;
+    case EditItem::Time:
+      record.QsoDate = CorrectedQsoDate(record.QsoDate, record.Gmt, value);
+      record.setGmt(value);
+      break;
     case EditItem::Callsign: record.setCallsign(value); break;
     case EditItem::Number: record.setNumber(value); break;
     case EditItem::Multiplier: record.setMultiplier(value); break;

@@ -18,6 +18,7 @@ int EditItemWidth(EditItem item);
 std::optional<std::string> AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice);
 // A change of the time or the received number leaves the recent QSOs and the totals alone.
 bool EditItemMarksChange(EditItem item);
+// A corrected time carries the QSO's date with it (CorrectedQsoDate).
 void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value);
 
 }  // namespace kvl

@@ -106,6 +106,8 @@ std::string ClassDescription(std::string_view entryClass) {
 ItemOutcome StoreSetupItem(StationSettings& s, SetupItem item, std::string_view typed) {
   switch (item) {
     case SetupItem::StationCall:
+      // The next start reads the call up to its first blank, so a blank would cut it there.
+      if (typed.find(' ') != std::string_view::npos) return ItemOutcome::Refused;
       s.stationCall = ToUpper(typed);
       s.FileStem = s.stationCall;
       return ItemOutcome::Accepted;

@@ -7,9 +7,12 @@
 
 #include "console/field_input.h"
 #include "console/open_log.h"
+#include "data/qso_record.h"
+#include "data/text.h"
 #include "platform/directory_check.h"
 #include "setup/setup_display.h"
 #include "setup/setup_items.h"
+#include "setup/setup_save.h"
 
 namespace kvl {
 namespace {
@@ -47,6 +50,13 @@ void RefuseLocation(Program& p) {
   NormalColors(p.screen);
   p.screen.bell();
   ShowMessage(p.screen, p.keyboard, "Invalid State or County", MessageKind::Note);
+}
+
+void RefuseCall(Program& p) {
+  p.screen.setColors(15, 0);
+  p.screen.printAt(5, SetupValueCol, FixedWidth(p.settings.stationCall, QsoRecord::CallsignWidth));
+  NormalColors(p.screen);
+  ShowMessage(p.screen, p.keyboard, "A call sign cannot contain blanks", MessageKind::Problem);
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
@@ -95,20 +105,8 @@ void EditItem(Program& p, SetupSession& session) {
       return;
     }
     if (session.item == SetupItem::Location) RefuseLocation(p);
+    if (session.item == SetupItem::StationCall) RefuseCall(p);
   }
-}
-
-// False when KVL.SYS could not be written; the operator has been told why.
-bool Save(Program& p) {
-  Status written = p.setupFile.writeRecord(BuildSetupRecord(p.settings));
-  if (written) return true;
-  // Row 24 has room for 60 characters: the reason matters more than the full path.
-  std::string reason = written.message();
-  const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
-  if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
-  NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, MessageKind::Problem);
-  return false;
 }
 
 float SideToneFrequency(double value) { return value > 0 && value < 40 ? 32767.0f : static_cast<float>(value); }
@@ -154,7 +152,7 @@ NextStep SetupScreen(Program& p) {
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        step = Save(p) ? SetupStep::Leave : SetupStep::ShowValues;
+        step = SaveSetupFile(p) ? SetupStep::Leave : SetupStep::ShowValues;
         break;
       case SetupStep::Leave:
         return Leave(p, session);

@@ -82,7 +82,7 @@ TEST(AdifExport, DateTimeAndIntegerFields) {
   }
 }
 
-TEST(AdifExport, LocationsGoToStateOrCounty) {
+TEST(AdifExport, LocationsGoToStateAndCountyByName) {
   struct Case {
     std::string location, state, county;
   };
@@ -91,7 +91,9 @@ TEST(AdifExport, LocationsGoToStateOrCounty) {
       {"MB", "MB", ""},     {"ON", "ON", ""},   {"SK", "SK", ""},  {"YT", "YT", ""}, {"PQ", "QC", ""},
       // Areas that stand for more than one subdivision, and DX, name none.
       {"MDC", "", ""},      {"MAR", "", ""},    {"DX", "", ""},
-      {"SCLA", "", "CA,SCLA"}, {"SCRUZ", "", "CA,SCRUZ"}, {"ALA", "", "CA,ALA"},
+      // A county is in the host state, and ADIF names it as its county enumeration does.
+      {"SCLA", "CA", "CA,Santa Clara"}, {"SCRUZ", "CA", "CA,Santa Cruz"}, {"ALA", "CA", "CA,Alameda"},
+      {"SLO", "CA", "CA,San Luis Obispo"}, {"DELN", "CA", "CA,Del Norte"},
   };
   for (const Case& c : cases) {
     AdifFields received = ImportedRecord(EntryStation(), MakeQso(1, "CW", " 40", "K6XX", c.location, "1602", "0012"),
@@ -112,8 +114,8 @@ TEST(AdifExport, RecordCarriesTheCallsAsLogged) {
                      October3);
   EXPECT_EQ(record["CALL"], "VE3ABCDEF/MM");
   EXPECT_EQ(record["STATION_CALLSIGN"], "N6ZZ/M");
-  const std::vector<std::string> names = {"CALL", "BAND", "MODE", "QSO_DATE", "TIME_ON", "STX", "SRX",
-                                          "SRX_STRING", "STATE", "STATION_CALLSIGN", "MY_CNTY"};
+  const std::vector<std::string> names = {"CALL",  "BAND", "MODE", "QSO_DATE", "TIME_ON", "STX", "SRX", "SRX_STRING",
+                                          "STATE", "STATION_CALLSIGN", "MY_STATE", "MY_CNTY"};
   for (const std::string& name : names) EXPECT_TRUE(record.contains(name)) << name;
   EXPECT_EQ(record.size(), names.size());
 }
@@ -127,6 +129,23 @@ TEST(AdifExport, DatesFollowTheLogListingsDayChanges) {
   EXPECT_EQ(file.records[0].at("QSO_DATE"), "20261031");
   EXPECT_EQ(file.records[1].at("QSO_DATE"), "20261101");
   EXPECT_EQ(file.records[2].at("QSO_DATE"), "20261102");
+}
+
+TEST(AdifExport, EachQsoCarriesItsOwnSentLocationAndARecordWithoutACallIsLeftOut) {
+  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
+                                 MakeQso(2, "CW", " 40", "", "AZ", "1603", "0002"),
+                                 MakeQso(3, "CW", " 40", "K6YY", "SMAT", "1604", "0003")};
+  qsos[0].SentLocation = "SCRUZ";
+  qsos[2].SentLocation = "MONT";
+  const AdifFile file = ReadAdif(CrLfText(AdifLog(EntryStation("N6ZZ", "SCLA"), qsos)));
+  EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
+  ASSERT_EQ(file.records.size(), 2u);
+  EXPECT_EQ(file.records[0].at("CALL"), "K6XX");
+  EXPECT_EQ(file.records[0].at("MY_CNTY"), "CA,Santa Cruz");
+  EXPECT_EQ(file.records[1].at("CALL"), "K6YY");
+  EXPECT_EQ(file.records[1].at("MY_CNTY"), "CA,Monterey");
+  EXPECT_EQ(file.records[1].at("CNTY"), "CA,San Mateo");
+  EXPECT_EQ(file.records[1].at("STX"), "3");
 }
 
 TEST(AdifExport, AContestDateTheCalendarDoesNotKnowLeavesTheDateOut) {

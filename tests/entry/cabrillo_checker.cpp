@@ -73,6 +73,18 @@ bool ValidTime(const std::string& time) {
   return time.size() == 4 && AllDigits(time) && std::stoi(time.substr(0, 2)) < 24 && std::stoi(time.substr(2)) < 60;
 }
 
+// Minutes since the start of the date's year 0, good enough to compare two QSOs' distance.
+long MinuteOfContest(const std::string& date, const std::string& time) {
+  int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2));
+  const int day = std::stoi(date.substr(8, 2));
+  // Days from civil (March-based year), so month and year ends count as the calendar does.
+  year -= month <= 2 ? 1 : 0;
+  const long era = year / 400, yearOfEra = year - era * 400;
+  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long days = era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return days * 24 * 60 + std::stol(time.substr(0, 2)) * 60 + std::stol(time.substr(2));
+}
+
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -112,6 +124,7 @@ class Checker {
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].find_first_of("\r\n") != std::string::npos) fail(i + 1, "a bare CR or LF inside the line");
+      if (lines[i].find('\0') != std::string::npos) fail(i + 1, "a zero byte inside the line");
     }
     return lines;
   }
@@ -133,6 +146,9 @@ class Checker {
       if (!allowed->second.contains(value)) fail(number, tag + " has no such value: " + value);
     }
     if (tag == "CLAIMED-SCORE") claimedScore(number, value);
+    if (tag == "ADDRESS") ++addressLines_;
+    if (tag == "ADDRESS" && value.size() > MaxAddressLength) fail(number, "ADDRESS line of " + std::to_string(value.size()));
+    if (tag == "EMAIL" && value.find('@') == std::string::npos) fail(number, "EMAIL without @: " + value);
   }
 
   void claimedScore(std::size_t number, const std::string& value) {
@@ -181,9 +197,15 @@ class Checker {
     if (!AllDigits(qso.sentNumber)) fail(number, "sent number " + qso.sentNumber);
     if (!AllDigits(qso.number)) fail(number, "received number " + qso.number);
     if (qso.sentLocation.empty() || qso.location.empty()) fail(number, "a location is missing");
-    const std::string when = qso.date + " " + qso.time;
-    if (when < lastWhen_) fail(number, "QSO at " + when + " before the one at " + lastWhen_);
-    lastWhen_ = when;
+    // Robots take the QSO lines in the order given; what they refuse is a QSO outside the
+    // contest, which for a party of a weekend means two QSOs more than three days apart.
+    if (ValidDate(qso.date) && ValidTime(qso.time)) {
+      const long minute = MinuteOfContest(qso.date, qso.time);
+      if (!result_.qsos.empty() && (minute < firstMinute_ - MaxSpan || minute > firstMinute_ + MaxSpan)) {
+        fail(number, "QSO at " + qso.date + " " + qso.time + " more than three days from the first");
+      }
+      if (result_.qsos.empty()) firstMinute_ = minute;
+    }
   }
 
   enum class Align { Left, Right };
@@ -202,11 +224,13 @@ class Checker {
     for (const char* tag : {"CALLSIGN", "CONTEST", "CATEGORY-OPERATOR", "CATEGORY-BAND", "CLAIMED-SCORE"}) {
       if (!result_.tags.contains(tag)) fail(0, std::string("no ") + tag);
     }
-    const std::string call = tagValue("CALLSIGN"), location = tagValue("LOCATION");
+    const std::string call = tagValue("CALLSIGN");
+    if (!ValidCall(call)) fail(0, "CALLSIGN is no call: [" + call + "]");
+    // A mobile sends the county it is in, so the sent location may change from QSO to QSO.
     for (const CabrilloQso& qso : result_.qsos) {
       if (qso.sentCall != call) fail(0, "sent call " + qso.sentCall + " is not CALLSIGN " + call);
-      if (qso.sentLocation != location) fail(0, "sent location " + qso.sentLocation + " is not LOCATION " + location);
     }
+    if (addressLines_ > MaxAddressLines) fail(0, std::to_string(addressLines_) + " ADDRESS lines");
   }
 
   std::string tagValue(const std::string& tag) const {
@@ -218,8 +242,12 @@ class Checker {
     result_.errors.push_back("line " + std::to_string(line) + ": " + what);
   }
 
+  static constexpr long MaxSpan = 3 * 24 * 60;
+  static constexpr int MaxAddressLines = 6;
+  static constexpr std::size_t MaxAddressLength = 45;
+  int addressLines_ = 0;
   long expectedScore_;
-  std::string lastWhen_;
+  long firstMinute_ = 0;
   CabrilloCheck result_;
 };
 

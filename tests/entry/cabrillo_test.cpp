@@ -62,6 +62,29 @@ TEST(CabrilloLog, HeaderHoldsTheKnownTagsInOrder) {
   EXPECT_EQ(lines.size(), 10 + AllBandsLog().size() + 1);
 }
 
+TEST(CabrilloLog, TheEntrantsTagsFromKvlIniFollowTheScore) {
+  CabrilloSettings entrant;
+  entrant.categoryPower = "LOW";
+  entrant.categoryStation = "MOBILE";
+  entrant.operators = "N6ZZ K6AB";
+  entrant.name = "Pat Smith";
+  entrant.address = {"1 Main St", "Apt 2", "Springfield", "CA 95000"};
+  entrant.email = "n6zz@example.org";
+  entrant.soapbox = "Fun from the car";
+  const std::vector<std::string> lines = CabrilloLog(EntryStation(), AllBandsLog(), AllBandsScore, entrant);
+  const std::vector<std::string> header(lines.begin() + 8, lines.begin() + 20);
+  EXPECT_EQ(header, (std::vector<std::string>{
+                        "CATEGORY-BAND: ALL", "CATEGORY-POWER: LOW", "CATEGORY-STATION: MOBILE",
+                        "CLAIMED-SCORE: 279", "OPERATORS: N6ZZ K6AB", "NAME: Pat Smith", "ADDRESS: 1 Main St",
+                        "ADDRESS: Apt 2", "ADDRESS: Springfield", "ADDRESS: CA 95000", "EMAIL: n6zz@example.org",
+                        "SOAPBOX: Fun from the car"}));
+  // No CLUB was given, so there is no CLUB line.
+  const CabrilloCheck check = CheckCabrillo(CrLfText(lines), AllBandsScore);
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  EXPECT_FALSE(check.tags.contains("CLUB"));
+  EXPECT_EQ(lines[20].substr(0, 4), "QSO:");
+}
+
 TEST(CabrilloLog, FrequencyIsTheBandsLowerEdge) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"160", " 1800"}, {" 80", " 3500"}, {" 40", " 7000"}, {" 20", "14000"},
@@ -89,6 +112,18 @@ TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
        "QSO:   144 CW 2005-01-01 0005 W1AW/6        0042 CA    N6QQ/P        0007 MDC  "},
   };
   for (const Case& c : cases) EXPECT_EQ(CabrilloQsoLine(c.station, c.qso, c.date), c.line);
+}
+
+TEST(CabrilloLog, EachQsoIsSentFromItsOwnLocation) {
+  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
+                                 MakeQso(2, "CW", " 40", "K6YY", "AZ", "1610", "0002")};
+  qsos[1].SentLocation = "SCRUZ";
+  const CabrilloCheck check = CheckCabrillo(CrLfText(CabrilloLog(EntryStation("N6ZZ", "SCLA"), qsos, 12)), 12);
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  ASSERT_EQ(check.qsos.size(), 2u);
+  // The first was logged before the log kept the sent location: the setup's stands for it.
+  EXPECT_EQ(check.qsos[0].sentLocation, "SCLA");
+  EXPECT_EQ(check.qsos[1].sentLocation, "SCRUZ");
 }
 
 TEST(CabrilloLog, DatesFollowTheLogListingsDayChanges) {
@@ -149,6 +184,8 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  std::string sevenAddressLines;
+  for (int i = 0; i < 7; ++i) sevenAddressLines += "\r\nADDRESS: 1 Main St";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"start not first",
        replaced("START-OF-LOG: 3.0\r\nCREATED-BY: KVL 2.5", "CREATED-BY: KVL 2.5\r\nSTART-OF-LOG: 3.0")},
@@ -158,7 +195,13 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
       {"score differs", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 280")},
       {"score not whole", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 279.0")},
       {"column shifted", replaced("1602 N6ZZ ", "1602  N6ZZ")},
-      {"time order", replaced("2026-10-04 0010", "2026-10-03 0010")},
+      {"outside the contest", replaced("2026-10-04 0010", "2026-10-09 0010")},
+      {"empty call", replaced("CALLSIGN: N6ZZ", "CALLSIGN:")},
+      {"zero byte", replaced("LOCATION: SCLA", std::string("LOCATION: SCLA\0", 15))},
+      {"power value", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nCATEGORY-POWER: 100W")},
+      {"station value", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nCATEGORY-STATION: CAR")},
+      {"email", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nEMAIL: n6zz.example.org")},
+      {"seven address lines", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL" + sevenAddressLines)},
       {"call character", replaced("W7AB/M ", "W7AB-M ")},
       {"bare line feed", replaced("CONTEST: MAROVEL\r\n", "CONTEST: MAROVEL\n")},
       {"frequency", replaced("QSO:  7000 CW 2026-10-03 1602", "QSO:  7500 CW 2026-10-03 1602")},
@@ -253,8 +296,6 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
   const std::vector<Case> cases = {
       {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI", {"N6ZZ.CBR", "N6ZZ.ADI"}},
       {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
-      // Without a station call there is no export; the electronic files stand alone.
-      {"", "KVL.CBR,  KVL.ADI", {"KVL.CBR", "KVL.ADI"}},
   };
   for (const Case& c : cases) {
     ProgramFixture f;
@@ -264,10 +305,52 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
     for (const std::string& name : c.files) EXPECT_TRUE(std::filesystem::is_regular_file(f.file(name))) << name;
     // The call inside the file stays as the operator set it up.
     const std::vector<std::string> lines = FileLines(f.file(c.files[0]));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.call.empty() ? "CALLSIGN:" : "CALLSIGN: " + c.call),
-              lines.end())
-        << c.call;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "CALLSIGN: " + c.call), lines.end()) << c.call;
   }
+}
+
+TEST(CabrilloEntryRun, KvlInisCabrilloSectionReachesTheHeader) {
+  ProgramFixture f;
+  f.writeSetup("N6ZZ", "SCLA");
+  WriteFileBytes(f.file("KVL.INI"), "[cabrillo]\ncategory-power = qrp\nname = Pat Smith\naddress = 1 Main St\n");
+  RunEntryOverLog(f, AllBandsLog());
+  const CabrilloCheck check = CheckCabrillo(ReadFileBytes(f.file("N6ZZ.CBR")), AllBandsScore);
+  EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+  EXPECT_EQ(check.tags.at("CATEGORY-POWER"), "QRP");
+  EXPECT_EQ(check.tags.at("NAME"), "Pat Smith");
+  EXPECT_EQ(check.tags.at("ADDRESS"), "1 Main St");
+}
+
+TEST(CabrilloEntryRun, WithoutAStationCallOnlyThePaperFilesAreWrittenAndTheRunSaysWhy) {
+  // KVL.SYS as a first start leaves it, zero bytes throughout, with only a call typed in.
+  const std::string neverFilledIn = "N6ZZ" + std::string(8, ' ') + std::string(500, '\0');
+  struct Case {
+    const char* name;
+    std::string setup;  // the bytes of KVL.SYS
+    std::vector<std::string> written, notWritten;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no call", std::string(512, '\0'), {"KVL.SUM", "KVL.DUP", "KVL.LOG"}, {"KVL.CBR", "KVL.ADI"},
+       "No station call: F3 Setup, then F7 for Cabrillo and ADIF"},
+      {"a setup never filled in", neverFilledIn, {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.CBR", "N6ZZ.ADI"}, {},
+       "Setup incomplete: check it with F3 before you send the log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteFileBytes(f.file("KVL.SYS"), c.setup);
+    const EntryRunScreen seen = RunEntryOverLog(f, AllBandsLog());
+    EXPECT_TRUE(seen.messageRow.starts_with(c.message)) << seen.messageRow;
+    for (const std::string& name : c.written) {
+      ASSERT_TRUE(std::filesystem::is_regular_file(f.file(name))) << name;
+      EXPECT_EQ(ReadFileBytes(f.file(name)).find('\0'), std::string::npos) << name << " holds a zero byte";
+    }
+    for (const std::string& name : c.notWritten) EXPECT_FALSE(std::filesystem::exists(f.file(name))) << name;
+  }
+  ProgramFixture full;
+  full.writeSetup("N6ZZ", "SCLA");
+  EXPECT_TRUE(RunEntryOverLog(full, AllBandsLog()).messageRow.starts_with("Finished generating your Contest Log Entry."));
 }
 
 TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndPutsNoneOfItsFilesInPlace) {

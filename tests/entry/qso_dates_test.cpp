@@ -87,5 +87,34 @@ TEST(QsoDateTracker, ACalendarDateGivesItsYearMonthAndDay) {
   EXPECT_FALSE(QsoDateTracker("10-03-26").next("1200").calendarDate);
 }
 
+TEST(EntryFileDate, TheStoredDateWinsAndQsosWithoutOneKeepTheDerivedDay) {
+  struct Case {
+    std::string gmt, storedDate, date;  // date as YYYY-MM-DD, or "none" for no calendar day
+  };
+  // Two QSOs logged before the log kept dates, then dated ones, one typed in late, then a
+  // damaged date: the derived day goes on counting under all of them.
+  const std::vector<Case> cases = {
+      {"2350", "", "2026-10-03"},         {"0010", "", "2026-10-04"},
+      {"0020", "20261004", "2026-10-04"}, {"2355", "20261003", "2026-10-03"},
+      {"0030", "20261004", "2026-10-04"}, {"0040", "20261399", "2026-10-05"},
+      {"0050", "2026100", "2026-10-05"},  {"0100", "2026-10-", "2026-10-05"},
+  };
+  QsoDateTracker derived("10/03/26");
+  for (const Case& c : cases) {
+    QsoRecord qso;
+    qso.setGmt(c.gmt);
+    qso.QsoDate = c.storedDate;
+    const QsoDate date = EntryFileDate(derived, qso);
+    EXPECT_TRUE(date.calendarDate) << c.gmt;
+    EXPECT_EQ(YearMonthDay(date, "-"), c.date) << c.gmt << " [" << c.storedDate << "]";
+  }
+  // A stored date stands even where the contest date is none the calendar knows.
+  QsoDateTracker neverSetUp(std::string(8, '\0'));
+  QsoRecord dated;
+  dated.setGmt("1200");
+  dated.QsoDate = "20261003";
+  EXPECT_EQ(YearMonthDay(EntryFileDate(neverSetUp, dated), ""), "20261003");
+}
+
 }  // namespace
 }  // namespace kvl::test

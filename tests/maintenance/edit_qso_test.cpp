@@ -114,9 +114,13 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
       {"a time of three digits is asked again; 0000 is a time", "NV", {"3\r", "123\r", "0000\r"}, &QsoRecord::Gmt,
        "0000"},
       {"a time with no number is asked again", "NV", {"3\r", "abcd\r", "2359\r"}, &QsoRecord::Gmt, "2359"},
+      {"a time is four digits of a time of day", "NV", {"3\r", "12AB\r", "2360\r", "2400\r", " 123\r", "0959\r"},
+       &QsoRecord::Gmt, "0959"},
       {"an empty call is accepted", "NV", {"4\r", "\r"}, &QsoRecord::Callsign, "            "},
       {"a call in upper case", "NV", {"4\r", "w6xyz/7\r"}, &QsoRecord::Callsign, "W6XYZ/7     "},
       {"number 0 is asked again, then zeros in front", "NV", {"5\r", "0\r", "7\r"}, &QsoRecord::Number, "0007"},
+      {"a number is digits only", "NV", {"5\r", "005x\r", "12AB\r", "-5\r", " 12\r", "12\r"}, &QsoRecord::Number,
+       "0012"},
       {"out of state only counties: CA and DX are asked again", "NV", {"6\r", "ca\r", "dx\r", "scla\r"},
        &QsoRecord::Multiplier, "SCLA "},
       {"in state NT is not turned into YT, DX is accepted", "CA", {"6\r", "nt\r", "dx\r"}, &QsoRecord::Multiplier,
@@ -137,6 +141,35 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored).*c.column, c.stored);
     EXPECT_EQ(stored->NewMult, " ") << "Edit never changes the new-multiplier mark";
+  }
+}
+
+TEST(EditQso, ACorrectedTimeKeepsTheQsosDayUnlessItCrossesMidnight) {
+  struct Case {
+    std::string time, date, typed, stored;
+  };
+  const std::vector<Case> cases = {
+      {"1602", "20261003", "1620", "20261003"},
+      {"2355", "20261031", "0003", "20261101"},
+      {"0005", "20261004", "2358", "20261003"},
+      // Items other than the time leave the day alone, and a QSO stored without one gets none.
+      {"1602", "", "0003", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time + " to " + c.typed);
+    ProgramFixture fresh;
+    QsoRecord qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
+    qso.QsoDate = c.date;
+    qso.SentLocation = "NV";
+    std::unique_ptr<Program> program = StartEdit(fresh, {qso});
+    fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r").type("4\r").type("w6abd\r");
+    fresh.keyboard.press(Esc).press(Esc);
+    EXPECT_EQ(EditQso(*program), NextStep::MainScreenEntry);
+    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Gmt, c.typed);
+    EXPECT_EQ(stored->QsoDate, c.stored);
+    EXPECT_EQ(stored->SentLocation, "NV");
   }
 }
 

@@ -53,7 +53,7 @@ TEST(MainMenu, KeysWithoutACommandOnlyTouchTheMessageLine) {
     Key key;
   };
   const std::vector<Case> cases = {
-      {"Enter", Keys::Enter}, {"F4", Keys::Function(4)}, {"F8", Keys::Function(8)}, {"Up", Keys::Up},
+      {"Enter", Keys::Enter}, {"F8", Keys::Function(8)}, {"Up", Keys::Up},
       {"PgDn", Keys::PgDn},   {"Tab", Keys::Tab},        {"F12", Keys::Function(12)},
   };
   for (const Case& c : cases) {

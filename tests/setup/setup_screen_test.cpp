@@ -144,6 +144,11 @@ TEST(SetupScreen, EachItemTakesWhatItsCheckAllowsAndAsksAgainOtherwise) {
   const std::vector<ItemCase> cases = {
       {"call upper-cased, also the file stem", {Answer("1"), Answer("n0call/m"), Esc},
        SetupItem::StationCall, "N0CALL/M|N0CALL/M", {{5, 47, "N0CALL/M    "}}},
+      // The next start would cut the call at the blank.
+      {"a call with a blank refused with a message", {Answer("1"), Answer("w6 abc"), Keys::Enter, Answer("w6abc"), Esc},
+       SetupItem::StationCall, "W6ABC|W6ABC", {{5, 47, "W6ABC       "}}, "A call sign cannot contain blanks", 1},
+      {"a call with a leading blank refused", {Answer("1"), Answer(" w6abc"), Keys::Enter, Esc, Esc},
+       SetupItem::StationCall, "K6XX|K6XX", {{5, 47, "K6XX        "}}, "A call sign cannot contain blanks", 1},
       {"ca stored as CA with (CA)", {Answer("2"), Answer("ca"), Esc}, SetupItem::Location, "CA",
        {{6, 47, "CA   "}, {6, 53, "(CA)"}}, "", 0, Leaving::Restart},
       {"a county shows (CA)", {Answer("2"), Answer("sf"), Esc}, SetupItem::Location, "SF",

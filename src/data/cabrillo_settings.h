@@ -1,0 +1,26 @@
+// KVL.INI's [cabrillo] section: the Cabrillo header tags about the entrant that the setup
+// screen does not ask for, each judged as a log robot would before it reaches the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl {
+
+struct CabrilloSettings {
+  static constexpr std::size_t MaxAddressLines = 4;
+
+  std::string categoryPower;    // HIGH, LOW or QRP; empty when not given
+  std::string categoryStation;  // a Cabrillo 3.0 CATEGORY-STATION value; empty when not given
+  std::string operators, name;
+  std::vector<std::string> address;  // one ADDRESS line each, in the order given
+  std::string email, club, soapbox;
+};
+
+// Takes one key = value of the section into `settings`; the reason it cannot, when it cannot
+// ("unknown key", a category the format does not know, a fifth address line, a key given twice).
+std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::string_view key, std::string_view value);
+
+}  // namespace kvl
