@@ -9,6 +9,7 @@
 
 #include "console/qso_times.h"
 #include "platform/clock.h"
+#include "platform/hamlib_rig.h"
 
 namespace kvl {
 
@@ -18,6 +19,7 @@ struct PanelState {
   int gmtOffset = 0;
   const QsoTimes& times;
   std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
+  std::optional<RigReading> radio;        // nothing without a [rig] section
 };
 
 struct PanelLine {
@@ -37,8 +39,12 @@ std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
 // What the keyer sends; no line while it sends nothing.
 std::vector<PanelLine> CwSection(const PanelState& state, int width);
 
-// Later sections (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 4> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection};
+// The radio's frequency and mode and what the log makes of them, or why it is not read.
+std::vector<PanelLine> RadioSection(const PanelState& state, int width);
+
+// Later sections (partial calls, the shared log) take their place in this list.
+inline constexpr std::array<PanelSection, 5> PanelSections = {ClockSection, RateSection, HourBarsSection,
+                                                              RadioSection, CwSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

@@ -56,6 +56,7 @@ StoreOutcome StoreQso(Program& p) {
   const int n = e.multiplierNumber;
   const bool newMultiplier = n > 0 && t.MultWorked[n] == 0;
   FillRecord(p.record, e, newMultiplier);
+  p.record.Freq = p.radio.freqColumnFor(e.band);
   if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
 

@@ -3,6 +3,7 @@
 // columns the side panel has no cells and nothing shows.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "console/panel_sections.h"
@@ -12,6 +13,7 @@
 #include "data/setup_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
 #include "platform/side_panel.h"
 
 namespace kvl {
@@ -26,6 +28,8 @@ class StatusPanel {
 
   // A QSO just stored, with its Gmt.
   void noteQso(std::string_view gmt);
+  // What the radio said last, shown from now on.
+  void showRadio(const RigReading& reading);
   // The times of the log's latest QSOs, read once as the log is opened.
   void loadTimes(LogStore& log);
 
@@ -37,6 +41,7 @@ class StatusPanel {
   const StationSettings& settings_;
   const CwKeyer& keyer_;
   QsoTimes times_;
+  std::optional<RigReading> radio_;
   EventLoop::Watch tick_;
 };
 

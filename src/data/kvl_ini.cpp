@@ -11,6 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr std::string_view BackupSection = "backup";
+constexpr std::string_view RigSectionName = "rig";
 
 class KvlIniReader {
  public:
@@ -27,6 +28,7 @@ class KvlIniReader {
                                   ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
     }
     readBackup();
+    readRig();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -47,6 +49,16 @@ class KvlIniReader {
       }
     }
     if (sound && directory) result_.backup = BackupSettings{*directory};
+  }
+
+  void readRig() {
+    std::vector<IniEntry> entries;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section == RigSectionName) entries.push_back(entry);
+    }
+    RigSection judged = JudgeRigSection(entries);
+    for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!syntaxErrorIn(RigSectionName)) result_.rig = std::move(judged.settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {
