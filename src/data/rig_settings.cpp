@@ -18,8 +18,8 @@ class RigSectionJudge {
   RigSection judge(const std::vector<IniEntry>& entries) {
     for (const IniEntry& entry : entries) take(entry);
     if (!entries.empty() && sound_) {
-      if (!model_) complain(entries.back(), "no model given");
-      if (!device_) complain(entries.back(), "no device given");
+      if (!model_) missing(entries.back(), "model");
+      if (!device_) missing(entries.back(), "device");
     }
     if (sound_ && model_ && device_) {
       result_.settings = RigSettings{RigPort{*model_, device_->value, speed_.value_or(0)}, device_->line};
@@ -45,6 +45,12 @@ class RigSectionJudge {
     std::optional<int> value = PositiveNumber(entry.value);
     if (!value) complain(entry, entry.value.empty() ? std::string("no value given") : entry.value + " is " + reason);
     return value;
+  }
+
+  // Named at the section's last line, where the operator would add it.
+  void missing(IniEntry last, const char* key) {
+    last.key = key;
+    complain(last, "not given");
   }
 
   void complain(const IniEntry& entry, std::string reason) {
