@@ -50,6 +50,7 @@ class SilentListener {
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;
   std::string address() const;
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
