@@ -97,6 +97,8 @@ Connection Connect(const RigPort& port) {
     return {nullptr, "hamlib refuses the speed " + std::to_string(port.speed)};
   }
   if (const int opened = rig_open(rig.get()); opened != RIG_OK) return {nullptr, HamlibProblem(opened)};
+  // hamlib answers from its cache for half a second by default: a move would show that late.
+  rig_set_cache_timeout_ms(rig.get(), HAMLIB_CACHE_ALL, 0);
   return {std::move(rig), ""};
 }
 
