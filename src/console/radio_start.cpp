@@ -1,5 +1,5 @@
-// The CW port's device is compared as a file, so that another name for it (a link under
-// /dev/serial) is refused too.
+// The CW port's device is compared with every link resolved, so that another name for it (a
+// link under /dev/serial) is refused too.
 #include "console/radio_start.h"
 
 #include <filesystem>
@@ -16,7 +16,8 @@ bool IsCwPort(const Program& p, const std::string& device) {
   if (p.settings.cwPort < 1 || p.settings.cwPort > 4) return false;
   const std::string cwDevice = CwPortDevice(p.settings.cwPort);
   std::error_code error;
-  return device == cwDevice || std::filesystem::equivalent(device, cwDevice, error);
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(device, error);
+  return device == cwDevice || (!error && resolved == std::filesystem::weakly_canonical(cwDevice, error));
 }
 
 }  // namespace
