@@ -138,6 +138,12 @@ void RunPoller(const Shared& shared, const RigPort& port) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// hamlib 4.5 keeps some 750 bytes of every rig_open after the first and never frees them; a
+// sanitizer build would report that leak of the library's as the program's at every reconnect.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhamlib.so\n"; }
+#endif
+
 HamlibRig::HamlibRig(const RigPort& port, EventLoop& loop, std::function<void()> changed)
     : shared_(std::make_shared<RigPollerState>()) {
   // hamlib writes its traces to standard error, which is the operator's terminal.
