@@ -3,6 +3,8 @@
 // the radio's frequency, and goes on typing when the radio is gone or never answers.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,6 +235,53 @@ TEST(RigEndToEnd, KeysEchoWhileTheRadioNeverAnswers) {
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
   EXPECT_TRUE(session.waitForEnd()) << session.capture();
+}
+
+// A loopback listener whose queue one connection of its own fills: any further connect waits
+// for minutes, as one to a radio's address that drops every packet does.
+class FullListener {
+ public:
+  FullListener() {
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address_), &length_) != 0 || ::listen(listener_, 0) != 0 ||
+        ::connect(filler_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
+      throw std::runtime_error("no loopback listener");
+    }
+  }
+  ~FullListener() {
+    ::close(filler_);
+    ::close(listener_);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(ntohs(address_.sin_port)); }
+
+ private:
+  int listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  int filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address_{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
+  socklen_t length_ = sizeof address_;
+};
+
+TEST(RigEndToEnd, AConnectThatNeverEndsHoldsUpNeitherTheKeysNorTheExit) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::optional<std::string> binary = BuiltKvl();
+  if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  FullListener radio;
+  TempDir dir;
+  WriteStation(dir.path(), CwStation());
+  WriteRig(dir.path(), radio.address());
+  // The shell stays to tell how kvl ended: an exit beside a thread still in hamlib is clean.
+  TmuxSession session(KvlLine(*binary, dir.path()) + "; echo kvl ended with $?; sleep 60", dir.path(), PaneCols, 25);
+  ASSERT_TRUE(session.waitFor("Radio connecting")) << session.capture();
+  session.sendKeys({"F1"});
+  Type(session, {"c", "20"});
+  session.sendText("W6ABC");
+  ASSERT_TRUE(RowShows(session, 16, "CW    20     1  W6ABC")) << session.capture();
+  EXPECT_TRUE(session.waitFor("Radio connecting")) << "the radio's thread is still in its connect";
+
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  session.sendKeys({"Escape"});
+  EXPECT_TRUE(session.waitFor("kvl ended with 0")) << "kvl waits for the radio's thread\n" << session.capture();
 }
 
 }  // namespace
