@@ -100,6 +100,15 @@ TEST(RigEndToEnd, TheEntryLineFollowsTheRadioUntilACallIsTyped) {
   Type(session, {"ki6def", "101", "sdgo"});
   ASSERT_TRUE(RowShows(session, 17, "PH     6     4  KI6DEF")) << session.capture();
 
+  // A mode the log has none for gives no default: the band follows, the mode field asks.
+  ASSERT_TRUE(rigctld.tune(14080000, "PKTUSB"));
+  ASSERT_TRUE(PanelShows(session, "PKTUSB: no log mode")) << session.capture();
+  ASSERT_TRUE(RowShows(session, 16, "PH    20     5")) << session.capture();
+  session.sendKeys({"Home", "Enter"});
+  ASSERT_TRUE(RowShows(session, 16, "\u2551 __   ")) << session.capture();
+  Type(session, {"c"});
+  ASSERT_TRUE(RowShows(session, 16, "CW   ___")) << session.capture();
+
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
