@@ -1,6 +1,7 @@
 // The built kvl on a pseudo-terminal with hamlib's dummy radio behind a real rigctld, polled as
 // in a contest: (a) a move of the radio from CW to USB and back until the entry line shows the
-// new mode (target: median and worst under 300 ms; the time includes rigctl's own start), and
+// new mode (target: median and worst under 300 ms; the time includes rigctl's own run, timed
+// alone beside it), and
 // (b) a key's echo in the call field while the radio is polled, beside the idle figure of
 // kvl_bench_terminal_latency. KVL_BINARY names the kvl to run.
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 const std::string Backspace = "\x7f";
 
 struct Figures {
-  double moveMedianMs = 0, moveWorstMs = 0, echoMedianMs = 0, echoP99Ms = 0;
+  double moveMedianMs = 0, moveWorstMs = 0, rigctlMedianMs = 0, echoMedianMs = 0, echoP99Ms = 0;
 };
 
 double Percentile(std::vector<double> samples, std::size_t percent) {
@@ -53,6 +54,23 @@ void RadioMoveToEntryLine(benchmark::State& state, EntryLineSession& line, Rigct
   state.counters["median_ms"] = figures.moveMedianMs;
   state.counters["worst_ms"] = figures.moveWorstMs;
   state.SetLabel("target: median and worst under 300 ms");
+}
+
+// rigctl's own share of a move: starting, connecting, setting and ending, with no kvl waiting.
+void RigctlAlone(benchmark::State& state, RigctldProcess& rigctld, Figures& figures) {
+  std::vector<double> samples;
+  bool phone = false;
+  for (auto _ : state) {
+    phone = !phone;
+    const Clock::time_point start = Clock::now();
+    if (!rigctld.tune(phone ? 14250000 : 14020000, phone ? "USB" : "CW")) FailBenchmark("rigctl failed");
+    const std::chrono::duration<double> took = Clock::now() - start;
+    state.SetIterationTime(took.count());
+    samples.push_back(took.count() * 1e3);
+  }
+  figures.rigctlMedianMs = Percentile(samples, 50);
+  state.counters["median_ms"] = figures.rigctlMedianMs;
+  state.SetLabel("yardstick: the move itself");
 }
 
 void KeyEchoRadioPolled(benchmark::State& state, EntryLineSession& line, Figures& figures) {
@@ -87,6 +105,11 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Iterations(40)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Rig/rigctl_move_alone",
+                               [&](benchmark::State& state) { RigctlAlone(state, rigctld, figures); })
+      ->UseManualTime()
+      ->Iterations(40)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Rig/key_echo_radio_polled",
                                [&](benchmark::State& state) { KeyEchoRadioPolled(state, line, figures); })
       ->UseManualTime()
@@ -94,8 +117,9 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("Radio move to the entry line: median %.1f ms, worst %.1f ms (target: both under 300 ms)\n",
-              figures.moveMedianMs, figures.moveWorstMs);
+  std::printf("Radio move to the entry line: median %.1f ms, worst %.1f ms (target: both under 300 ms); rigctl's "
+              "own share: median %.1f ms\n",
+              figures.moveMedianMs, figures.moveWorstMs, figures.rigctlMedianMs);
   std::printf("Key echo with the radio polled: median %.3f ms, p99 %.3f ms\n", figures.echoMedianMs, figures.echoP99Ms);
   return 0;
 }
