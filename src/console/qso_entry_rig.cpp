@@ -17,7 +17,7 @@ class RadioNewsKeyboard : public Keyboard {
   Key read() override {
     for (;;) {
       if (std::optional<Key> key = keys_.poll()) return *key;
-      if (field_.text.empty() && radio_.movedSinceFollowed()) return Keys::News;
+      if (field_.text.empty() && radio_.movesSinceFollowed().any) return Keys::News;
       loop_.runOnce();
     }
   }
@@ -32,9 +32,7 @@ class RadioNewsKeyboard : public Keyboard {
 };
 
 // True when the line changed.
-bool TakeRadioModeAndBand(Program& p) {
-  const std::optional<std::string> mode = p.radio.logMode();
-  const std::optional<std::string> band = p.radio.band();
+bool TakeModeAndBand(Program& p, const std::optional<std::string>& mode, const std::optional<std::string>& band) {
   p.radio.followed();
   const bool changed = (mode && *mode != p.entry.mode) || (band && *band != p.entry.band);
   if (mode) SetEntryMode(p, *mode);
@@ -57,11 +55,12 @@ std::string BandDefault(const Program& p) {
 void KeepModeAndBand(Program& p) { p.radio.followed(); }
 
 void FollowRadioForNextQso(Program& p) {
-  if (p.radio.connected()) TakeRadioModeAndBand(p);
+  if (p.radio.connected()) TakeModeAndBand(p, p.radio.logMode(), p.radio.band());
 }
 
 void FollowRadioOnLine(Program& p) {
-  if (!TakeRadioModeAndBand(p)) return;
+  const RadioLink::Moves moves = p.radio.movesSinceFollowed();
+  if (!TakeModeAndBand(p, moves.mode, moves.band)) return;
   PrintEntryValue(p, ModeColumn.col, p.entry.mode);
   PrintEntryValue(p, BandColumn.col, p.entry.band);
   ShowEntryKeyBar(p, p.entry.cwActive);

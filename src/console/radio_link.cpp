@@ -38,10 +38,24 @@ std::string RadioLink::freqColumnFor(std::string_view band) const {
   return now.connected ? FreqColumnFor(now.frequencyHz, band) : "";
 }
 
+RadioLink::Moves RadioLink::movesSinceFollowed() const {
+  Moves moves;
+  const std::optional<std::string> mode = logMode(), radioBand = band();
+  if (mode != followedMode_) moves = {true, mode, std::nullopt};
+  if (radioBand != followedBand_) {
+    moves.any = true;
+    moves.band = radioBand;
+  }
+  return moves;
+}
+
+void RadioLink::followed() {
+  followedMode_ = logMode();
+  followedBand_ = band();
+}
+
 void RadioLink::take(const RigReading& reading) {
-  const bool moved = LogModeOf(reading) != logMode() || BandOf(reading) != band();
   reading_ = reading;
-  if (moved) ++moves_;
   tellWhetherReachable(reading);
   panel_.showRadio(reading_);
 }

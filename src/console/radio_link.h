@@ -2,7 +2,6 @@
 // as mode and band, one notice when it cannot be reached, and the panel's view of it.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +30,15 @@ class RadioLink {
   // The Freq column of a QSO stored now on `band`, from the freshest reading there is.
   std::string freqColumnFor(std::string_view band) const;
 
-  // The entry line follows a move of the radio once: true from a change of the log mode or
-  // band it gives until followed() is called.
-  bool movedSinceFollowed() const { return moves_ != followedMoves_; }
-  void followed() { followedMoves_ = moves_; }
+  // What moved since the entry line last followed the radio: the log mode and the band, each
+  // given only where it changed (and the radio gives one), so that a mode the operator typed
+  // stays when only the band moves.
+  struct Moves {
+    bool any = false;
+    std::optional<std::string> mode, band;
+  };
+  Moves movesSinceFollowed() const;
+  void followed();
 
  private:
   void take(const RigReading& reading);
@@ -46,8 +50,7 @@ class RadioLink {
   std::unique_ptr<HamlibRig> rig_;
   RigReading reading_;
   bool toldUnreachable_ = false;
-  std::uint64_t moves_ = 0;
-  std::uint64_t followedMoves_ = 0;
+  std::optional<std::string> followedMode_, followedBand_;
 };
 
 }  // namespace kvl

@@ -109,6 +109,18 @@ TEST(RigEndToEnd, TheEntryLineFollowsTheRadioUntilACallIsTyped) {
   Type(session, {"c"});
   ASSERT_TRUE(RowShows(session, 16, "CW   ___")) << session.capture();
 
+  // A typed mode stays while only the radio's band moves; a move of its mode is followed.
+  ASSERT_TRUE(rigctld.tune(14250000, "USB"));
+  ASSERT_TRUE(PanelShows(session, "USB = PH 20")) << session.capture();
+  Type(session, {""});
+  ASSERT_TRUE(RowShows(session, 16, "CW    20     5")) << session.capture();
+  ASSERT_TRUE(rigctld.tune(7250000, "LSB"));
+  ASSERT_TRUE(RowShows(session, 16, "CW    40     5")) << session.capture();
+  ASSERT_TRUE(rigctld.tune(7030000, "CW"));
+  ASSERT_TRUE(PanelShows(session, "CW = CW 40")) << session.capture();
+  ASSERT_TRUE(rigctld.tune(7250000, "USB"));
+  ASSERT_TRUE(RowShows(session, 16, "PH    40     5")) << session.capture();
+
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
