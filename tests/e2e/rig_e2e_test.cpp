@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,8 +22,6 @@
 
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
-#include "entry/cabrillo_log.h"
-#include "entry/cabrillo_fixture_log.h"
 #include "support/rigctld_process.h"
 #include "support/temp_dir.h"
 
@@ -123,6 +123,14 @@ TEST(RigEndToEnd, TheEntryLineFollowsTheRadioUntilACallIsTyped) {
 
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next key is not Alt with a key
+  session.sendKeys({"F7"});
+  ASSERT_TRUE(session.waitFor("Print Contest Log Entry? Y-N:")) << session.capture();
+  session.sendText("y");
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitFor("Finished generating your Contest Log Entry.")) << session.capture();
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
 
@@ -131,10 +139,13 @@ TEST(RigEndToEnd, TheEntryLineFollowsTheRadioUntilACallIsTyped) {
   const std::vector<std::string> freqs = {qsos[0].Freq, qsos[1].Freq, qsos[2].Freq, qsos[3].Freq};
   EXPECT_EQ(freqs, (std::vector<std::string>{"14250000", "", "", "50125000"}))
       << "only a frequency inside the QSO's band is kept";
-  const QsoDate day = CalendarDay(2026, 10, 3);
-  EXPECT_EQ(CabrilloQsoLine(CwStation(), qsos[0], day).substr(0, 14), "QSO: 14250 PH ");
-  EXPECT_EQ(CabrilloQsoLine(CwStation(), qsos[1], day).substr(0, 14), "QSO: 14000 PH ");
-  EXPECT_EQ(CabrilloQsoLine(CwStation(), qsos[3], day).substr(0, 14), "QSO:    50 PH ");
+  std::vector<std::string> frequencyColumns;
+  std::istringstream cabrillo(ReadFileBytes(dir / "N7XX.CBR"));
+  for (std::string line; std::getline(cabrillo, line);) {
+    if (line.rfind("QSO: ", 0) == 0) frequencyColumns.push_back(line.substr(0, 14));
+  }
+  EXPECT_EQ(frequencyColumns,
+            (std::vector<std::string>{"QSO: 14250 PH ", "QSO: 14000 PH ", "QSO: 28000 CW ", "QSO:    50 PH "}));
 }
 
 int Occurrences(const std::string& text, const std::string& word) {
