@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -60,19 +59,7 @@ bool OnPath(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-std::string RigctlOutput(int port, const std::string& command) {
-  const std::string line = "rigctl -m 2 -r 127.0.0.1:" + std::to_string(port) + " " + command + " 2>/dev/null";
-  std::string output;
-  if (FILE* pipe = popen(line.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    pclose(pipe);
-  }
-  return output;
-}
-
-}  // namespace
-
+// A loopback port that nothing listens on now.
 int FreeLoopbackPort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = Loopback(0);
@@ -85,6 +72,8 @@ int FreeLoopbackPort() {
   close(fd);
   return ntohs(address.sin_port);
 }
+
+}  // namespace
 
 bool RigctldProcess::Available() { return OnPath("rigctld") && OnPath("rigctl"); }
 
@@ -128,15 +117,6 @@ bool RigctldProcess::tune(std::int64_t hz, const std::string& mode) {
   const std::string port = "127.0.0.1:" + std::to_string(port_);
   const pid_t frequency = Spawn({"rigctl", "-m", "2", "-r", port, "F", std::to_string(hz), "M", mode, "0"}, true);
   return frequency > 0 && WaitFor(frequency) == 0;
-}
-
-std::int64_t RigctldProcess::frequency() const {
-  const std::string output = RigctlOutput(port_, "f");
-  try {
-    return output.empty() ? -1 : std::stoll(output);
-  } catch (const std::exception&) {
-    return -1;
-  }
 }
 
 SilentListener::SilentListener() {

@@ -20,15 +20,11 @@ class RigctldProcess {
   RigctldProcess(const RigctldProcess&) = delete;
   RigctldProcess& operator=(const RigctldProcess&) = delete;
 
-  int port() const { return port_; }
   // "127.0.0.1:port", as KVL.INI's [rig] device names it.
   std::string address() const;
-  bool running() const { return pid_ > 0; }
 
   // The dummy radio's frequency and mode; true when rigctl said it was done.
   bool tune(std::int64_t hz, const std::string& mode);
-  // The frequency rigctld reports now, in Hz; -1 when it does not answer.
-  std::int64_t frequency() const;
 
   void stop();
   // Starts it again on the same port, as an operator restarts it.
@@ -56,8 +52,5 @@ class SilentListener {
   int fd_ = -1;
   int port_ = 0;
 };
-
-// A loopback port that nothing listens on now.
-int FreeLoopbackPort();
 
 }  // namespace kvl::test
