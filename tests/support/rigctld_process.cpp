@@ -88,6 +88,10 @@ void RigctldProcess::start() {
   if (pid_ < 0) throw std::runtime_error("rigctld does not start");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!accepting()) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("rigctld ended at once (its port taken meanwhile?)");
+    }
     if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("rigctld takes no connection");
     std::this_thread::sleep_for(20ms);
   }
