@@ -5,6 +5,7 @@
 
 #include "data/log_store.h"
 #include "support/sample_log.h"
+#include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
@@ -14,8 +15,9 @@ constexpr std::size_t ShownTail = 2000;
 
 }  // namespace
 
-EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSetup& setup) {
+EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSetup& setup, const std::string& kvlIni) {
   files_.writeSetup("N7XX", "NV", setup.cwSpeed, setup.cwPort);
+  if (!kvlIni.empty()) WriteFileBytes(files_.file("KVL.INI"), kvlIni);
   {
     LogStore store;
     if (!store.create(files_.file("KVL.MDB")).ok() || !FillSampleLog(store, FullLogSize - setup.qsosToEnter, 1).ok()) {

@@ -27,7 +27,8 @@ class EntryLineSession {
 
   // Ends the benchmark with a message (and the terminal's last bytes) when kvl does not
   // come up as it should.
-  EntryLineSession(const std::string& binary, const EntryLineSetup& setup);
+  // `kvlIni` is KVL.INI's text; none is written when it is empty.
+  EntryLineSession(const std::string& binary, const EntryLineSetup& setup, const std::string& kvlIni = "");
 
   // Reads on until the terminal has been quiet for Quiet.
   void settle();

@@ -3,6 +3,7 @@
 
 #include "console/field_input.h"
 #include "console/open_log.h"
+#include "console/radio_start.h"
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
@@ -28,6 +29,7 @@ void StartUp(Program& p) {
   Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
   p.settings = DeriveSettings(p.setupFile.readRecord());
   p.multipliers = DetermineHomeLocation(p.settings.location);
+  StartRadio(p);
   // A lock that cannot be taken for another reason is told by the open step, with the file.
   (void)ClaimLog(p);
   LiftKeyLineOfTheCwPort(p);

@@ -111,6 +111,7 @@ std::optional<KeyCode> FunctionKey(unsigned char code) {
 // One key of the editing loop; gives the KeyCode when the key ends the input.
 std::optional<KeyCode> EditWithKey(Screen& screen, FieldCall& f, const Key& key) {
   if (key.empty()) return std::nullopt;
+  if (key == Keys::News) return KeyCode::News;
   if (key.size() >= 2) {
     if (key[0] == '\0') {
       if (std::optional<KeyCode> code = ScanCodeKey(static_cast<unsigned char>(key[1]))) return code;

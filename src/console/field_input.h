@@ -18,6 +18,7 @@ enum class KeyCode : std::int16_t {
   Up = 11, Left = 12, Right = 13, Down = 14, Esc = 15,
   Ins = 17, Del = 18, Home = 19, End = 20, PgUp = 21, PgDn = 22,
   F11 = 30, F12 = 31,
+  News = 40,  // Keys::News: the field ends so that its screen can take the news in
 };
 
 // The function key number 1..12 of a KeyCode, 0 for any other key.

@@ -10,17 +10,20 @@
 #include "console/panel_mobile.h"
 #include "console/qso_times.h"
 #include "platform/clock.h"
+#include "platform/hamlib_rig.h"
 
 namespace kvl {
 
 // What the panel shows, gathered from the program for one drawing.
 struct PanelState {
-  LocalTime now;
+  // Every member but the times has a default, so a section's test names only what it reads.
+  LocalTime now = {};
   int gmtOffset = 0;
   const QsoTimes& times;
-  std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
-  std::string stationLocation;            // the setup's, which F4 changes for an in-state station
-  std::optional<MobileNote> mobile = std::nullopt;  // the mobile being worked, when it matters
+  std::optional<std::string> cwGoingOut = std::nullopt;  // the text on the air, nothing while none is
+  std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
+  std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
+  std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
 };
 
 struct PanelLine {
@@ -46,9 +49,13 @@ std::vector<PanelLine> MobileSection(const PanelState& state, int width);
 // host state, whose location only the setup changes.
 std::vector<PanelLine> CountySection(const PanelState& state, int width);
 
-// Later sections (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 6> PanelSections = {ClockSection, CountySection, RateSection,
-                                                              HourBarsSection, CwSection, MobileSection};
+// The radio's frequency and mode and what the log makes of them, or why it is not read.
+std::vector<PanelLine> RadioSection(const PanelState& state, int width);
+
+// Later sections (partial calls, the shared log) take their place in this list.
+inline constexpr std::array<PanelSection, 7> PanelSections = {ClockSection,    CountySection, RateSection,
+                                                              HourBarsSection, RadioSection,  CwSection,
+                                                              MobileSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

@@ -16,7 +16,8 @@ Program::Program(const Platform& platform)
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.loop),
       keysWithCwStop(platform.keyboard, keyer),
-      panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer) {}
+      panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
+      radio(platform.loop, notices, panel) {}
 
 void Program::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));

@@ -12,6 +12,7 @@
 #include "console/log_session.h"
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
+#include "console/radio_link.h"
 #include "console/recent_qsos.h"
 #include "console/status_panel.h"
 #include "cw/cw_keyer.h"
@@ -106,6 +107,7 @@ class Program {
   KvlIni kvlIni;
   NoticeQueue notices;
   LogBackup backup;
+  RadioLink radio;  // started once KVL.SYS has named the CW port, which the radio may not use
 };
 
 }  // namespace kvl

@@ -11,6 +11,7 @@
 #include "console/qso_entry_cw.h"
 #include "console/qso_entry_line.h"
 #include "console/qso_entry_location.h"
+#include "console/qso_entry_rig.h"
 #include "console/qso_entry_store.h"
 #include "data/text.h"
 #include "rules/county_line.h"
@@ -29,7 +30,7 @@ constexpr int HighestSeq = 9999;
 enum class CheckFrom { Time, Call, Number, Location };
 
 // What the key that ended a field asks for, before each field decides what it means there.
-enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other };
+enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, News, Other };
 
 FieldKey Classify(KeyCode key, bool cwActive) {
   switch (key) {
@@ -45,6 +46,8 @@ FieldKey Classify(KeyCode key, bool cwActive) {
       return FieldKey::Home;
     case KeyCode::PgUp:
       return FieldKey::PgUp;
+    case KeyCode::News:
+      return FieldKey::News;
     case KeyCode::Ins:
       return cwActive ? FieldKey::FreeText : FieldKey::Other;
     default:
@@ -127,6 +130,16 @@ class QsoEntryLine {
   Typed read(EntryColumn column) {
     if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
     ReadEntryField(p_, column);
+    return typedInField();
+  }
+
+  Typed readCall() {
+    if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
+    ReadCallField(p_);
+    return typedInField();
+  }
+
+  Typed typedInField() const {
     const FieldKey key = Classify(p_.field.key, e_.cwActive);
     return Typed{key, p_.field.key, key == FieldKey::AcceptEmpty ? std::string() : p_.field.text};
   }
@@ -147,13 +160,13 @@ class QsoEntryLine {
   }
 
   Step acceptMode(const std::string& text) {
-    const std::optional<std::string> mode = NormaliseMode(text.empty() ? e_.previousMode : text);
-    e_.cwActive = mode == "CW" && p_.settings.cwSpeed > 0;
-    if (!mode) return Step::ModeField;
-    e_.mode = *mode;
+    const std::optional<std::string> mode = NormaliseMode(text.empty() ? ModeDefault(p_) : text);
+    if (!mode) {
+      e_.cwActive = false;
+      return Step::ModeField;
+    }
+    SetEntryMode(p_, *mode);
     PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    // Only the owner of the log keys the transmitter; another KVL would key it twice.
-    if (e_.cwActive) p_.keyer.keyingEnabled = OwnsLog(p_);
     return Step::BandField;
   }
 
@@ -177,7 +190,7 @@ class QsoEntryLine {
 
   Step acceptBand(std::string text) {
     if (text.empty()) {
-      text = e_.previousBand;
+      text = BandDefault(p_);
       PrintEntryValue(p_, BandColumn.col, text);
     }
     if (text.empty()) return Step::BandField;
@@ -185,6 +198,7 @@ class QsoEntryLine {
     if (band == 0) return Step::BandField;
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
     PrintEntryValue(p_, BandColumn.col, e_.band);
+    KeepModeAndBand(p_);
     return Step::NewQso;
   }
 
@@ -220,8 +234,11 @@ class QsoEntryLine {
   }
 
   Step callInput() {
-    const Typed typed = read(CallColumn);
+    const Typed typed = readCall();
     switch (typed.key) {
+      case FieldKey::News:
+        FollowRadioOnLine(p_);
+        return Step::CallInput;
       case FieldKey::Leave:
         return Step::Leave;
       case FieldKey::Left:
@@ -489,6 +506,7 @@ class QsoEntryLine {
     }
     NoteLoggedLocations(p_, call);
     if (!outcome.problem) ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
+    FollowRadioForNextQso(p_);
     return Step::NewQso;
   }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/open_log.h"
 #include "cw/function_key_messages.h"
 
 namespace kvl {
@@ -25,10 +26,19 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
   p.screen.printAt(EntryRow, col, text);
 }
 
-void ReadEntryField(Program& p, EntryColumn column) {
-  GetFieldAt(p.screen, p.keyboard, p.field,
+void ReadEntryField(Program& p, EntryColumn column) { ReadEntryField(p, column, p.keyboard); }
+
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys) {
+  GetFieldAt(p.screen, keys, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
               p.settings.logBackground, FieldCharacters::PrintableAscii});
+}
+
+void SetEntryMode(Program& p, const std::string& mode) {
+  p.entry.mode = mode;
+  p.entry.cwActive = mode == "CW" && p.settings.cwSpeed > 0;
+  // Only the owner of the log keys the transmitter; another KVL would key it twice.
+  if (p.entry.cwActive) p.keyer.keyingEnabled = OwnsLog(p);
 }
 
 void ShowEntryKeyBar(Program& p, bool cwLabels) {

@@ -1,6 +1,7 @@
 // The entry line's places on row 16 and the drawing, reading and row-24 messages its steps share.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/program.h"
@@ -23,6 +24,9 @@ void BlankEntryLine(Program& p, int col);
 void PrintEntryValue(Program& p, int col, std::string_view text);
 // One field of the line through GetField; the key and text come back in p.field.
 void ReadEntryField(Program& p, EntryColumn column);
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys);
+// The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
+void SetEntryMode(Program& p, const std::string& mode);
 // The CW message labels, or eight empty labels, with "ESC=Exit".
 void ShowEntryKeyBar(Program& p, bool cwLabels);
 void ClearMessageLine(Program& p);

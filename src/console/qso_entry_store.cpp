@@ -90,6 +90,7 @@ StoreOutcome StoreQso(Program& p) {
     const bool newMultiplier = n > 0 && p.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
     FillRecord(records[i], e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
     FillDateAndSentLocation(records[i], p);
+    records[i].Freq = p.radio.freqColumnFor(e.band);
   }
   if (Status inserted = p.log.insertAll(records); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));

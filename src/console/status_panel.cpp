@@ -43,6 +43,11 @@ void StatusPanel::noteQso(std::string_view gmt) {
   draw();
 }
 
+void StatusPanel::showRadio(const RigReading& reading) {
+  radio_ = reading;
+  draw();
+}
+
 void StatusPanel::loadTimes(LogStore& log) {
   // A log that cannot tell its times shows no rate; nothing else depends on them.
   times_.replace(log.latestTimes(static_cast<int>(QsoTimes::Kept)).value_or(std::vector<std::string>{}));
@@ -58,7 +63,7 @@ void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
   const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut(), settings_.location,
-                         mobile_};
+                         mobile_, radio_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

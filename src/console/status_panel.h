@@ -13,6 +13,7 @@
 #include "data/setup_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
 #include "platform/side_panel.h"
 
 namespace kvl {
@@ -27,6 +28,8 @@ class StatusPanel {
 
   // A QSO just stored, with its Gmt.
   void noteQso(std::string_view gmt);
+  // What the radio said last, shown from now on.
+  void showRadio(const RigReading& reading);
   // The times of the log's latest QSOs, read once as the log is opened.
   void loadTimes(LogStore& log);
   // The mobile the entry line works, or nothing to take its section away.
@@ -41,6 +44,7 @@ class StatusPanel {
   const CwKeyer& keyer_;
   QsoTimes times_;
   std::optional<MobileNote> mobile_;
+  std::optional<RigReading> radio_;
   EventLoop::Watch tick_;
 };
 

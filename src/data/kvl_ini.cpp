@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view BackupSection = "backup";
 constexpr std::string_view CabrilloSection = "cabrillo";
+constexpr std::string_view RigSectionName = "rig";
 
 class KvlIniReader {
  public:
@@ -29,6 +30,7 @@ class KvlIniReader {
     }
     readBackup();
     readCabrillo();
+    readRig();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -66,6 +68,16 @@ class KvlIniReader {
       }
     }
     if (sound && present) result_.cabrillo = std::move(settings);
+  }
+
+  void readRig() {
+    std::vector<IniEntry> entries;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section == RigSectionName) entries.push_back(entry);
+    }
+    RigSection judged = JudgeRigSection(entries);
+    for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!syntaxErrorIn(RigSectionName)) result_.rig = std::move(judged.settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {

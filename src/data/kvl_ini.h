@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/cabrillo_settings.h"
+#include "data/rig_settings.h"
 
 namespace kvl {
 
@@ -27,6 +28,7 @@ struct IniProblem {
 struct KvlIni {
   std::optional<BackupSettings> backup;
   std::optional<CabrilloSettings> cabrillo;
+  std::optional<RigSettings> rig;
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "data/text.h"
 #include "rules/county_names.h"
+#include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -91,6 +94,16 @@ AdifLocation AdifLocationOf(std::string_view location) {
   return {};
 }
 
+// The radio's frequency in MHz; no field for a QSO logged without one.
+std::string AdifFrequency(const QsoRecord& qso) {
+  const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
+  if (!hz) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(*hz / 1000000),
+                static_cast<long long>(*hz % 1000000));
+  return text;
+}
+
 void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
                     std::string_view location) {
   const AdifLocation where = AdifLocationOf(location);
@@ -119,6 +132,7 @@ std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, con
   record.reserve(192);
   Append(record, "CALL", TrimRight(qso.Callsign));
   Append(record, "BAND", AdifBand(qso.Band));
+  Append(record, "FREQ", AdifFrequency(qso));
   Append(record, "MODE", AdifMode(qso.Mode));
   Append(record, "QSO_DATE", CompactDate(date));
   Append(record, "TIME_ON", TrimRight(qso.Gmt));

@@ -2,9 +2,12 @@
 #include "entry/cabrillo_log.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "data/text.h"
+#include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -16,6 +19,8 @@ constexpr std::array<std::string_view, 8> BandFrequencies = {"1800",  "3500",  "
                                                              "21000", "28000", "50",   "144"};
 
 constexpr std::size_t FrequencyWidth = 5;
+// From 6 m up the log gives the band's designator, never a frequency.
+constexpr int FirstVhfBand = 7;
 constexpr std::size_t CallWidth = 13;
 constexpr std::size_t ExchangeNumberWidth = 4;
 constexpr std::size_t LocationWidth = 5;
@@ -117,8 +122,15 @@ std::string CabrilloFrequency(std::string_view band) {
   return RightJustify(frequency, FrequencyWidth);
 }
 
+std::string CabrilloQsoFrequency(const QsoRecord& qso) {
+  const int band = BandIndex(qso.Band);
+  const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
+  if (!hz || band >= FirstVhfBand) return CabrilloFrequency(qso.Band);
+  return RightJustify(std::to_string(*hz / 1000), FrequencyWidth);
+}
+
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
-  return "QSO: " + CabrilloFrequency(qso.Band) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
+  return "QSO: " + CabrilloQsoFrequency(qso) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
          ExchangeColumns(station.stationCall, qso.Seq, SentLocation(station, qso)) + " " +
          ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
 }

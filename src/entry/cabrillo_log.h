@@ -22,6 +22,9 @@ std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos);
 // The frequency column of a stored Band: the band's lower edge in kHz, "50" and "144" for the
 // VHF bands, right-aligned in 5.
 std::string CabrilloFrequency(std::string_view band);
+// The frequency column of a QSO: the radio's frequency in kHz where the log kept it and the
+// band is below 30 MHz, CabrilloFrequency of its band otherwise.
+std::string CabrilloQsoFrequency(const QsoRecord& qso);
 
 // One "QSO:" line (no line end) of a contact made on `date`, sent from the QSO's own location.
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);

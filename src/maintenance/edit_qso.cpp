@@ -165,6 +165,8 @@ class EditScreen {
   void storeItem(const std::string& value) {
     QsoRecord before = p_.record;
     StoreEditItem(p_.record, item_, value);
+    // The radio's frequency belongs to the band it was read on.
+    if (p_.record.Band != before.Band) p_.record.Freq.clear();
     if (Status stored = p_.log.update(p_.record); !stored) {
       p_.record = before;
       reportFailure("QSO not changed: ", stored);

@@ -31,6 +31,9 @@ inline const Key Del = Scan(83);
 // A key of the terminal that no PC key stands for: a 0 and a code no scan code has, so that
 // every field refuses it as it refuses any key it has no use for.
 inline const Key Unknown = Scan(0xFF);
+// No key at all: news from the background that the screen reading a field wants to hear
+// of at once. Only the program makes it; no terminal input becomes it.
+inline const Key News = Scan(0xFE);
 }  // namespace Keys
 
 class Keyboard {

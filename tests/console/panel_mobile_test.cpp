@@ -26,7 +26,7 @@ TEST(MobileSectionTest, ListsTheCountiesWrappedToThePanelAndNamesTheNewOnes) {
       {"no new county", MobileNote{"W6ABC", "160", "PH", {"LAX"}, {}}, 30, {{"W6ABC 160 PH", 7}, {"Worked in LAX", 15}}},
   };
   for (const Case& c : cases) {
-    const PanelState state{LocalTime{}, 0, times, std::nullopt, "", c.note};
+    const PanelState state{.now = LocalTime{}, .times = times, .mobile = c.note};
     EXPECT_EQ(MobileSection(state, c.width), c.lines) << c.name;
   }
 }

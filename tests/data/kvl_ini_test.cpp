@@ -92,5 +92,41 @@ TEST(KvlIni, AnOverlongLineIsNamedAndTheLinesAfterItKeepTheirNumbers) {
   EXPECT_FALSE(ini.backup);
 }
 
+struct RigCase {
+  const char* name;
+  const char* contents;
+  std::optional<RigPort> port;
+  std::vector<std::string> problems;
+};
+
+TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
+  const std::vector<RigCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"rigctld", "[rig]\nmodel = 2\ndevice = localhost:4532\n", RigPort{2, "localhost:4532", 0}, {}},
+      {"direct radio", "[Rig]\nMODEL=3073\ndevice=/dev/ttyUSB0\nspeed=19200\n", RigPort{3073, "/dev/ttyUSB0", 19200}, {}},
+      {"no model", "[rig]\ndevice = localhost:4532\n", std::nullopt, {"KVL.INI line 2, [rig] model: not given"}},
+      {"no device", "[rig]\nmodel = 2\n", std::nullopt, {"KVL.INI line 2, [rig] device: not given"}},
+      {"empty device", "[rig]\nmodel = 2\ndevice =\n", std::nullopt, {"KVL.INI line 3, [rig] device: no device given"}},
+      {"model not a number", "[rig]\nmodel = ic7300\ndevice = /dev/ttyUSB0\n", std::nullopt,
+       {"KVL.INI line 2, [rig] model: ic7300 is not a hamlib model number"}},
+      {"speed zero", "[rig]\nmodel = 3073\ndevice = /dev/ttyUSB0\nspeed = 0\n", std::nullopt,
+       {"KVL.INI line 4, [rig] speed: 0 is not a baud rate"}},
+      {"unknown key", "[rig]\nmodel = 2\ndevice = localhost:4532\nvfo = A\n", std::nullopt,
+       {"KVL.INI line 4, [rig] vfo: unknown key"}},
+      {"syntax error in the section", "[rig]\nmodel = 2\ndevice = localhost:4532\nicom\n", std::nullopt,
+       {"KVL.INI line 4: not a [section] or a key = value line"}},
+  };
+  for (const RigCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(ini.rig ? std::optional<RigPort>(ini.rig->port) : std::nullopt, c.port);
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test

@@ -1,0 +1,56 @@
+// The radio as the program sees it: the last reading taken on the loop, what it gives the log
+// as mode and band, one notice when it cannot be reached, and the panel's view of it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/notice_queue.h"
+#include "console/status_panel.h"
+#include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
+
+namespace kvl {
+
+class RadioLink {
+ public:
+  RadioLink(EventLoop& loop, NoticeQueue& notices, StatusPanel& panel);
+
+  void start(const RigPort& port);
+  // True once started: without a [rig] section the entry line is as it has always been.
+  bool on() const { return rig_ != nullptr; }
+  bool connected() const { return reading_.connected; }
+
+  // "CW" or "PH" while the radio is read in a mode the log has; nothing otherwise.
+  std::optional<std::string> logMode() const;
+  // The BandTable name of the radio's frequency; nothing while it is outside the bands or unread.
+  std::optional<std::string> band() const;
+  // The Freq column of a QSO stored now on `band`, from the freshest reading there is.
+  std::string freqColumnFor(std::string_view band) const;
+
+  // What moved since the entry line last followed the radio: the log mode and the band, each
+  // given only where it changed (and the radio gives one), so that a mode the operator typed
+  // stays when only the band moves.
+  struct Moves {
+    bool any = false;
+    std::optional<std::string> mode, band;
+  };
+  Moves movesSinceFollowed() const;
+  void followed();
+
+ private:
+  void take(const RigReading& reading);
+  void tellWhetherReachable(const RigReading& reading);
+
+  EventLoop& loop_;
+  NoticeQueue& notices_;
+  StatusPanel& panel_;
+  std::unique_ptr<HamlibRig> rig_;
+  RigReading reading_;
+  bool toldUnreachable_ = false;
+  std::optional<std::string> followedMode_, followedBand_;
+};
+
+}  // namespace kvl

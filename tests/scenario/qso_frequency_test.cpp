@@ -1,0 +1,51 @@
+// Without a radio a QSO keeps no frequency, even when the dupe lookup just read an earlier QSO
+// that has one into the record buffer the store fills.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "console/qso_entry.h"
+#include "data/text.h"
+#include "harness/program_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
+  ProgramFixture f;
+  f.writeSetup("N7XX", "NV");
+  {
+    std::unique_ptr<Program> seed = f.startProgram();
+    QsoRecord earlier;
+    earlier.setSeq("0001");
+    earlier.setMode("PH");
+    earlier.setBand(" 20");
+    earlier.setGmt("1602");
+    earlier.setCallsign("N0CALL");
+    earlier.setNumber("0001");
+    earlier.setMultiplier("SCLA");
+    earlier.Freq = "14250000";
+    ASSERT_TRUE(seed->log.insert(earlier).ok());
+  }
+  std::filesystem::remove(f.file("KVL.DAT"));
+  std::unique_ptr<Program> p = f.startProgram();
+  // The call was worked on 20 m: its record is read, and its location offered on 40 m.
+  for (const char* field : {"p\r", "40\r", "n0call\r", "7\r", "\r"}) f.keyboard.type(field);
+  f.keyboard.escapesAfterScript = 0;
+  EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
+
+  std::vector<std::string> freqs;
+  QsoRecord record;
+  for (p->log.setCurrentIndex(LogIndex::Seqidx); !p->log.endOfTable(); p->log.moveNext()) {
+    p->log.retrieve(record);
+    freqs.push_back(TrimRight(record.Band) + ":" + record.Freq);
+  }
+  EXPECT_EQ(freqs, (std::vector<std::string>{" 20:14250000", " 40:"}));
+}
+
+}  // namespace
+}  // namespace kvl::test
