@@ -37,8 +37,10 @@ TypedCounty AskForCounty(Program& p) {
   return {Answer::County, code};
 }
 
+// The answer's field shares row 24 with the message; a shorter message must not leave its tail.
 void Tell(Program& p, std::string_view text, MessageKind kind) {
   NormalColors(p.screen);
+  ClearMessageLine(p.screen);
   ShowMessage(p.screen, p.keyboard, text, kind);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/message_line.h"
 #include "data/setup_file.h"
 #include "harness/program_fixture.h"
 #include "platform/log_lock.h"
@@ -58,8 +59,11 @@ TEST(CountyChange, F4TakesACountyOfTheListAndSendsTheOthersToTheSetup) {
     EXPECT_FALSE(f.exhausted);
     EXPECT_EQ(SavedLocation(f), c.saved);
     if (!c.message.empty()) {
+      // The message alone before its prompt: nothing of the typed answer is left beside it.
+      std::string expected = c.message;
+      expected.resize(MessageRowWidth, ' ');
       bool shown = false;
-      for (const auto& [read, row] : messageRows) shown = shown || row.starts_with(c.message);
+      for (const auto& [read, row] : messageRows) shown = shown || row.substr(0, MessageRowWidth) == expected;
       EXPECT_TRUE(shown) << c.message;
     }
   }
