@@ -11,6 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr std::string_view BackupSection = "backup";
+constexpr std::string_view CheckSection = "check";
 
 class KvlIniReader {
  public:
@@ -27,6 +28,7 @@ class KvlIniReader {
                                   ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
     }
     readBackup();
+    readCheck();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -62,6 +64,34 @@ class KvlIniReader {
       return std::nullopt;
     }
     return directory;
+  }
+
+  // The two files are independent features: a fault in one leaves the other on.
+  void readCheck() {
+    if (syntaxErrorIn(CheckSection)) return;
+    CheckSettings check;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != CheckSection) continue;
+      if (entry.key == "scp") check.scp = checkFile(entry);
+      else if (entry.key == "history") check.history = checkFile(entry);
+      else problem(entry, "unknown key");
+    }
+    if (check.scp || check.history) result_.check = check;
+  }
+
+  std::optional<std::filesystem::path> checkFile(const IniEntry& entry) {
+    if (entry.value.empty()) {
+      problem(entry, "no file given");
+      return std::nullopt;
+    }
+    std::filesystem::path file(entry.value);
+    if (file.is_relative()) file = baseDir_ / file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+      problem(entry, entry.value + " is not a file");
+      return std::nullopt;
+    }
+    return file;
   }
 
   // A line that could not be read may have been meant for this section.
