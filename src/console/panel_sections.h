@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/panel_partial.h"
 #include "console/qso_times.h"
 #include "platform/clock.h"
 
@@ -18,6 +19,7 @@ struct PanelState {
   int gmtOffset = 0;
   const QsoTimes& times;
   std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
+  PartialCallsShown partialCalls{};
 };
 
 struct PanelLine {
@@ -36,9 +38,12 @@ std::vector<PanelLine> RateSection(const PanelState& state, int width);
 std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
 // What the keyer sends; no line while it sends nothing.
 std::vector<PanelLine> CwSection(const PanelState& state, int width);
+// The calls that contain what is typed in the call field; no line while nothing is.
+std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 
 // Later sections (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 4> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection};
+inline constexpr std::array<PanelSection, 5> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection,
+                                                             PartialCallsSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

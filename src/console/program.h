@@ -15,6 +15,7 @@
 #include "console/recent_qsos.h"
 #include "console/status_panel.h"
 #include "cw/cw_keyer.h"
+#include "data/check_file_loader.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
@@ -106,6 +107,7 @@ class Program {
   KvlIni kvlIni;
   NoticeQueue notices;
   LogBackup backup;
+  CheckFileLoader checkFiles;  // tells the notices why a file was not read, so it stops before them
 };
 
 }  // namespace kvl

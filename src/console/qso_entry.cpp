@@ -3,11 +3,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
 #include "console/notice_queue.h"
 #include "console/open_log.h"
+#include "console/qso_entry_hints.h"
 #include "console/qso_entry_cw.h"
 #include "console/qso_entry_line.h"
 #include "console/qso_entry_store.h"
@@ -121,10 +123,10 @@ class QsoEntryLine {
   }
 
  private:
-  // Background news waits while row 24 warns of a dupe.
-  Typed read(EntryColumn column) {
-    if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
-    ReadEntryField(p_, column);
+  // Background news waits while row 24 warns of a dupe or says why a location was refused.
+  Typed read(EntryColumn column, FieldEditWatch onEdit = nullptr) {
+    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(p_.screen, p_.notices);
+    ReadEntryField(p_, column, std::move(onEdit));
     const FieldKey key = Classify(p_.field.key, e_.cwActive);
     return Typed{key, p_.field.key, key == FieldKey::AcceptEmpty ? std::string() : p_.field.text};
   }
@@ -212,12 +214,14 @@ class QsoEntryLine {
     e_.dupeResult = DupeResult{};
     ClearMessageLine(p_);
     e_.dupeShown = false;
+    e_.refusalShown = false;
+    ShowPartialCalls(p_, "");
     BlankEntryLine(p_, CallColumn.col);
     return Step::CallInput;
   }
 
   Step callInput() {
-    const Typed typed = read(CallColumn);
+    const Typed typed = read(CallColumn, [this](const std::string& text) { ShowPartialCalls(p_, text); });
     switch (typed.key) {
       case FieldKey::Leave:
         return Step::Leave;
@@ -270,12 +274,15 @@ class QsoEntryLine {
     e_.dupeResult = CheckDupe(p_.log, p_.record, e_.call, e_.mode, e_.band, p_.totals.QsoCount);
     if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
+    // A logged QSO's location is the station's latest word; the call history's is older.
+    const std::optional<std::string> offered =
+        e_.dupeResult.defaultLocation ? e_.dupeResult.defaultLocation : HistoryLocation(p_, e_.call);
+    if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
       ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
       ShowDupeMessage(p_, true);
       e_.dupeShown = true;
-    } else if (e_.dupeResult.defaultLocation) {
+    } else if (offered) {
       ShowDefaultMultiplier(p_, e_.defaultLocation);
     }
     UseEntryColors(p_);
@@ -440,6 +447,8 @@ class QsoEntryLine {
     PrintEntryValue(p_, LocationColumn.col, check.code);
     if (!check.valid) {
       if (e_.cwActive) SendCw(p_, text);
+      ShowLocationRefusal(p_, text);
+      e_.refusalShown = true;
       return Step::LocationSetup;
     }
     e_.location = check.code;

@@ -2,6 +2,7 @@
 #include "console/qso_entry_line.h"
 
 #include <string>
+#include <utility>
 
 #include "console/field_input.h"
 #include "cw/function_key_messages.h"
@@ -25,10 +26,11 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
   p.screen.printAt(EntryRow, col, text);
 }
 
-void ReadEntryField(Program& p, EntryColumn column) {
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit) {
   GetFieldAt(p.screen, p.keyboard, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
-              p.settings.logBackground, FieldCharacters::PrintableAscii});
+              p.settings.logBackground, FieldCharacters::PrintableAscii},
+             std::move(onEdit));
 }
 
 void ShowEntryKeyBar(Program& p, bool cwLabels) {

@@ -22,7 +22,7 @@ void UseEntryColors(Program& p);
 void BlankEntryLine(Program& p, int col);
 void PrintEntryValue(Program& p, int col, std::string_view text);
 // One field of the line through GetField; the key and text come back in p.field.
-void ReadEntryField(Program& p, EntryColumn column);
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit = nullptr);
 // The CW message labels, or eight empty labels, with "ESC=Exit".
 void ShowEntryKeyBar(Program& p, bool cwLabels);
 void ClearMessageLine(Program& p);

@@ -28,6 +28,8 @@ class StatusPanel {
   void noteQso(std::string_view gmt);
   // The times of the log's latest QSOs, read once as the log is opened.
   void loadTimes(LogStore& log);
+  // The partial calls for the text in the call field, shown until the next.
+  void showPartialCalls(PartialCallsShown shown);
 
   void draw();
 
@@ -37,6 +39,7 @@ class StatusPanel {
   const StationSettings& settings_;
   const CwKeyer& keyer_;
   QsoTimes times_;
+  PartialCallsShown partialCalls_;
   EventLoop::Watch tick_;
 };
 

@@ -16,7 +16,10 @@ bool AlreadyFound(const std::vector<PartialCall>& found, std::string_view call) 
 }  // namespace
 
 bool CallList::add(std::string_view call) {
-  if (call.empty()) return false;
+  // The log keeps calls blank-filled to their column's width; a call itself has no blank.
+  const std::size_t first = call.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  call = call.substr(first, call.find_last_not_of(' ') - first + 1);
   auto [where, added] = known_.emplace(call);
   if (added) calls_.push_back(*where);
   return added;

@@ -14,7 +14,8 @@ namespace kvl {
 // Distinct calls in the order they were first added.
 class CallList {
  public:
-  // Adds the call unless it is there already or empty; true when it was added.
+  // Adds the call (blanks around it dropped) unless it is there already or empty; true when
+  // it was added.
   bool add(std::string_view call);
   bool contains(std::string_view call) const;
   const std::vector<std::string>& calls() const { return calls_; }

@@ -21,6 +21,8 @@ TEST(CallList, KeepsEachCallOnceInTheOrderFirstAdded) {
   EXPECT_TRUE(list.add("N6RO"));
   EXPECT_FALSE(list.add("K6XX"));
   EXPECT_FALSE(list.add(""));
+  EXPECT_FALSE(list.add("K6XX        ")) << "as the log stores it";
+  EXPECT_FALSE(list.add("   "));
   EXPECT_EQ(list.calls(), (std::vector<std::string>{"K6XX", "N6RO"}));
   EXPECT_TRUE(list.contains("N6RO"));
   list.clear();
