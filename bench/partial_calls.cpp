@@ -1,6 +1,7 @@
 // The partial-call lookup of one key in the call field, with a 40,000-call MASTER.SCP and a
 // 9,999-QSO log (target: under 1 ms a key): the search alone over the log's calls and the
-// file's, and the whole of what a key sets off (the search and the panel drawn anew).
+// file's, and the whole of what a key sets off (the search and the panel drawn anew); and the
+// read of that file at start.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,9 +14,11 @@
 
 #include "console/qso_entry_hints.h"
 #include "data/call_list.h"
+#include "data/check_files.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
 #include "support/sample_log.h"
+#include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
@@ -60,6 +63,20 @@ void BM_FindPartialCalls(benchmark::State& state) {
   state.SetLabel(part + ", " + std::to_string(lists.logged.size() + lists.scp.size()) + " calls");
 }
 BENCHMARK(BM_FindPartialCalls)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The read of the whole file at start, which the loading thread keeps off the first screen.
+void BM_ReadScpFile(benchmark::State& state) {
+  TempDir dir;
+  std::string scp = "# generated\n";
+  for (const std::string& call : ScpCalls()) scp += call + "\n";
+  WriteFileBytes(dir / "MASTER.SCP", scp);
+  for (auto _ : state) {
+    CallList calls;
+    if (!ReadScpFile(dir / "MASTER.SCP", calls)) std::abort();
+    benchmark::DoNotOptimize(calls.size());
+  }
+}
+BENCHMARK(BM_ReadScpFile)->Unit(benchmark::kMillisecond);
 
 // A program over the log with MASTER.SCP named in KVL.INI, its panel 40 columns wide.
 struct FullLogWithScp {

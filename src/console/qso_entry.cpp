@@ -117,6 +117,7 @@ class QsoEntryLine {
           step = lookUpCall();
           break;
         case Step::Leave:
+          ShowPartialCalls(p_, "");  // the calls belong to the line being left
           return NextStep::MainMenuEntry;
       }
     }
@@ -221,7 +222,7 @@ class QsoEntryLine {
   }
 
   Step callInput() {
-    const Typed typed = read(CallColumn, [this](const std::string& text) { ShowPartialCalls(p_, text); });
+    const Typed typed = read(CallColumn, [&p = p_](const std::string& text) { ShowPartialCalls(p, text); });
     switch (typed.key) {
       case FieldKey::Leave:
         return Step::Leave;

@@ -2,6 +2,7 @@
 #include "console/qso_entry_hints.h"
 
 #include <array>
+#include <utility>
 
 #include "console/message_fit.h"
 #include "console/qso_entry_line.h"

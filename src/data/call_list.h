@@ -21,10 +21,13 @@ class CallList {
   const std::vector<std::string>& calls() const { return calls_; }
   std::size_t size() const { return calls_.size(); }
   void clear();
+  // Every call after a line feed, in the order of calls(): one text to search at once.
+  const std::string& joined() const { return joined_; }
 
  private:
   std::vector<std::string> calls_;
   std::unordered_set<std::string> known_;
+  std::string joined_;
 };
 
 // The partial calls shown at most.

@@ -45,6 +45,9 @@ TEST(FindPartialCalls, GivesTheCallsThatContainTheTextTheLogFirst) {
       {"6xx", {{"K6XX", 0}, {"N6XX/M", 0}, {"AA6XX", 1}, {"KH6XX", 1}, {"N6XX", 2}, {"NX6XX", 2}}},
       {"K6X", {{"K6XX", 0}, {"K6XY", 1}}},
       {"/M", {{"N6XX/M", 0}}},
+      {"X", {{"W6YX", 0}, {"K6XX", 0}, {"N6XX/M", 0}, {"AA6XX", 1}, {"K6XY", 1}, {"KH6XX", 1}, {"N6XX", 2},
+             {"NX6XX", 2}}},
+      {"W6YX", {{"W6YX", 0}}},
       {"W1AW", {{"W1AW", 1}}},
       {"ZZ9", {}},
   };

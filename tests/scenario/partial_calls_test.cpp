@@ -130,6 +130,19 @@ TEST(PartialCalls, ATextNoListHoldsSaysSo) {
   EXPECT_EQ(shown, (std::vector<Row>{{"No call with ZZ9", 7}}));
 }
 
+TEST(PartialCalls, LeavingTheEntryLineTakesTheCallsOffThePanel) {
+  CheckFileStation s;
+  std::vector<Row> whileTyping;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (s.p->field.text == "k6") whileTyping = s.partialRows();
+  };
+  s.type({"c\r", "20\r", "k6"});
+  s.f.keyboard.press(Keys::Esc);
+  EXPECT_EQ(RunQsoEntry(*s.p), NextStep::MainMenuEntry);
+  EXPECT_EQ(whileTyping, (std::vector<Row>{{"Calls with K6", 7}, {"K6XX", 14}}));
+  EXPECT_EQ(s.partialRows(), (std::vector<Row>{}));
+}
+
 TEST(PartialCalls, TheCallHistoryOffersALocationALoggedOneWins) {
   struct Case {
     const char* call;
