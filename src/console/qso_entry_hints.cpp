@@ -10,6 +10,17 @@
 #include "rules/location_hints.h"
 
 namespace kvl {
+namespace {
+
+std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed) {
+  const LocationHint hint = HintForRefusedLocation(multipliers, typed);
+  if (hint.closest.empty()) return FitMessage(hint.reason, "", MessageLineWidth);
+  std::string codes;
+  for (std::string_view code : hint.closest) codes += (codes.empty() ? "" : " ") + std::string(code);
+  return FitMessage(hint.reason + "; closest: ", codes, MessageLineWidth);
+}
+
+}  // namespace
 
 void ShowPartialCalls(Program& p, std::string_view typed) {
   PartialCallsShown shown;
@@ -32,14 +43,6 @@ std::optional<std::string> HistoryLocation(Program& p, std::string_view call) {
   const LocationCheck check = NormaliseLocation(p.multipliers, found->second, true);
   if (!check.valid) return std::nullopt;
   return check.code;
-}
-
-std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed) {
-  const LocationHint hint = HintForRefusedLocation(multipliers, typed);
-  if (hint.closest.empty()) return FitMessage(hint.reason, "", MessageLineWidth);
-  std::string codes;
-  for (std::string_view code : hint.closest) codes += (codes.empty() ? "" : " ") + std::string(code);
-  return FitMessage(hint.reason + "; closest: ", codes, MessageLineWidth);
 }
 
 void ShowLocationRefusal(Program& p, std::string_view typed) {

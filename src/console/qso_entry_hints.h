@@ -18,7 +18,5 @@ void ShowPartialCalls(Program& p, std::string_view typed);
 std::optional<std::string> HistoryLocation(Program& p, std::string_view call);
 // Row 24: why the text is no location here and the closest codes, fitted to the row.
 void ShowLocationRefusal(Program& p, std::string_view typed);
-// The row-24 text of ShowLocationRefusal.
-std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed);
 
 }  // namespace kvl

@@ -2,6 +2,7 @@
 #include "rules/location_hints.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/text.h"
 #include "rules/county_names.h"

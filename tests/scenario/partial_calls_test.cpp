@@ -179,10 +179,11 @@ TEST(LocationRefusal, RowTwentyFourSaysWhyAndOffersTheClosestCodes) {
     if (s.p->field.col == LocationCol) atLocation.push_back(TrimRight(s.f.screen.rowText(24)));
     if (s.p->field.col == CallCol) atNextCall = TrimRight(s.f.screen.rowText(24));
   };
-  s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "santa\r", "scla\r", "k"});
+  s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "santa\r", "qqqqq\r", "scla\r", "k"});
   s.run();
   EXPECT_EQ(atLocation, (std::vector<std::string>{"", "SCL is not a county; closest: SCLA SOL",
-                                                  "SANTA is not a county; closest: SMAB SCLA SCRUZ"}));
+                                                  "SANTA is not a county; closest: SMAB SCLA SCRUZ",
+                                                  "QQQQQ is not a county"}));
   EXPECT_EQ(atNextCall, "") << "the next QSO starts with row 24 blank";
   EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA", "W1AW SCLA"}));
 }
