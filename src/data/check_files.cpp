@@ -26,10 +26,14 @@ std::string Trimmed(std::string_view text) {
 
 bool IsComment(std::string_view line) { return line.starts_with('#'); }
 
+// The file by its name alone: KVL.INI says where it is, and row 24 has room for the reason.
+Status Failure(const std::filesystem::path& file, std::string_view reason) {
+  return Status::Failure(file.filename().string() + ": " + std::string(reason));
+}
+
 Status Unreadable(const std::filesystem::path& file) {
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return Status::Failure(file.string() + ": is a directory");
-  return Status::Failure(file.string() + ": cannot be read");
+  return Failure(file, std::filesystem::is_directory(file, error) ? "is a directory" : "cannot be read");
 }
 
 // Opens a regular file for reading; a directory opens as a stream on some systems.
@@ -93,10 +97,10 @@ Status ReadCallHistory(const std::filesystem::path& file, CallHistory& history) 
     const std::vector<std::string> fields = CsvFields(text);
     if (ToUpper(fields.front()) == OrderTag) {
       columns = ColumnsOf(fields);
-      if (!columns->call) return Status::Failure(file.string() + ": the !!Order!! line names no Call column");
+      if (!columns->call) return Failure(file, "the !!Order!! line names no Call column");
       continue;
     }
-    if (!columns) return Status::Failure(file.string() + ": no !!Order!! line names the columns");
+    if (!columns) return Failure(file, "no !!Order!! line names the columns");
     if (*columns->call >= fields.size()) continue;
     const std::string call = ToUpper(fields[*columns->call]);
     if (call.empty()) continue;

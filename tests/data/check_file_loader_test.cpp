@@ -39,8 +39,7 @@ TEST(CheckFileLoader, AFileThatFailsIsToldAndTheOtherIsReadAllTheSame) {
   EXPECT_EQ(lists->scp.calls(), (std::vector<std::string>{"K6XX", "N6RO"}));
   EXPECT_EQ(lists->history.calls.size(), 0u);
   std::lock_guard lock(mutex);
-  EXPECT_EQ(told, (std::vector<std::string>{"Check file not read: " + (dir / "CQP.TXT").string() +
-                                            ": no !!Order!! line names the columns"}));
+  EXPECT_EQ(told, (std::vector<std::string>{"Check file not read: CQP.TXT: no !!Order!! line names the columns"}));
 }
 
 TEST(CheckFileLoader, GivesNoListsWhenNothingWasAskedFor) {

@@ -27,8 +27,8 @@ TEST(ReadScpFile, NamesAFileThatCannotBeRead) {
   TempDir dir;
   fs::create_directory(dir / "SCP");
   CallList calls;
-  EXPECT_EQ(ReadScpFile(dir / "SCP", calls).message(), (dir / "SCP").string() + ": is a directory");
-  EXPECT_EQ(ReadScpFile(dir / "NONE.SCP", calls).message(), (dir / "NONE.SCP").string() + ": cannot be read");
+  EXPECT_EQ(ReadScpFile(dir / "SCP", calls).message(), "SCP: is a directory");
+  EXPECT_EQ(ReadScpFile(dir / "NONE.SCP", calls).message(), "NONE.SCP: cannot be read");
   EXPECT_EQ(calls.size(), 0u);
 }
 
@@ -63,7 +63,7 @@ TEST(ReadCallHistory, TakesTheCallAndTheExch1ColumnWhereverTheHeaderPutsThem) {
     WriteFileBytes(dir / "CQP.TXT", c.contents);
     CallHistory history;
     const Status read = ReadCallHistory(dir / "CQP.TXT", history);
-    EXPECT_EQ(read.message(), c.problem.empty() ? "" : (dir / "CQP.TXT").string() + c.problem);
+    EXPECT_EQ(read.message(), c.problem.empty() ? "" : "CQP.TXT" + c.problem);
     EXPECT_EQ(history.calls.calls(), c.calls);
     const std::map<std::string, std::string> locations(history.locations.begin(), history.locations.end());
     EXPECT_EQ(locations, c.locations);

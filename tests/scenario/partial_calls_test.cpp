@@ -169,6 +169,23 @@ TEST(PartialCalls, AHistoryLocationTheListRefusesIsNotOffered) {
   EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA"}));
 }
 
+TEST(PartialCalls, ACheckFileThatCannotBeUsedIsToldOnRowTwentyFour) {
+  ProgramFixture f;
+  f.writeSetup("N7XX", "NV");
+  WriteFileBytes(f.file("KVL.INI"), "[check]\nhistory = CQP.TXT\n");
+  WriteFileBytes(f.file("CQP.TXT"), "N6XX,Bob,SMAT\n");
+  std::unique_ptr<Program> p = f.startProgram();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (p->checkFiles.lists() == nullptr && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::string row24;
+  f.keyboard.beforeRead = [&](int) { row24 = TrimRight(f.screen.rowText(24)); };
+  f.keyboard.escapesAfterScript = 0;
+  EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
+  EXPECT_EQ(row24, "Check file not read: CQP.TXT: no !!Order!! line names the columns");
+}
+
 TEST(LocationRefusal, RowTwentyFourSaysWhyAndOffersTheClosestCodes) {
   CheckFileStation s;
   // Row 24 as each empty location field and the next call field wait for their first key.
