@@ -2,6 +2,7 @@
 // since these files come from many hands and one bad line must not cost the other 40,000.
 #include "data/check_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,12 @@ std::string Trimmed(std::string_view text) {
 }
 
 bool IsComment(std::string_view line) { return line.starts_with('#'); }
+
+// What the call field could hold: printable ASCII with no blank. A line with anything else is
+// no call, whatever it holds.
+bool IsCall(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
 
 // The file by its name alone: KVL.INI says where it is, and row 24 has room for the reason.
 Status Failure(const std::filesystem::path& file, std::string_view reason) {
@@ -80,7 +87,7 @@ Status ReadScpFile(const std::filesystem::path& file, CallList& calls) {
   std::string line;
   while (std::getline(*in, line)) {
     const std::string call = ToUpper(Trimmed(line));
-    if (!call.empty() && !IsComment(call)) calls.add(call);
+    if (IsCall(call) && !IsComment(call)) calls.add(call);
   }
   if (in->bad()) return Unreadable(file);
   return Status::Ok();
@@ -103,7 +110,7 @@ Status ReadCallHistory(const std::filesystem::path& file, CallHistory& history) 
     if (!columns) return Failure(file, "no !!Order!! line names the columns");
     if (*columns->call >= fields.size()) continue;
     const std::string call = ToUpper(fields[*columns->call]);
-    if (call.empty()) continue;
+    if (!IsCall(call)) continue;
     history.calls.add(call);
     if (columns->location && *columns->location < fields.size() && !fields[*columns->location].empty()) {
       history.locations.emplace(call, ToUpper(fields[*columns->location]));

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 TEST(ReadScpFile, TakesOneCallALineAndPassesOverCommentsAndBlanks) {
   TempDir dir;
-  WriteFileBytes(dir / "MASTER.SCP", "# Master.scp 2026-12-01\r\nK6XX\r\n  n6ro \r\n\r\n\tW1AW\nK6XX\nVE3/N0CALL/P");
+  WriteFileBytes(dir / "MASTER.SCP", "# Master.scp 2026-12-01\r\nK6XX\r\n  n6ro \r\n\r\n\tW1AW\nK6XX\nK6 XX\nK6\rXX\n"
+                                     "K6\x01XX\nK6\xc3\x84X\nVE3/N0CALL/P");
   CallList calls;
   ASSERT_TRUE(ReadScpFile(dir / "MASTER.SCP", calls));
   EXPECT_EQ(calls.calls(), (std::vector<std::string>{"K6XX", "N6RO", "W1AW", "VE3/N0CALL/P"}));
@@ -48,6 +49,8 @@ TEST(ReadCallHistory, TakesTheCallAndTheExch1ColumnWhereverTheHeaderPutsThem) {
       {"short lines and empty locations", "!!Order!!,Call,Name,Exch1\nK6XX,Bob\nW1AW\n,Nobody,SF\n", {"K6XX", "W1AW"}, {},
        ""},
       {"quoted fields and blanks", "!!Order!!,Call,Exch1\n\" K6XX \", \"SCLA\"\n", {"K6XX"}, {{"K6XX", "SCLA"}}, ""},
+      {"a call with a blank or a control character is none", "!!Order!!,Call,Exch1\nK6 XX,SCLA\nK6\rXX,SF\nW1AW,CT\n",
+       {"W1AW"}, {{"W1AW", "CT"}}, ""},
       {"the first location of a call counts", "!!Order!!,Call,Exch1\nK6XX,SCLA\nK6XX,SMAT\n", {"K6XX"},
        {{"K6XX", "SCLA"}}, ""},
       {"no Exch1 column: calls only", "!!Order!!,Call,Name\nK6XX,Bob\n", {"K6XX"}, {}, ""},
