@@ -45,7 +45,7 @@ std::vector<std::string> ScpCalls() {
 
 // The texts typed: one that ten calls of the log match at once, one that a few match, and one
 // that none does, so the search reads every call.
-const std::vector<std::string> Parts = {"6", "K6X", "ZZ9Q"};
+const std::vector<std::string> TypedTexts = {"6", "K6X", "ZZ9Q"};
 
 struct Lists {
   Lists() {
@@ -58,9 +58,9 @@ struct Lists {
 void BM_FindPartialCalls(benchmark::State& state) {
   static const Lists lists;
   const std::vector<const CallList*> searched = {&lists.logged, &lists.scp};
-  const std::string& part = Parts[static_cast<std::size_t>(state.range(0))];
-  for (auto _ : state) benchmark::DoNotOptimize(FindPartialCalls(part, searched));
-  state.SetLabel(part + ", " + std::to_string(lists.logged.size() + lists.scp.size()) + " calls");
+  const std::string& typed = TypedTexts[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) benchmark::DoNotOptimize(FindPartialCalls(typed, searched));
+  state.SetLabel(typed + ", " + std::to_string(lists.logged.size() + lists.scp.size()) + " calls");
 }
 BENCHMARK(BM_FindPartialCalls)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -101,9 +101,9 @@ struct FullLogWithScp {
 
 void BM_PartialCallKey(benchmark::State& state) {
   static FullLogWithScp session;
-  const std::string& part = Parts[static_cast<std::size_t>(state.range(0))];
-  for (auto _ : state) ShowPartialCalls(*session.program, part);
-  state.SetLabel(part + ", " + std::to_string(session.program->session.calls.size()) + " calls in the log");
+  const std::string& typed = TypedTexts[static_cast<std::size_t>(state.range(0))];
+  for (auto _ : state) ShowPartialCalls(*session.program, typed);
+  state.SetLabel(typed + ", " + std::to_string(session.program->session.calls.size()) + " calls in the log");
 }
 BENCHMARK(BM_PartialCallKey)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

@@ -40,13 +40,13 @@ void CallList::clear() {
 std::vector<PartialCall> FindPartialCalls(std::string_view typed, std::span<const CallList* const> lists,
                                           std::size_t limit) {
   std::vector<PartialCall> found;
-  const std::string part = ToUpper(typed);
-  if (part.empty()) return found;
+  const std::string wanted = ToUpper(typed);
+  if (wanted.empty()) return found;
   for (std::size_t list = 0; list < lists.size() && found.size() < limit; ++list) {
     // A typed text holds no line feed, so each match lies inside one call.
     const std::string_view joined = lists[list]->joined();
-    for (std::size_t at = joined.find(part); at != std::string_view::npos && found.size() < limit;
-         at = joined.find(part, at)) {
+    for (std::size_t at = joined.find(wanted); at != std::string_view::npos && found.size() < limit;
+         at = joined.find(wanted, at)) {
       const std::size_t start = joined.rfind('\n', at) + 1;
       const std::size_t end = std::min(joined.find('\n', at), joined.size());
       const std::string_view call = joined.substr(start, end - start);

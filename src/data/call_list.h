@@ -1,5 +1,5 @@
 // The calls a station may be: lists of distinct calls (the log's, the check files') and the
-// partial-call search over them, which shows the operator whole calls while he types a part.
+// partial-call search over them, which shows the operator whole calls while he types a piece of one.
 #pragma once
 
 #include <cstddef>

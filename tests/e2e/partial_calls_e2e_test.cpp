@@ -1,5 +1,5 @@
 // The built kvl on a 120 x 30 terminal with a MASTER.SCP and a call history named in KVL.INI:
-// the panel shows the calls a typed part finds, the history's location is the default, and
+// the panel shows the calls that contain what is typed, the history's location is the default, and
 // a refused location is told on row 24 with the closest codes.
 #include <gtest/gtest.h>
 
