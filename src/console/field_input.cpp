@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace kvl {
 
@@ -181,6 +182,7 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
       f.key = *ending;
       break;
     }
+    if (f.onEdit) f.onEdit(f.text);
   }
   RedrawTypedText(screen, f);
 }
@@ -230,7 +232,8 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
 void NormalColors(Screen& screen) { screen.setColors(7, 0); }
 void ReverseColors(Screen& screen) { screen.setColors(0, 15); }
 
-void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place) {
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
+                FieldEditWatch onEdit) {
   field.row = static_cast<std::int16_t>(place.row);
   field.col = static_cast<std::int16_t>(place.col);
   field.width = static_cast<std::int16_t>(place.width);
@@ -239,6 +242,7 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.fg = static_cast<std::int16_t>(place.fg);
   field.bg = static_cast<std::int16_t>(place.bg);
   field.characters = place.characters;
+  field.onEdit = std::move(onEdit);
   GetField(screen, keyboard, field);
 }
 

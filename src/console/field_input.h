@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,10 @@ enum class FieldStyle : std::int8_t {
   ReverseBlankNoKey = 9,      // a blank reverse field, and no key is read
 };
 
+// Sees the field's text after every key that did not end the input, so a screen can follow
+// the typing (the partial calls) without reading the keys itself. It must not change the field.
+using FieldEditWatch = std::function<void(const std::string& text)>;
+
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
   std::int16_t row = 1;
@@ -55,6 +60,7 @@ struct FieldCall {
   std::int16_t bg = 0;
   std::string text;
   FieldCharacters characters = FieldCharacters::Any;
+  FieldEditWatch onEdit;
 };
 
 using KeyBar = std::array<std::string, 8>;
@@ -71,8 +77,10 @@ struct FieldPlace {
 };
 
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
-// Fills the shared block with the place (minLength 0) and reads the field into it.
-void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place);
+// Fills the shared block with the place (minLength 0) and the watch (none for most fields)
+// and reads the field into it.
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
+                FieldEditWatch onEdit = nullptr);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
 void NormalColors(Screen& screen);

@@ -249,6 +249,14 @@ void LogSession::finish(const LogSessionContext& context) {
   closedReason.clear();
   context.screen.printAt(MessageLineRow, 1, std::string(50, ' '));
   context.panel.loadTimes(log);
+  loadCalls();
+}
+
+void LogSession::loadCalls() {
+  calls.clear();
+  const std::optional<std::vector<std::string>> logged = log.distinctCalls();
+  callsUnread = !logged;
+  for (const std::string& call : logged.value_or(std::vector<std::string>{})) calls.add(call);
 }
 
 // Both files closed and the totals at zero: QsoCount stays 0, so every later redraw tries again.
@@ -256,6 +264,7 @@ void LogSession::closeBoth(const LogSessionContext& context) {
   log.close();
   totalsFile.close();
   totals.ResetTotals();
+  calls.clear();
   ClearMessageLine(context.screen);
 }
 

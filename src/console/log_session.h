@@ -9,6 +9,7 @@
 
 #include "console/qso_entry_state.h"
 #include "console/status_panel.h"
+#include "data/call_list.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
 #include "data/totals_file.h"
@@ -86,6 +87,10 @@ class LogSession {
   // the operator typed its path; both empty while it is open.
   std::string closedReason;
   std::string closedFile;
+  // The log's distinct calls for the partial-call search, read by the open step; every QSO
+  // stored later, here or by another position, goes in through calls.add(call).
+  CallList calls;
+  bool callsUnread = false;  // the open step could not read them
 
  private:
   // A failure of the open step is told at once when the operator only waits for the log; a
@@ -97,6 +102,7 @@ class LogSession {
   bool openOrCreateTable(const LogSessionContext& context, Telling telling);
   bool rebuild(const LogSessionContext& context);
   void finish(const LogSessionContext& context);
+  void loadCalls();
   void closeBoth(const LogSessionContext& context);
   void leaveClosed(const LogSessionContext& context, std::string_view action, std::string_view name,
                    const Status& status, Telling telling);

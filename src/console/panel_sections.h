@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/panel_mobile.h"
+#include "console/panel_partial.h"
 #include "console/qso_times.h"
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
@@ -24,6 +25,7 @@ struct PanelState {
   std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
   std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
   std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
+  PartialCallsShown partialCalls = {};                  // the calls holding what the call field holds
 };
 
 struct PanelLine {
@@ -52,10 +54,13 @@ std::vector<PanelLine> CountySection(const PanelState& state, int width);
 // The radio's frequency and mode and what the log makes of them, or why it is not read.
 std::vector<PanelLine> RadioSection(const PanelState& state, int width);
 
-// Later sections (partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 7> PanelSections = {ClockSection,    CountySection, RateSection,
+// The calls that contain what is typed in the call field; no line while nothing is.
+std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
+
+// Later sections (the shared log) take their place in this list.
+inline constexpr std::array<PanelSection, 8> PanelSections = {ClockSection,    CountySection, RateSection,
                                                               HourBarsSection, RadioSection,  CwSection,
-                                                              MobileSection};
+                                                              MobileSection,   PartialCallsSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

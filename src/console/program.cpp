@@ -23,6 +23,7 @@ void Program::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
   for (const IniProblem& problem : kvlIni.problems) notices.post(problem.text());
   if (kvlIni.backup) backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
+  if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
 }
 
 std::filesystem::path Program::workFile(std::string_view name) const { return workDir / std::string(name); }

@@ -16,6 +16,7 @@
 #include "console/recent_qsos.h"
 #include "console/status_panel.h"
 #include "cw/cw_keyer.h"
+#include "data/check_file_loader.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
@@ -108,6 +109,7 @@ class Program {
   NoticeQueue notices;
   LogBackup backup;
   RadioLink radio;  // started once KVL.SYS has named the CW port, which the radio may not use
+  CheckFileLoader checkFiles;  // tells the notices why a file was not read, so it stops before them
 };
 
 }  // namespace kvl

@@ -3,12 +3,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
 #include "console/notice_queue.h"
 #include "console/open_log.h"
 #include "console/qso_entry_cw.h"
+#include "console/qso_entry_hints.h"
 #include "console/qso_entry_line.h"
 #include "console/qso_entry_location.h"
 #include "console/qso_entry_rig.h"
@@ -120,23 +122,28 @@ class QsoEntryLine {
           step = lookUpCall();
           break;
         case Step::Leave:
+          ShowPartialCalls(p_, "");  // the calls belong to the line being left
           return NextStep::MainMenuEntry;
       }
     }
   }
 
  private:
-  // Background news waits while row 24 warns of a dupe.
+  // Background news waits while row 24 warns of a dupe or says why a location was refused.
   Typed read(EntryColumn column) {
-    if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
+    showWaitingNotice();
     ReadEntryField(p_, column);
     return typedInField();
   }
 
-  Typed readCall() {
-    if (!e_.dupeShown) ShowWaitingNotice(p_.screen, p_.notices);
-    ReadCallField(p_);
+  Typed readCall(FieldEditWatch onEdit) {
+    showWaitingNotice();
+    ReadCallField(p_, std::move(onEdit));
     return typedInField();
+  }
+
+  void showWaitingNotice() {
+    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(p_.screen, p_.notices);
   }
 
   Typed typedInField() const {
@@ -229,12 +236,14 @@ class QsoEntryLine {
     e_.mobile = MobileCheck{};
     ClearMessageLine(p_);
     e_.dupeShown = false;
+    e_.refusalShown = false;
+    ShowPartialCalls(p_, "");
     BlankEntryLine(p_, CallColumn.col);
     return Step::CallInput;
   }
 
   Step callInput() {
-    const Typed typed = readCall();
+    const Typed typed = readCall([&p = p_](const std::string& text) { ShowPartialCalls(p, text); });
     switch (typed.key) {
       case FieldKey::News:
         FollowRadioOnLine(p_);
@@ -291,12 +300,15 @@ class QsoEntryLine {
     if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
     LookUpStationLocations(p_);
-    if (e_.dupeResult.defaultLocation) e_.defaultLocation = *e_.dupeResult.defaultLocation;
+    // A logged QSO's location is the station's latest word; the call history's is older.
+    const std::optional<std::string> offered =
+        e_.dupeResult.defaultLocation ? e_.dupeResult.defaultLocation : HistoryLocation(p_, e_.call);
+    if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
       ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
       ShowDupeMessage(p_, true);
       e_.dupeShown = true;
-    } else if (e_.dupeResult.defaultLocation) {
+    } else if (offered) {
       ShowDefaultMultiplier(p_, e_.defaultLocation);
     }
     UseEntryColors(p_);
@@ -461,6 +473,8 @@ class QsoEntryLine {
     PrintEntryValue(p_, LocationColumn.col, entered.shown);
     if (!entered.valid || !sequenceNumbersLeft(entered)) {
       if (e_.cwActive) SendCw(p_, text);
+      ShowLocationRefusal(p_, text);
+      e_.refusalShown = true;
       return Step::LocationSetup;
     }
     e_.location = entered.shown;

@@ -2,6 +2,7 @@
 #include "console/qso_entry_line.h"
 
 #include <string>
+#include <utility>
 
 #include "console/field_input.h"
 #include "console/open_log.h"
@@ -26,12 +27,15 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
   p.screen.printAt(EntryRow, col, text);
 }
 
-void ReadEntryField(Program& p, EntryColumn column) { ReadEntryField(p, column, p.keyboard); }
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit) {
+  ReadEntryField(p, column, p.keyboard, std::move(onEdit));
+}
 
-void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys) {
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit) {
   GetFieldAt(p.screen, keys, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
-              p.settings.logBackground, FieldCharacters::PrintableAscii});
+              p.settings.logBackground, FieldCharacters::PrintableAscii},
+             std::move(onEdit));
 }
 
 void SetEntryMode(Program& p, const std::string& mode) {

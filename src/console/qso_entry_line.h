@@ -23,8 +23,8 @@ void UseEntryColors(Program& p);
 void BlankEntryLine(Program& p, int col);
 void PrintEntryValue(Program& p, int col, std::string_view text);
 // One field of the line through GetField; the key and text come back in p.field.
-void ReadEntryField(Program& p, EntryColumn column);
-void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys);
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit = nullptr);
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit = nullptr);
 // The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
 void SetEntryMode(Program& p, const std::string& mode);
 // The CW message labels, or eight empty labels, with "ESC=Exit".

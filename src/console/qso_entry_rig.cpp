@@ -66,13 +66,13 @@ void FollowRadioOnLine(Program& p) {
   ShowEntryKeyBar(p, p.entry.cwActive);
 }
 
-void ReadCallField(Program& p) {
+void ReadCallField(Program& p, FieldEditWatch onEdit) {
   if (!p.radio.on() || p.entry.completing) {
-    ReadEntryField(p, CallColumn);
+    ReadEntryField(p, CallColumn, std::move(onEdit));
     return;
   }
   RadioNewsKeyboard keys(p.keyboard, p.loop, p.radio, p.field);
-  ReadEntryField(p, CallColumn, keys);
+  ReadEntryField(p, CallColumn, keys, std::move(onEdit));
 }
 
 }  // namespace kvl

@@ -22,6 +22,6 @@ void FollowRadioOnLine(Program& p);
 
 // The call field; with a radio a move of it while the field is empty ends the read with
 // KeyCode::News, so that the line shows it at once.
-void ReadCallField(Program& p);
+void ReadCallField(Program& p, FieldEditWatch onEdit = nullptr);
 
 }  // namespace kvl

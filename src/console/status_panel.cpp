@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvl {
@@ -59,11 +60,16 @@ void StatusPanel::noteMobile(std::optional<MobileNote> note) {
   draw();
 }
 
+void StatusPanel::showPartialCalls(PartialCallsShown shown) {
+  partialCalls_ = std::move(shown);
+  draw();
+}
+
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut(), settings_.location,
-                         mobile_, radio_};
+  const PanelState state{clock_.now(), settings_.gmtOffset, times_,    keyer_.textGoingOut(),
+                         settings_.location, mobile_,    radio_, partialCalls_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

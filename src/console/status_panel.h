@@ -34,6 +34,8 @@ class StatusPanel {
   void loadTimes(LogStore& log);
   // The mobile the entry line works, or nothing to take its section away.
   void noteMobile(std::optional<MobileNote> note);
+  // The partial calls for the text in the call field, shown until the next.
+  void showPartialCalls(PartialCallsShown shown);
 
   void draw();
 
@@ -45,6 +47,7 @@ class StatusPanel {
   QsoTimes times_;
   std::optional<MobileNote> mobile_;
   std::optional<RigReading> radio_;
+  PartialCallsShown partialCalls_;
   EventLoop::Watch tick_;
 };
 

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view BackupSection = "backup";
 constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
+constexpr std::string_view CheckSection = "check";
 
 class KvlIniReader {
  public:
@@ -31,6 +32,7 @@ class KvlIniReader {
     readBackup();
     readCabrillo();
     readRig();
+    readCheck();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -93,6 +95,34 @@ class KvlIniReader {
       return std::nullopt;
     }
     return directory;
+  }
+
+  // The two files are independent features: a fault in one leaves the other on.
+  void readCheck() {
+    if (syntaxErrorIn(CheckSection)) return;
+    CheckSettings check;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != CheckSection) continue;
+      if (entry.key == "scp") check.scp = checkFile(entry);
+      else if (entry.key == "history") check.history = checkFile(entry);
+      else problem(entry, "unknown key");
+    }
+    if (check.scp || check.history) result_.check = check;
+  }
+
+  std::optional<std::filesystem::path> checkFile(const IniEntry& entry) {
+    if (entry.value.empty()) {
+      problem(entry, "no file given");
+      return std::nullopt;
+    }
+    std::filesystem::path file(entry.value);
+    if (file.is_relative()) file = baseDir_ / file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+      problem(entry, entry.value + " is not a file");
+      return std::nullopt;
+    }
+    return file;
   }
 
   // A line that could not be read may have been meant for this section.

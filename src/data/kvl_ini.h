@@ -16,6 +16,12 @@ struct BackupSettings {
   std::filesystem::path directory;  // where the second copy of the log is kept
 };
 
+// The check files of the partial-call search; each is on when its own key is sound.
+struct CheckSettings {
+  std::optional<std::filesystem::path> scp;      // MASTER.SCP, one call a line
+  std::optional<std::filesystem::path> history;  // a call-history CSV file
+};
+
 struct IniProblem {
   std::string file;    // the file's name as the operator knows it
   int line = 0;        // 0 when the fault is the whole file's
@@ -29,6 +35,7 @@ struct KvlIni {
   std::optional<BackupSettings> backup;
   std::optional<CabrilloSettings> cabrillo;
   std::optional<RigSettings> rig;
+  std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

@@ -135,6 +135,7 @@ class OpenTable {
   std::optional<int> storedLastSeq();
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
   std::optional<std::vector<std::string>> latestTimes(int count);
+  std::optional<std::vector<std::string>> distinctCalls();
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -166,7 +167,7 @@ class OpenTable {
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
-  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_;
   Position position_;
   Status readStatus_ = Status::Ok();
 };
@@ -241,6 +242,7 @@ bool OpenTable::prepareAll() {
   prepare(lastSeq_, "SELECT max(LastSeq) FROM KVLSEQ");
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
   prepare(latestTimes_, "SELECT Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
+  prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   return ok;
 }
 
@@ -465,6 +467,15 @@ std::optional<std::vector<std::string>> OpenTable::latestTimes(int count) {
   return std::vector<std::string>(times.rbegin(), times.rend());
 }
 
+std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
+  auto use = distinctCalls_.use();
+  std::vector<std::string> calls;
+  int rc;
+  while ((rc = distinctCalls_.step()) == SQLITE_ROW) calls.push_back(distinctCalls_.columnText(0));
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return calls;
+}
+
 }  // namespace
 
 struct LogStore::Impl {
@@ -564,6 +575,10 @@ std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
 
 std::optional<std::vector<std::string>> LogStore::latestTimes(int count) {
   return impl_->table ? impl_->table->latestTimes(count) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> LogStore::distinctCalls() {
+  return impl_->table ? impl_->table->distinctCalls() : std::nullopt;
 }
 
 }  // namespace kvl

@@ -80,6 +80,9 @@ class LogStore {
   // The Gmt of the last `count` QSOs stored, oldest first. It leaves the position and
   // readStatus() alone, as nothing of the log's own work depends on it.
   std::optional<std::vector<std::string>> latestTimes(int count);
+  // Each Callsign of the log once, as stored (blanks to the width), in no set order; like
+  // latestTimes it leaves the position alone.
+  std::optional<std::vector<std::string>> distinctCalls();
 
  private:
   struct Impl;

@@ -335,6 +335,46 @@ TEST(GetField, AFieldRunningOffTheRowStaysOnTheGrid) {
   EXPECT_EQ(r.screen.outOfRangeCount(), 0);
 }
 
+TEST(GetField, TheEditWatchSeesTheTextAfterEveryKeyThatDoesNotEndTheField) {
+  struct WatchCase {
+    const char* name;
+    KeyList keys;
+    std::vector<std::string> seen;
+  };
+  const std::vector<WatchCase> cases = {
+      {"each character", Join({Typed("k6a"), {Keys::Enter}}), {"k", "k6", "k6a"}},
+      {"Backspace, also on an empty field", Join({{Keys::Backspace}, Typed("ab"), {Keys::Backspace, Keys::Enter}}),
+       {"", "a", "ab", "a"}},
+      {"a refused key leaves the text as it was", Join({Typed("ab"), {Keys::Enter}}), {"a", "ab", "ab"}},
+      {"the ending key is not seen", Join({Typed("w"), {Keys::Esc}}), {"w"}},
+  };
+  for (const WatchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    ScriptedKeyboard keys;
+    keys.escapesAfterScript = 0;
+    for (const Key& key : c.keys) keys.press(key);
+    std::vector<std::string> seen;
+    FieldCall field;
+    GetFieldAt(screen, keys, field, {16, 20, 12, FieldStyle::Underscored, 15, 0, FieldCharacters::PrintableAscii},
+               [&seen](const std::string& text) { seen.push_back(text); });
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+TEST(GetField, AFieldReadWithoutAWatchDropsTheOneBeforeIt) {
+  Screen screen;
+  ScriptedKeyboard keys;
+  keys.escapesAfterScript = 0;
+  for (const Key& key : Join({Typed("a"), {Keys::Enter}, Typed("b"), {Keys::Enter}})) keys.press(key);
+  int calls = 0;
+  FieldCall shared;
+  GetFieldAt(screen, keys, shared, {16, 20, 12, FieldStyle::Underscored, 15, 0},
+             [&calls](const std::string&) { ++calls; });
+  GetFieldAt(screen, keys, shared, {16, 34, 4, FieldStyle::Underscored, 15, 0});
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(FunctionKeyNumber, NumbersTheTwelveFunctionKeysOnly) {
   const std::vector<std::pair<KeyCode, int>> cases = {
       {KeyCode::F1, 1},   {KeyCode::F5, 5},    {KeyCode::F10, 10}, {KeyCode::F11, 11}, {KeyCode::F12, 12},

@@ -23,7 +23,7 @@ TEST(CountySectionTest, NamesTheCountyAndF4ForAnInStateStationOnly) {
       {std::string(5, '\0'), {}},
   };
   for (const Case& c : cases) {
-    const PanelState state{LocalTime{}, 0, times, std::nullopt, c.location};
+    const PanelState state{.now = LocalTime{}, .times = times, .stationLocation = c.location};
     EXPECT_EQ(CountySection(state, 30), c.lines) << c.location;
   }
 }

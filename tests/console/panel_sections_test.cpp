@@ -81,7 +81,7 @@ TEST(CwSectionTest, SaysWhatGoesOutAndNothingWhileNothingDoes) {
       {"CQ MQP W1AW", {{"CW CQ MQP W1AW", 14}}},
   };
   for (const Case& c : cases) {
-    const PanelState state{LocalTime{}, 0, times, c.goingOut, ""};
+    const PanelState state{.now = LocalTime{}, .times = times, .cwGoingOut = c.goingOut};
     EXPECT_EQ(CwSection(state, 30), c.lines) << c.goingOut.value_or("nothing");
   }
 }

@@ -128,5 +128,51 @@ TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
   }
 }
 
+TEST(KvlIni, GivesTheCheckFilesEachOnItsOwn) {
+  struct CheckCase {
+    const char* name;
+    std::string contents;
+    std::optional<std::string> scp, history;  // relative to the directory of KVL.INI
+    std::vector<std::string> problems;
+  };
+  const std::vector<CheckCase> cases = {
+      {"no section", "[backup]\npath = usb\n", std::nullopt, std::nullopt, {}},
+      {"both files", "[check]\nscp = MASTER.SCP\nhistory = usb/CQP.TXT\n", "MASTER.SCP", "usb/CQP.TXT", {}},
+      {"an absolute path", "[Check]\nSCP = @/MASTER.SCP\n", "MASTER.SCP", std::nullopt, {}},
+      {"a missing file leaves the other on", "[check]\nscp = GONE.SCP\nhistory = usb/CQP.TXT\n", std::nullopt,
+       "usb/CQP.TXT", {"KVL.INI line 2, [check] scp: GONE.SCP is not a file"}},
+      {"a directory is no file", "[check]\nhistory = usb\n", std::nullopt, std::nullopt,
+       {"KVL.INI line 2, [check] history: usb is not a file"}},
+      {"an empty path", "[check]\nscp =\n", std::nullopt, std::nullopt, {"KVL.INI line 2, [check] scp: no file given"}},
+      {"an unknown key", "[check]\nscp = MASTER.SCP\nqrz = yes\n", "MASTER.SCP", std::nullopt,
+       {"KVL.INI line 3, [check] qrz: unknown key"}},
+      {"a broken line in the section", "[check]\nscp = MASTER.SCP\nhistory\n", std::nullopt, std::nullopt,
+       {"KVL.INI line 3: not a [section] or a key = value line"}},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / "usb");
+    WriteFileBytes(dir / "MASTER.SCP", "K6XX\n");
+    WriteFileBytes(dir / "usb" / "CQP.TXT", "!!Order!!,Call,Exch1\n");
+    WriteFileBytes(dir / "KVL.INI", WithDirectory(c.contents, dir.path()));
+
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    ASSERT_EQ(ini.check.has_value(), c.scp || c.history);
+    if (!ini.check) continue;
+    ASSERT_EQ(ini.check->scp.has_value(), c.scp.has_value());
+    ASSERT_EQ(ini.check->history.has_value(), c.history.has_value());
+    if (c.scp) {
+      EXPECT_TRUE(fs::equivalent(*ini.check->scp, dir / *c.scp));
+    }
+    if (c.history) {
+      EXPECT_TRUE(fs::equivalent(*ini.check->history, dir / *c.history));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test

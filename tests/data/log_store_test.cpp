@@ -1,6 +1,8 @@
 // The positioned access of the log: index order, seeks, equal keys, changes of the current record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,19 @@ TEST_F(LogStoreTest, RecordsAndCountsSurviveClosingAndReopening) {
   EXPECT_EQ(log.recordCount(), 8);
   EXPECT_EQ(log.highestSeq(), 12);
   EXPECT_EQ(current().Seq, "0001") << "an open positions at the first record in Seq order";
+}
+
+TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesThePosition) {
+  fill();
+  log.setCurrentIndex(LogIndex::Seqidx);
+  log.seek({"0004"});
+  std::optional<std::vector<std::string>> calls = log.distinctCalls();
+  ASSERT_TRUE(calls);
+  std::sort(calls->begin(), calls->end());
+  EXPECT_EQ(*calls, (std::vector<std::string>{"AA6XYZ      ", "K6ABC       ", "K6ABC/M     ", "N0CALL      ",
+                                              "W1AW        "}));
+  EXPECT_EQ(current().Seq, "0004");
+  EXPECT_EQ(LogStore().distinctCalls(), std::nullopt) << "a closed log has no calls, not none";
 }
 
 TEST(LogStoreClosed, EveryOperationOnAClosedStoreIsHarmless) {

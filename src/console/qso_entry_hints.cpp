@@ -1,0 +1,55 @@
+// The hints answer the operator's own keys, so they draw at once; none of them waits for a key.
+#include "console/qso_entry_hints.h"
+
+#include <array>
+#include <utility>
+
+#include "console/message_fit.h"
+#include "console/qso_entry_line.h"
+#include "data/text.h"
+#include "rules/location_hints.h"
+
+namespace kvl {
+namespace {
+
+std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed) {
+  const LocationHint hint = HintForRefusedLocation(multipliers, typed);
+  if (hint.closest.empty()) return FitMessage(hint.reason, "", MessageLineWidth);
+  std::string codes;
+  for (std::string_view code : hint.closest) codes += (codes.empty() ? "" : " ") + std::string(code);
+  return FitMessage(hint.reason + "; closest: ", codes, MessageLineWidth);
+}
+
+}  // namespace
+
+void ShowPartialCalls(Program& p, std::string_view typed) {
+  PartialCallsShown shown;
+  shown.typed = ToUpper(typed);
+  shown.logCallsUnread = p.session.callsUnread;
+  const CallList none;
+  const CheckLists* files = p.checkFiles.lists();
+  const std::array<const CallList*, 3> lists = {&p.session.calls, files ? &files->scp : &none,
+                                                files ? &files->history.calls : &none};
+  static_assert(LoggedCallsList == 0, "the log's calls are searched first");
+  shown.calls = FindPartialCalls(shown.typed, lists);
+  p.panel.showPartialCalls(std::move(shown));
+}
+
+std::optional<std::string> HistoryLocation(Program& p, std::string_view call) {
+  const CheckLists* files = p.checkFiles.lists();
+  if (files == nullptr) return std::nullopt;
+  const auto found = files->history.locations.find(ToUpper(call));
+  if (found == files->history.locations.end()) return std::nullopt;
+  const LocationCheck check = NormaliseLocation(p.multipliers, found->second, true);
+  if (!check.valid) return std::nullopt;
+  return check.code;
+}
+
+void ShowLocationRefusal(Program& p, std::string_view typed) {
+  ClearMessageLine(p);
+  p.screen.setColors(15, 0);
+  p.screen.printAt(MessageLineRow, 1, LocationRefusalText(p.multipliers, typed));
+  UseEntryColors(p);
+}
+
+}  // namespace kvl

@@ -1,0 +1,72 @@
+// A list of 58 short codes is small enough to try every code against every kind of slip.
+#include "rules/location_hints.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/text.h"
+#include "rules/county_names.h"
+#include "rules/state_province_names.h"
+
+namespace kvl {
+namespace {
+
+std::string TrimmedUpper(std::string_view text) { return ToUpper(TrimLeft(TrimRight(text))); }
+
+// True for texts that differ by exactly one added, dropped or changed character, or by two
+// neighbours swapped.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1 || a == b) return false;
+  std::size_t first = 0;
+  while (first < a.size() && a[first] == b[first]) ++first;
+  if (a.size() < b.size()) return a.substr(first) == b.substr(first + 1);
+  if (a.substr(first + 1) == b.substr(first + 1)) return true;
+  return first + 1 < a.size() && a[first] == b[first + 1] && a[first + 1] == b[first] &&
+         a.substr(first + 2) == b.substr(first + 2);
+}
+
+const CodeList& NamesOf(const MultiplierChoice& choice) {
+  return choice.MultiplierList == &CountyList ? CountyNames : StateProvinceNames;
+}
+
+class Closest {
+ public:
+  Closest(const CodeList& codes, std::size_t limit) : codes_(codes), limit_(limit) {}
+
+  template <typename Matches>
+  void addWhere(Matches matches) {
+    for (std::size_t i = 0; i < codes_.size() && found_.size() < limit_; ++i) {
+      if (matches(i) && std::find(found_.begin(), found_.end(), codes_[i]) == found_.end()) found_.push_back(codes_[i]);
+    }
+  }
+
+  std::vector<std::string_view> found() && { return std::move(found_); }
+
+ private:
+  const CodeList& codes_;
+  std::size_t limit_;
+  std::vector<std::string_view> found_;
+};
+
+}  // namespace
+
+std::vector<std::string_view> ClosestLocations(const MultiplierChoice& choice, std::string_view typed,
+                                               std::size_t limit) {
+  const std::string text = TrimmedUpper(typed);
+  if (text.empty()) return {};
+  const CodeList& codes = *choice.MultiplierList;
+  const CodeList& names = NamesOf(choice);
+  Closest closest(codes, limit);
+  closest.addWhere([&](std::size_t i) { return codes[i].starts_with(text); });
+  closest.addWhere([&](std::size_t i) { return OneEditApart(codes[i], text); });
+  closest.addWhere([&](std::size_t i) { return ToUpper(names[i]).starts_with(text); });
+  return std::move(closest).found();
+}
+
+LocationHint HintForRefusedLocation(const MultiplierChoice& choice, std::string_view typed) {
+  const char* list = choice.MultiplierList == &CountyList ? "a county" : "a state or province";
+  return {TrimmedUpper(typed) + " is not " + list, ClosestLocations(choice, typed)};
+}
+
+}  // namespace kvl

@@ -1,0 +1,224 @@
+// The entry line with check files named in KVL.INI: the panel follows the call as it is typed,
+// the call history offers a location, and a refused location is told with the closest codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/program.h"
+#include "console/qso_entry.h"
+#include "data/log_store.h"
+#include "data/qso_record.h"
+#include "data/text.h"
+#include "harness/program_fixture.h"
+#include "platform/keyboard.h"
+
+namespace kvl::test {
+namespace {
+
+using KeyList = std::vector<Key>;
+
+constexpr int PanelCols = 40;
+constexpr int CallCol = 20, LocationCol = 44;
+
+// A panel row as it reads, the gutter and the blanks after it dropped, with its colour.
+struct Row {
+  std::string text;
+  int fg;
+  bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) { return out << '"' << row.text << "\" fg " << row.fg; }
+
+std::vector<Row> Heading(const std::string& heading, std::vector<Row> rows) {
+  rows.insert(rows.begin(), Row{heading, 7});
+  return rows;
+}
+
+// Station N7XX in Nevada with a log that holds K6XX and the check files beside KVL.INI.
+class CheckFileStation {
+ public:
+  explicit CheckFileStation(int cwSpeed = 0) {
+    f.writeSetup("N7XX", "NV", cwSpeed, cwSpeed > 0 ? 1 : 0);
+    WriteFileBytes(f.file("KVL.INI"), "[check]\nscp = MASTER.SCP\nhistory = CQP.TXT\n");
+    WriteFileBytes(f.file("MASTER.SCP"), "# the check list\nAA6XX\nK6XX\nW6XX\n");
+    WriteFileBytes(f.file("CQP.TXT"), "!!Order!!,Call,Name,Exch1\nN6XX,Bob,smat\nK6XX,Al,SMAB\nW6XX,Cy,OR\n");
+    {
+      std::unique_ptr<Program> seed = f.startProgram();
+      QsoRecord logged;
+      logged.setSeq("0001");
+      logged.setMode("PH");
+      logged.setBand(" 40");
+      logged.setGmt("1500");
+      logged.setCallsign("K6XX");
+      logged.setNumber("0007");
+      logged.setMultiplier("SCLA");
+      EXPECT_TRUE(seed->log.insert(logged).ok());
+    }
+    std::filesystem::remove(f.file("KVL.DAT"));
+    f.sidePanel.resize(PanelCols, 25);
+    p = f.startProgram();
+    // The files are read on a thread of their own; the test types once they are in.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p->checkFiles.lists() == nullptr && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(p->checkFiles.lists(), nullptr);
+    f.keyboard.escapesAfterScript = 0;
+  }
+
+  void type(const KeyList& keys) {
+    for (const Key& key : keys) f.keyboard.type(key);
+  }
+  void run() { EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted); }
+
+  // The panel's partial-call section: its heading and the rows under it.
+  std::vector<Row> partialRows() const {
+    std::vector<Row> rows;
+    for (int row = 1; row <= f.sidePanel.rows(); ++row) {
+      const std::string text = TrimRight(f.sidePanel.rowText(row).substr(1));
+      if (rows.empty() && !text.starts_with("Calls with") && !text.starts_with("No call with")) continue;
+      if (text.empty()) break;
+      rows.push_back({text, f.sidePanel.cell(row, 2).fg});
+    }
+    return rows;
+  }
+
+  std::vector<std::string> storedLocations() {
+    std::vector<std::string> locations;
+    p->log.setCurrentIndex(LogIndex::Seqidx);
+    for (; !p->log.endOfTable(); p->log.moveNext()) {
+      QsoRecord r;
+      p->log.retrieve(r);
+      locations.push_back(TrimRight(r.Callsign) + " " + TrimRight(r.Multiplier));
+    }
+    return locations;
+  }
+
+  ProgramFixture f;
+  std::unique_ptr<Program> p;
+};
+
+TEST(PartialCalls, ThePanelFollowsTheCallAsItIsTypedTheLogsCallsFirst) {
+  CheckFileStation s;
+  // What the panel shows while the call field waits with a text, the last time it did.
+  std::map<std::string, std::vector<Row>> shownWith;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (s.p->field.col == CallCol) shownWith[s.p->field.text] = s.partialRows();
+  };
+  s.type({"c\r", "20\r", "6xx", "\x08\x08\x08", "w6xx\r", "1\r", "sf\r", "w6"});
+  s.run();
+  const std::vector<Row> sixXFound = {{"K6XX", 14}, {"AA6XX        W6XX         N6XX", 15}};
+  EXPECT_EQ(shownWith["6"], Heading("Calls with 6", sixXFound));
+  EXPECT_EQ(shownWith["6xx"], Heading("Calls with 6XX", sixXFound));
+  EXPECT_EQ(shownWith[""], (std::vector<Row>{})) << "an emptied field and a new QSO show nothing";
+  EXPECT_EQ(shownWith["w6x"], (std::vector<Row>{{"Calls with W6X", 7}, {"W6XX", 15}}));
+  EXPECT_EQ(shownWith["w6"], (std::vector<Row>{{"Calls with W6", 7}, {"W6XX", 14}})) << "W6XX is in the log now";
+}
+
+TEST(PartialCalls, ATextNoListHoldsSaysSo) {
+  CheckFileStation s;
+  std::vector<Row> shown;
+  s.f.keyboard.beforeRead = [&](int) { shown = s.partialRows(); };
+  s.type({"c\r", "20\r", "zz9"});
+  s.run();
+  EXPECT_EQ(shown, (std::vector<Row>{{"No call with ZZ9", 7}}));
+}
+
+TEST(PartialCalls, LeavingTheEntryLineTakesTheCallsOffThePanel) {
+  CheckFileStation s;
+  std::vector<Row> whileTyping;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (s.p->field.text == "k6") whileTyping = s.partialRows();
+  };
+  s.type({"c\r", "20\r", "k6"});
+  s.f.keyboard.press(Keys::Esc);
+  EXPECT_EQ(RunQsoEntry(*s.p), NextStep::MainMenuEntry);
+  EXPECT_EQ(whileTyping, (std::vector<Row>{{"Calls with K6", 7}, {"K6XX", 14}}));
+  EXPECT_EQ(s.partialRows(), (std::vector<Row>{}));
+}
+
+TEST(PartialCalls, TheCallHistoryOffersALocationALoggedOneWins) {
+  struct Case {
+    const char* call;
+    std::string stored;  // after Enter on the empty location field
+  };
+  const std::vector<Case> cases = {
+      {"n6xx", "N6XX SMAT"},  // the history's, in upper case
+      {"k6xx", "K6XX SCLA"},  // the log's SCLA over the history's SMAB
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    CheckFileStation s;
+    s.type({"c\r", "20\r", std::string(c.call) + "\r", "1\r", "\r"});
+    s.run();
+    EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA", c.stored}));
+  }
+}
+
+TEST(PartialCalls, AHistoryLocationTheListRefusesIsNotOffered) {
+  CheckFileStation s;
+  s.type({"c\r", "20\r", "w6xx\r", "1\r", "\r"});
+  s.run();
+  EXPECT_EQ(s.f.screen.text(16, 44, 4), "____") << "OR is no county: nothing to take";
+  EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA"}));
+}
+
+TEST(PartialCalls, ACheckFileThatCannotBeUsedIsToldOnRowTwentyFour) {
+  ProgramFixture f;
+  f.writeSetup("N7XX", "NV");
+  WriteFileBytes(f.file("KVL.INI"), "[check]\nhistory = CQP.TXT\n");
+  WriteFileBytes(f.file("CQP.TXT"), "N6XX,Bob,SMAT\n");
+  std::unique_ptr<Program> p = f.startProgram();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (p->checkFiles.lists() == nullptr && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::string row24;
+  f.keyboard.beforeRead = [&](int) { row24 = TrimRight(f.screen.rowText(24)); };
+  f.keyboard.escapesAfterScript = 0;
+  EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
+  EXPECT_EQ(row24, "Check file not read: CQP.TXT: no !!Order!! line names the columns");
+}
+
+TEST(LocationRefusal, RowTwentyFourSaysWhyAndOffersTheClosestCodes) {
+  CheckFileStation s;
+  // Row 24 as each empty location field and the next call field wait for their first key.
+  std::vector<std::string> atLocation;
+  std::string atNextCall;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (!s.p->field.text.empty()) return;
+    if (s.p->field.col == LocationCol) atLocation.push_back(TrimRight(s.f.screen.rowText(24)));
+    if (s.p->field.col == CallCol) atNextCall = TrimRight(s.f.screen.rowText(24));
+  };
+  s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "santa\r", "qqqqq\r", "scla\r", "k"});
+  s.run();
+  EXPECT_EQ(atLocation, (std::vector<std::string>{"", "SCL is not a county; closest: SCLA SOL",
+                                                  "SANTA is not a county; closest: SMAB SCLA SCRUZ",
+                                                  "QQQQQ is not a county"}));
+  EXPECT_EQ(atNextCall, "") << "the next QSO starts with row 24 blank";
+  EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA", "W1AW SCLA"}));
+}
+
+TEST(LocationRefusal, InCwTheRefusedTextGoesOutAndTheHintShowsAllTheSame) {
+  CheckFileStation s(20);
+  std::optional<std::string> goingOut;
+  std::string row24;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (s.p->field.col != LocationCol || !s.p->field.text.empty() || goingOut) return;
+    goingOut = s.p->keyer.textGoingOut();
+    row24 = TrimRight(s.f.screen.rowText(24));
+  };
+  s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "scla\r"});
+  s.run();
+  EXPECT_EQ(goingOut, "SCL");
+  EXPECT_EQ(row24, "SCL is not a county; closest: SCLA SOL");
+}
+
+}  // namespace
+}  // namespace kvl::test
