@@ -10,7 +10,11 @@ namespace {
 constexpr char LineSeparator = '/';
 constexpr std::size_t LineLocations = 2;
 
-std::vector<std::string_view> SplitAtSeparator(std::string_view typed) {
+EnteredLocation Refused(std::string_view typed) { return {false, ToUpper(typed), {}}; }
+
+}  // namespace
+
+std::vector<std::string_view> SplitCountyLine(std::string_view typed) {
   std::vector<std::string_view> pieces;
   for (std::size_t start = 0;;) {
     const std::size_t slash = typed.find(LineSeparator, start);
@@ -20,12 +24,8 @@ std::vector<std::string_view> SplitAtSeparator(std::string_view typed) {
   }
 }
 
-EnteredLocation Refused(std::string_view typed) { return {false, ToUpper(typed), {}}; }
-
-}  // namespace
-
 EnteredLocation CheckEnteredLocation(const MultiplierChoice& choice, std::string_view typed) {
-  const std::vector<std::string_view> pieces = SplitAtSeparator(typed);
+  const std::vector<std::string_view> pieces = SplitCountyLine(typed);
   if (pieces.size() == 1) {
     LocationCheck check = NormaliseLocation(choice, typed, true);
     return {check.valid, check.code, {check}};

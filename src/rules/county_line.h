@@ -16,6 +16,9 @@ struct EnteredLocation {
   std::vector<LocationCheck> locations;  // one per QSO, in the order typed
 };
 
+// The parts of a text typed in the location field, split at each "/" (one part without any).
+std::vector<std::string_view> SplitCountyLine(std::string_view typed);
+
 // One location is checked as the entry line always has; two different valid locations
 // joined by "/" are a county line. Anything else with a "/" is refused.
 EnteredLocation CheckEnteredLocation(const MultiplierChoice& choice, std::string_view typed);

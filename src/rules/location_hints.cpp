@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/text.h"
+#include "rules/county_line.h"
 #include "rules/county_names.h"
 #include "rules/state_province_names.h"
 
@@ -49,6 +50,22 @@ class Closest {
   std::vector<std::string_view> found_;
 };
 
+LocationHint HintForOneLocation(const MultiplierChoice& choice, std::string_view typed) {
+  const char* list = choice.MultiplierList == &CountyList ? "a county" : "a state or province";
+  return {TrimmedUpper(typed) + " is not " + list, ClosestLocations(choice, typed)};
+}
+
+// The operator hears which of the two places was wrong; a line of two good places was refused
+// for its shape (three places, one twice, one missing).
+LocationHint HintForRefusedCountyLine(const MultiplierChoice& choice, std::string_view typed) {
+  for (std::string_view part : SplitCountyLine(typed)) {
+    if (!TrimmedUpper(part).empty() && !NormaliseLocation(choice, part, true).valid) {
+      return HintForOneLocation(choice, part);
+    }
+  }
+  return {TrimmedUpper(typed) + ": a county line is two places", {}};
+}
+
 }  // namespace
 
 std::vector<std::string_view> ClosestLocations(const MultiplierChoice& choice, std::string_view typed,
@@ -65,8 +82,8 @@ std::vector<std::string_view> ClosestLocations(const MultiplierChoice& choice, s
 }
 
 LocationHint HintForRefusedLocation(const MultiplierChoice& choice, std::string_view typed) {
-  const char* list = choice.MultiplierList == &CountyList ? "a county" : "a state or province";
-  return {TrimmedUpper(typed) + " is not " + list, ClosestLocations(choice, typed)};
+  if (SplitCountyLine(typed).size() > 1) return HintForRefusedCountyLine(choice, typed);
+  return HintForOneLocation(choice, typed);
 }
 
 }  // namespace kvl

@@ -56,6 +56,28 @@ TEST(HintForRefusedLocation, NamesTheListTheTextWasLookedUpIn) {
   EXPECT_EQ(HintForRefusedLocation(DetermineHomeLocation("CA"), "XX").reason, "XX is not a state or province");
 }
 
+// A county line is refused for one of its parts, or for being no pair of two places.
+TEST(HintForRefusedLocation, NamesThePartOfACountyLineThatIsRefused) {
+  const MultiplierChoice outOfState = DetermineHomeLocation("OR");
+  struct Case {
+    const char* typed;
+    const char* reason;
+    Codes closest;
+  };
+  const std::vector<Case> cases = {
+      {"scla/scl", "SCL is not a county", {"SCLA", "SOL"}},
+      {"xyz/smat", "XYZ is not a county", {}},
+      {"scla/smat/sf", "SCLA/SMAT/SF: a county line is two places", {}},
+      {"scla/scla", "SCLA/SCLA: a county line is two places", {}},
+      {"scla/", "SCLA/: a county line is two places", {}},
+  };
+  for (const Case& c : cases) {
+    const LocationHint hint = HintForRefusedLocation(outOfState, c.typed);
+    EXPECT_EQ(hint.reason, c.reason) << c.typed;
+    EXPECT_EQ(hint.closest, c.closest) << c.typed;
+  }
+}
+
 TEST(StateProvinceNames, EachNameSitsAtItsCodesPlace) {
   const std::vector<std::pair<std::string_view, std::string_view>> cases = {
       {"AK", "Alaska"}, {"MDC", "Maryland"}, {"NY", "New York"}, {"WY", "Wyoming"},
