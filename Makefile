@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR := $(if $(CI),-DKVL_WERROR=ON)
-FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini
+FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini check_files
 
 .PHONY: all build run test test-main test-sanitize bench fuzz deps package clean
 
@@ -41,7 +41,7 @@ package: deps build
 bench: deps build
 	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; $$b || exit 1; done
 
-# Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT, KVL.MDB, KVL.INI and the keyboard,
+# Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT, KVL.MDB, KVL.INI, the check files and the keyboard,
 # from a corpus that starts with a well-formed file of each kind. The files go to a RAM disk
 # where there is one, as every write of KVL.DAT and KVL.MDB is synced to the disk; a crash
 # leaves its input in $(FUZZ_DIR)/crash-<target>-*.
