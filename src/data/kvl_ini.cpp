@@ -11,6 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr std::string_view BackupSection = "backup";
+constexpr std::string_view SharedLogSection = "shared-log";
 
 class KvlIniReader {
  public:
@@ -27,6 +28,7 @@ class KvlIniReader {
                                   ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
     }
     readBackup();
+    readSharedLog();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -47,6 +49,41 @@ class KvlIniReader {
       }
     }
     if (sound && directory) result_.backup = BackupSettings{*directory};
+  }
+
+  // Both keys are needed: a position without a server, or a server without a number that
+  // tells this computer's QSOs from the others', would log into the wrong place.
+  void readSharedLog() {
+    bool sound = !syntaxErrorIn(SharedLogSection);
+    bool seen = false;
+    std::optional<std::string> url;
+    std::optional<int> position;
+    bool positionGiven = false;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != SharedLogSection) continue;
+      seen = true;
+      if (entry.key == "url") {
+        url = entry.value;
+        if (std::optional<std::string> reason = UrlProblem(entry.value)) {
+          problem(entry, *reason);
+          sound = false;
+        }
+      } else if (entry.key == "position") {
+        positionGiven = true;
+        position = ParsePosition(entry.value);
+        if (!position) {
+          problem(entry, entry.value + " is not a position 0 to 9");
+          sound = false;
+        }
+      } else {
+        problem(entry, "unknown key");
+        sound = false;
+      }
+    }
+    if (!seen) return;
+    if (!url) missing(SharedLogSection, "url", "no server given");
+    if (!positionGiven) missing(SharedLogSection, "position", "no position given");
+    if (sound && url && position) result_.sharedLog = SharedLogSettings{*url, *position};
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {
@@ -71,6 +108,10 @@ class KvlIniReader {
 
   void problem(const IniEntry& entry, std::string reason) {
     result_.problems.push_back({fileName_, entry.line, "[" + entry.section + "] " + entry.key, std::move(reason)});
+  }
+
+  void missing(std::string_view section, std::string_view key, std::string reason) {
+    result_.problems.push_back({fileName_, 0, "[" + std::string(section) + "] " + std::string(key), std::move(reason)});
   }
 
   std::string fileName_;

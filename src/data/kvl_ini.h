@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/shared_log_settings.h"
+
 namespace kvl {
 
 struct BackupSettings {
@@ -24,6 +26,7 @@ struct IniProblem {
 
 struct KvlIni {
   std::optional<BackupSettings> backup;
+  std::optional<SharedLogSettings> sharedLog;
   std::vector<IniProblem> problems;  // in the order of the file
 };
 
