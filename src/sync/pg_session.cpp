@@ -27,6 +27,9 @@ std::string FirstLine(const char* message) {
   return text.empty() ? "no reason given" : text;
 }
 
+// libpq would print the server's notices on standard error, over the terminal's screen.
+void IgnoreNotice(void*, const char*) {}
+
 }  // namespace
 
 // Keepalives and the user timeout notice a cut network within seconds even while nothing is
@@ -49,6 +52,7 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
     fail(FirstLine(PQerrorMessage(conn_.get())));
     return failure_;
   }
+  PQsetNoticeProcessor(conn_.get(), IgnoreNotice, nullptr);
   PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
   while (polling != PGRES_POLLING_OK) {
     if (polling == PGRES_POLLING_FAILED) {
