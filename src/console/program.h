@@ -13,6 +13,7 @@
 #include "console/notice_queue.h"
 #include "console/qso_entry_state.h"
 #include "console/recent_qsos.h"
+#include "console/shared_log_feed.h"
 #include "console/status_panel.h"
 #include "cw/cw_keyer.h"
 #include "data/cw_message_file.h"
@@ -106,6 +107,8 @@ class Program {
   KvlIni kvlIni;
   NoticeQueue notices;
   LogBackup backup;
+  // The shared log's link; declared last, so it goes first and its news finds the log open.
+  SharedLogFeed sharedLog;
 };
 
 }  // namespace kvl

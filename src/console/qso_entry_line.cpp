@@ -26,6 +26,7 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 }
 
 void ReadEntryField(Program& p, EntryColumn column) {
+  SharedNewsWelcome news(p);
   GetFieldAt(p.screen, p.keyboard, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
               p.settings.logBackground, FieldCharacters::PrintableAscii});

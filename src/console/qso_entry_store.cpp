@@ -58,6 +58,7 @@ StoreOutcome StoreQso(Program& p) {
   FillRecord(p.record, e, newMultiplier);
   if (Status inserted = p.log.insert(p.record); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
+  SendWaitingChanges(p);
 
   if (n > 0) t.CountMultiplier(n);
   if (newMultiplier) MarkMultiplierWorked(p, n);

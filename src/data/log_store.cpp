@@ -418,14 +418,13 @@ Status OpenTable::insert(std::span<const QsoRecord> records) {
 // The QSO and the highest Seq given out go into one transaction, so a number survives the
 // deletion of its QSO without a sync of its own.
 Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
+  // A new QSO of this position, whatever identity the shared buffer last held.
+  QsoRecord stored = record;
+  stored.Position = sharedPosition_.value_or("");
+  stored.Uuid = sharedPosition_ ? NewQsoUuid() : "";
+  if (Status inserted = insertRow(stored); !inserted) return inserted;
   if (sharedPosition_) {
-    QsoRecord shared = record;
-    shared.Position = *sharedPosition_;
-    if (shared.Uuid.empty()) shared.Uuid = NewQsoUuid();
-    if (Status inserted = insertRow(shared); !inserted) return inserted;
-    if (Status queued = queueForServer(shared.Uuid); !queued) return queued;
-  } else if (Status inserted = insertRow(record); !inserted) {
-    return inserted;
+    if (Status queued = queueForServer(stored.Uuid); !queued) return queued;
   }
   if (!raiseLastSeq_.bindInt64(1, static_cast<std::int64_t>(LeadingNumber(record.Seq)))) {
     auto use = raiseLastSeq_.use();

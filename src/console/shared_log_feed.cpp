@@ -1,0 +1,88 @@
+// Every change of the log is on disk before it is drawn: arriving QSOs are applied in one
+// commit with the number of the last one, then counted, then shown.
+#include "console/shared_log_feed.h"
+
+#include "console/main_screen.h"
+#include "console/program.h"
+#include "sync/pg_session.h"
+
+namespace kvl {
+namespace {
+
+// Drawn from a callback while a field is read: the field's cursor and colours come back.
+void RedrawCounts(Program& p) {
+  Screen& s = p.screen;
+  const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
+  DrawMultiplierBox(p);
+  DrawScoreBox(p);
+  s.setColors(fg, bg);
+  s.moveTo(row, col);
+}
+
+void ApplyArrived(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (feed.arrived.empty() || !p.log.isOpen()) return;
+  if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
+    p.notices.post("Shared log: news not stored: " + applied.message());
+    return;
+  }
+  feed.arrived.clear();
+  if (Status counted = p.session.recount(p.multipliers); !counted) {
+    p.notices.post("Shared log: " + counted.message());
+  }
+  RedrawCounts(p);
+}
+
+void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
+
+void TakeNews(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  SharedLogNews news = feed.link->takeNews();
+  for (const SharedChange& sent : news.sent) (void)p.log.markSent(sent);
+  for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
+  feed.state = news.state;
+  feed.reason = news.reason;
+  feed.lastNews = news.lastNews;
+  CountWaiting(p);
+  if (feed.welcome > 0) ApplyArrived(p);
+}
+
+void StartLink(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  const std::optional<std::int64_t> lastApplied = p.log.lastAppliedChange();
+  if (!lastApplied) return;
+  feed.link = std::make_unique<SharedLogLink>(feed.settings->url, feed.settings->position, *lastApplied, p.loop,
+                                              [&p] { TakeNews(p); });
+}
+
+}  // namespace
+
+void StartSharedLog(Program& p, const SharedLogSettings& settings) {
+  p.sharedLog.settings = settings;
+  p.sharedLog.serverName = ServerName(settings.url);
+  (void)p.log.shareAs(settings.position);
+}
+
+void SendWaitingChanges(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (!feed.settings || !p.log.isOpen()) return;
+  if (!feed.link) StartLink(p);
+  if (!feed.link) return;
+  std::optional<std::vector<SharedChange>> waiting = p.log.waitingChanges();
+  if (!waiting) return;
+  feed.waiting = static_cast<int>(waiting->size());
+  if (!waiting->empty()) feed.link->send(std::move(*waiting));
+}
+
+SharedNewsWelcome::SharedNewsWelcome(Program& p) : p_(p) {
+  if (!p_.sharedLog.settings) return;
+  ++p_.sharedLog.welcome;
+  SendWaitingChanges(p_);
+  ApplyArrived(p_);
+}
+
+SharedNewsWelcome::~SharedNewsWelcome() {
+  if (p_.sharedLog.settings) --p_.sharedLog.welcome;
+}
+
+}  // namespace kvl
