@@ -35,11 +35,33 @@ void ApplyArrived(Program& p) {
 
 void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
 
+// Told once when the server is lost, refused or back, as a notice that never waits for a key.
+void TellStateChange(Program& p, const SharedLogNews& news) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (news.state == feed.told || news.state == ServerState::Connecting) return;
+  feed.told = news.state;
+  const std::string server = "Shared log " + feed.serverName;
+  switch (news.state) {
+    case ServerState::Connected:
+      p.notices.post(server + " connected");
+      break;
+    case ServerState::Unreachable:
+      p.notices.post(server + " unreachable, logging on: " + news.reason);
+      break;
+    case ServerState::Refused:
+      p.notices.post(server + " not used: " + news.reason);
+      break;
+    case ServerState::Connecting:
+      break;
+  }
+}
+
 void TakeNews(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
   SharedLogNews news = feed.link->takeNews();
   for (const SharedChange& sent : news.sent) (void)p.log.markSent(sent);
   for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
+  TellStateChange(p, news);
   feed.state = news.state;
   feed.reason = news.reason;
   feed.lastNews = news.lastNews;

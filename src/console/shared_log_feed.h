@@ -24,6 +24,7 @@ struct SharedLogFeed {
   std::unique_ptr<SharedLogLink> link;
   std::vector<SharedChange> arrived;  // taken from the link, not yet in the log
   ServerState state = ServerState::Connecting;
+  ServerState told = ServerState::Connecting;  // the last state told on row 24
   std::string reason;
   int waiting = 0;  // this position's changes not yet on the server
   std::array<std::time_t, 10> lastNews{};
