@@ -2,6 +2,7 @@
 // test's own: a QSO at one is a dupe at the other, named by position and number, and QSOs
 // logged at both while the server is down arrive once when it is back.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,10 +22,14 @@ using namespace std::chrono_literals;
 
 // One position: its own directory, KVL.INI naming the server and its number, its own kvl.
 struct Position {
-  Position(const std::string& binary, const PostgresServer& server, int number) {
+  Position(const std::string& binary, const PostgresServer& server, int number) : binary(binary) {
     WriteStation(dir.path(), Station("N6XX", "CA"));
     WriteFileBytes(dir / "KVL.INI",
                    "[shared-log]\r\nurl = " + server.url() + "\r\nposition = " + std::to_string(number) + "\r\n");
+    start();
+  }
+  void start() {
+    std::filesystem::remove(dir / "kvl.pid");
     session = std::make_unique<TmuxSession>(KvlLine(binary, dir.path()), dir.path());
   }
   void type(const std::vector<std::string>& fields) {
@@ -33,6 +38,7 @@ struct Position {
       session->sendKeys({"Enter"});
     }
   }
+  std::string binary;
   TempDir dir;
   std::unique_ptr<TmuxSession> session;
 };
@@ -89,6 +95,37 @@ TEST(SharedLogEndToEnd, AQsoAtOnePositionIsADupeAtTheOtherAndAnOutageLosesAndDou
     ASSERT_TRUE(position->session->waitForEnd()) << position->session->capture();
     EXPECT_EQ(CallsIn(position->dir / "KVL.MDB"), all);
   }
+}
+
+// Killed with its QSOs on their way to the server, the position sends them again when it
+// starts; the server and the other position keep each of them once.
+TEST(SharedLogEndToEnd, APositionKilledWhileSendingLosesAndDoublesNothing) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::optional<std::string> binary = BuiltKvl();
+  if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
+  PostgresServer server;
+  Position one(*binary, server, 1), two(*binary, server, 2);
+  ASSERT_TRUE(MainMenuShown(*one.session)) << one.session->capture();
+  ASSERT_TRUE(MainMenuShown(*two.session)) << two.session->capture();
+
+  server.stop();
+  one.session->sendKeys({"F1"});
+  one.type({"ph", "40"});
+  const std::vector<std::string> calls{"K6AAA", "K6BBB", "K6CCC"};
+  for (const std::string& call : calls) one.type({call, "1", "az"});
+  ASSERT_TRUE(RowShows(*one.session, 17, "K6CCC")) << one.session->capture();
+  server.start();
+  const std::optional<pid_t> pid = KvlPid(one.dir.path());
+  ASSERT_TRUE(pid);
+  ASSERT_EQ(::kill(*pid, SIGKILL), 0);
+  ASSERT_TRUE(WaitForExit(*pid));
+
+  one.start();
+  ASSERT_TRUE(MainMenuShown(*one.session)) << one.session->capture();
+  EXPECT_TRUE(two.session->waitUntil([&](const std::string&) { return CallsIn(two.dir / "KVL.MDB") == calls; }, 30s))
+      << CallsIn(two.dir / "KVL.MDB").size() << " QSOs at position 2";
+  EXPECT_EQ(CallsIn(one.dir / "KVL.MDB"), calls);
 }
 
 }  // namespace
