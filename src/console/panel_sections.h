@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/qso_times.h"
+#include "console/shared_log_feed.h"
 #include "platform/clock.h"
 
 namespace kvl {
@@ -18,6 +19,7 @@ struct PanelState {
   int gmtOffset = 0;
   const QsoTimes& times;
   std::optional<std::string> cwGoingOut;  // the text on the air, nothing while none is
+  const SharedLogFeed* sharedLog = nullptr;  // the shared log's link, or none
 };
 
 struct PanelLine {
@@ -36,9 +38,13 @@ std::vector<PanelLine> RateSection(const PanelState& state, int width);
 std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
 // What the keyer sends; no line while it sends nothing.
 std::vector<PanelLine> CwSection(const PanelState& state, int width);
+// The shared log's server, this position's changes waiting for it and the time of the last
+// news from each other position; no line for a log of one position.
+std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
 
 // Later sections (the radio, partial calls, the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 4> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection};
+inline constexpr std::array<PanelSection, 5> PanelSections = {ClockSection, RateSection, HourBarsSection, CwSection,
+                                                             SharedLogSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

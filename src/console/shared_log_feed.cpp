@@ -82,6 +82,7 @@ void StartLink(Program& p) {
 void StartSharedLog(Program& p, const SharedLogSettings& settings) {
   p.sharedLog.settings = settings;
   p.sharedLog.serverName = ServerName(settings.url);
+  p.panel.showSharedLog(p.sharedLog);
   (void)p.log.shareAs(settings.position);
 }
 

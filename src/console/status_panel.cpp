@@ -52,7 +52,7 @@ void StatusPanel::loadTimes(LogStore& log) {
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut()};
+  const PanelState state{clock_.now(), settings_.gmtOffset, times_, keyer_.textGoingOut(), sharedLog_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

@@ -30,6 +30,8 @@ class StatusPanel {
   void loadTimes(LogStore& log);
 
   void draw();
+  // From now on the panel shows the shared log's state too.
+  void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
 
  private:
   SidePanel& panel_;
@@ -37,6 +39,7 @@ class StatusPanel {
   const StationSettings& settings_;
   const CwKeyer& keyer_;
   QsoTimes times_;
+  const SharedLogFeed* sharedLog_ = nullptr;
   EventLoop::Watch tick_;
 };
 
