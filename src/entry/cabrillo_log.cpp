@@ -96,10 +96,17 @@ std::string CabrilloFrequency(std::string_view band) {
   return RightJustify(frequency, FrequencyWidth);
 }
 
+namespace {
+
+// The transmitter that made a QSO of a shared log: the position's number, after the exchange.
+std::string TransmitterColumn(const QsoRecord& qso) { return qso.Position.empty() ? "" : " " + qso.Position; }
+
+}  // namespace
+
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
   return "QSO: " + CabrilloFrequency(qso.Band) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
          ExchangeColumns(station.stationCall, qso.Seq, station.location) + " " +
-         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
+         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier) + TransmitterColumn(qso);
 }
 
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
