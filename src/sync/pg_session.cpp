@@ -48,8 +48,9 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
     fail("out of memory");
     return failure_;
   }
+  // libpq quotes the piece of a connection string it could not read, which may be the password.
   if (PQstatus(conn_.get()) == CONNECTION_BAD) {
-    fail(FirstLine(PQerrorMessage(conn_.get())));
+    fail("[shared-log] url is not a connection string or URI libpq can read");
     return failure_;
   }
   PQsetNoticeProcessor(conn_.get(), IgnoreNotice, nullptr);

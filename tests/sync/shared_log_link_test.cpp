@@ -126,6 +126,22 @@ TEST_F(SharedLogLinkTest, TablesOfOurNamesThatAreNotAKvlLogAreLeftAloneAndNamed)
   EXPECT_EQ(rows->rows[0][0], "keep me");
 }
 
+// A url libpq cannot read is named without a word of it: the piece it stumbles on may be
+// the password.
+TEST(SharedLogLinkUrl, AnUnreadableUrlIsToldWithoutItsPassword) {
+  LibeventLoop loop;
+  for (const std::string url : {"postgresql://kvl:s3cr%zzet@127.0.0.1:1/kvl", "host=127.0.0.1 password='s3cret"}) {
+    SharedLogLink link(url, 1, 0, loop, [] {});
+    SharedLogNews news;
+    ASSERT_TRUE(RunUntil(loop, [&] {
+      news = link.takeNews();
+      return news.state == ServerState::Unreachable;
+    }));
+    EXPECT_EQ(news.reason.find("s3cr"), std::string::npos) << news.reason;
+    EXPECT_NE(news.reason.find("[shared-log] url"), std::string::npos) << news.reason;
+  }
+}
+
 TEST(ServerName, ShowsWhereTheLogIsButNeverThePassword) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"host=10.0.0.5 dbname=contest user=kvl password=secret", "10.0.0.5/contest"},
