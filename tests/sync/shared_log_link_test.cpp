@@ -14,6 +14,7 @@
 #include "data/qso_uuid.h"
 #include "platform/libevent_loop.h"
 #include "support/postgres_server.h"
+#include "support/tcp_relay.h"
 #include "sync/pg_session.h"
 #include "sync/shared_log_link.h"
 
@@ -44,8 +45,8 @@ SharedChange Logged(int position, const std::string& call) {
 
 // One position: its link and everything it was told.
 struct Position {
-  Position(PostgresServer& server, int number, LibeventLoop& loop)
-      : link(server.url(), number, 0, loop, [this] { take(); }) {}
+  Position(const std::string& url, int number, LibeventLoop& loop) : link(url, number, 0, loop, [this] { take(); }) {}
+  Position(PostgresServer& server, int number, LibeventLoop& loop) : Position(server.url(), number, loop) {}
   void take() {
     SharedLogNews news = link.takeNews();
     for (SharedChange& change : news.arrived) arrived.push_back(std::move(change));
@@ -106,6 +107,27 @@ TEST_F(SharedLogLinkTest, AChangeSentAtOnePositionArrivesAtTheOtherOnceAlsoAfter
   EXPECT_EQ(CountOf(two.arrived, first.uuid), 1);
   EXPECT_EQ(CountOf(two.arrived, meanwhile.uuid), 1);
   EXPECT_TRUE(two.arrived.front().number < two.arrived.back().number);
+}
+
+// The server stays up; only position 1's network goes quiet, with no connection closed.
+TEST_F(SharedLogLinkTest, ACutNetworkIsNoticedWithinSecondsAndWhatWasSentMeanwhileArrivesOnceWhenItHeals) {
+  TcpRelay cable(server->port());
+  std::string url = server->url();
+  url.replace(url.find("port=") + 5, std::to_string(server->port()).size(), std::to_string(cable.port()));
+  Position one(url, 1, loop), two(*server, 2, loop);
+  ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }))
+      << one.reason;
+
+  cable.cut();
+  const SharedChange meanwhile = Logged(1, "K6CUT");
+  one.link.send({meanwhile});
+  ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Unreachable; }, 15s));
+  EXPECT_EQ(CountOf(two.arrived, meanwhile.uuid), 0);
+
+  cable.heal();
+  ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(two.arrived, meanwhile.uuid) > 0; }, 20s)) << one.reason;
+  ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(one.sent, meanwhile.uuid) > 0; }));
+  EXPECT_EQ(CountOf(two.arrived, meanwhile.uuid), 1);
 }
 
 TEST_F(SharedLogLinkTest, TablesOfOurNamesThatAreNotAKvlLogAreLeftAloneAndNamed) {
