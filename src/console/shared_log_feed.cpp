@@ -91,6 +91,11 @@ void SendWaitingChanges(Program& p) {
   if (!feed.settings || !p.log.isOpen()) return;
   if (!feed.link) StartLink(p);
   if (!feed.link) return;
+  // A field set up with nothing to send costs one count, not a read of the list.
+  if (p.log.waitingCount().value_or(0) == 0) {
+    feed.waiting = 0;
+    return;
+  }
   std::optional<std::vector<SharedChange>> waiting = p.log.waitingChanges();
   if (!waiting) return;
   feed.waiting = static_cast<int>(waiting->size());

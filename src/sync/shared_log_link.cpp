@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/file_descriptor.h"
 #include "platform/signal_free_thread.h"
@@ -189,15 +190,17 @@ SharedLogLink::~SharedLogLink() {
   Signal(shared_->wake);
 }
 
+// A long outage leaves thousands waiting; each hand-over stays one pass over them.
 void SharedLogLink::send(std::vector<SharedChange> changes) {
   {
     std::lock_guard lock(shared_->mutex);
+    std::unordered_map<std::string, std::size_t> waiting;
+    for (std::size_t i = 0; i < shared_->outgoing.size(); ++i) waiting.emplace(shared_->outgoing[i].uuid, i);
     for (SharedChange& change : changes) {
-      auto same = std::find_if(shared_->outgoing.begin(), shared_->outgoing.end(),
-                               [&](const SharedChange& waiting) { return waiting.uuid == change.uuid; });
-      if (same != shared_->outgoing.end()) {
-        *same = std::move(change);
+      if (const auto same = waiting.find(change.uuid); same != waiting.end()) {
+        shared_->outgoing[same->second] = std::move(change);
       } else {
+        waiting.emplace(change.uuid, shared_->outgoing.size());
         shared_->outgoing.push_back(std::move(change));
       }
     }
