@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cerrno>
+#include <tuple>
+#include <utility>
 
 namespace kvl {
 namespace {
@@ -38,11 +40,20 @@ void IgnoreNotice(void*, const char*) {}
 Status PgSession::connect(const std::string& url, Deadline deadline) {
   close();
   failure_ = Status::Ok();
-  const std::array<const char*, 10> keys{"dbname",         "connect_timeout",  "keepalives", "keepalives_idle",
-                                         "keepalives_interval", "keepalives_count", "tcp_user_timeout",
-                                         "options",        "application_name", nullptr};
-  const std::array<const char*, 10> values{url.c_str(), "5",    "1", "2", "1", "3", "5000",
-                                           "-c statement_timeout=5000", "kvl", nullptr};
+  const std::array<std::pair<const char*, const char*>, 9> settings{{
+      {"dbname", url.c_str()},  // expanded: the url's own settings come first
+      {"connect_timeout", "5"},
+      {"keepalives", "1"},
+      {"keepalives_idle", "2"},
+      {"keepalives_interval", "1"},
+      {"keepalives_count", "3"},
+      {"tcp_user_timeout", "5000"},
+      {"options", "-c statement_timeout=5000"},
+      {"application_name", "kvl"},
+  }};
+  std::array<const char*, settings.size() + 1> keys{};
+  std::array<const char*, settings.size() + 1> values{};
+  for (std::size_t i = 0; i < settings.size(); ++i) std::tie(keys[i], values[i]) = settings[i];
   conn_.reset(PQconnectStartParams(keys.data(), values.data(), 1));
   if (!conn_) {
     fail("out of memory");
