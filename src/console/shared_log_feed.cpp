@@ -9,6 +9,8 @@
 namespace kvl {
 namespace {
 
+constexpr std::chrono::milliseconds RetryDelay{250};
+
 // Drawn from a callback while a field is read: the field's cursor and colours come back.
 void RedrawCounts(Program& p) {
   Screen& s = p.screen;
@@ -19,13 +21,20 @@ void RedrawCounts(Program& p) {
   s.moveTo(row, col);
 }
 
+// Another program reading the log may hold it for a moment: the news is tried again soon,
+// and told once however often it fails in a row.
 void ApplyArrived(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
   if (feed.arrived.empty() || !p.log.isOpen()) return;
   if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
-    p.notices.post("Shared log: news not stored: " + applied.message());
+    if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + applied.message());
+    feed.applyFailing = true;
+    feed.retry = p.loop.after(RetryDelay, [&p] {
+      if (p.sharedLog.welcome > 0) ApplyArrived(p);
+    });
     return;
   }
+  feed.applyFailing = false;
   feed.arrived.clear();
   if (Status counted = p.session.recount(p.multipliers); !counted) {
     p.notices.post("Shared log: " + counted.message());

@@ -12,6 +12,7 @@
 
 #include "data/shared_change.h"
 #include "data/shared_log_settings.h"
+#include "platform/event_loop.h"
 #include "sync/shared_log_link.h"
 
 namespace kvl {
@@ -28,7 +29,9 @@ struct SharedLogFeed {
   std::string reason;
   int waiting = 0;  // this position's changes not yet on the server
   std::array<std::time_t, 10> lastNews{};
-  int welcome = 0;  // how many waits for a key may take news now
+  int welcome = 0;
+  bool applyFailing = false;  // the last try to store arrived news failed
+  EventLoop::Watch retry;     // the next try  // how many waits for a key may take news now
 };
 
 // Turns the shared log on for the settings of KVL.INI: the log is opened as this position.

@@ -30,7 +30,7 @@ struct Position {
   }
   void start() {
     std::filesystem::remove(dir / "kvl.pid");
-    session = std::make_unique<TmuxSession>(KvlLine(binary, dir.path()), dir.path());
+    session = std::make_unique<TmuxSession>(KvlLine(binary, dir.path()), dir.path(), 110, 25);
   }
   void type(const std::vector<std::string>& fields) {
     for (const std::string& field : fields) {
@@ -86,7 +86,7 @@ TEST(SharedLogEndToEnd, AQsoAtOnePositionIsADupeAtTheOtherAndAnOutageLosesAndDou
   for (Position* position : {&one, &two}) {
     EXPECT_TRUE(position->session->waitUntil(
         [&](const std::string&) { return CallsIn(position->dir / "KVL.MDB") == all; }, 30s))
-        << "the log holds each QSO once";
+        << "the log holds each QSO once: " << position->session->capture();
   }
   for (Position* position : {&one, &two}) {
     position->session->sendKeys({"Escape"});
@@ -124,7 +124,7 @@ TEST(SharedLogEndToEnd, APositionKilledWhileSendingLosesAndDoublesNothing) {
   one.start();
   ASSERT_TRUE(MainMenuShown(*one.session)) << one.session->capture();
   EXPECT_TRUE(two.session->waitUntil([&](const std::string&) { return CallsIn(two.dir / "KVL.MDB") == calls; }, 30s))
-      << CallsIn(two.dir / "KVL.MDB").size() << " QSOs at position 2";
+      << CallsIn(two.dir / "KVL.MDB").size() << " QSOs at position 2: " << two.session->capture() << one.session->capture();
   EXPECT_EQ(CallsIn(one.dir / "KVL.MDB"), calls);
 }
 
