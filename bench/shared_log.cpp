@@ -30,7 +30,7 @@ struct Position {
   }
   void take() {
     SharedLogNews news = link->takeNews();
-    for (const SharedChange& sent : news.sent) (void)log.markSent(sent);
+    (void)log.markSent(news.sent);
     if (!news.arrived.empty() && !log.applyChanges(news.arrived).ok()) std::abort();
     state = news.state;
   }

@@ -14,7 +14,7 @@ constexpr std::size_t ShownTail = 2000;
 
 }  // namespace
 
-EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSetup& setup) {
+EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSetup& setup, const std::string& kvlIni) {
   files_.writeSetup("N7XX", "NV", setup.cwSpeed, setup.cwPort);
   {
     LogStore store;
@@ -22,6 +22,7 @@ EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSet
       FailBenchmark("cannot fill the log");
     }
   }
+  if (!kvlIni.empty()) WriteFileBytes(files_.file("KVL.INI"), kvlIni);
   kvl_ = std::make_unique<PtySession>(binary, files_.dir.path());
   if (!kvl_->waitFor("F1=Log", 0, std::chrono::seconds(60))) FailBenchmark("no main menu", kvl_.get());
   // F1's sequence goes in one write: its Esc alone would end kvl.

@@ -27,7 +27,8 @@ class EntryLineSession {
 
   // Ends the benchmark with a message (and the terminal's last bytes) when kvl does not
   // come up as it should.
-  EntryLineSession(const std::string& binary, const EntryLineSetup& setup);
+  // With `kvlIni`, that text is KVL.INI.
+  EntryLineSession(const std::string& binary, const EntryLineSetup& setup, const std::string& kvlIni = {});
 
   // Reads on until the terminal has been quiet for Quiet.
   void settle();

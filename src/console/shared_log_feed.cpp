@@ -68,7 +68,8 @@ void TellStateChange(Program& p, const SharedLogNews& news) {
 void TakeNews(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
   SharedLogNews news = feed.link->takeNews();
-  for (const SharedChange& sent : news.sent) (void)p.log.markSent(sent);
+  // One that stays on the list after a failure here is sent again, which the server takes once.
+  if (!news.sent.empty()) (void)p.log.markSent(news.sent);
   for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
   TellStateChange(p, news);
   feed.state = news.state;

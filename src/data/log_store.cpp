@@ -144,7 +144,7 @@ class OpenTable {
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
   std::optional<int> waitingCount() { return countOf(waitingCount_); }
-  Status markSent(const SharedChange& change);
+  Status markSent(std::span<const SharedChange> changes);
   std::optional<std::int64_t> lastAppliedChange();
   Status applyChanges(std::span<const SharedChange> changes);
 
@@ -606,12 +606,18 @@ std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
 }
 
 // A change made again while the first was on its way stays on the list with its new version.
-Status OpenTable::markSent(const SharedChange& change) {
-  if (!sent_.bindText(1, change.uuid) || !sent_.bindInt64(2, change.number)) {
-    auto use = sent_.use();
-    return sqliteFailure();
-  }
-  return runChange(sent_);
+// One commit for all: the server takes changes by the hundred.
+Status OpenTable::markSent(std::span<const SharedChange> changes) {
+  return inTransaction([&]() -> Status {
+    for (const SharedChange& change : changes) {
+      if (!sent_.bindText(1, change.uuid) || !sent_.bindInt64(2, change.number)) {
+        auto use = sent_.use();
+        return sqliteFailure();
+      }
+      if (Status removed = runChange(sent_); !removed) return removed;
+    }
+    return Status::Ok();
+  });
 }
 
 std::optional<std::int64_t> OpenTable::lastAppliedChange() {
@@ -785,9 +791,9 @@ std::optional<std::vector<SharedChange>> LogStore::waitingChanges() {
 
 std::optional<int> LogStore::waitingCount() { return impl_->table ? impl_->table->waitingCount() : std::nullopt; }
 
-Status LogStore::markSent(const SharedChange& change) {
+Status LogStore::markSent(std::span<const SharedChange> changes) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->markSent(change);
+  return impl_->table->markSent(changes);
 }
 
 std::optional<std::int64_t> LogStore::lastAppliedChange() {

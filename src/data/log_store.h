@@ -94,8 +94,8 @@ class LogStore {
   // the log (`number` is its version); nothing when the log could not be read.
   std::optional<std::vector<SharedChange>> waitingChanges();
   std::optional<int> waitingCount();
-  // The server has `change`: it leaves the list unless the QSO was changed again since.
-  Status markSent(const SharedChange& change);
+  // The server has these changes: each leaves the list unless its QSO was changed again since.
+  Status markSent(std::span<const SharedChange> changes);
   // The number of the last server change applied (0 before the first).
   std::optional<std::int64_t> lastAppliedChange();
   // Applies, in one commit, the changes numbered after the last one applied, in their order.

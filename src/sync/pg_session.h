@@ -27,7 +27,6 @@ class PgSession {
   // Connects to the server `url` names (a connection string or URI). The reason of a failure
   // is libpq's first line, which names the server but never a password.
   Status connect(const std::string& url, Deadline deadline);
-  bool connected() const { return conn_ != nullptr; }
   void close() { conn_.reset(); }
 
   // Runs one statement with text parameters $1..$n; a failure or the deadline closes the

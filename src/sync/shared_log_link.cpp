@@ -162,10 +162,16 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
     if (!SendChanges(server, batch, Clock::now() + StatementTime)) return false;
     // A QSO changed again meanwhile stays, with its newer version.
     tell([&](SharedLogNews& n) {
-      for (const SharedChange& change : batch) {
-        std::erase(outgoing, change);
-        n.sent.push_back(change);
+      const std::size_t sent = std::min(batch.size(), outgoing.size());
+      // The batch was the list's front; a change handed over again meanwhile replaced its
+      // entry there and stays.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < sent; ++i) {
+        if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
       }
+      outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
+                     outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+      n.sent.insert(n.sent.end(), batch.begin(), batch.end());
     });
   }
 }

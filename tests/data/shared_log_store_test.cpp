@@ -58,7 +58,7 @@ TEST_F(SharedLogStore, AnOwnChangeWaitsUntilTheServerHasItsLatestVersion) {
   log.setCurrentIndex(LogIndex::Seqidx);
   QsoRecord edited = Qso(1, "CW", " 20", "W1AX");
   ASSERT_TRUE(log.update(edited).ok());
-  ASSERT_TRUE(log.markSent(sent).ok());
+  ASSERT_TRUE(log.markSent(std::vector{sent}).ok());
   waiting = *log.waitingChanges();
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_EQ(TrimRight(waiting[0].qso->Callsign), "W1AX");
@@ -70,7 +70,7 @@ TEST_F(SharedLogStore, AnOwnChangeWaitsUntilTheServerHasItsLatestVersion) {
   waiting = *log.waitingChanges();
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_FALSE(waiting[0].qso);
-  ASSERT_TRUE(log.markSent(waiting[0]).ok());
+  ASSERT_TRUE(log.markSent(waiting).ok());
   EXPECT_EQ(log.waitingCount(), 0);
 }
 

@@ -21,7 +21,6 @@ class PostgresServer {
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
 
-  bool running() const { return running_; }
   void stop();   // at once, as a crash or a pulled cable would leave it
   void start();  // on the same port
   // A libpq connection string for the cluster's first database.

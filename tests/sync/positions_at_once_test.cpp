@@ -33,7 +33,7 @@ struct Position {
   // As the program does on its loop: the sent ones leave the list, the arrived ones are applied.
   void take() {
     SharedLogNews news = link->takeNews();
-    for (const SharedChange& sent : news.sent) EXPECT_TRUE(log.markSent(sent).ok());
+    EXPECT_TRUE(log.markSent(news.sent).ok());
     if (!news.arrived.empty()) {
       EXPECT_TRUE(log.applyChanges(news.arrived).ok());
     }
