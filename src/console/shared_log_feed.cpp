@@ -2,6 +2,8 @@
 // commit with the number of the last one, then counted, then shown.
 #include "console/shared_log_feed.h"
 
+#include <algorithm>
+
 #include "console/main_screen.h"
 #include "console/program.h"
 #include "sync/pg_session.h"
@@ -35,7 +37,12 @@ void ApplyArrived(Program& p) {
     return;
   }
   feed.applyFailing = false;
+  // This position's own changes come back from the server too; they change nothing here.
+  const int own = feed.settings->position;
+  const bool othersChanged = std::any_of(feed.arrived.begin(), feed.arrived.end(),
+                                         [own](const SharedChange& change) { return change.position != own; });
   feed.arrived.clear();
+  if (!othersChanged) return;
   if (Status counted = p.session.recount(p.multipliers); !counted) {
     p.notices.post("Shared log: " + counted.message());
   }

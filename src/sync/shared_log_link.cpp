@@ -56,6 +56,9 @@ struct SharedLogLink::Shared {
   std::mutex mutex;
   bool stopping = false;
   std::vector<SharedChange> outgoing;  // one entry per QSO, its latest version
+  // Each QSO's version the server has: the program's list keeps them until it hears so, and
+  // hands them over again meanwhile.
+  std::unordered_map<std::string, std::int64_t> onServer;
   SharedLogNews news;
 
   bool stopped() {
@@ -171,6 +174,7 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
       }
       outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
                      outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+      for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
       n.sent.insert(n.sent.end(), batch.begin(), batch.end());
     });
   }
@@ -202,6 +206,10 @@ void SharedLogLink::send(std::vector<SharedChange> changes) {
     std::unordered_map<std::string, std::size_t> waiting;
     for (std::size_t i = 0; i < shared_->outgoing.size(); ++i) waiting.emplace(shared_->outgoing[i].uuid, i);
     for (SharedChange& change : changes) {
+      if (const auto sent = shared_->onServer.find(change.uuid);
+          sent != shared_->onServer.end() && sent->second == change.number) {
+        continue;
+      }
       if (const auto same = waiting.find(change.uuid); same != waiting.end()) {
         shared_->outgoing[same->second] = std::move(change);
       } else {
