@@ -24,6 +24,7 @@ EntryLineSession::EntryLineSession(const std::string& binary, const EntryLineSet
       FailBenchmark("cannot fill the log");
     }
   }
+  if (!kvlIni.empty()) WriteFileBytes(files_.file("KVL.INI"), kvlIni);
   kvl_ = std::make_unique<PtySession>(binary, files_.dir.path());
   if (!kvl_->waitFor("F1=Log", 0, std::chrono::seconds(60))) FailBenchmark("no main menu", kvl_.get());
   // F1's sequence goes in one write: its Esc alone would end kvl.

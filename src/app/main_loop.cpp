@@ -29,6 +29,7 @@ KeyCode WaitForCommand(Program& p) {
   const bool noticeShown = ShowWaitingNotice(p.screen, p.notices);
 
   FieldCall& field = p.field;
+  SharedNewsWelcome news(p);
   GetFieldAt(p.screen, p.keyboard, field, {MessageLineRow, 1, 0, FieldStyle::Plain, 15, 0});
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);

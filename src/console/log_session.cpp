@@ -81,8 +81,10 @@ Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const 
   return matches ? Check::Matches : Check::Differs;
 }
 
-void CountRecord(ContestTotals& totals, const MultiplierChoice& multipliers, const QsoRecord& record) {
+// Another position's numbers are its own: they never raise this position's.
+void CountRecord(ContestTotals& totals, const MultiplierChoice& multipliers, const QsoRecord& record, bool own) {
   totals.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), multipliers);
+  if (!own) return;
   const double seq = LeadingNumber(record.Seq);
   if (seq > totals.LastSeq) totals.LastSeq = static_cast<std::int16_t>(seq);
 }
@@ -231,13 +233,26 @@ bool LogSession::rebuild(const LogSessionContext& context) {
       context.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(totals.QsoCount, 5));
     }
     log.retrieve(context.record);
-    CountRecord(totals, context.multipliers, context.record);
+    CountRecord(totals, context.multipliers, context.record, log.isOwnQso(context.record));
   }
   if (!log.readStatus()) return false;
   const std::optional<int> lastSeq = LastSeqOfLog(log);
   if (!lastSeq) return false;
   totals.LastSeq = std::max(totals.LastSeq, RoundToInt16(*lastSeq));
   return true;
+}
+
+Status LogSession::recount(const MultiplierChoice& multipliers) {
+  const std::optional<TotalsSnapshot> counted = TotalsOfLog(log, multipliers);
+  if (!counted) return log.readStatus();
+  const std::int16_t lastSeq = totals.LastSeq;
+  totals.ResetTotals();
+  totals.LoadTotals(*counted);
+  totals.LastSeq = std::max(totals.LastSeq, lastSeq);
+  // A QSO of a mode or band outside the tables has no counter but is a QSO all the same.
+  if (const std::optional<int> records = log.recordCount()) totals.QsoCount = RoundToInt16(*records);
+  totals.ComputeScore();
+  return totalsFile.writeAll(totals.snapshot());
 }
 
 void LogSession::finish(const LogSessionContext& context) {

@@ -77,6 +77,10 @@ class LogSession {
   // The open step ran; what it left is the log's state until the next request.
   void reopened() { reopenRequested_ = false; }
 
+  // Counts the totals again from the whole log after QSOs of other positions came in, and
+  // writes them to KVL.DAT; this position's LastSeq stays.
+  Status recount(const MultiplierChoice& multipliers);
+
   // Held from the open step on, so that no second KVL writes this log; declared first, so it
   // is released only after both files are closed.
   LogLock lock;

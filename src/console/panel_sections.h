@@ -10,6 +10,7 @@
 #include "console/panel_mobile.h"
 #include "console/panel_partial.h"
 #include "console/qso_times.h"
+#include "console/shared_log_feed.h"
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
 
@@ -26,6 +27,7 @@ struct PanelState {
   std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
   std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
   PartialCallsShown partialCalls = {};                  // the calls holding what the call field holds
+  const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
 };
 
 struct PanelLine {
@@ -57,10 +59,14 @@ std::vector<PanelLine> RadioSection(const PanelState& state, int width);
 // The calls that contain what is typed in the call field; no line while nothing is.
 std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 
-// Later sections (the shared log) take their place in this list.
-inline constexpr std::array<PanelSection, 8> PanelSections = {ClockSection,    CountySection, RateSection,
+// The shared log's server, this position's changes waiting for it and the time of the last
+// news from each other position; no line for a log of one position.
+std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
+
+// Later sections take their place in this list.
+inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection, RateSection,
                                                               HourBarsSection, RadioSection,  CwSection,
-                                                              MobileSection,   PartialCallsSection};
+                                                              MobileSection,   PartialCallsSection, SharedLogSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

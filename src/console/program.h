@@ -14,6 +14,7 @@
 #include "console/qso_entry_state.h"
 #include "console/radio_link.h"
 #include "console/recent_qsos.h"
+#include "console/shared_log_feed.h"
 #include "console/status_panel.h"
 #include "cw/cw_keyer.h"
 #include "data/check_file_loader.h"
@@ -110,6 +111,8 @@ class Program {
   LogBackup backup;
   RadioLink radio;  // started once KVL.SYS has named the CW port, which the radio may not use
   CheckFileLoader checkFiles;  // tells the notices why a file was not read, so it stops before them
+  // The shared log's link; declared last, so it goes first and its news finds the log open.
+  SharedLogFeed sharedLog;
 };
 
 }  // namespace kvl

@@ -32,6 +32,7 @@ void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit) {
 }
 
 void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit) {
+  SharedNewsWelcome news(p);
   GetFieldAt(p.screen, keys, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
               p.settings.logBackground, FieldCharacters::PrintableAscii},

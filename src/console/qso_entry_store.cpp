@@ -95,6 +95,7 @@ StoreOutcome StoreQso(Program& p) {
   if (Status inserted = p.log.insertAll(records); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
   p.session.calls.add(records.front().Callsign);
+  SendWaitingChanges(p);
 
   Status written = Status::Ok();
   for (std::size_t i = 0; i < records.size(); ++i) {

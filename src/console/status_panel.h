@@ -38,6 +38,8 @@ class StatusPanel {
   void showPartialCalls(PartialCallsShown shown);
 
   void draw();
+  // From now on the panel shows the shared log's state too.
+  void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
 
  private:
   SidePanel& panel_;
@@ -48,6 +50,7 @@ class StatusPanel {
   std::optional<MobileNote> mobile_;
   std::optional<RigReading> radio_;
   PartialCallsShown partialCalls_;
+  const SharedLogFeed* sharedLog_ = nullptr;
   EventLoop::Watch tick_;
 };
 

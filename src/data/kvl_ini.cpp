@@ -14,6 +14,7 @@ constexpr std::string_view BackupSection = "backup";
 constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
+constexpr std::string_view SharedLogSection = "shared-log";
 
 class KvlIniReader {
  public:
@@ -33,6 +34,7 @@ class KvlIniReader {
     readCabrillo();
     readRig();
     readCheck();
+    readSharedLog();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -80,6 +82,41 @@ class KvlIniReader {
     RigSection judged = JudgeRigSection(entries);
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!syntaxErrorIn(RigSectionName)) result_.rig = std::move(judged.settings);
+  }
+
+  // Both keys are needed: a position without a server, or a server without a number that
+  // tells this computer's QSOs from the others', would log into the wrong place.
+  void readSharedLog() {
+    bool sound = !syntaxErrorIn(SharedLogSection);
+    bool seen = false;
+    std::optional<std::string> url;
+    std::optional<int> position;
+    bool positionGiven = false;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section != SharedLogSection) continue;
+      seen = true;
+      if (entry.key == "url") {
+        url = entry.value;
+        if (std::optional<std::string> reason = UrlProblem(entry.value)) {
+          problem(entry, *reason);
+          sound = false;
+        }
+      } else if (entry.key == "position") {
+        positionGiven = true;
+        position = ParsePosition(entry.value);
+        if (!position) {
+          problem(entry, entry.value + " is not a position 0 to 9");
+          sound = false;
+        }
+      } else {
+        problem(entry, "unknown key");
+        sound = false;
+      }
+    }
+    if (!seen) return;
+    if (!url) missing(SharedLogSection, "url", "no server given");
+    if (!positionGiven) missing(SharedLogSection, "position", "no position given");
+    if (sound && url && position) result_.sharedLog = SharedLogSettings{*url, *position};
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {
@@ -132,6 +169,10 @@ class KvlIniReader {
 
   void problem(const IniEntry& entry, std::string reason) {
     result_.problems.push_back({fileName_, entry.line, "[" + entry.section + "] " + entry.key, std::move(reason)});
+  }
+
+  void missing(std::string_view section, std::string_view key, std::string reason) {
+    result_.problems.push_back({fileName_, 0, "[" + std::string(section) + "] " + std::string(key), std::move(reason)});
   }
 
   std::string fileName_;

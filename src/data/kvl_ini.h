@@ -9,6 +9,7 @@
 
 #include "data/cabrillo_settings.h"
 #include "data/rig_settings.h"
+#include "data/shared_log_settings.h"
 
 namespace kvl {
 
@@ -36,6 +37,7 @@ struct KvlIni {
   std::optional<CabrilloSettings> cabrillo;
   std::optional<RigSettings> rig;
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
+  std::optional<SharedLogSettings> sharedLog;
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

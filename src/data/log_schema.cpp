@@ -174,11 +174,22 @@ bool AddLastSeqTable(SqliteConnection& db) {
          SQLITE_OK;
 }
 
+// Made whatever the version says, as KVLSEQ is. Only identified QSOs are kept unique, so the
+// QSOs of a log of one position, all without one, stay as they are.
+bool AddSharedLogTables(SqliteConnection& db) {
+  return db.execute("CREATE TABLE IF NOT EXISTS KVLOUT (Uuid TEXT PRIMARY KEY, Version INTEGER NOT NULL)") ==
+             SQLITE_OK &&
+         db.execute("CREATE TABLE IF NOT EXISTS KVLSYNC (LastChange INTEGER NOT NULL)") == SQLITE_OK &&
+         db.execute("INSERT INTO KVLSYNC (LastChange) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM KVLSYNC)") ==
+             SQLITE_OK &&
+         db.execute("CREATE UNIQUE INDEX IF NOT EXISTS Uuididx ON QSOS(Uuid) WHERE Uuid <> ''") == SQLITE_OK;
+}
+
 // Forward only: a log written by a newer program keeps its version. The table is made
 // again whatever the version says, should another program have dropped or emptied it.
 bool Migrate(SqliteConnection& db) {
   int version = 0;
-  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db)) return false;
+  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db)) return false;
   if (version >= LogSchemaVersion) return true;
   return db.execute(("PRAGMA user_version = " + std::to_string(LogSchemaVersion)).c_str()) == SQLITE_OK;
 }

@@ -13,14 +13,19 @@ namespace kvl {
 
 // The eight columns of the record in record order, then the columns kept beside it; a column
 // number is a position in this list.
-inline constexpr std::array<std::string_view, 12> LogColumns{"Seq",      "Band",       "Mode",    "Gmt",
-                                                             "Callsign", "Number",     "Multiplier", "NewMult",
-                                                             "Freq",     "SentLoc",    "QsoDate", "BaseCall"};
+inline constexpr std::array<std::string_view, 14> LogColumns{"Seq",      "Band",     "Mode",       "Gmt",
+                                                             "Callsign", "Number",   "Multiplier", "NewMult",
+                                                             "Freq",     "SentLoc",  "QsoDate",    "BaseCall",
+                                                             "Position", "Uuid"};
 // The record's own columns come first; a log from before the others gets them added, empty.
 inline constexpr std::size_t RecordColumnCount = 8;
 // The store fills BaseCall from Callsign itself, so it always names the station. Its index
 // keeps one station's calls in Callsign order, as the scan of Callidx met them.
 inline constexpr int BaseCallColumn = 11;
+// In a shared log the position that logged the QSO (one digit) and the QSO's own identifier;
+// both empty in a log of one position. Posidx holds each position's QSOs in Seq order.
+inline constexpr int PositionColumn = 12;
+inline constexpr int UuidColumn = 13;
 
 struct LogIndexDefinition {
   LogIndex index;
@@ -31,7 +36,7 @@ struct LogIndexDefinition {
 };
 
 // In the order the indexes are created.
-inline constexpr std::array<LogIndexDefinition, 7> LogIndexes{{
+inline constexpr std::array<LogIndexDefinition, 8> LogIndexes{{
     {LogIndex::Callidx, "Callidx", {4, 0, 0}, 1},
     {LogIndex::Seqidx, "Seqidx", {0, 0, 0}, 1},
     {LogIndex::Bandidx, "Bandidx", {1, 0, 0}, 1},
@@ -39,6 +44,7 @@ inline constexpr std::array<LogIndexDefinition, 7> LogIndexes{{
     {LogIndex::Multidx, "Multidx", {6, 0, 0}, 1},
     {LogIndex::Dupidx, "Dupidx", {2, 1, 4}, 3},
     {LogIndex::Baseidx, "Baseidx", {BaseCallColumn, 4, 0}, 2},
+    {LogIndex::Posidx, "Posidx", {PositionColumn, 0, 0}, 2},
 }};
 
 // The definitions are listed in the order of the enumeration, so an index is its position.
@@ -52,8 +58,10 @@ static_assert([] {
 
 // The schema version PRAGMA user_version records: 1 adds the table KVLSEQ, one row whose
 // LastSeq is the highest sequence number ever stored, kept when that QSO is deleted; 2 adds
-// the columns after the record's eight, BaseCall filled for the QSOs already logged.
-inline constexpr int LogSchemaVersion = 2;
+// the columns after the record's eight, BaseCall filled for the QSOs already logged; 3 adds
+// Position and Uuid and the shared log's tables: KVLOUT, the changes of this position not yet
+// on the server, and KVLSYNC, one row whose LastChange is the server's last change applied.
+inline constexpr int LogSchemaVersion = 3;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

@@ -12,6 +12,7 @@
 
 #include "data/log_queries.h"
 #include "data/log_schema.h"
+#include "data/qso_uuid.h"
 #include "data/sqlite_handles.h"
 #include "data/station_call.h"
 #include "data/text.h"
@@ -62,7 +63,9 @@ Columns ColumnsOf(const QsoRecord& r) {
           r.Freq,
           r.SentLocation,
           r.QsoDate,
-          StationCall(call)};
+          StationCall(call),
+          r.Position,
+          r.Uuid};
 }
 
 QsoRecord RecordOf(const Columns& c) {
@@ -78,6 +81,8 @@ QsoRecord RecordOf(const Columns& c) {
   r.Freq = c[8];
   r.SentLocation = c[9];
   r.QsoDate = c[10];
+  r.Position = c[PositionColumn];
+  r.Uuid = c[UuidColumn];
   return r;
 }
 
@@ -137,6 +142,13 @@ class OpenTable {
   std::optional<std::vector<std::string>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
 
+  Status shareAs(const std::string& position);
+  std::optional<std::vector<SharedChange>> waitingChanges();
+  std::optional<int> waitingCount() { return countOf(waitingCount_); }
+  Status markSent(std::span<const SharedChange> changes);
+  std::optional<std::int64_t> lastAppliedChange();
+  Status applyChanges(std::span<const SharedChange> changes);
+
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
   Status failure(std::string_view reason) const { return Status::Failure(file_.string() + ": " + std::string(reason)); }
@@ -157,6 +169,13 @@ class OpenTable {
   bool bindColumns(SqliteStatement& statement, const Columns& columns);
   Status runChange(SqliteStatement& statement);
   Status insertWithLastSeq(const QsoRecord& record);
+  Status insertRow(const QsoRecord& record);
+  template <typename Change>
+  Status inTransaction(Change change);
+  Status queueForServer(const std::string& uuid);
+  Status applyOne(const SharedChange& change);
+  bool ownedHere(const Row& row) const;
+  Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
   void fetch(SqliteStatement& statement);
   void fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
@@ -168,6 +187,10 @@ class OpenTable {
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_;
+  SqliteStatement ownMaxSeq_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_,
+      unshared_, adopt_;
+  // This position's number in a shared log; nothing in a log of one position.
+  std::optional<std::string> sharedPosition_;
   Position position_;
   Status readStatus_ = Status::Ok();
 };
@@ -228,10 +251,11 @@ bool OpenTable::prepareAll() {
   }
   prepare(insert_,
           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
-          "BaseCall) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+          "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   prepare(update_,
           "UPDATE QSOS SET Seq = ?1, Band = ?2, Mode = ?3, Gmt = ?4, Callsign = ?5, Number = ?6, Multiplier = ?7, "
-          "NewMult = ?8, Freq = ?9, SentLoc = ?10, QsoDate = ?11, BaseCall = ?12 WHERE rowid = ?13");
+          "NewMult = ?8, Freq = ?9, SentLoc = ?10, QsoDate = ?11, BaseCall = ?12, Position = ?13, Uuid = ?14 "
+          "WHERE rowid = ?15");
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
@@ -243,6 +267,19 @@ bool OpenTable::prepareAll() {
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
   prepare(latestTimes_, "SELECT Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
+  prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
+  prepare(queue_,
+          "INSERT INTO KVLOUT (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
+  std::string waiting = "SELECT o.Uuid, o.Version, q.rowid";
+  for (std::string_view column : LogColumns) waiting += ", q." + std::string(column);
+  prepare(waiting_, waiting + " FROM KVLOUT o LEFT JOIN QSOS q ON q.Uuid = o.Uuid AND q.Uuid <> '' ORDER BY o.rowid");
+  prepare(waitingCount_, "SELECT count(*) FROM KVLOUT");
+  prepare(sent_, "DELETE FROM KVLOUT WHERE Uuid = ?1 AND Version = ?2");
+  prepare(lastChange_, "SELECT max(LastChange) FROM KVLSYNC");
+  prepare(setLastChange_, "UPDATE KVLSYNC SET LastChange = ?1");
+  prepare(deleteByUuid_, "DELETE FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
+  prepare(unshared_, "SELECT rowid FROM QSOS WHERE Position IS NULL OR Position = ''");
+  prepare(adopt_, "UPDATE QSOS SET Position = ?1, Uuid = ?2 WHERE rowid = ?3");
   return ok;
 }
 
@@ -383,11 +420,14 @@ Status OpenTable::insert(std::span<const QsoRecord> records) {
 // The QSO and the highest Seq given out go into one transaction, so a number survives the
 // deletion of its QSO without a sync of its own.
 Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
-  if (!bindColumns(insert_, ColumnsOf(record))) {
-    auto use = insert_.use();
-    return sqliteFailure();
+  // A new QSO of this position, whatever identity the shared buffer last held.
+  QsoRecord stored = record;
+  stored.Position = sharedPosition_.value_or("");
+  stored.Uuid = sharedPosition_ ? NewQsoUuid() : "";
+  if (Status inserted = insertRow(stored); !inserted) return inserted;
+  if (sharedPosition_) {
+    if (Status queued = queueForServer(stored.Uuid); !queued) return queued;
   }
-  if (Status inserted = runChange(insert_); !inserted) return inserted;
   if (!raiseLastSeq_.bindInt64(1, static_cast<std::int64_t>(LeadingNumber(record.Seq)))) {
     auto use = raiseLastSeq_.use();
     return sqliteFailure();
@@ -395,15 +435,59 @@ Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
   return runChange(raiseLastSeq_);
 }
 
-Status OpenTable::update(const QsoRecord& record) {
-  if (position_.place != Place::OnRecord) return failure("there is no current record to replace");
-  const Columns columns = ColumnsOf(record);
-  if (!bindColumns(update_, columns) || !update_.bindInt64(ColumnCount + 1, position_.row.rowid)) {
-    auto use = update_.use();
+Status OpenTable::insertRow(const QsoRecord& record) {
+  if (!bindColumns(insert_, ColumnsOf(record))) {
+    auto use = insert_.use();
     return sqliteFailure();
   }
-  if (Status changed = runChange(update_); !changed) return changed;
-  if (sqlite3_changes(db_.get()) != 1) return failure("the current record is no longer in the log");
+  return runChange(insert_);
+}
+
+// The change and its place on the list for the server are one commit.
+template <typename Change>
+Status OpenTable::inTransaction(Change change) {
+  if (Status begun = runChange(begin_); !begun) return begun;
+  Status done = change();
+  if (done) done = runChange(commit_);
+  if (!done) (void)runChange(rollback_);
+  return done;
+}
+
+Status OpenTable::queueForServer(const std::string& uuid) {
+  if (!queue_.bindText(1, uuid)) {
+    auto use = queue_.use();
+    return sqliteFailure();
+  }
+  return runChange(queue_);
+}
+
+// Two positions cut off from each other must never change one QSO two ways.
+bool OpenTable::ownedHere(const Row& row) const {
+  return !sharedPosition_ || row.columns[PositionColumn] == *sharedPosition_;
+}
+
+Status OpenTable::notOwnedHere(const Row& row) const {
+  return Status::Failure("the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
+}
+
+Status OpenTable::update(const QsoRecord& record) {
+  if (position_.place != Place::OnRecord) return failure("there is no current record to replace");
+  if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
+  // A QSO keeps the position and identifier it was logged with, whatever the buffer holds.
+  Columns columns = ColumnsOf(record);
+  columns[PositionColumn] = position_.row.columns[PositionColumn];
+  columns[UuidColumn] = position_.row.columns[UuidColumn];
+  const std::string uuid = columns[UuidColumn];
+  Status changed = inTransaction([&]() -> Status {
+    if (!bindColumns(update_, columns) || !update_.bindInt64(ColumnCount + 1, position_.row.rowid)) {
+      auto use = update_.use();
+      return sqliteFailure();
+    }
+    if (Status updated = runChange(update_); !updated) return updated;
+    if (sqlite3_changes(db_.get()) != 1) return failure("the current record is no longer in the log");
+    return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
+  });
+  if (!changed) return changed;
   // The same record stays current, now with its new keys, stored as text.
   position_.row.columns = columns;
   position_.row.stored.fill(StoredValue{});
@@ -414,11 +498,17 @@ Status OpenTable::update(const QsoRecord& record) {
 // where it stood.
 Status OpenTable::removeCurrent() {
   if (position_.place != Place::OnRecord) return failure("there is no current record to delete");
-  if (!delete_.bindInt64(1, position_.row.rowid)) {
-    auto use = delete_.use();
-    return sqliteFailure();
-  }
-  if (Status removed = runChange(delete_); !removed) return removed;
+  if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
+  const std::string uuid = position_.row.columns[UuidColumn];
+  Status removed = inTransaction([&]() -> Status {
+    if (!delete_.bindInt64(1, position_.row.rowid)) {
+      auto use = delete_.use();
+      return sqliteFailure();
+    }
+    if (Status deleted = runChange(delete_); !deleted) return deleted;
+    return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
+  });
+  if (!removed) return removed;
   position_.place = Place::AfterDeleted;
   return Status::Ok();
 }
@@ -433,12 +523,15 @@ std::optional<int> OpenTable::countOf(SqliteStatement& statement) {
 
 std::optional<int> OpenTable::count() { return countOf(count_); }
 
+// In a shared log the other positions' numbers are theirs: each position counts its own.
 std::optional<int> OpenTable::highestSeq() {
-  auto use = maxSeq_.use();
-  const int rc = maxSeq_.step();
+  SqliteStatement& statement = sharedPosition_ ? ownMaxSeq_ : maxSeq_;
+  auto use = statement.use();
+  if (sharedPosition_ && !statement.bindText(1, *sharedPosition_)) return std::nullopt;
+  const int rc = statement.step();
   readStatus_ = rc == SQLITE_ROW ? Status::Ok() : readFailure(rc);
   if (rc != SQLITE_ROW) return std::nullopt;
-  return RoundToInt16(LeadingNumber(maxSeq_.columnText(0)));
+  return RoundToInt16(LeadingNumber(statement.columnText(0)));
 }
 
 std::optional<int> OpenTable::storedLastSeq() { return countOf(lastSeq_); }
@@ -476,12 +569,117 @@ std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
   return calls;
 }
 
+// The QSOs logged before the log was shared are this position's: they get its number and an
+// identifier each, and go to the server with the next QSO.
+Status OpenTable::shareAs(const std::string& position) {
+  sharedPosition_ = position;
+  std::vector<std::int64_t> rowids;
+  {
+    auto use = unshared_.use();
+    int rc;
+    while ((rc = unshared_.step()) == SQLITE_ROW) rowids.push_back(unshared_.columnInt64(0));
+    if (rc != SQLITE_DONE) return readFailure(rc);
+  }
+  if (rowids.empty()) return Status::Ok();
+  return inTransaction([&]() -> Status {
+    for (std::int64_t rowid : rowids) {
+      const std::string uuid = NewQsoUuid();
+      if (!adopt_.bindText(1, position) || !adopt_.bindText(2, uuid) || !adopt_.bindInt64(3, rowid)) {
+        auto use = adopt_.use();
+        return sqliteFailure();
+      }
+      if (Status adopted = runChange(adopt_); !adopted) return adopted;
+      if (Status queued = queueForServer(uuid); !queued) return queued;
+    }
+    return Status::Ok();
+  });
+}
+
+std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
+  if (!sharedPosition_) return std::vector<SharedChange>{};
+  auto use = waiting_.use();
+  std::vector<SharedChange> changes;
+  int rc;
+  while ((rc = waiting_.step()) == SQLITE_ROW) {
+    SharedChange change;
+    change.uuid = waiting_.columnText(0);
+    change.number = waiting_.columnInt64(1);
+    change.position = (*sharedPosition_)[0] - '0';
+    if (waiting_.columnType(2) != SQLITE_NULL) {
+      Columns columns;
+      for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = waiting_.columnText(c + 3);
+      change.qso = RecordOf(columns);
+    }
+    changes.push_back(std::move(change));
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return changes;
+}
+
+// A change made again while the first was on its way stays on the list with its new version.
+// One commit for all: the server takes changes by the hundred.
+Status OpenTable::markSent(std::span<const SharedChange> changes) {
+  return inTransaction([&]() -> Status {
+    for (const SharedChange& change : changes) {
+      if (!sent_.bindText(1, change.uuid) || !sent_.bindInt64(2, change.number)) {
+        auto use = sent_.use();
+        return sqliteFailure();
+      }
+      if (Status removed = runChange(sent_); !removed) return removed;
+    }
+    return Status::Ok();
+  });
+}
+
+std::optional<std::int64_t> OpenTable::lastAppliedChange() {
+  auto use = lastChange_.use();
+  const int rc = lastChange_.step();
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return lastChange_.columnInt64(0);
+}
+
+// The changes and the number of the last one are one commit, so a change is applied exactly
+// once however often it arrives and wherever the program is stopped. This position's own
+// QSOs are kept as they stand here: they are only ever changed here.
+Status OpenTable::applyChanges(std::span<const SharedChange> changes) {
+  std::optional<std::int64_t> last = lastAppliedChange();
+  if (!last) return sqliteFailure();
+  return inTransaction([&]() -> Status {
+    for (const SharedChange& change : changes) {
+      if (change.number <= *last) continue;
+      if (Status applied = applyOne(change); !applied) return applied;
+      *last = change.number;
+    }
+    if (!setLastChange_.bindInt64(1, *last)) {
+      auto use = setLastChange_.use();
+      return sqliteFailure();
+    }
+    return runChange(setLastChange_);
+  });
+}
+
+Status OpenTable::applyOne(const SharedChange& change) {
+  const std::string position = std::to_string(change.position);
+  if (sharedPosition_ && position == *sharedPosition_) return Status::Ok();
+  if (!deleteByUuid_.bindText(1, change.uuid)) {
+    auto use = deleteByUuid_.use();
+    return sqliteFailure();
+  }
+  if (Status removed = runChange(deleteByUuid_); !removed) return removed;
+  if (!change.qso) return Status::Ok();
+  QsoRecord record = *change.qso;
+  record.Position = position;
+  record.Uuid = change.uuid;
+  return insertRow(record);
+}
+
 }  // namespace
 
 struct LogStore::Impl {
   OpenError openError = OpenError::None;
   LogIndex index = LogIndex::Seqidx;
   std::unique_ptr<OpenTable> table;
+  std::optional<std::string> sharedPosition;  // kept for every later open
 
   Status start(const std::filesystem::path& file, int flags) {
     table.reset();
@@ -489,6 +687,9 @@ struct LogStore::Impl {
     OpenOutcome outcome = opened->open(flags);
     openError = outcome.error;
     if (!outcome.status) return outcome.status;
+    if (sharedPosition) {
+      if (Status shared = opened->shareAs(*sharedPosition); !shared) return shared;
+    }
     table = std::move(opened);
     index = LogIndex::Seqidx;
     table->first(index);
@@ -579,6 +780,44 @@ std::optional<std::vector<std::string>> LogStore::latestTimes(int count) {
 
 std::optional<std::vector<std::string>> LogStore::distinctCalls() {
   return impl_->table ? impl_->table->distinctCalls() : std::nullopt;
+}
+
+}  // namespace kvl
+
+namespace kvl {
+
+Status LogStore::shareAs(int position) {
+  impl_->sharedPosition = std::to_string(position);
+  return impl_->table ? impl_->table->shareAs(*impl_->sharedPosition) : Status::Ok();
+}
+
+std::optional<int> LogStore::sharedPosition() const {
+  if (!impl_->sharedPosition) return std::nullopt;
+  return (*impl_->sharedPosition)[0] - '0';
+}
+
+bool LogStore::isOwnQso(const QsoRecord& record) const {
+  return !impl_->sharedPosition || record.Position == *impl_->sharedPosition;
+}
+
+std::optional<std::vector<SharedChange>> LogStore::waitingChanges() {
+  return impl_->table ? impl_->table->waitingChanges() : std::nullopt;
+}
+
+std::optional<int> LogStore::waitingCount() { return impl_->table ? impl_->table->waitingCount() : std::nullopt; }
+
+Status LogStore::markSent(std::span<const SharedChange> changes) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->markSent(changes);
+}
+
+std::optional<std::int64_t> LogStore::lastAppliedChange() {
+  return impl_->table ? impl_->table->lastAppliedChange() : std::nullopt;
+}
+
+Status LogStore::applyChanges(std::span<const SharedChange> changes) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->applyChanges(changes);
 }
 
 }  // namespace kvl

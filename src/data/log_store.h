@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "data/qso_record.h"
+#include "data/shared_change.h"
 #include "platform/status.h"
 
 namespace kvl {
 
-enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx };
+enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx, Posidx };
 
 class LogStore {
  public:
@@ -83,6 +84,25 @@ class LogStore {
   // Each Callsign of the log once, as stored (blanks to the width), in no set order; like
   // latestTimes it leaves the position alone.
   std::optional<std::vector<std::string>> distinctCalls();
+
+  // A shared log: from now on (and at every later open) this store logs as `position`
+  // (0..9). The QSOs already logged become this position's; every insert, update and delete
+  // of one of them is put on the list for the server in the same commit; the QSOs of other
+  // positions are refused to update and delete; highestSeq counts this position's only.
+  Status shareAs(int position);
+  std::optional<int> sharedPosition() const;
+  // True for a QSO this position logged (every QSO of a log of one position).
+  bool isOwnQso(const QsoRecord& record) const;
+  // This position's changes not yet on the server, oldest first, each as it now stands in
+  // the log (`number` is its version); nothing when the log could not be read.
+  std::optional<std::vector<SharedChange>> waitingChanges();
+  std::optional<int> waitingCount();
+  // The server has these changes: each leaves the list unless its QSO was changed again since.
+  Status markSent(std::span<const SharedChange> changes);
+  // The number of the last server change applied (0 before the first).
+  std::optional<std::int64_t> lastAppliedChange();
+  // Applies, in one commit, the changes numbered after the last one applied, in their order.
+  Status applyChanges(std::span<const SharedChange> changes);
 
  private:
   struct Impl;

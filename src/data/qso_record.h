@@ -27,6 +27,10 @@ struct QsoRecord {
   std::string Freq;          // the radio's frequency in Hz when the QSO was stored, decimal digits
   std::string SentLocation;  // the location this station sent, as the setup's location code
   std::string QsoDate;       // the QSO's UTC date, YYYYMMDD
+  // In a shared log: the position that logged the QSO ("0".."9") and the identifier it was
+  // given then, which stays the QSO's on every position; both empty in a log of one position.
+  std::string Position;
+  std::string Uuid;
 
   // Assigns a text to a column the way the record is written: left-justified,
   // blank-padded, cut to the column's width.

@@ -122,6 +122,13 @@ std::string CabrilloFrequency(std::string_view band) {
   return RightJustify(frequency, FrequencyWidth);
 }
 
+namespace {
+
+// The transmitter that made a QSO of a shared log: the position's number, after the exchange.
+std::string TransmitterColumn(const QsoRecord& qso) { return qso.Position.empty() ? "" : " " + qso.Position; }
+
+}  // namespace
+
 std::string CabrilloQsoFrequency(const QsoRecord& qso) {
   const int band = BandIndex(qso.Band);
   const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
@@ -132,7 +139,7 @@ std::string CabrilloQsoFrequency(const QsoRecord& qso) {
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
   return "QSO: " + CabrilloQsoFrequency(qso) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
          ExchangeColumns(station.stationCall, qso.Seq, SentLocation(station, qso)) + " " +
-         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier);
+         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier) + TransmitterColumn(qso);
 }
 
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,

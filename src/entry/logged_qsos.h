@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "console/program.h"
 #include "data/qso_record.h"
@@ -18,6 +20,12 @@ std::size_t LoggedQsoLimit(const Program& p);
 // retrieved into p.record and handed to `visit` while the log stands on it; the first
 // failure `visit` returns stops the walk and is returned, and so is a read of the log that
 // failed ("Cannot read <data path>KVL.MDB: <reason>"). Throws TerminationRequested.
+// In a shared log the walk covers the whole station in day and time order instead.
 Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
+
+// The QSOs of several positions, each position's in its own sequence order, put in the
+// station's order: by contest day, then time, a position's own keeping their order within
+// one minute.
+void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate);
 
 }  // namespace kvl

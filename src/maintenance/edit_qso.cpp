@@ -15,6 +15,17 @@ namespace {
 
 enum class Step { SeqPrompt, RecordView, ItemPrompt, ChangeItem, DeleteDialog, Leave };
 
+// A number names a QSO of this position only: in a shared log the others have the same numbers.
+void SeekOwnQso(LogStore& log, const std::string& seq) {
+  if (const std::optional<int> position = log.sharedPosition()) {
+    log.setCurrentIndex(LogIndex::Posidx);
+    log.seek({std::to_string(*position), seq});
+  } else {
+    log.setCurrentIndex(LogIndex::Seqidx);
+    log.seek({seq});
+  }
+}
+
 // The item rows of the record view; the input field of item n is on row 9 + n.
 struct ItemRow {
   const char* label;
@@ -113,10 +124,10 @@ class EditScreen {
 
   // The first QSO at or after the sequence number, so a deleted number shows the next one.
   Found findRecord(const std::string& seq) {
-    p_.log.setCurrentIndex(LogIndex::Seqidx);
-    p_.log.seek({seq});
+    SeekOwnQso(p_.log, seq);
     if (p_.log.endOfTable()) return p_.log.readStatus() ? Found::Nothing : Found::ReadFailed;
     p_.log.retrieve(p_.record);
+    if (!p_.log.isOwnQso(p_.record)) return Found::Nothing;
     booked_ = {TrimRight(p_.record.Mode), p_.record.Band, TrimRight(p_.record.Multiplier)};
     return Found::Record;
   }

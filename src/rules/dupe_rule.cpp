@@ -12,6 +12,11 @@ namespace {
 // A "/" and every blank, punctuation or control character below it ends the base call.
 constexpr unsigned char LastSeparator = 47;
 
+// In a shared log a number names a QSO only together with the position that gave it.
+std::string SeqOfDupe(const LogStore& log, const QsoRecord& dupe) {
+  return log.isOwnQso(dupe) ? dupe.Seq : dupe.Position + "-" + dupe.Seq;
+}
+
 }  // namespace
 
 std::string BaseCall(std::string_view call) {
@@ -39,7 +44,7 @@ DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, st
     if (buffer.Mode == wantedMode && buffer.Band == wantedBand) {
       result.dupe = true;
       result.gmt = buffer.Gmt;
-      result.seq = buffer.Seq;
+      result.seq = SeqOfDupe(log, buffer);
       result.number = buffer.Number;
       break;
     }

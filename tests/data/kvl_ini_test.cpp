@@ -174,5 +174,45 @@ TEST(KvlIni, GivesTheCheckFilesEachOnItsOwn) {
   }
 }
 
+struct SharedLogCase {
+  const char* name;
+  std::string contents;
+  std::optional<int> position;  // nothing: the shared log stays off
+  std::vector<std::string> problems;
+};
+
+// The url is handed on as written, a password in it included; only libpq reads it.
+TEST(KvlIni, GivesTheSharedLogOrNamesTheFault) {
+  const std::vector<SharedLogCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"url and position", "[shared-log]\nurl = host=10.0.0.5 dbname=kvl\nposition = 2\n", 2, {}},
+      {"position 0", "[Shared-Log]\nposition=0\nURL=postgresql://kvl:secret@server/kvl\n", 0, {}},
+      {"two digits", "[shared-log]\nurl = host=a\nposition = 10\n", std::nullopt,
+       {"KVL.INI line 3, [shared-log] position: 10 is not a position 0 to 9"}},
+      {"a letter", "[shared-log]\nurl = host=a\nposition = B\n", std::nullopt,
+       {"KVL.INI line 3, [shared-log] position: B is not a position 0 to 9"}},
+      {"empty url", "[shared-log]\nurl =\nposition = 1\n", std::nullopt,
+       {"KVL.INI line 2, [shared-log] url: no server given"}},
+      {"no url", "[shared-log]\nposition = 1\n", std::nullopt, {"KVL.INI, [shared-log] url: no server given"}},
+      {"no position", "[shared-log]\nurl = host=a\n", std::nullopt,
+       {"KVL.INI, [shared-log] position: no position given"}},
+      {"unknown key", "[shared-log]\nurl = host=a\nposition = 1\npassword = x\n", std::nullopt,
+       {"KVL.INI line 4, [shared-log] password: unknown key"}},
+  };
+  for (const SharedLogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    ASSERT_EQ(ini.sharedLog.has_value(), c.position.has_value());
+    if (c.position) {
+      EXPECT_EQ(ini.sharedLog->position, *c.position);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test

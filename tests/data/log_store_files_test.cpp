@@ -46,9 +46,10 @@ class RawDatabase {
   SqliteConnection db_;
 };
 
-const Texts IndexNamesInOrder{"Callidx", "Seqidx", "Bandidx", "Modeidx", "Multidx", "Dupidx", "Baseidx"};
-const Texts ColumnNames{"Seq",        "Band",    "Mode", "Gmt",     "Callsign", "Number",
-                        "Multiplier", "NewMult", "Freq", "SentLoc", "QsoDate",  "BaseCall"};
+const Texts IndexNamesInOrder{"Callidx", "Seqidx", "Bandidx", "Modeidx", "Multidx",
+                              "Dupidx",  "Baseidx", "Posidx",  "Uuididx"};
+const Texts ColumnNames{"Seq",     "Band", "Mode",    "Gmt",     "Callsign", "Number",   "Multiplier",
+                        "NewMult", "Freq", "SentLoc", "QsoDate", "BaseCall", "Position", "Uuid"};
 
 Texts IndexColumns(RawDatabase& db, const std::string& index) {
   return db.rows("SELECT name FROM pragma_index_info('" + index + "')");
@@ -201,7 +202,7 @@ TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes
   openAndClose();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"2"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"3"});
   EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
@@ -231,7 +232,7 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   log.close();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"2"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"3"});
   EXPECT_EQ(db.rows("SELECT BaseCall FROM QSOS ORDER BY Seq"), (Texts{"N0CALL", "K6ABC", "N0CALL"}));
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
 }

@@ -93,6 +93,11 @@ TEST(CabrilloLog, FrequencyIsTheBandsLowerEdge) {
   for (const auto& [band, frequency] : cases) EXPECT_EQ(CabrilloFrequency(band), frequency) << "[" << band << "]";
 }
 
+QsoRecord AtPosition(QsoRecord qso, const std::string& position) {
+  qso.Position = position;
+  return qso;
+}
+
 TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
   struct Case {
     StationSettings station;
@@ -110,6 +115,9 @@ TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
       {EntryStation("W1AW/6", "CA"), MakeQso(42, "CW", "  2", "N6QQ/P", "MDC", "0005", "0007"),
        CalendarDay(2005, 1, 1),
        "QSO:   144 CW 2005-01-01 0005 W1AW/6        0042 CA    N6QQ/P        0007 MDC  "},
+      // A QSO of a shared log ends with its transmitter, the position that made it.
+      {EntryStation(), AtPosition(MakeQso(42, "CW", " 40", "K6XX", "CA", "1602", "0012"), "2"),
+       CalendarDay(2026, 10, 3), "QSO:  7000 CW 2026-10-03 1602 N6ZZ          0042 SCLA  K6XX          0012 CA    2"},
   };
   for (const Case& c : cases) EXPECT_EQ(CabrilloQsoLine(c.station, c.qso, c.date), c.line);
 }

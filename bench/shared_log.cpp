@@ -1,0 +1,94 @@
+// A QSO stored at one position of a shared log to the dupe check of another, on a PostgreSQL
+// server of the benchmark's own on loopback: the store, the hand-over to the link, the send,
+// the notification, the read, the apply in KVL.MDB and the dupe check that finds it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/log_store.h"
+#include "data/text.h"
+#include "platform/libevent_loop.h"
+#include "rules/dupe_rule.h"
+#include "support/postgres_server.h"
+#include "support/temp_dir.h"
+#include "sync/shared_log_link.h"
+
+namespace kvl::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Position {
+  Position(const PostgresServer& server, int number, LibeventLoop& loop) {
+    if (!log.shareAs(number).ok() || !log.create(dir / "KVL.MDB").ok()) std::abort();
+    link = std::make_unique<SharedLogLink>(server.url(), number, 0, loop, [this] { take(); });
+  }
+  void take() {
+    SharedLogNews news = link->takeNews();
+    (void)log.markSent(news.sent);
+    if (!news.arrived.empty() && !log.applyChanges(news.arrived).ok()) std::abort();
+    state = news.state;
+  }
+  TempDir dir;
+  LogStore log;
+  std::unique_ptr<SharedLogLink> link;
+  ServerState state = ServerState::Connecting;
+};
+
+QsoRecord Qso(int seq) {
+  QsoRecord qso;
+  qso.setSeq(std::to_string(1000 + seq).substr(1));
+  qso.setBand(" 20");
+  qso.setMode("CW");
+  qso.setGmt("1600");
+  qso.setCallsign("K" + std::to_string(seq) + "AB");
+  qso.setNumber("0001");
+  qso.setMultiplier("SCLA");
+  qso.setNewMult(" ");
+  return qso;
+}
+
+bool FoundAsDupe(LogStore& log, const QsoRecord& qso) {
+  QsoRecord buffer;
+  return CheckDupe(log, buffer, TrimRight(qso.Callsign), qso.Mode, qso.Band, 1).dupe;
+}
+
+void QsoToTheOtherPositionsDupeCheck(benchmark::State& state) {
+  if (PostgresServer::Unavailable()) {
+    state.SkipWithError(PostgresServer::Unavailable()->c_str());
+    return;
+  }
+  PostgresServer server;
+  LibeventLoop loop;
+  Position one(server, 1, loop), two(server, 2, loop);
+  while (one.state != ServerState::Connected || two.state != ServerState::Connected) {
+    loop.runOnce(std::chrono::milliseconds(50));
+  }
+  std::vector<double> milliseconds;
+  int seq = 0;
+  for (auto _ : state) {
+    const QsoRecord qso = Qso(++seq);
+    const auto start = Clock::now();
+    if (!one.log.insert(qso).ok()) std::abort();
+    one.link->send(*one.log.waitingChanges());
+    while (!FoundAsDupe(two.log, qso)) loop.runOnce(std::chrono::milliseconds(100));
+    const std::chrono::duration<double> took = Clock::now() - start;
+    state.SetIterationTime(took.count());
+    milliseconds.push_back(took.count() * 1000);
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+  state.counters["worst_ms"] = milliseconds.back();
+}
+
+BENCHMARK(QsoToTheOtherPositionsDupeCheck)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kvl::test
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// Every change of the log is on disk before it is drawn: arriving QSOs are applied in one
+// commit with the number of the last one, then counted, then shown.
+#include "console/shared_log_feed.h"
+
+#include <algorithm>
+
+#include "console/main_screen.h"
+#include "console/program.h"
+#include "sync/pg_session.h"
+
+namespace kvl {
+namespace {
+
+constexpr std::chrono::milliseconds RetryDelay{250};
+
+// Drawn from a callback while a field is read: the field's cursor and colours come back.
+void RedrawCounts(Program& p) {
+  Screen& s = p.screen;
+  const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
+  DrawMultiplierBox(p);
+  DrawScoreBox(p);
+  s.setColors(fg, bg);
+  s.moveTo(row, col);
+}
+
+// Another program reading the log may hold it for a moment: the news is tried again soon,
+// and told once however often it fails in a row.
+void ApplyArrived(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (feed.arrived.empty() || !p.log.isOpen()) return;
+  if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
+    if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + applied.message());
+    feed.applyFailing = true;
+    feed.retry = p.loop.after(RetryDelay, [&p] {
+      if (p.sharedLog.welcome > 0) ApplyArrived(p);
+    });
+    return;
+  }
+  feed.applyFailing = false;
+  // This position's own changes come back from the server too; they change nothing here.
+  const int own = feed.settings->position;
+  const bool othersChanged = std::any_of(feed.arrived.begin(), feed.arrived.end(),
+                                         [own](const SharedChange& change) { return change.position != own; });
+  feed.arrived.clear();
+  if (!othersChanged) return;
+  if (Status counted = p.session.recount(p.multipliers); !counted) {
+    p.notices.post("Shared log: " + counted.message());
+  }
+  RedrawCounts(p);
+}
+
+void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
+
+// Told once when the server is lost, refused or back, as a notice that never waits for a key.
+void TellStateChange(Program& p, const SharedLogNews& news) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (news.state == feed.told || news.state == ServerState::Connecting) return;
+  feed.told = news.state;
+  const std::string server = "Shared log " + feed.serverName;
+  switch (news.state) {
+    case ServerState::Connected:
+      p.notices.post(server + " connected");
+      break;
+    case ServerState::Unreachable:
+      p.notices.post(server + " unreachable, logging on: " + news.reason);
+      break;
+    case ServerState::Refused:
+      p.notices.post(server + " not used: " + news.reason);
+      break;
+    case ServerState::Connecting:
+      break;
+  }
+}
+
+void TakeNews(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  SharedLogNews news = feed.link->takeNews();
+  // One that stays on the list after a failure here is sent again, which the server takes once.
+  if (!news.sent.empty()) (void)p.log.markSent(news.sent);
+  for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
+  TellStateChange(p, news);
+  feed.state = news.state;
+  feed.reason = news.reason;
+  feed.lastNews = news.lastNews;
+  CountWaiting(p);
+  if (feed.welcome > 0) ApplyArrived(p);
+}
+
+void StartLink(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  const std::optional<std::int64_t> lastApplied = p.log.lastAppliedChange();
+  if (!lastApplied) return;
+  feed.link = std::make_unique<SharedLogLink>(feed.settings->url, feed.settings->position, *lastApplied, p.loop,
+                                              [&p] { TakeNews(p); });
+}
+
+}  // namespace
+
+void StartSharedLog(Program& p, const SharedLogSettings& settings) {
+  p.sharedLog.settings = settings;
+  p.sharedLog.serverName = ServerName(settings.url);
+  p.panel.showSharedLog(p.sharedLog);
+  (void)p.log.shareAs(settings.position);
+}
+
+void SendWaitingChanges(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (!feed.settings || !p.log.isOpen()) return;
+  if (!feed.link) StartLink(p);
+  if (!feed.link) return;
+  // A field set up with nothing to send costs one count, not a read of the list.
+  if (p.log.waitingCount().value_or(0) == 0) {
+    feed.waiting = 0;
+    return;
+  }
+  std::optional<std::vector<SharedChange>> waiting = p.log.waitingChanges();
+  if (!waiting) return;
+  feed.waiting = static_cast<int>(waiting->size());
+  if (!waiting->empty()) feed.link->send(std::move(*waiting));
+}
+
+SharedNewsWelcome::SharedNewsWelcome(Program& p) : p_(p) {
+  if (!p_.sharedLog.settings) return;
+  ++p_.sharedLog.welcome;
+  SendWaitingChanges(p_);
+  ApplyArrived(p_);
+}
+
+SharedNewsWelcome::~SharedNewsWelcome() {
+  if (p_.sharedLog.settings) --p_.sharedLog.welcome;
+}
+
+}  // namespace kvl

@@ -1,0 +1,57 @@
+// The shared log as the program sees it: the link to the server started once the log is
+// open, this position's changes handed to it, and the other positions' changes applied to
+// KVL.MDB and the totals only while the main screen or the entry line waits for a key.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/shared_change.h"
+#include "data/shared_log_settings.h"
+#include "platform/event_loop.h"
+#include "sync/shared_log_link.h"
+
+namespace kvl {
+
+class Program;
+
+struct SharedLogFeed {
+  std::optional<SharedLogSettings> settings;  // nothing: a log of one position
+  std::string serverName;                     // host and database, never the password
+  std::unique_ptr<SharedLogLink> link;
+  std::vector<SharedChange> arrived;  // taken from the link, not yet in the log
+  ServerState state = ServerState::Connecting;
+  ServerState told = ServerState::Connecting;  // the last state told on row 24
+  std::string reason;
+  int waiting = 0;  // this position's changes not yet on the server
+  std::array<std::time_t, 10> lastNews{};
+  int welcome = 0;
+  bool applyFailing = false;  // the last try to store arrived news failed
+  EventLoop::Watch retry;     // the next try  // how many waits for a key may take news now
+};
+
+// Turns the shared log on for the settings of KVL.INI: the log is opened as this position.
+void StartSharedLog(Program& p, const SharedLogSettings& settings);
+
+// This position's changes not yet on the server go to the link (and the link is started
+// when the log is open and it is not yet).
+void SendWaitingChanges(Program& p);
+
+// Held while the main screen or the entry line waits for a key: news waiting is applied at
+// once and news arriving meanwhile as it comes.
+class SharedNewsWelcome {
+ public:
+  explicit SharedNewsWelcome(Program& p);
+  ~SharedNewsWelcome();
+  SharedNewsWelcome(const SharedNewsWelcome&) = delete;
+  SharedNewsWelcome& operator=(const SharedNewsWelcome&) = delete;
+
+ private:
+  Program& p_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,23 @@
+// One change of a shared log as it travels between KVL.MDB and the server: a QSO as it now
+// stands, or its tombstone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "data/qso_record.h"
+
+namespace kvl {
+
+struct SharedChange {
+  std::string uuid;
+  int position = 0;              // the position that logged the QSO
+  std::optional<QsoRecord> qso;  // nothing: the QSO was deleted
+  // Arriving: the server's number of the change, in commit order. Leaving: how often this
+  // position changed the QSO, so that only the change that was sent is taken off the list.
+  std::int64_t number = 0;
+  bool operator==(const SharedChange&) const = default;
+};
+
+}  // namespace kvl

@@ -1,0 +1,174 @@
+// The numbers are handed out by the program's own statements rather than a trigger: the one
+// counter row is raised inside the transaction that stores the QSO, and its row lock, held
+// to the commit, makes the numbers commit in their order, which a sequence would not. A
+// reader that has seen a number has seen every lower one.
+#include "sync/server_log.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kvl {
+namespace {
+
+constexpr const char* QsoColumns =
+    "seq, band, mode, gmt, callsign, number, multiplier, newmult, freq, sentloc, qsodate";
+constexpr int QsoColumnCount = 11;
+
+// Every name and type a KVL log of this version has, as information_schema spells them.
+const std::vector<std::vector<std::string>>& ExpectedColumns() {
+  static const std::vector<std::vector<std::string>> columns = [] {
+    std::vector<std::vector<std::string>> list = {
+        {"kvl_last_change", "last", "bigint"},     {"kvl_log_version", "version", "integer"},
+        {"kvl_qsos", "band", "text"},              {"kvl_qsos", "callsign", "text"},
+        {"kvl_qsos", "change", "bigint"},          {"kvl_qsos", "deleted", "boolean"},
+        {"kvl_qsos", "freq", "text"},              {"kvl_qsos", "gmt", "text"},
+        {"kvl_qsos", "mode", "text"},              {"kvl_qsos", "multiplier", "text"},
+        {"kvl_qsos", "newmult", "text"},           {"kvl_qsos", "number", "text"},
+        {"kvl_qsos", "position", "smallint"},      {"kvl_qsos", "qsodate", "text"},
+        {"kvl_qsos", "sentloc", "text"},           {"kvl_qsos", "seq", "text"},
+        {"kvl_qsos", "uuid", "uuid"},
+    };
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  return columns;
+}
+
+constexpr std::array<const char*, 5> CreateSql{
+    "CREATE TABLE kvl_log_version (version integer NOT NULL)",
+    "INSERT INTO kvl_log_version VALUES (1)",
+    "CREATE TABLE kvl_last_change (last bigint NOT NULL)",
+    "INSERT INTO kvl_last_change VALUES (0)",
+    "CREATE TABLE kvl_qsos (uuid uuid PRIMARY KEY, position smallint NOT NULL CHECK (position BETWEEN 0 AND 9),"
+    " change bigint NOT NULL UNIQUE, deleted boolean NOT NULL, seq text NOT NULL, band text NOT NULL,"
+    " mode text NOT NULL, gmt text NOT NULL, callsign text NOT NULL, number text NOT NULL,"
+    " multiplier text NOT NULL, newmult text NOT NULL, freq text NOT NULL, sentloc text NOT NULL,"
+    " qsodate text NOT NULL)"};
+
+// A QSO of another position is never overwritten, whatever a position sends.
+constexpr const char* StoreSql =
+    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, false, $4, $5, $6, $7, $8, $9,"
+    " $10, $11, $12, $13, $14) ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
+    " seq = EXCLUDED.seq, band = EXCLUDED.band, mode = EXCLUDED.mode, gmt = EXCLUDED.gmt,"
+    " callsign = EXCLUDED.callsign, number = EXCLUDED.number, multiplier = EXCLUDED.multiplier,"
+    " newmult = EXCLUDED.newmult, freq = EXCLUDED.freq, sentloc = EXCLUDED.sentloc, qsodate = EXCLUDED.qsodate"
+    " WHERE kvl_qsos.position = EXCLUDED.position";
+// The tombstone keeps the QSO's last columns; one for a QSO the server never had holds none.
+constexpr const char* TombstoneSql =
+    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, true, '', '', '', '', '', '',"
+    " '', '', '', '', '') ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
+    " WHERE kvl_qsos.position = EXCLUDED.position";
+
+ServerSchemaResult Failed(const PgSession& server) { return {ServerCheck::Failed, server.lastFailure().message()}; }
+
+std::optional<std::vector<std::vector<std::string>>> FoundColumns(PgSession& server, Deadline deadline) {
+  std::optional<PgRows> found = server.run(
+      "SELECT table_name::text, column_name::text, data_type::text FROM information_schema.columns"
+      " WHERE table_schema = current_schema() AND table_name = ANY ($1::text[])",
+      {"{kvl_log_version,kvl_last_change,kvl_qsos}"}, deadline);
+  if (!found) return std::nullopt;
+  std::sort(found->rows.begin(), found->rows.end());
+  return found->rows;
+}
+
+ServerSchemaResult CheckVersion(PgSession& server, Deadline deadline) {
+  std::optional<PgRows> version = server.run("SELECT version FROM kvl_log_version", {}, deadline);
+  if (!version) return Failed(server);
+  if (version->rows.size() != 1) return {ServerCheck::Foreign, "kvl_log_version does not hold one version"};
+  if (version->rows[0][0] != std::to_string(ServerSchemaVersion)) {
+    return {ServerCheck::Foreign, "the log's tables are version " + version->rows[0][0] + ", this KVL knows version " +
+                                      std::to_string(ServerSchemaVersion)};
+  }
+  return {};
+}
+
+std::vector<std::string> ChangeParameters(const SharedChange& change, std::int64_t number) {
+  std::vector<std::string> parameters{change.uuid, std::to_string(change.position), std::to_string(number)};
+  if (change.qso) {
+    const QsoRecord& q = *change.qso;
+    for (const std::string* column : {&q.Seq, &q.Band, &q.Mode, &q.Gmt, &q.Callsign, &q.Number, &q.Multiplier,
+                                      &q.NewMult, &q.Freq, &q.SentLocation, &q.QsoDate}) {
+      parameters.push_back(*column);
+    }
+  }
+  return parameters;
+}
+
+SharedChange ChangeOfRow(const std::vector<std::string>& row) {
+  SharedChange change;
+  change.number = std::stoll(row[0]);
+  change.uuid = row[1];
+  change.position = std::stoi(row[2]);
+  if (row[3] == "t") return change;
+  QsoRecord q;
+  q.setSeq(row[4]);
+  q.setBand(row[5]);
+  q.setMode(row[6]);
+  q.setGmt(row[7]);
+  q.setCallsign(row[8]);
+  q.setNumber(row[9]);
+  q.setMultiplier(row[10]);
+  q.setNewMult(row[11]);
+  q.Freq = row[12];
+  q.SentLocation = row[13];
+  q.QsoDate = row[14];
+  change.qso = q;
+  return change;
+}
+
+}  // namespace
+
+// Two positions starting at once must not both create the tables: the advisory lock makes
+// the second wait and then find them.
+ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
+  if (!server.run("BEGIN", {}, deadline) ||
+      !server.run("SELECT pg_advisory_xact_lock(hashtext($1))", {"kvl shared log"}, deadline)) {
+    return Failed(server);
+  }
+  std::optional<std::vector<std::vector<std::string>>> found = FoundColumns(server, deadline);
+  if (!found) return Failed(server);
+  ServerSchemaResult result;
+  if (found->empty()) {
+    for (const char* sql : CreateSql) {
+      if (!server.run(sql, {}, deadline)) return Failed(server);
+    }
+  } else if (*found != ExpectedColumns()) {
+    result = {ServerCheck::Foreign, "tables named kvl_log_version, kvl_last_change or kvl_qsos that are not a KVL log"};
+  } else {
+    result = CheckVersion(server, deadline);
+    if (result.check == ServerCheck::Failed) return result;
+  }
+  if (!server.run(result.check == ServerCheck::Ready ? "COMMIT" : "ROLLBACK", {}, deadline)) return Failed(server);
+  return result;
+}
+
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline) {
+  if (!server.run("BEGIN", {}, deadline)) return false;
+  for (const SharedChange& change : changes) {
+    std::optional<PgRows> counter = server.run("UPDATE kvl_last_change SET last = last + 1 RETURNING last", {}, deadline);
+    if (!counter || counter->rows.size() != 1) return false;
+    const std::int64_t number = std::stoll(counter->rows[0][0]);
+    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change, number), deadline)) return false;
+  }
+  return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline) && server.run("COMMIT", {}, deadline);
+}
+
+std::optional<std::vector<SharedChange>> ChangesAfter(PgSession& server, std::int64_t after, int limit,
+                                                      Deadline deadline) {
+  std::optional<PgRows> rows =
+      server.run((std::string("SELECT change, uuid::text, position, deleted, ") + QsoColumns +
+                  " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
+                     .c_str(),
+                 {std::to_string(after), std::to_string(limit)}, deadline);
+  if (!rows) return std::nullopt;
+  std::vector<SharedChange> changes;
+  for (const std::vector<std::string>& row : rows->rows) {
+    if (row.size() != 4 + QsoColumnCount) return std::nullopt;
+    changes.push_back(ChangeOfRow(row));
+  }
+  return changes;
+}
+
+}  // namespace kvl

@@ -1,0 +1,40 @@
+// The station's log on the server: its tables, made and checked by KVL, a position's changes
+// sent under the change counter's lock, and the changes after a number read back in order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/shared_change.h"
+#include "sync/pg_session.h"
+
+namespace kvl {
+
+// The channel every position LISTENs on; a sent change is told on it.
+inline constexpr const char* SharedLogChannel = "kvl_log";
+// The version of the server's tables that kvl_log_version records.
+inline constexpr int ServerSchemaVersion = 1;
+
+enum class ServerCheck { Ready, Foreign, Failed };
+
+struct ServerSchemaResult {
+  ServerCheck check = ServerCheck::Ready;
+  std::string reason;  // what was found, for Foreign; the failure, for Failed
+};
+
+// Creates the tables when none of them is there; tables of those names that are not a KVL
+// log of a version this program knows are left alone and named.
+ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline);
+
+// Sends the changes in one transaction, each with the next change number; false when the
+// transaction did not commit (then nothing of it is on the server).
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline);
+
+// Up to `limit` changes numbered after `after`, in number order; nothing when the read failed.
+std::optional<std::vector<SharedChange>> ChangesAfter(PgSession& server, std::int64_t after, int limit,
+                                                      Deadline deadline);
+
+}  // namespace kvl

@@ -1,0 +1,232 @@
+// The thread's state lives in an object it shares with the link, so a link that goes while
+// the thread waits on the network leaves it a valid place to finish in.
+#include "sync/shared_log_link.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/file_descriptor.h"
+#include "platform/signal_free_thread.h"
+#include "sync/pg_session.h"
+#include "sync/server_log.h"
+
+namespace kvl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto ConnectTime = 6s;
+constexpr auto StatementTime = 5s;
+// Without news the thread asks anyway this often: a lost notification costs no more than
+// this, and a dead connection is found by the failing read.
+constexpr auto QuietTime = 2s;
+constexpr auto RetryTime = 1s;
+constexpr int ChangesPerRead = 500;
+constexpr std::size_t ChangesPerSend = 100;
+
+void Signal(const FileDescriptor& fd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(fd.get(), &one, sizeof one);
+}
+
+void Drain(const FileDescriptor& fd) {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t got = ::read(fd.get(), &count, sizeof count);
+}
+
+}  // namespace
+
+struct SharedLogLink::Shared {
+  Shared(std::string url, int position, std::int64_t cursor)
+      : url(std::move(url)), position(position), cursor(cursor) {}
+
+  const std::string url;
+  const int position;
+  std::int64_t cursor;  // the thread's: the last change handed to the program
+  FileDescriptor toLoop{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+  FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+
+  std::mutex mutex;
+  bool stopping = false;
+  std::vector<SharedChange> outgoing;  // one entry per QSO, its latest version
+  // Each QSO's version the server has: the program's list keeps them until it hears so, and
+  // hands them over again meanwhile.
+  std::unordered_map<std::string, std::int64_t> onServer;
+  SharedLogNews news;
+
+  bool stopped() {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+
+  template <typename Change>
+  void tell(Change change) {
+    {
+      std::lock_guard lock(mutex);
+      change(news);
+    }
+    Signal(toLoop);
+  }
+
+  void setState(ServerState state, std::string reason = {}) {
+    tell([&](SharedLogNews& n) {
+      n.state = state;
+      n.reason = std::move(reason);
+    });
+  }
+
+  // Waits before the next connect, cut short by a stop.
+  void pause() {
+    pollfd fd{wake.get(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(RetryTime).count())) > 0) Drain(wake);
+  }
+
+  void run();
+  bool serve(PgSession& server);
+  bool catchUp(PgSession& server);
+  bool sendWaiting(PgSession& server);
+};
+
+void SharedLogLink::Shared::run() {
+  PgSession server;
+  while (!stopped()) {
+    setState(ServerState::Connecting);
+    if (!server.connect(url, Clock::now() + ConnectTime)) {
+      setState(ServerState::Unreachable, server.lastFailure().message());
+      pause();
+      continue;
+    }
+    const ServerSchemaResult schema = EnsureServerSchema(server, Clock::now() + StatementTime);
+    if (schema.check == ServerCheck::Foreign) {
+      setState(ServerState::Refused, schema.reason);
+      return;
+    }
+    if (schema.check == ServerCheck::Failed || !server.run("LISTEN kvl_log", {}, Clock::now() + StatementTime)) {
+      setState(ServerState::Unreachable, server.lastFailure().message());
+      server.close();
+      pause();
+      continue;
+    }
+    setState(ServerState::Connected);
+    // LISTEN came first, so nothing committed from now on goes unnoticed by the reads below.
+    if (!serve(server) && !stopped()) {
+      setState(ServerState::Unreachable, server.lastFailure().message());
+      pause();
+    }
+  }
+}
+
+bool SharedLogLink::Shared::serve(PgSession& server) {
+  std::vector<std::string> channels;
+  while (!stopped()) {
+    if (!catchUp(server) || !sendWaiting(server)) return false;
+    channels.clear();
+    if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
+    Drain(wake);
+  }
+  return true;
+}
+
+bool SharedLogLink::Shared::catchUp(PgSession& server) {
+  for (;;) {
+    std::optional<std::vector<SharedChange>> changes =
+        ChangesAfter(server, cursor, ChangesPerRead, Clock::now() + StatementTime);
+    if (!changes) return false;
+    if (changes->empty()) return true;
+    cursor = changes->back().number;
+    const std::time_t now = std::time(nullptr);
+    const bool more = static_cast<int>(changes->size()) == ChangesPerRead;
+    tell([&](SharedLogNews& n) {
+      for (SharedChange& change : *changes) {
+        if (change.position != position) n.lastNews[static_cast<std::size_t>(change.position)] = now;
+        n.arrived.push_back(std::move(change));
+      }
+    });
+    if (!more) return true;
+  }
+}
+
+bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
+  for (;;) {
+    std::vector<SharedChange> batch;
+    {
+      std::lock_guard lock(mutex);
+      const std::size_t count = std::min(outgoing.size(), ChangesPerSend);
+      batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    if (batch.empty()) return true;
+    if (!SendChanges(server, batch, Clock::now() + StatementTime)) return false;
+    // A QSO changed again meanwhile stays, with its newer version.
+    tell([&](SharedLogNews& n) {
+      const std::size_t sent = std::min(batch.size(), outgoing.size());
+      // The batch was the list's front; a change handed over again meanwhile replaced its
+      // entry there and stays.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < sent; ++i) {
+        if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
+      }
+      outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
+                     outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+      for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
+      n.sent.insert(n.sent.end(), batch.begin(), batch.end());
+    });
+  }
+}
+
+SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApplied, EventLoop& loop,
+                             EventLoop::Callback onNews)
+    : shared_(std::make_shared<Shared>(std::move(url), position, lastApplied)) {
+  watch_ = loop.watchReadable(shared_->toLoop.get(), [this, onNews = std::move(onNews)] {
+    Drain(shared_->toLoop);
+    onNews();
+  });
+  StartSignalFreeThread([shared = shared_] { shared->run(); }).detach();
+}
+
+SharedLogLink::~SharedLogLink() {
+  watch_.reset();
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+  }
+  Signal(shared_->wake);
+}
+
+// A long outage leaves thousands waiting; each hand-over stays one pass over them.
+void SharedLogLink::send(std::vector<SharedChange> changes) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    std::unordered_map<std::string, std::size_t> waiting;
+    for (std::size_t i = 0; i < shared_->outgoing.size(); ++i) waiting.emplace(shared_->outgoing[i].uuid, i);
+    for (SharedChange& change : changes) {
+      if (const auto sent = shared_->onServer.find(change.uuid);
+          sent != shared_->onServer.end() && sent->second == change.number) {
+        continue;
+      }
+      if (const auto same = waiting.find(change.uuid); same != waiting.end()) {
+        shared_->outgoing[same->second] = std::move(change);
+      } else {
+        waiting.emplace(change.uuid, shared_->outgoing.size());
+        shared_->outgoing.push_back(std::move(change));
+      }
+    }
+  }
+  Signal(shared_->wake);
+}
+
+SharedLogNews SharedLogLink::takeNews() {
+  std::lock_guard lock(shared_->mutex);
+  SharedLogNews news = shared_->news;
+  shared_->news.arrived.clear();
+  shared_->news.sent.clear();
+  return news;
+}
+
+}  // namespace kvl
