@@ -13,6 +13,13 @@
 namespace kvl {
 namespace {
 
+// A day that sorts: the calendar date where the QSO has one (stored, or derived from a real
+// contest date), else the count of day changes of its position's derived dates.
+long DayKey(const QsoDate& date, int dayCount) {
+  if (!date.calendarDate) return dayCount;
+  return (static_cast<long>(date.year) * 100 + date.month) * 100 + date.day;
+}
+
 // A shared log is read whole first, as the station's order is not the order of any index.
 Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
   const std::size_t limit = LoggedQsoLimit(p);
@@ -35,16 +42,18 @@ Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& vi
 
 }  // namespace
 
-// Each position's days are counted over its own QSOs, which are in time order by their numbers.
+// Each position's derived days are counted over its own QSOs, which are in time order by their
+// numbers; a stored date stands as it was stored.
 void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate) {
   std::map<std::string, QsoDateTracker> trackers;
   std::map<std::string, int> days;
-  std::vector<std::tuple<int, std::string, std::size_t>> keys;
+  std::vector<std::tuple<long, std::string, std::size_t>> keys;
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const std::string& position = qsos[i].Position;
     QsoDateTracker& tracker = trackers.try_emplace(position, contestDate).first->second;
-    if (tracker.next(qsos[i].Gmt).dayChanged) ++days[position];
-    keys.emplace_back(days[position], qsos[i].Gmt, i);
+    const QsoDate date = EntryFileDate(tracker, qsos[i]);
+    if (date.dayChanged) ++days[position];
+    keys.emplace_back(DayKey(date, days[position]), qsos[i].Gmt, i);
   }
   std::stable_sort(keys.begin(), keys.end());
   std::vector<QsoRecord> ordered;

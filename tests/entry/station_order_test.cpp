@@ -10,10 +10,11 @@
 namespace kvl {
 namespace {
 
-QsoRecord At(const std::string& position, const std::string& gmt) {
+QsoRecord At(const std::string& position, const std::string& gmt, const std::string& date = "") {
   QsoRecord qso;
   qso.Position = position;
   qso.setGmt(gmt);
+  qso.QsoDate = date;
   return qso;
 }
 
@@ -28,6 +29,11 @@ TEST(StationOrder, GoesByDayThenTimeOverEveryPosition) {
        {"1:1600", "2:1610", "1:1630", "2:1640"}},
       {"the day after comes after every time of the first day",
        {At("1", "2350"), At("1", "0010"), At("2", "2355")}, {"1:2350", "2:2355", "1:0010"}},
+      // A time typed in by hand, earlier than the one before it, keeps the date it was stored with.
+      {"stored dates decide the day",
+       {At("1", "2350", "20261003"), At("1", "2340", "20261003"), At("2", "2345", "20261003"),
+        At("2", "0005", "20261004")},
+       {"1:2340", "2:2345", "1:2350", "2:0005"}},
       {"one minute keeps each position's own order", {At("2", "1600"), At("1", "1600"), At("2", "1600")},
        {"2:1600", "1:1600", "2:1600"}},
   };
