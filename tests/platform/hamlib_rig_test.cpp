@@ -42,12 +42,12 @@ TEST(HamlibRig, FollowsTheDummyRadioThroughRigctld) {
   };
   for (const Move move : {Move{7030000, "CW"}, Move{14250000, "USB"}, Move{50125000, "PKTUSB"}}) {
     SCOPED_TRACE(move.mode);
-    ASSERT_TRUE(rigctld.tune(move.hz, move.mode));
+    // Counted before the move: the thread may read the radio before the loop runs again.
     const int before = changes;
+    ASSERT_TRUE(rigctld.tune(move.hz, move.mode));
     EXPECT_TRUE(LoopUntil(loop, rig, [&](const RigReading& r) {
-      return r.connected && r.frequencyHz == move.hz && r.mode == move.mode;
-    })) << rig.reading().problem;
-    EXPECT_GT(changes, before) << "the loop is told of every change";
+      return r.connected && r.frequencyHz == move.hz && r.mode == move.mode && changes > before;
+    })) << rig.reading().problem << "; the loop is told of every change";
   }
 }
 
