@@ -117,10 +117,16 @@ void RigctldProcess::restart() {
   start();
 }
 
+// On a loaded machine rigctl may give up on a daemon that has only just started answering, so
+// a move is tried a few times before the test is told it failed.
 bool RigctldProcess::tune(std::int64_t hz, const std::string& mode) {
   const std::string port = "127.0.0.1:" + std::to_string(port_);
-  const pid_t frequency = Spawn({"rigctl", "-m", "2", "-r", port, "F", std::to_string(hz), "M", mode, "0"}, true);
-  return frequency > 0 && WaitFor(frequency) == 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(200ms);
+    const pid_t rigctl = Spawn({"rigctl", "-m", "2", "-r", port, "F", std::to_string(hz), "M", mode, "0"}, true);
+    if (rigctl > 0 && WaitFor(rigctl) == 0) return true;
+  }
+  return false;
 }
 
 SilentListener::SilentListener() {
