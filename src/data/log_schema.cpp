@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/qso_uuid.h"
 #include "data/station_call.h"
 #include "data/text.h"
 
@@ -185,11 +186,27 @@ bool AddSharedLogTables(SqliteConnection& db) {
          db.execute("CREATE UNIQUE INDEX IF NOT EXISTS Uuididx ON QSOS(Uuid) WHERE Uuid <> ''") == SQLITE_OK;
 }
 
+// A log is told from every other by an identifier made once, when it is first opened by a
+// program that knows of it: a copy (the backup, a log put back from it) carries it, a new log
+// after F5 gets its own. One row; a table emptied by another program gets a new one.
+bool AddLogIdentity(SqliteConnection& db) {
+  if (db.execute("CREATE TABLE IF NOT EXISTS KVLIDENT (LogId TEXT NOT NULL)") != SQLITE_OK) return false;
+  std::vector<std::string> rows;
+  if (!QueryTexts(db, "SELECT count(*) FROM KVLIDENT", {}, rows) || rows.empty()) return false;
+  if (rows.front() != "0") return true;
+  SqliteStatement insert;
+  if (insert.prepare(db, "INSERT INTO KVLIDENT (LogId) VALUES (?1)") != SQLITE_OK) return false;
+  auto use = insert.use();
+  return insert.bindText(1, NewQsoUuid()) && insert.step() == SQLITE_DONE;
+}
+
 // Forward only: a log written by a newer program keeps its version. The table is made
 // again whatever the version says, should another program have dropped or emptied it.
 bool Migrate(SqliteConnection& db) {
   int version = 0;
-  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db)) return false;
+  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db) || !AddLogIdentity(db)) {
+    return false;
+  }
   if (version >= LogSchemaVersion) return true;
   return db.execute(("PRAGMA user_version = " + std::to_string(LogSchemaVersion)).c_str()) == SQLITE_OK;
 }

@@ -60,8 +60,9 @@ static_assert([] {
 // LastSeq is the highest sequence number ever stored, kept when that QSO is deleted; 2 adds
 // the columns after the record's eight, BaseCall filled for the QSOs already logged; 3 adds
 // Position and Uuid and the shared log's tables: KVLOUT, the changes of this position not yet
-// on the server, and KVLSYNC, one row whose LastChange is the server's last change applied.
-inline constexpr int LogSchemaVersion = 3;
+// on the server, and KVLSYNC, one row whose LastChange is the server's last change applied;
+// 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied.
+inline constexpr int LogSchemaVersion = 4;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

@@ -141,6 +141,7 @@ class OpenTable {
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
   std::optional<std::vector<std::string>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
+  std::optional<std::string> logIdentity();
 
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
@@ -186,7 +187,7 @@ class OpenTable {
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
-  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_,
       unshared_, adopt_;
   // This position's number in a shared log; nothing in a log of one position.
@@ -267,6 +268,7 @@ bool OpenTable::prepareAll() {
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
   prepare(latestTimes_, "SELECT Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
+  prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
   prepare(queue_,
           "INSERT INTO KVLOUT (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
@@ -595,6 +597,12 @@ Status OpenTable::shareAs(const std::string& position) {
   });
 }
 
+std::optional<std::string> OpenTable::logIdentity() {
+  auto use = identity_.use();
+  if (identity_.step() != SQLITE_ROW) return std::nullopt;
+  return identity_.columnText(0);
+}
+
 std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
   if (!sharedPosition_) return std::vector<SharedChange>{};
   auto use = waiting_.use();
@@ -780,6 +788,10 @@ std::optional<std::vector<std::string>> LogStore::latestTimes(int count) {
 
 std::optional<std::vector<std::string>> LogStore::distinctCalls() {
   return impl_->table ? impl_->table->distinctCalls() : std::nullopt;
+}
+
+std::optional<std::string> LogStore::logIdentity() {
+  return impl_->table ? impl_->table->logIdentity() : std::nullopt;
 }
 
 }  // namespace kvl

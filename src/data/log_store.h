@@ -85,6 +85,10 @@ class LogStore {
   // latestTimes it leaves the position alone.
   std::optional<std::vector<std::string>> distinctCalls();
 
+  // The identifier this log carries into every copy of it (table KVLIDENT); nothing when the
+  // log could not be read or is not open.
+  std::optional<std::string> logIdentity();
+
   // A shared log: from now on (and at every later open) this store logs as `position`
   // (0..9). The QSOs already logged become this position's; every insert, update and delete
   // of one of them is put on the list for the server in the same commit; the QSOs of other

@@ -202,7 +202,7 @@ TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes
   openAndClose();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"3"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"4"});
   EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
@@ -232,9 +232,49 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   log.close();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"3"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"4"});
   EXPECT_EQ(db.rows("SELECT BaseCall FROM QSOS ORDER BY Seq"), (Texts{"N0CALL", "K6ABC", "N0CALL"}));
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+// The backup and the shared log tell this log from another by its identity, so it must
+// stay the same across opens and copies and differ between two logs made alike.
+TEST(LogStoreFile, ALogKeepsOneIdentityItsCopyCarriesAndAnOlderLogGetsOne) {
+  TempDir dir;
+  std::string made;
+  {
+    LogStore log;
+    ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
+    made = log.logIdentity().value_or("");
+    ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "W1AW")).ok());
+  }
+  EXPECT_EQ(made.size(), 36u);
+  fs::copy_file(dir / "KVL.MDB", dir / "COPY.MDB");
+  LogStore reopened, copy, other;
+  ASSERT_TRUE(reopened.open(dir / "KVL.MDB").ok());
+  ASSERT_TRUE(copy.open(dir / "COPY.MDB").ok());
+  ASSERT_TRUE(other.create(dir / "OTHER.MDB").ok());
+  EXPECT_EQ(reopened.logIdentity(), made);
+  EXPECT_EQ(copy.logIdentity(), made);
+  EXPECT_NE(other.logIdentity(), made);
+  reopened.close();
+
+  {
+    // As a log from before identities: it gets one at its next open, and keeps it.
+    RawDatabase db(dir / "KVL.MDB");
+    db.run("DROP TABLE KVLIDENT; PRAGMA user_version = 3;");
+  }
+  std::string given;
+  {
+    LogStore older;
+    ASSERT_TRUE(older.open(dir / "KVL.MDB").ok());
+    given = older.logIdentity().value_or("");
+  }
+  LogStore again;
+  ASSERT_TRUE(again.open(dir / "KVL.MDB").ok());
+  EXPECT_EQ(given.size(), 36u);
+  EXPECT_NE(given, made);
+  EXPECT_EQ(again.logIdentity(), given);
 }
 
 TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
