@@ -30,7 +30,9 @@ KeyCode WaitForCommand(Program& p) {
 
   FieldCall& field = p.field;
   SharedNewsWelcome news(p);
-  GetFieldAt(p.screen, p.keyboard, field, {MessageLineRow, 1, 0, FieldStyle::Plain, 15, 0});
+  // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
+  GetFieldAt(p.screen, p.keyboard, field,
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0});
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;
