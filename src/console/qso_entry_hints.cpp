@@ -4,23 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "console/message_fit.h"
-#include "console/qso_entry_line.h"
 #include "data/text.h"
-#include "rules/location_hints.h"
 
 namespace kvl {
-namespace {
-
-std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed) {
-  const LocationHint hint = HintForRefusedLocation(multipliers, typed);
-  if (hint.closest.empty()) return FitMessage(hint.reason, "", MessageLineWidth);
-  std::string codes;
-  for (std::string_view code : hint.closest) codes += (codes.empty() ? "" : " ") + std::string(code);
-  return FitMessage(hint.reason + "; closest: ", codes, MessageLineWidth);
-}
-
-}  // namespace
 
 void ShowPartialCalls(Program& p, std::string_view typed) {
   PartialCallsShown shown;
@@ -43,13 +29,6 @@ std::optional<std::string> HistoryLocation(Program& p, std::string_view call) {
   const LocationCheck check = NormaliseLocation(p.multipliers, found->second, true);
   if (!check.valid) return std::nullopt;
   return check.code;
-}
-
-void ShowLocationRefusal(Program& p, std::string_view typed) {
-  ClearMessageLine(p);
-  p.screen.setColors(15, 0);
-  p.screen.printAt(MessageLineRow, 1, LocationRefusalText(p.multipliers, typed));
-  UseEntryColors(p);
 }
 
 }  // namespace kvl
