@@ -4,13 +4,26 @@
 #include <array>
 #include <utility>
 
+#include "data/station_call.h"
 #include "data/text.h"
 
 namespace kvl {
 
+namespace {
+
+// What the lists are searched for: the station's own call of a text with a "/" in it (N6ABC of
+// N6ABC/M or W6/N6ABC), as the lists hold calls without what a station adds around them.
+std::string SearchedCall(std::string_view typed) {
+  if (typed.find('/') == std::string_view::npos) return ToUpper(typed);
+  const std::string own = ToUpper(StationCall(typed));
+  return own.empty() ? ToUpper(typed) : own;
+}
+
+}  // namespace
+
 void ShowPartialCalls(Program& p, std::string_view typed) {
   PartialCallsShown shown;
-  shown.typed = ToUpper(typed);
+  shown.typed = SearchedCall(typed);
   shown.logCallsUnread = p.session.callsUnread;
   const CallList none;
   const CheckLists* files = p.checkFiles.lists();

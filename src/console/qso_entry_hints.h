@@ -10,8 +10,8 @@
 
 namespace kvl {
 
-// The calls that contain `typed`, the log's first, then the check files', on the panel;
-// an empty text clears the section.
+// The calls that contain `typed` (of a call with a "/", its station's own call), the log's
+// first, then the check files', on the panel; an empty text clears the section.
 void ShowPartialCalls(Program& p, std::string_view typed);
 // The location the call history gives the call, when the active list takes it.
 std::optional<std::string> HistoryLocation(Program& p, std::string_view call);
