@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/qso_entry_rules.h"
+#include "console/qso_entry_store.h"
 #include "console/qso_utc_date.h"
 #include "data/text.h"
 #include "rules/location_hints.h"
@@ -48,6 +49,24 @@ EditValue AcceptMultiplier(std::string_view typed, const MultiplierChoice& choic
   return Refused(LocationRefusal(HintForRefusedSingleLocation(choice, typed)));
 }
 
+constexpr int HoursPerDay = 24;
+
+// "YYYYMMDD" and "HHMM" compare as the moments they name.
+bool After(std::string_view date, std::string_view time, std::string_view nowDate, std::string_view nowTime) {
+  return std::string(date) + std::string(time) > std::string(nowDate) + std::string(nowTime);
+}
+
+std::string CorrectedDateNotAfterNow(const QsoRecord& record, const std::string& newTime, const LocalTime& now,
+                                     int gmtOffset) {
+  const std::string date = CorrectedQsoDate(record.QsoDate, record.Gmt, newTime);
+  const std::string nowDate = StampDate(now, gmtOffset);
+  const std::string nowTime = TimeStamp(now, gmtOffset);
+  // A date that is none (empty, or not eight digits) stays as CorrectedQsoDate left it.
+  if (date.size() != nowDate.size() || !AllDigits(date) || !After(date, newTime, nowDate, nowTime)) return date;
+  // A day's worth of hours less of offset stamps the day before.
+  return newTime <= nowTime ? nowDate : StampDate(now, gmtOffset - HoursPerDay);
+}
+
 }  // namespace
 
 int EditItemWidth(EditItem item) {
@@ -76,12 +95,12 @@ EditValue AcceptEditItem(EditItem item, std::string_view typed, const Multiplier
 
 bool EditItemMarksChange(EditItem item) { return item != EditItem::Time && item != EditItem::Number; }
 
-void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value) {
+void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset) {
   switch (item) {
     case EditItem::Mode: record.setMode(value); break;
     case EditItem::Band: record.setBand(value); break;
     case EditItem::Time:
-      record.QsoDate = CorrectedQsoDate(record.QsoDate, record.Gmt, value);
+      record.QsoDate = CorrectedDateNotAfterNow(record, value, now, gmtOffset);
       record.setGmt(value);
       break;
     case EditItem::Callsign: record.setCallsign(value); break;

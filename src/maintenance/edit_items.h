@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/qso_record.h"
+#include "platform/clock.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -23,7 +24,8 @@ struct EditValue {
 EditValue AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice);
 // A change of the time or the received number leaves the recent QSOs and the totals alone.
 bool EditItemMarksChange(EditItem item);
-// A corrected time carries the QSO's date with it (CorrectedQsoDate).
-void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value);
+// A corrected time carries the QSO's date with it (CorrectedQsoDate), but never past the
+// present UTC (the clock `now` with the GMT offset): then the latest date the time has passed on.
+void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset);
 
 }  // namespace kvl

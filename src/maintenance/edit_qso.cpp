@@ -190,7 +190,7 @@ class EditScreen {
   // The record is rewritten first; only a change that reached the disk is booked.
   void storeItem(const std::string& value) {
     QsoRecord before = p_.record;
-    StoreEditItem(p_.record, item_, value);
+    StoreEditItem(p_.record, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
     if (p_.record.Band != before.Band) p_.record.Freq.clear();
     if (Status stored = p_.log.update(p_.record); !stored) {
