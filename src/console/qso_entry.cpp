@@ -547,6 +547,7 @@ class QsoEntryLine {
   // as they were, and input goes on where the operator had got to.
   Step lookUpCall() {
     if (p_.lookUpCall) p_.lookUpCall(p_, e_.call);
+    e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     p_.screen.setColors(7, 0);
     DrawMainFrame(p_);
     DrawLogBox(p_);
