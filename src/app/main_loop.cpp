@@ -2,6 +2,8 @@
 #include "app/main_loop.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "console/field_input.h"
 #include "console/main_screen.h"
@@ -19,18 +21,28 @@ namespace {
 
 const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
 
-KeyCode WaitForCommand(Program& p) {
+// An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
+bool ShowAnswer(Screen& screen, std::string answer) {
+  answer.resize(MessageLineWidth, ' ');
+  screen.setColors(15, 0);
+  screen.printAt(MessageLineRow, 1, answer);
+  return true;
+}
+
+KeyCode WaitForCommand(Program& p, const std::string& answer) {
   p.screen.setColors(7, 0);
   ClearMessageLine(p.screen);
   p.screen.setColors(p.settings.foreground, p.settings.logBackground);
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
   PrintBlankEntryLine(p.screen);
-  const bool noticeShown = ShowWaitingNotice(p.screen, p.notices);
+  const bool noticeShown = answer.empty() ? ShowWaitingNotice(p.screen, p.notices) : ShowAnswer(p.screen, answer);
 
   FieldCall& field = p.field;
   SharedNewsWelcome news(p);
-  GetFieldAt(p.screen, p.keyboard, field, {MessageLineRow, 1, 0, FieldStyle::Plain, 15, 0});
+  // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
+  GetFieldAt(p.screen, p.keyboard, field,
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0});
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;
@@ -50,9 +62,6 @@ std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
       return EditQso(p);
     case KeyCode::F3:
       return SetupScreen(p);
-    case KeyCode::F4:
-      ChangeCounty(p);
-      return std::nullopt;
     case KeyCode::F5:
       return InitializeLog(p);
     case KeyCode::F6:
@@ -65,8 +74,14 @@ std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
 }
 
 NextStep RunMainLoop(Program& p) {
+  std::string answer;
   for (;;) {
-    std::optional<NextStep> next = Dispatch(p, WaitForCommand(p));
+    const KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
+    if (key == KeyCode::F4) {
+      answer = ChangeCounty(p);
+      continue;
+    }
+    std::optional<NextStep> next = Dispatch(p, key);
     if (p.fatalError) return NextStep::Quit;
     if (next) return *next;
   }

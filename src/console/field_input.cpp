@@ -134,8 +134,13 @@ std::optional<KeyCode> EditWithKey(Screen& screen, FieldCall& f, const Key& key)
     screen.bell();
     return std::nullopt;
   }
-  if (FieldFull(f) || !FieldTakes(f, ch)) {
+  if (!FieldTakes(f, ch)) {
     screen.bell();
+    return std::nullopt;
+  }
+  if (FieldFull(f)) {
+    screen.bell();
+    if (f.onFull) f.onFull(static_cast<char>(ch));
     return std::nullopt;
   }
   PrintClipped(screen, f.row, f.col + static_cast<int>(f.text.size()), std::string(1, static_cast<char>(ch)));
@@ -233,7 +238,7 @@ void NormalColors(Screen& screen) { screen.setColors(7, 0); }
 void ReverseColors(Screen& screen) { screen.setColors(0, 15); }
 
 void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
-                FieldEditWatch onEdit) {
+                FieldEditWatch onEdit, FieldFullWatch onFull) {
   field.row = static_cast<std::int16_t>(place.row);
   field.col = static_cast<std::int16_t>(place.col);
   field.width = static_cast<std::int16_t>(place.width);
@@ -243,6 +248,7 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.bg = static_cast<std::int16_t>(place.bg);
   field.characters = place.characters;
   field.onEdit = std::move(onEdit);
+  field.onFull = std::move(onFull);
   GetField(screen, keyboard, field);
 }
 

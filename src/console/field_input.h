@@ -47,6 +47,9 @@ enum class FieldStyle : std::int8_t {
 // Sees the field's text after every key that did not end the input, so a screen can follow
 // the typing (the partial calls) without reading the keys itself. It must not change the field.
 using FieldEditWatch = std::function<void(const std::string& text)>;
+// Told of a character the field would take but has no room for, after the bell, so a screen
+// can say why it was dropped. It must not change the field.
+using FieldFullWatch = std::function<void(char refused)>;
 
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
@@ -61,6 +64,7 @@ struct FieldCall {
   std::string text;
   FieldCharacters characters = FieldCharacters::Any;
   FieldEditWatch onEdit;
+  FieldFullWatch onFull;
 };
 
 using KeyBar = std::array<std::string, 8>;
@@ -77,10 +81,10 @@ struct FieldPlace {
 };
 
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
-// Fills the shared block with the place (minLength 0) and the watch (none for most fields)
+// Fills the shared block with the place (minLength 0) and the watches (none for most fields)
 // and reads the field into it.
 void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
-                FieldEditWatch onEdit = nullptr);
+                FieldEditWatch onEdit = nullptr, FieldFullWatch onFull = nullptr);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
 void NormalColors(Screen& screen);

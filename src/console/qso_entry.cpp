@@ -14,9 +14,11 @@
 #include "console/qso_entry_line.h"
 #include "console/qso_entry_location.h"
 #include "console/qso_entry_rig.h"
+#include "console/qso_entry_rules.h"
 #include "console/qso_entry_store.h"
 #include "data/text.h"
 #include "rules/county_line.h"
+#include "rules/location_hints.h"
 #include "rules/dupe_rule.h"
 #include "rules/vocabulary.h"
 
@@ -130,9 +132,9 @@ class QsoEntryLine {
 
  private:
   // Background news waits while row 24 warns of a dupe or says why a location was refused.
-  Typed read(EntryColumn column) {
+  Typed read(EntryColumn column, FieldFullWatch onFull = nullptr) {
     showWaitingNotice();
-    ReadEntryField(p_, column);
+    ReadEntryField(p_, column, nullptr, std::move(onFull));
     return typedInField();
   }
 
@@ -167,11 +169,14 @@ class QsoEntryLine {
   }
 
   Step acceptMode(const std::string& text) {
-    const std::optional<std::string> mode = NormaliseMode(text.empty() ? ModeDefault(p_) : text);
+    const std::string typed = text.empty() ? ModeDefault(p_) : text;
+    const std::optional<std::string> mode = NormaliseMode(typed);
     if (!mode) {
       e_.cwActive = false;
+      ShowRefusal(p_, EntryModeRefusal(typed));
       return Step::ModeField;
     }
+    ClearRefusal(p_);
     SetEntryMode(p_, *mode);
     PrintEntryValue(p_, ModeColumn.col, e_.mode);
     return Step::BandField;
@@ -200,9 +205,12 @@ class QsoEntryLine {
       text = BandDefault(p_);
       PrintEntryValue(p_, BandColumn.col, text);
     }
-    if (text.empty()) return Step::BandField;
     const int band = NormaliseBand(text);
-    if (band == 0) return Step::BandField;
+    if (band == 0) {
+      ShowRefusal(p_, BandRefusal(text));
+      return Step::BandField;
+    }
+    ClearRefusal(p_);
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
     PrintEntryValue(p_, BandColumn.col, e_.band);
     KeepModeAndBand(p_);
@@ -363,7 +371,11 @@ class QsoEntryLine {
       SendCw(p_, text);
       return Step::TimeSetup;
     }
-    if (!AllDigits(text)) return Step::TimeSetup;
+    if (!AllDigits(text) || !IsTimeOfDay(LeadingZeros(text))) {
+      ShowRefusal(p_, EntryTimeRefusal(text));
+      return Step::TimeSetup;
+    }
+    ClearRefusal(p_);
     e_.time = text;
     return Step::TimeDisplay;
   }
@@ -377,7 +389,7 @@ class QsoEntryLine {
   }
 
   Step numberInput() {
-    const Typed typed = read(NumberColumn);
+    const Typed typed = read(NumberColumn, [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); });
     switch (typed.key) {
       case FieldKey::Leave:
         return Step::Leave;
@@ -414,8 +426,10 @@ class QsoEntryLine {
     // Checked before it becomes the number, so a text sent as Morse never lingers as one.
     if (!AllDigits(text)) {
       if (e_.cwActive) SendCw(p_, text);
+      ShowRefusal(p_, NumberRefusal(text));
       return Step::NumberSetup;
     }
+    ClearRefusal(p_);
     e_.number = LeadingZeros(text);
     PrintEntryValue(p_, NumberColumn.col, e_.number);
     e_.defaultNumber = e_.number;
@@ -471,12 +485,17 @@ class QsoEntryLine {
     if (text.empty()) return Step::LocationSetup;
     const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
     PrintEntryValue(p_, LocationColumn.col, entered.shown);
-    if (!entered.valid || !sequenceNumbersLeft(entered)) {
+    if (!entered.valid) {
       if (e_.cwActive) SendCw(p_, text);
-      ShowLocationRefusal(p_, text);
-      e_.refusalShown = true;
+      ShowRefusal(p_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
       return Step::LocationSetup;
     }
+    if (!sequenceNumbersLeft(entered)) {
+      if (e_.cwActive) SendCw(p_, text);
+      ShowRefusal(p_, LogFullRefusal(entered.shown, e_.nextSeq));
+      return Step::LocationSetup;
+    }
+    ClearRefusal(p_);
     e_.location = entered.shown;
     e_.defaultLocation = e_.location;
     if (e_.completing) {
@@ -528,6 +547,7 @@ class QsoEntryLine {
   // as they were, and input goes on where the operator had got to.
   Step lookUpCall() {
     if (p_.lookUpCall) p_.lookUpCall(p_, e_.call);
+    e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     p_.screen.setColors(7, 0);
     DrawMainFrame(p_);
     DrawLogBox(p_);

@@ -4,27 +4,26 @@
 #include <array>
 #include <utility>
 
-#include "console/message_fit.h"
-#include "console/qso_entry_line.h"
+#include "data/station_call.h"
 #include "data/text.h"
-#include "rules/location_hints.h"
 
 namespace kvl {
+
 namespace {
 
-std::string LocationRefusalText(const MultiplierChoice& multipliers, std::string_view typed) {
-  const LocationHint hint = HintForRefusedLocation(multipliers, typed);
-  if (hint.closest.empty()) return FitMessage(hint.reason, "", MessageLineWidth);
-  std::string codes;
-  for (std::string_view code : hint.closest) codes += (codes.empty() ? "" : " ") + std::string(code);
-  return FitMessage(hint.reason + "; closest: ", codes, MessageLineWidth);
+// What the lists are searched for: the station's own call of a text with a "/" in it (N6ABC of
+// N6ABC/M or W6/N6ABC), as the lists hold calls without what a station adds around them.
+std::string SearchedCall(std::string_view typed) {
+  if (typed.find('/') == std::string_view::npos) return ToUpper(typed);
+  const std::string own = ToUpper(StationCall(typed));
+  return own.empty() ? ToUpper(typed) : own;
 }
 
 }  // namespace
 
 void ShowPartialCalls(Program& p, std::string_view typed) {
   PartialCallsShown shown;
-  shown.typed = ToUpper(typed);
+  shown.typed = SearchedCall(typed);
   shown.logCallsUnread = p.session.callsUnread;
   const CallList none;
   const CheckLists* files = p.checkFiles.lists();
@@ -43,13 +42,6 @@ std::optional<std::string> HistoryLocation(Program& p, std::string_view call) {
   const LocationCheck check = NormaliseLocation(p.multipliers, found->second, true);
   if (!check.valid) return std::nullopt;
   return check.code;
-}
-
-void ShowLocationRefusal(Program& p, std::string_view typed) {
-  ClearMessageLine(p);
-  p.screen.setColors(15, 0);
-  p.screen.printAt(MessageLineRow, 1, LocationRefusalText(p.multipliers, typed));
-  UseEntryColors(p);
 }
 
 }  // namespace kvl

@@ -1,6 +1,5 @@
 // What the entry line offers beyond the log's own answers: the partial calls on the panel while
-// a call is typed, the call history's location as a default, and row 24's reason when a
-// location is refused.
+// a call is typed and the call history's location as a default.
 #pragma once
 
 #include <optional>
@@ -11,12 +10,10 @@
 
 namespace kvl {
 
-// The calls that contain `typed`, the log's first, then the check files', on the panel;
-// an empty text clears the section.
+// The calls that contain `typed` (of a call with a "/", its station's own call), the log's
+// first, then the check files', on the panel; an empty text clears the section.
 void ShowPartialCalls(Program& p, std::string_view typed);
 // The location the call history gives the call, when the active list takes it.
 std::optional<std::string> HistoryLocation(Program& p, std::string_view call);
-// Row 24: why the text is no location here and the closest codes, fitted to the row.
-void ShowLocationRefusal(Program& p, std::string_view typed);
 
 }  // namespace kvl

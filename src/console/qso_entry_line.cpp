@@ -27,16 +27,16 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
   p.screen.printAt(EntryRow, col, text);
 }
 
-void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit) {
-  ReadEntryField(p, column, p.keyboard, std::move(onEdit));
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull) {
+  ReadEntryField(p, column, p.keyboard, std::move(onEdit), std::move(onFull));
 }
 
-void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit) {
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit, FieldFullWatch onFull) {
   SharedNewsWelcome news(p);
   GetFieldAt(p.screen, keys, p.field,
              {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
               p.settings.logBackground, FieldCharacters::PrintableAscii},
-             std::move(onEdit));
+             std::move(onEdit), std::move(onFull));
 }
 
 void SetEntryMode(Program& p, const std::string& mode) {
@@ -61,6 +61,21 @@ void ShowDupeMessage(Program& p, bool beep) {
   p.screen.setColors(15, 0);
   p.screen.printAt(MessageLineRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
   UseEntryColors(p);
+}
+
+void ShowRefusal(Program& p, std::string_view text) {
+  ClearMessageLine(p);
+  p.screen.setColors(15, 0);
+  p.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
+  UseEntryColors(p);
+  p.entry.refusalShown = true;
+}
+
+void ClearRefusal(Program& p) {
+  if (!p.entry.refusalShown) return;
+  p.entry.refusalShown = false;
+  ClearMessageLine(p);
+  if (p.entry.dupeShown) ShowDupeMessage(p, false);
 }
 
 void ShowProblem(Program& p, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/qso_record.h"
+#include "platform/clock.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -14,11 +15,17 @@ enum class EditItem { Mode = 1, Band, Time, Callsign, Number, Multiplier };
 
 // The width of the item's input field.
 int EditItemWidth(EditItem item);
-// The text to store for a typed value, or nothing when the item is asked again.
-std::optional<std::string> AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice);
+// A typed value as the item stores it, or why the item is asked again.
+struct EditValue {
+  std::optional<std::string> value;
+  std::string refusal;  // row 24's text when there is no value
+};
+
+EditValue AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice);
 // A change of the time or the received number leaves the recent QSOs and the totals alone.
 bool EditItemMarksChange(EditItem item);
-// A corrected time carries the QSO's date with it (CorrectedQsoDate).
-void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value);
+// A corrected time carries the QSO's date with it (CorrectedQsoDate), but never past the
+// present UTC (the clock `now` with the GMT offset): then the latest date the time has passed on.
+void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset);
 
 }  // namespace kvl

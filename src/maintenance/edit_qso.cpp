@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/message_fit.h"
 #include "console/open_log.h"
 #include "data/text.h"
 #include "maintenance/edit_items.h"
@@ -103,7 +104,11 @@ class EditScreen {
         break;
       default: return Step::SeqPrompt;
     }
-    if (LeadingNumber(text) == 0 || text.size() > 4) return Step::SeqPrompt;
+    if (LeadingNumber(text) == 0 || text.size() > 4) {
+      refuse("Seq " + text + ": a number 1-9999, or L for the last");
+      return Step::SeqPrompt;
+    }
+    clearRefusal();
     text.insert(0, 4 - text.size(), '0');
     switch (findRecord(text)) {
       case Found::Record: return Step::RecordView;
@@ -154,7 +159,11 @@ class EditScreen {
       default: return Step::ItemPrompt;
     }
     long number = std::lround(LeadingNumber(p_.field.text));
-    if (number < 1 || number > 6) return Step::ItemPrompt;
+    if (number < 1 || number > 6) {
+      refuse("Item " + p_.field.text + ": 1 to 6");
+      return Step::ItemPrompt;
+    }
+    clearRefusal();
     item_ = static_cast<EditItem>(number);
     return Step::ChangeItem;
   }
@@ -162,20 +171,26 @@ class EditScreen {
   Step changeItem() {
     int row = 9 + static_cast<int>(item_);
     switch (AskField(p_, row, 30, EditItemWidth(item_), FieldCharacters::PrintableAscii)) {
-      case KeyCode::Esc: return Step::RecordView;
+      case KeyCode::Esc:
+        clearRefusal();
+        return Step::RecordView;
       case KeyCode::Enter: break;
       default: return Step::ChangeItem;
     }
-    std::optional<std::string> value = AcceptEditItem(item_, p_.field.text, p_.multipliers);
-    if (!value) return Step::ChangeItem;
-    storeItem(*value);
+    const EditValue typed = AcceptEditItem(item_, p_.field.text, p_.multipliers);
+    if (!typed.value) {
+      refuse(typed.refusal);
+      return Step::ChangeItem;
+    }
+    clearRefusal();
+    storeItem(*typed.value);
     return Step::RecordView;
   }
 
   // The record is rewritten first; only a change that reached the disk is booked.
   void storeItem(const std::string& value) {
     QsoRecord before = p_.record;
-    StoreEditItem(p_.record, item_, value);
+    StoreEditItem(p_.record, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
     if (p_.record.Band != before.Band) p_.record.Freq.clear();
     if (Status stored = p_.log.update(p_.record); !stored) {
@@ -224,8 +239,10 @@ class EditScreen {
       default: return Step::DeleteDialog;
     }
     std::string answer = ToUpper(p_.field.text);
+    if (answer == "YES" || answer == "NO") clearRefusal();
     if (answer == "YES") return deleteRecord() ? Step::SeqPrompt : Step::RecordView;
     if (answer == "NO") return Step::RecordView;
+    refuse("Delete " + answer + ": YES or NO");
     return Step::DeleteDialog;
   }
 
@@ -238,6 +255,22 @@ class EditScreen {
     moveCount(BandModeRecordOf(booked_.mode, booked_.band), 0);
     moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), 0);
     return true;
+  }
+
+  // Row 24 says why a prompt asks again, until a value is taken; no key is waited for.
+  void refuse(const std::string& text) {
+    p_.screen.setColors(7, 0);
+    ClearMessageLine(p_.screen);
+    p_.screen.setColors(15, 0);
+    p_.screen.printAt(MessageLineRow, 1, FitMessage(text, "", MessageLineWidth));
+    refusalShown_ = true;
+  }
+
+  void clearRefusal() {
+    if (!refusalShown_) return;
+    p_.screen.setColors(7, 0);
+    ClearMessageLine(p_.screen);
+    refusalShown_ = false;
   }
 
   void reportIfFailed(const Status& status) {
@@ -266,6 +299,7 @@ class EditScreen {
   Booked booked_;
   EditItem item_ = EditItem::Mode;
   bool changed_ = false;
+  bool refusalShown_ = false;
 };
 
 }  // namespace

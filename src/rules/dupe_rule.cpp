@@ -12,12 +12,11 @@ namespace {
 // A "/" and every blank, punctuation or control character below it ends the base call.
 constexpr unsigned char LastSeparator = 47;
 
-// In a shared log a number names a QSO only together with the position that gave it.
+}  // namespace
+
 std::string SeqOfDupe(const LogStore& log, const QsoRecord& dupe) {
   return log.isOwnQso(dupe) ? dupe.Seq : dupe.Position + "-" + dupe.Seq;
 }
-
-}  // namespace
 
 std::string BaseCall(std::string_view call) {
   std::size_t end = 0;

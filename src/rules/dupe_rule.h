@@ -15,6 +15,10 @@ namespace kvl {
 // The call up to its first character of code 47 or less: the paper dupe sheet's marks.
 std::string BaseCall(std::string_view call);
 
+// The Seq a dupe message names: in a shared log a number names a QSO only together with the
+// position that gave it ("1-0037"), unless this position logged it.
+std::string SeqOfDupe(const LogStore& log, const QsoRecord& dupe);
+
 struct DupeResult {
   bool dupe = false;
   // The duplicate QSO's columns, saved so the message survives a log search.

@@ -6,6 +6,7 @@
 
 #include "data/station_call.h"
 #include "data/text.h"
+#include "rules/dupe_rule.h"
 
 namespace kvl {
 
@@ -23,7 +24,7 @@ StationLocations LocationsWorked(LogStore& log, QsoRecord& buffer, std::string_v
     if (buffer.Mode != wantedMode || buffer.Band != wantedBand) continue;
     std::string location = TrimRight(buffer.Multiplier);
     const bool known = std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == location; });
-    if (!known) result.worked.push_back({std::move(location), buffer.Seq, buffer.Gmt});
+    if (!known) result.worked.push_back({std::move(location), SeqOfDupe(log, buffer), buffer.Gmt});
   }
   if (log.endOfTable()) result.read = log.readStatus();
   log.setCurrentIndex(LogIndex::Seqidx);

@@ -15,7 +15,7 @@ namespace kvl {
 // The first QSO logged with the station in one location, on one band and mode.
 struct WorkedLocation {
   std::string location;  // the Multiplier, trailing blanks removed
-  std::string seq, gmt;
+  std::string seq, gmt;  // seq as SeqOfDupe names it
   bool operator==(const WorkedLocation&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include "rules/location_hints.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "data/text.h"
@@ -55,11 +56,28 @@ LocationHint HintForOneLocation(const MultiplierChoice& choice, std::string_view
   return {TrimmedUpper(typed) + " is not " + list, ClosestLocations(choice, typed)};
 }
 
-// The operator hears which of the two places was wrong; a line of two good places was refused
-// for its shape (three places, one twice, one missing).
-LocationHint HintForRefusedCountyLine(const MultiplierChoice& choice, std::string_view typed) {
+// Two good places with blanks beside the "/": the blanks are the fault, and the line without
+// them is what the operator meant.
+std::optional<LocationHint> HintForBlanksInCountyLine(const MultiplierChoice& choice, std::string_view typed) {
+  std::string joined;
+  bool blanks = false;
   for (std::string_view part : SplitCountyLine(typed)) {
-    if (!TrimmedUpper(part).empty() && !NormaliseLocation(choice, part, true).valid) {
+    const std::string trimmed = TrimmedUpper(part);
+    if (!NormaliseLocation(choice, trimmed, true).valid) return std::nullopt;
+    blanks = blanks || trimmed.size() != part.size();
+    joined += (joined.empty() ? "" : "/") + trimmed;
+  }
+  if (!blanks || !CheckEnteredLocation(choice, joined).valid) return std::nullopt;
+  return LocationHint{ToUpper(typed) + ": a county line takes no blanks, as in " + joined, {}};
+}
+
+// The operator hears which of the two places was wrong; a line of two good places was refused
+// for its shape (three places, one twice, one missing) or for its blanks.
+LocationHint HintForRefusedCountyLine(const MultiplierChoice& choice, std::string_view typed) {
+  if (std::optional<LocationHint> blanks = HintForBlanksInCountyLine(choice, typed)) return *blanks;
+  for (std::string_view part : SplitCountyLine(typed)) {
+    const std::string trimmed = TrimmedUpper(part);
+    if (!trimmed.empty() && !NormaliseLocation(choice, trimmed, true).valid) {
       return HintForOneLocation(choice, part);
     }
   }
@@ -83,6 +101,10 @@ std::vector<std::string_view> ClosestLocations(const MultiplierChoice& choice, s
 
 LocationHint HintForRefusedLocation(const MultiplierChoice& choice, std::string_view typed) {
   if (SplitCountyLine(typed).size() > 1) return HintForRefusedCountyLine(choice, typed);
+  return HintForOneLocation(choice, typed);
+}
+
+LocationHint HintForRefusedSingleLocation(const MultiplierChoice& choice, std::string_view typed) {
   return HintForOneLocation(choice, typed);
 }
 

@@ -26,6 +26,9 @@ std::vector<std::string_view> ClosestLocations(const MultiplierChoice& choice, s
                                                std::size_t limit = LocationHintLimit);
 
 // The reason names the list the text was looked up in: the counties, or the states and provinces.
+// A text with a "/" is hinted at as a county line.
 LocationHint HintForRefusedLocation(const MultiplierChoice& choice, std::string_view typed);
+// The same for a field that takes one location only (the Edit screen's multiplier, F4's county).
+LocationHint HintForRefusedSingleLocation(const MultiplierChoice& choice, std::string_view typed);
 
 }  // namespace kvl

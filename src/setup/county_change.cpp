@@ -6,8 +6,11 @@
 #include <string>
 
 #include "console/field_input.h"
+#include "console/message_fit.h"
 #include "console/open_log.h"
+#include "console/qso_entry_rules.h"
 #include "data/text.h"
+#include "rules/location_hints.h"
 #include "rules/vocabulary.h"
 #include "setup/setup_save.h"
 
@@ -16,6 +19,11 @@ namespace {
 
 constexpr std::string_view Prompt = "New county: ";
 constexpr int CountyWidth = 5;
+// A refusal stands right of the field that asks again, two blanks after it.
+constexpr int RefusalCol = static_cast<int>(Prompt.size()) + CountyWidth + 3;
+
+// The host state's counties, whatever list the station's own location gives it.
+const MultiplierChoice Counties{"", &CountyList};
 
 enum class Answer { Cancelled, Refused, LeavesTheState, County };
 
@@ -24,63 +32,63 @@ struct TypedCounty {
   std::string code;
 };
 
-TypedCounty AskForCounty(Program& p) {
+Answer Judge(const std::string& code) {
+  if (MultiplierNumber(Counties, code) > 0) return Answer::County;
+  if (IsValidStationLocation(code) && !DetermineHomeLocation(code).inState()) return Answer::LeavesTheState;
+  return Answer::Refused;  // no location at all, or the host state itself
+}
+
+std::string RefusalOf(const std::string& code) {
+  if (IsValidStationLocation(code)) return code + " is a state, not a county";
+  return LocationRefusal(HintForRefusedSingleLocation(Counties, code));
+}
+
+TypedCounty AskForCounty(Program& p, const std::string& refusal) {
   p.screen.setColors(7, 0);
   ClearMessageLine(p.screen);
   p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
+  if (!refusal.empty()) {
+    p.screen.setColors(15, 0);
+    p.screen.printAt(MessageLineRow, RefusalCol,
+                     FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
+  }
   GetFieldAt(p.screen, p.keyboard, p.field,
              {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, 15, 0});
   const std::string code = ToUpper(TrimRight(p.field.text));
   if (p.field.key == KeyCode::Esc || code.empty()) return {Answer::Cancelled, code};
-  if (!IsValidStationLocation(code)) return {Answer::Refused, code};
-  if (!DetermineHomeLocation(code).inState()) return {Answer::LeavesTheState, code};
-  return {Answer::County, code};
+  return {Judge(code), code};
 }
 
-// The answer's field shares row 24 with the message; a shorter message must not leave its tail.
-void Tell(Program& p, std::string_view text, MessageKind kind) {
-  NormalColors(p.screen);
-  ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, text, kind);
-}
-
-void MoveTo(Program& p, const std::string& county) {
+std::string MoveTo(Program& p, const std::string& county) {
   // KVL.SYS goes with the log: only the KVL that holds it writes the setup.
-  if (!OwnsLog(p) || LogHeldElsewhere(p)) {
-    Tell(p, "County not changed: another KVL holds the log", MessageKind::Problem);
-    return;
-  }
+  if (!OwnsLog(p) || LogHeldElsewhere(p)) return "County not changed: another KVL holds the log";
   const std::string before = p.settings.location;
   p.settings.location = county;
   if (!SaveSetupFile(p)) {
     p.settings.location = before;
-    return;
+    return "";  // the failed save was told and acknowledged
   }
-  Tell(p, "Station location now " + county, MessageKind::Note);
+  return "Station location now " + county;
 }
 
 }  // namespace
 
-void ChangeCounty(Program& p) {
-  if (!p.multipliers.inState()) {
-    Tell(p, "F4 is for in-state stations: F3 Setup changes a state", MessageKind::Note);
-    return;
-  }
+std::string ChangeCounty(Program& p) {
+  if (!p.multipliers.inState()) return "F4 is for in-state stations: F3 Setup changes a state";
+  std::string refusal;
   for (;;) {
-    const TypedCounty typed = AskForCounty(p);
+    const TypedCounty typed = AskForCounty(p, refusal);
     switch (typed.answer) {
       case Answer::Cancelled:
-        return;
+        return "";
       case Answer::Refused:
         p.screen.bell();
-        Tell(p, "Invalid County", MessageKind::Note);
+        refusal = RefusalOf(typed.code);
         continue;
       case Answer::LeavesTheState:
-        Tell(p, typed.code + " is out of state: F3 Setup changes it", MessageKind::Note);
-        return;
+        return typed.code + " is out of state: F3 Setup changes it";
       case Answer::County:
-        MoveTo(p, typed.code);
-        return;
+        return MoveTo(p, typed.code);
     }
   }
 }

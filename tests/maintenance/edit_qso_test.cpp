@@ -158,6 +158,7 @@ TEST(EditQso, ACorrectedTimeKeepsTheQsosDayUnlessItCrossesMidnight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time + " to " + c.typed);
     ProgramFixture fresh;
+    fresh.clock.time = {2026, 11, 2, 12, 0};  // after every QSO here, so no day is in the future
     QsoRecord qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
     qso.QsoDate = c.date;
     qso.SentLocation = "NV";
@@ -170,6 +171,42 @@ TEST(EditQso, ACorrectedTimeKeepsTheQsosDayUnlessItCrossesMidnight) {
     EXPECT_EQ(stored->Gmt, c.typed);
     EXPECT_EQ(stored->QsoDate, c.stored);
     EXPECT_EQ(stored->SentLocation, "NV");
+  }
+}
+
+// A QSO is never dated after the moment the time is corrected: the day the 12-hour rule gives
+// gives way to the latest day on which the new time has passed.
+TEST(EditQso, ACorrectedTimeNeverDatesTheQsoAfterThePresent) {
+  struct Case {
+    LocalTime now;
+    int gmtOffset;
+    std::string time, date, typed, stored;
+  };
+  const std::vector<Case> cases = {
+      {{2027, 1, 3, 14, 56}, 0, "1452", "20270103", "0003", "20270103"},
+      {{2027, 1, 3, 14, 56}, 0, "1452", "20270103", "1450", "20270103"},
+      {{2027, 1, 3, 14, 56}, 0, "1452", "20270103", "1500", "20270102"},
+      {{2026, 11, 1, 0, 10}, 0, "2355", "20261031", "0003", "20261101"},
+      {{2026, 11, 1, 0, 1}, 0, "2355", "20261031", "0003", "20261031"},
+      // The present is the clock with the GMT offset: 06:56 local in California is 14:56 UTC.
+      {{2027, 1, 3, 6, 56}, 8, "1452", "20270103", "0003", "20270103"},
+      {{2027, 1, 2, 17, 30}, 8, "0120", "20270103", "0200", "20270102"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time + " to " + c.typed + " at " + std::to_string(c.now.hour) + ":" + std::to_string(c.now.minute));
+    ProgramFixture fresh;
+    fresh.clock.time = c.now;
+    QsoRecord qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
+    qso.QsoDate = c.date;
+    std::unique_ptr<Program> program = StartEdit(fresh, {qso});
+    program->settings.gmtOffset = static_cast<std::int16_t>(c.gmtOffset);
+    fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r");
+    fresh.keyboard.press(Esc).press(Esc);
+    EXPECT_EQ(EditQso(*program), NextStep::MainScreenEntry);
+    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Gmt, c.typed);
+    EXPECT_EQ(stored->QsoDate, c.stored);
   }
 }
 

@@ -8,7 +8,9 @@
 
 #include "data/log_store.h"
 #include "data/text.h"
+#include "data/shared_change.h"
 #include "rules/dupe_rule.h"
+#include "rules/location_dupe.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -166,6 +168,32 @@ TEST(DupeMessage, InStateGivesTheDetailsOutOfStateNamesTheTypedCall) {
             "*** Warning - this is a dupe (unless N0CALL/M has changed location)! ");
   EXPECT_EQ(DupeMessage(DetermineHomeLocation(""), dupe, "K6AA"),
             "*** Warning - this is a dupe (unless K6AA has changed location)! ");
+}
+
+// At a position of a shared log a number names a QSO only with the position that gave it: the
+// other position's QSO is stored as the feed stores it, with its Position.
+TEST_F(DupeCheck, ADupeWorkedAtAnotherPositionIsNamedWithItsPosition) {
+  ASSERT_TRUE(log.shareAs(2).ok());
+  logQsos({Record(37, "CW", " 20", "N6OWN", "SCLA", "1650")});
+  SharedChange arrived;
+  arrived.uuid = "7f1c2a9e-0000-4000-8000-000000000037";
+  arrived.position = 1;
+  arrived.number = 1;
+  arrived.qso = Record(37, "CW", " 20", "N6XYZ", "SCLA", "1702", "0012");
+  arrived.qso->Position = "1";
+  arrived.qso->Uuid = arrived.uuid;
+  ASSERT_TRUE(log.applyChanges(std::vector{arrived}).ok());
+
+  const DupeResult dupe = check("N6XYZ/M", "CW", " 20");
+  ASSERT_TRUE(dupe.dupe);
+  EXPECT_EQ(DupeMessage(DetermineHomeLocation("SCLA"), dupe, "N6XYZ/M"),
+            "Dupe! (worked at 1702, Seq 1-0037, His nbr 0012). PgUp to see log entry.");
+  EXPECT_EQ(check("N6OWN", "CW", " 20").seq, "0037") << "this position's own QSO keeps its number alone";
+
+  const StationLocations worked = LocationsWorked(log, buffer, "N6XYZ", "CW", " 20");
+  const std::optional<WorkedLocation> earlier = FirstWorked(worked, {"SCLA"});
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(LocationDupeMessage(*earlier), "Dupe of Seq 1-0037 (1702) in SCLA. Enter it again to log it all the same.");
 }
 
 }  // namespace

@@ -70,6 +70,9 @@ TEST(HintForRefusedLocation, NamesThePartOfACountyLineThatIsRefused) {
       {"scla/smat/sf", "SCLA/SMAT/SF: a county line is two places", {}},
       {"scla/scla", "SCLA/SCLA: a county line is two places", {}},
       {"scla/", "SCLA/: a county line is two places", {}},
+      {"scla / smat", "SCLA / SMAT: a county line takes no blanks, as in SCLA/SMAT", {}},
+      {"scla/ scla", "SCLA/ SCLA: a county line is two places", {}},
+      {"scla / xyz", "XYZ is not a county", {}},
   };
   for (const Case& c : cases) {
     const LocationHint hint = HintForRefusedLocation(outOfState, c.typed);

@@ -32,7 +32,9 @@ TEST(CountyChange, F4TakesACountyOfTheListAndSendsTheOthersToTheSetup) {
   const std::vector<Case> cases = {
       {"a county of the list", "SCLA", {"smat\r", "\r"}, "SMAT", "Station location now SMAT"},
       {"from the state itself to a county", "CA", {"scruz\r", "\r"}, "SCRUZ", "Station location now SCRUZ"},
-      {"no county is asked again", "SCLA", {"xyz\r", "\r", Keys::Esc}, "SCLA", "Invalid County"},
+      {"no county is named beside the field, which asks again", "SCLA", {"xyz\r", Keys::Esc}, "SCLA",
+       "New county: _____  XYZ is not a county"},
+      {"the state is no county", "SCLA", {"ca\r", "smat\r"}, "SMAT", "New county: _____  CA is a state, not a county"},
       {"a state leaves the state: the setup's work", "SCLA", {"nv\r", "\r"}, "SCLA",
        "NV is out of state: F3 Setup changes it"},
       {"Esc keeps the county", "SCLA", {"smat", Keys::Esc}, "SCLA", ""},
@@ -67,6 +69,27 @@ TEST(CountyChange, F4TakesACountyOfTheListAndSendsTheOthersToTheSetup) {
       EXPECT_TRUE(shown) << c.message;
     }
   }
+}
+
+// The answer waits for no key: it stands on row 24 while the menu waits, and the next key is
+// the menu's own.
+TEST(CountyChange, TheAnswerIsANoticeAndTheNextKeyIsACommand) {
+  ProgramFixture f;
+  f.writeSetup("N6ZZ", "SCLA");
+  std::map<int, std::string> messageRows;
+  std::map<int, int> cursorRows;
+  f.keyboard.beforeRead = [&](int read) {
+    messageRows[read] = f.screen.rowText(24);
+    cursorRows[read] = f.screen.cursorRow();
+  };
+  f.keyboard.press(Keys::Function(4)).type("smat\r").press(Keys::Function(1)).press(Keys::Esc).press(Keys::Esc);
+  f.run();
+  EXPECT_FALSE(f.exhausted);
+  EXPECT_EQ(SavedLocation(f), "SMAT");
+  const int afterAnswer = 7;  // F4, five keys of the answer, then the menu waits
+  EXPECT_TRUE(messageRows[afterAnswer].starts_with("Station location now SMAT ")) << messageRows[afterAnswer];
+  EXPECT_EQ(cursorRows[afterAnswer], 24) << "the menu waits";
+  EXPECT_EQ(cursorRows[afterAnswer + 1], 16) << "F1 opened the entry line at once";
 }
 
 // KVL.SYS goes with the log: a second KVL in the directory leaves the first one's setup alone.

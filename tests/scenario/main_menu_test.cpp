@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "console/message_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 
@@ -77,6 +78,18 @@ TEST(MainMenu, TypedLettersEchoOnTheMessageLineUntilTheNextPass) {
   f.run();
   EXPECT_EQ(log.row(4, 24).substr(0, 3), "abc");
   EXPECT_EQ(log.row(5, 24), std::string(Screen::Cols, ' '));
+}
+
+// Row 24 is cleared up to column 79 on every later screen, so an echo in column 80 would stay.
+TEST(MainMenu, EightyTypedLettersLeaveNothingInColumn80OfTheScreensAfter) {
+  ProgramFixture f;
+  ScreenLog log(f);
+  f.keyboard.type(std::string(Screen::Cols, 'x')).press(Keys::Enter).press(Keys::Function(1)).press(Keys::Esc);
+  f.keyboard.press(Keys::Esc);
+  f.run();
+  const int typed = Screen::Cols + 1;
+  EXPECT_EQ(log.row(typed, 24), std::string(MessageLineWidth, 'x') + " ") << "the echo stops at the row's last cleared column";
+  for (int read = typed + 1; read <= typed + 3; ++read) EXPECT_EQ(log.row(read, 24), std::string(Screen::Cols, ' ')) << "read " << read;
 }
 
 TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {

@@ -121,6 +121,21 @@ TEST(PartialCalls, ThePanelFollowsTheCallAsItIsTypedTheLogsCallsFirst) {
   EXPECT_EQ(shownWith["w6"], (std::vector<Row>{{"Calls with W6", 7}, {"W6XX", 14}})) << "W6XX is in the log now";
 }
 
+// A mobile's /M or a prefix before a "/" is no part of the calls in the lists: the search is
+// for the station's own call.
+TEST(PartialCalls, ACallWithAStrokeIsSearchedByItsOwnPart) {
+  CheckFileStation s;
+  std::map<std::string, std::vector<Row>> shownWith;
+  s.f.keyboard.beforeRead = [&](int) {
+    if (s.p->field.col == CallCol) shownWith[s.p->field.text] = s.partialRows();
+  };
+  s.type({"c\r", "20\r", "k6xx/m", "\x08\x08\x08\x08\x08\x08", "w6/n6xx"});
+  s.run();
+  EXPECT_EQ(shownWith["k6xx/m"], (std::vector<Row>{{"Calls with K6XX", 7}, {"K6XX", 14}}));
+  EXPECT_EQ(shownWith["k6xx/"], (std::vector<Row>{{"Calls with K6XX", 7}, {"K6XX", 14}}));
+  EXPECT_EQ(shownWith["w6/n6xx"], (std::vector<Row>{{"Calls with N6XX", 7}, {"N6XX", 15}}));
+}
+
 TEST(PartialCalls, ATextNoListHoldsSaysSo) {
   CheckFileStation s;
   std::vector<Row> shown;
