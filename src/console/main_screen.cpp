@@ -42,14 +42,24 @@ void DrawScoreLabels(Screen& s, int scoreBackground) {
   PrintLabel(s, ScoreRow, "Score");
 }
 
+constexpr double FourDigitLimit = 9999, ThousandsLimit = 99999;
+
+// Thousands are cut, not rounded: 10,999 QSOs are not yet 11k.
+std::string CountText(double value, ScoreCounts counts) {
+  if (counts == ScoreCounts::Station && value > FourDigitLimit && value <= ThousandsLimit) {
+    return RightJustify(std::to_string(static_cast<long>(value) / 1000) + "k", 4);
+  }
+  return FormatNumber(value, 4);
+}
+
 // A zero is shown as a dash in the plain colour, so the eye finds the bands not worked yet.
-void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value) {
+void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value, ScoreCounts counts) {
   if (value == 0) {
     s.setColors(7, colors.scoreBackground);
     s.printAt(row, col, "   -");
   } else {
     s.setColors(colors.foreground, colors.scoreBackground);
-    s.printAt(row, col, FormatNumber(value, 4));
+    s.printAt(row, col, CountText(value, counts));
   }
 }
 
@@ -142,16 +152,16 @@ void MarkMultiplierWorked(Screen& s, const MainScreenColors& colors, const Multi
   s.setColors(7, 0);
 }
 
-void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t) {
+void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t, ScoreCounts counts) {
   for (int band = 1; band <= 8; ++band) {
-    PrintCount(s, colors, 3 + band, PhoneCol, t.BandModeCount[band][2]);
-    PrintCount(s, colors, 3 + band, CwCol, t.BandModeCount[band][1]);
-    PrintCount(s, colors, 3 + band, TotalCol, t.BandTotal[band]);
+    PrintCount(s, colors, 3 + band, PhoneCol, t.BandModeCount[band][2], counts);
+    PrintCount(s, colors, 3 + band, CwCol, t.BandModeCount[band][1], counts);
+    PrintCount(s, colors, 3 + band, TotalCol, t.BandTotal[band], counts);
   }
-  PrintCount(s, colors, TotalsRow, PhoneCol, t.PhoneQsos);
-  PrintCount(s, colors, TotalsRow, CwCol, t.CwQsos);
-  PrintCount(s, colors, TotalsRow, TotalCol, t.TotalQsos);
-  PrintCount(s, colors, MultCountRow, TotalCol, t.MultCount);
+  PrintCount(s, colors, TotalsRow, PhoneCol, t.PhoneQsos, counts);
+  PrintCount(s, colors, TotalsRow, CwCol, t.CwQsos, counts);
+  PrintCount(s, colors, TotalsRow, TotalCol, t.TotalQsos, counts);
+  PrintCount(s, colors, MultCountRow, TotalCol, t.MultCount, counts);
   PrintScore(s, colors, t.Score);
   s.setColors(colors.foreground, colors.scoreBackground);
 }
@@ -213,7 +223,10 @@ void MarkMultiplierWorked(Program& p, int n) {
   MarkMultiplierWorked(p.screen, MainScreenColorsOf(p.settings), p.multipliers, n);
 }
 
-void DrawScoreBox(Program& p) { DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals); }
+void DrawScoreBox(Program& p) {
+  const ScoreCounts counts = p.log.sharedPosition() ? ScoreCounts::Station : ScoreCounts::Position;
+  DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals, counts);
+}
 
 void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
 

@@ -31,7 +31,12 @@ void DrawMainFrame(Screen& screen, const MainScreenColors& colors, FrameKind kin
 void DrawMultiplierBox(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers,
                        const ContestTotals& totals);
 void MarkMultiplierWorked(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers, int n);
-void DrawScoreBox(Screen& screen, const MainScreenColors& colors, const ContestTotals& totals);
+// A position's counts are its own, at most 9,999; a station's shared log counts up to ten
+// positions' QSOs, and prints a count of 10,000 to 99,999 in thousands ("10k" .. "99k"), so
+// it stays in its four columns.
+enum class ScoreCounts { Position, Station };
+void DrawScoreBox(Screen& screen, const MainScreenColors& colors, const ContestTotals& totals,
+                  ScoreCounts counts = ScoreCounts::Position);
 void DrawLogBox(Screen& screen, const MainScreenColors& colors, const RecentQsos& recent);
 
 void DrawMainFrame(Program& p, FrameKind kind = FrameKind::Full);
