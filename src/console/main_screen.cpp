@@ -28,6 +28,10 @@ constexpr int LineWidth = 53;
 
 constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep = 6;
 
+// Row 1 from here on holds the shared log's link state; the title ends at column 50.
+constexpr int LinkStateCol = 71;
+constexpr int GoodColour = 10, WaitingColour = 14, BadColour = 12;
+
 constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
                                       TimeColumn, NumberColumn, LocationColumn};
 
@@ -213,7 +217,35 @@ void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
   ShowDefaultMultiplier(p.screen, MainScreenColorsOf(p.settings), multiplier);
 }
 
-void DrawMainFrame(Program& p, FrameKind kind) { DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind); }
+LinkStateMark LinkState(const SharedLogFeed& feed) {
+  switch (feed.state) {
+    case ServerState::Connected:
+      if (feed.waiting > 0) return {"Net " + std::to_string(feed.waiting) + ">", WaitingColour};
+      return {"Net ok", GoodColour};
+    case ServerState::Connecting: return {"Net ..", 7};
+    case ServerState::Unreachable:
+    case ServerState::Refused: return {"Net --", BadColour};
+  }
+  return {};
+}
+
+void DrawLinkState(Program& p) {
+  if (!p.sharedLog.settings) return;
+  Screen& s = p.screen;
+  const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
+  const LinkStateMark mark = LinkState(p.sharedLog);
+  s.setColors(15, 0);
+  s.printAt(1, LinkStateCol, std::string(Screen::Cols - LinkStateCol + 1, ' '));
+  s.setColors(mark.colour, 0);
+  s.printAt(1, Screen::Cols + 1 - static_cast<int>(mark.text.size()), mark.text);
+  s.setColors(fg, bg);
+  s.moveTo(row, col);
+}
+
+void DrawMainFrame(Program& p, FrameKind kind) {
+  DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind);
+  if (kind == FrameKind::Full) DrawLinkState(p);
+}
 
 void DrawMultiplierBox(Program& p) {
   DrawMultiplierBox(p.screen, MainScreenColorsOf(p.settings), p.multipliers, p.totals);

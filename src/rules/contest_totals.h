@@ -10,9 +10,9 @@
 
 namespace kvl {
 
-// A station's shared log holds up to ten positions' QSOs, so every count holds far more
-// than one position's 9,999; KVL.DAT keeps its 16-bit records (data/totals_file). The score
-// of a single position is exact in the float it always was, and exact here beyond that.
+// A station's shared log holds up to ten positions' QSOs, so every count holds far more than
+// one position's 9,999, and the score is a double, exact where a float no longer is; KVL.DAT
+// keeps its 16-bit records (data/totals_file).
 struct ContestTotals {
   std::array<std::array<std::int32_t, 3>, 9> BandModeCount{};  // [band 1..8][mode 1..2]
   std::array<std::int32_t, 9> BandTotal{};                     // [band 1..8]

@@ -216,6 +216,28 @@ TEST_F(MainScreenTest, ASinglePositionsCountAboveNineThousandKeepsTheOverflowMar
   EXPECT_EQ(screen().text(13, 76, 5), "%1000");
 }
 
+TEST(LinkState, TheEndOfRowOneTellsTheLinkInAFewCharacters) {
+  struct Case {
+    ServerState state;
+    int waiting;
+    std::string text;
+    int colour;
+  };
+  const std::vector<Case> cases = {
+      {ServerState::Connected, 0, "Net ok", 10},     {ServerState::Connected, 3, "Net 3>", 14},
+      {ServerState::Connected, 120, "Net 120>", 14}, {ServerState::Connecting, 2, "Net ..", 7},
+      {ServerState::Unreachable, 5, "Net --", 12},   {ServerState::Refused, 0, "Net --", 12},
+  };
+  for (const Case& c : cases) {
+    SharedLogFeed feed;
+    feed.state = c.state;
+    feed.waiting = c.waiting;
+    const LinkStateMark mark = LinkState(feed);
+    EXPECT_EQ(mark.text, c.text);
+    EXPECT_EQ(mark.colour, c.colour) << c.text;
+  }
+}
+
 RecentQso Qso(const std::string& call) { return RecentQso{"CW", " 20", 0, call, "1602", "0005", "SCLA"}; }
 
 TEST_F(MainScreenTest, TheSixthQsoPushesOutTheOldest) {
