@@ -41,7 +41,9 @@ struct KeptLog {
   void take() {
     SharedLogNews news = link->takeNews();
     EXPECT_TRUE(log.markSent(news.sent).ok());
-    if (!news.arrived.empty()) EXPECT_TRUE(log.applyChanges(news.arrived).ok());
+    if (!news.arrived.empty()) {
+      EXPECT_TRUE(log.applyChanges(news.arrived).ok());
+    }
   }
   LogStore log;
   std::unique_ptr<SharedLogLink> link;
