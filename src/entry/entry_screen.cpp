@@ -76,9 +76,10 @@ void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<st
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
   // The export and the electronic entry files, whichever were written.
   if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
+  // Below the box: a log robot refuses a log for one such time.
   if (!impossibleTimes.empty()) {
-    s.printAt(22, LabelCol, "Times no log reader takes, to correct with F2:");
-    s.printAt(23, LabelCol, NamedQsos(impossibleTimes, Screen::Cols - LabelCol + 1));
+    const std::string label = "Impossible times (F2): ";
+    s.printAt(23, LabelCol, label + NamedQsos(impossibleTimes, Screen::Cols - LabelCol + 1 - label.size()));
   }
   ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
 }

@@ -73,11 +73,19 @@ TEST(StationFull, TenPositionsOfQsosAreCountedShownAndWrittenWholeAtAPosition) {
   EXPECT_EQ(t.BandModeCount[twenty][1], OneGroupPositions * QsosEach);
   EXPECT_EQ(t.MultWorked[MultiplierNumber(p->multipliers, "NV")], OneGroupPositions * QsosEach);
   EXPECT_EQ(t.MultCount, 9);
+  // 69,996 CW and 29,994 phone QSOs (the other positions' even numbers are CW) with 9
+  // multipliers, beyond what a float holds exactly.
+  EXPECT_EQ(t.CwQsos, 69996);
+  constexpr long Score = (69996 * 3 + 29994 * 2) * 9;
+  EXPECT_EQ(t.Score, Score);
+  EXPECT_EQ(f.screen.text(17, 70, 10), " 2,429,784");
   // The score box gives each count above 9,999 in its four columns.
   EXPECT_EQ(f.screen.rowText(13).substr(75, 5), " 99k" + f.screen.rowText(12).substr(79, 1));
 
   RunEntry(*p, f.keyboard);
-  EXPECT_EQ(LinesStartingWith(FileLines(f.file("N6ZZ.CBR")), "QSO: "), std::size_t{StationQsos});
+  const std::vector<std::string> cabrillo = FileLines(f.file("N6ZZ.CBR"));
+  EXPECT_EQ(LinesStartingWith(cabrillo, "QSO: "), std::size_t{StationQsos});
+  EXPECT_EQ(LinesStartingWith(cabrillo, "CLAIMED-SCORE: " + std::to_string(Score)), 1u);
   EXPECT_EQ(ReadAdif(ReadFileBytes(f.file("N6ZZ.ADI"))).records.size(), std::size_t{StationQsos});
   EXPECT_EQ(FileLines(f.file("N6ZZ.DAT")).size(), std::size_t{StationQsos});
   std::size_t listed = 0;
