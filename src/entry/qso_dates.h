@@ -54,10 +54,10 @@ class QsoDateTracker {
   std::string previousGmt_ = "    ";
 };
 
-// The date the electronic entry files give a QSO: the UTC date stored with it, or, for a QSO
-// stored without one (or with one that is no date), the date `derived` gives it from the
-// contest date. Every QSO goes through `derived` in log order, so its day changes stay those
-// of the listing.
+// The date the entry files (the listing, Cabrillo and ADIF) give a QSO: the UTC date stored
+// with it, or, for a QSO stored without one (or with one that is no date), the date `derived`
+// gives it from the contest date. Every QSO goes through `derived` in log order, so the
+// derived day changes are the same in every file.
 QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso);
 
 }  // namespace kvl
