@@ -250,7 +250,7 @@ Status LogSession::recount(const MultiplierChoice& multipliers) {
   totals.LoadTotals(*counted);
   totals.LastSeq = std::max(totals.LastSeq, lastSeq);
   // A QSO of a mode or band outside the tables has no counter but is a QSO all the same.
-  if (const std::optional<int> records = log.recordCount()) totals.QsoCount = RoundToInt16(*records);
+  if (const std::optional<int> records = log.recordCount()) totals.QsoCount = *records;
   totals.ComputeScore();
   return totalsFile.writeAll(totals.snapshot());
 }

@@ -28,6 +28,10 @@ constexpr int LineWidth = 53;
 
 constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep = 6;
 
+// Row 1 from here on holds the shared log's link state; the title ends at column 50.
+constexpr int LinkStateCol = 71;
+constexpr int GoodColour = 10, WaitingColour = 14, BadColour = 12;
+
 constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
                                       TimeColumn, NumberColumn, LocationColumn};
 
@@ -42,14 +46,24 @@ void DrawScoreLabels(Screen& s, int scoreBackground) {
   PrintLabel(s, ScoreRow, "Score");
 }
 
+constexpr double FourDigitLimit = 9999, ThousandsLimit = 99999;
+
+// Thousands are cut, not rounded: 10,999 QSOs are not yet 11k.
+std::string CountText(double value, ScoreCounts counts) {
+  if (counts == ScoreCounts::Station && value > FourDigitLimit && value <= ThousandsLimit) {
+    return RightJustify(std::to_string(static_cast<long>(value) / 1000) + "k", 4);
+  }
+  return FormatNumber(value, 4);
+}
+
 // A zero is shown as a dash in the plain colour, so the eye finds the bands not worked yet.
-void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value) {
+void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value, ScoreCounts counts) {
   if (value == 0) {
     s.setColors(7, colors.scoreBackground);
     s.printAt(row, col, "   -");
   } else {
     s.setColors(colors.foreground, colors.scoreBackground);
-    s.printAt(row, col, FormatNumber(value, 4));
+    s.printAt(row, col, CountText(value, counts));
   }
 }
 
@@ -142,16 +156,16 @@ void MarkMultiplierWorked(Screen& s, const MainScreenColors& colors, const Multi
   s.setColors(7, 0);
 }
 
-void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t) {
+void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t, ScoreCounts counts) {
   for (int band = 1; band <= 8; ++band) {
-    PrintCount(s, colors, 3 + band, PhoneCol, t.BandModeCount[band][2]);
-    PrintCount(s, colors, 3 + band, CwCol, t.BandModeCount[band][1]);
-    PrintCount(s, colors, 3 + band, TotalCol, t.BandTotal[band]);
+    PrintCount(s, colors, 3 + band, PhoneCol, t.BandModeCount[band][2], counts);
+    PrintCount(s, colors, 3 + band, CwCol, t.BandModeCount[band][1], counts);
+    PrintCount(s, colors, 3 + band, TotalCol, t.BandTotal[band], counts);
   }
-  PrintCount(s, colors, TotalsRow, PhoneCol, t.PhoneQsos);
-  PrintCount(s, colors, TotalsRow, CwCol, t.CwQsos);
-  PrintCount(s, colors, TotalsRow, TotalCol, t.TotalQsos);
-  PrintCount(s, colors, MultCountRow, TotalCol, t.MultCount);
+  PrintCount(s, colors, TotalsRow, PhoneCol, t.PhoneQsos, counts);
+  PrintCount(s, colors, TotalsRow, CwCol, t.CwQsos, counts);
+  PrintCount(s, colors, TotalsRow, TotalCol, t.TotalQsos, counts);
+  PrintCount(s, colors, MultCountRow, TotalCol, t.MultCount, counts);
   PrintScore(s, colors, t.Score);
   s.setColors(colors.foreground, colors.scoreBackground);
 }
@@ -203,7 +217,35 @@ void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
   ShowDefaultMultiplier(p.screen, MainScreenColorsOf(p.settings), multiplier);
 }
 
-void DrawMainFrame(Program& p, FrameKind kind) { DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind); }
+LinkStateMark LinkState(const SharedLogFeed& feed) {
+  switch (feed.state) {
+    case ServerState::Connected:
+      if (feed.waiting > 0) return {"Net " + std::to_string(feed.waiting) + ">", WaitingColour};
+      return {"Net ok", GoodColour};
+    case ServerState::Connecting: return {"Net ..", 7};
+    case ServerState::Unreachable:
+    case ServerState::Refused: return {"Net --", BadColour};
+  }
+  return {};
+}
+
+void DrawLinkState(Program& p) {
+  if (!p.sharedLog.settings) return;
+  Screen& s = p.screen;
+  const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
+  const LinkStateMark mark = LinkState(p.sharedLog);
+  s.setColors(15, 0);
+  s.printAt(1, LinkStateCol, std::string(Screen::Cols - LinkStateCol + 1, ' '));
+  s.setColors(mark.colour, 0);
+  s.printAt(1, Screen::Cols + 1 - static_cast<int>(mark.text.size()), mark.text);
+  s.setColors(fg, bg);
+  s.moveTo(row, col);
+}
+
+void DrawMainFrame(Program& p, FrameKind kind) {
+  DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind);
+  if (kind == FrameKind::Full) DrawLinkState(p);
+}
 
 void DrawMultiplierBox(Program& p) {
   DrawMultiplierBox(p.screen, MainScreenColorsOf(p.settings), p.multipliers, p.totals);
@@ -213,7 +255,10 @@ void MarkMultiplierWorked(Program& p, int n) {
   MarkMultiplierWorked(p.screen, MainScreenColorsOf(p.settings), p.multipliers, n);
 }
 
-void DrawScoreBox(Program& p) { DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals); }
+void DrawScoreBox(Program& p) {
+  const ScoreCounts counts = p.log.sharedPosition() ? ScoreCounts::Station : ScoreCounts::Position;
+  DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals, counts);
+}
 
 void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
 

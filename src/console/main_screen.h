@@ -1,6 +1,7 @@
 // The main screen: title, multipliers, score and log boxes, and the entry-line helpers.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/program.h"
@@ -31,8 +32,25 @@ void DrawMainFrame(Screen& screen, const MainScreenColors& colors, FrameKind kin
 void DrawMultiplierBox(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers,
                        const ContestTotals& totals);
 void MarkMultiplierWorked(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers, int n);
-void DrawScoreBox(Screen& screen, const MainScreenColors& colors, const ContestTotals& totals);
+// A position's counts are its own, at most 9,999; a station's shared log counts up to ten
+// positions' QSOs, and prints a count of 10,000 to 99,999 in thousands ("10k" .. "99k"), so
+// it stays in its four columns.
+enum class ScoreCounts { Position, Station };
+void DrawScoreBox(Screen& screen, const MainScreenColors& colors, const ContestTotals& totals,
+                  ScoreCounts counts = ScoreCounts::Position);
 void DrawLogBox(Screen& screen, const MainScreenColors& colors, const RecentQsos& recent);
+
+// The end of row 1 at a position of a shared log, outside the title: "Net ok" (connected,
+// nothing to send), "Net 3>" (connected, 3 changes still to send), "Net .." (connecting) or
+// "Net --" (unreachable or not used), as the status panel's shared-log section tells it.
+struct LinkStateMark {
+  std::string text;
+  int colour = 7;
+};
+LinkStateMark LinkState(const SharedLogFeed& feed);
+// Draws it right-aligned to column 80 (nothing without [shared-log]), keeping the cursor and
+// colours, so the link's news can draw it while a field is read.
+void DrawLinkState(Program& p);
 
 void DrawMainFrame(Program& p, FrameKind kind = FrameKind::Full);
 void DrawMultiplierBox(Program& p);

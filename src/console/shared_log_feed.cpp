@@ -83,6 +83,7 @@ void TakeNews(Program& p) {
   feed.reason = news.reason;
   feed.lastNews = news.lastNews;
   CountWaiting(p);
+  if (feed.welcome > 0) DrawLinkState(p);
   if (feed.welcome > 0) ApplyArrived(p);
 }
 

@@ -119,8 +119,8 @@ Status TotalsFile::countQso(int multiplier, int bandModeRecord, std::int16_t las
 // One write and one sync for the whole file, not one per record.
 Status TotalsFile::writeAll(const TotalsSnapshot& totals) {
   std::vector<unsigned char> bytes(LastRecord * RecordSize, 0);
-  ForEachStoredCounter(totals, [&bytes](int record, std::int16_t value) {
-    Encode(value, bytes.data() + (record - 1) * RecordSize);
+  ForEachStoredCounter(totals, [&bytes](int record, std::int64_t value) {
+    Encode(ClampToInt16(value), bytes.data() + (record - 1) * RecordSize);
   });
   return impl_->file.write(1, bytes);
 }
@@ -129,7 +129,7 @@ TotalsSnapshot TotalsFile::readAll() const {
   std::vector<unsigned char> bytes(LastRecord * RecordSize, 0);
   (void)impl_->file.read(1, bytes);  // a failed read leaves zeros, as an empty file would
   TotalsSnapshot totals;
-  ForEachStoredCounter(totals, [&bytes](int record, std::int16_t& value) {
+  ForEachStoredCounter(totals, [&bytes](int record, auto& value) {
     value = Decode(bytes.data() + (record - 1) * RecordSize);
   });
   return totals;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "data/text.h"
+#include "entry/time_order.h"
 #include "rules/county_names.h"
 #include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
@@ -147,10 +148,8 @@ std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, con
 
 std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos) {
   std::vector<std::string> lines = {AdifHeader()};
-  QsoDateTracker dates(station.startDate);
-  for (const QsoRecord& qso : qsos) {
-    const QsoDate date = EntryFileDate(dates, qso);
-    if (HasCall(qso)) lines.push_back(AdifRecord(station, qso, date));
+  for (const DatedQso& dated : InDateAndTimeOrder(qsos, station.startDate)) {
+    if (HasCall(*dated.qso)) lines.push_back(AdifRecord(station, *dated.qso, dated.date));
   }
   return lines;
 }

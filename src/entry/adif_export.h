@@ -16,8 +16,8 @@ std::string AdifHeader();
 // One QSO's record on one line, ending in <EOR>.
 std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
 
-// The whole file, line by line without line ends; the QSOs in the order given (sequence
-// order), each dated by EntryFileDate.
+// The whole file, line by line without line ends; the QSOs given (in the log's order) in
+// InDateAndTimeOrder.
 std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos);
 
 }  // namespace kvl

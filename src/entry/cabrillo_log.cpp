@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/text.h"
+#include "entry/time_order.h"
 #include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
 
@@ -145,8 +146,9 @@ std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
                                      long claimedScore, const CabrilloSettings& entrant) {
   std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore, entrant);
-  QsoDateTracker dates(station.startDate);
-  for (const QsoRecord& qso : qsos) lines.push_back(CabrilloQsoLine(station, qso, EntryFileDate(dates, qso)));
+  for (const DatedQso& dated : InDateAndTimeOrder(qsos, station.startDate)) {
+    lines.push_back(CabrilloQsoLine(station, *dated.qso, dated.date));
+  }
   lines.push_back(TagLine("END-OF-LOG", ""));
   return lines;
 }

@@ -30,8 +30,8 @@ std::string CabrilloQsoFrequency(const QsoRecord& qso);
 std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
 
 // The whole log, line by line without line ends: the header (with the entrant's tags from
-// KVL.INI's [cabrillo]), the QSOs in the order given (sequence order), each dated by
-// EntryFileDate, and END-OF-LOG: last.
+// KVL.INI's [cabrillo]), the QSOs given (in the log's order) in InDateAndTimeOrder, and
+// END-OF-LOG: last.
 std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
                                      long claimedScore, const CabrilloSettings& entrant = {});
 

@@ -1,5 +1,6 @@
 // F7: the entry screen and, on "Y", the whole entry in one run: the summary sheet, the dupe
-// sheet, the log listing with its export and the electronic entry, then the closing texts.
+// sheet, the log listing with its export and the electronic entry, then the closing texts,
+// which name any QSO stored with a time no clock shows.
 // The earlier entry's files are replaced only once every file of the run is complete.
 #include "entry/contest_entry.h"
 
@@ -10,6 +11,8 @@
 #include "entry/entry_file.h"
 #include "entry/entry_files.h"
 #include "entry/entry_screen.h"
+#include "entry/impossible_times.h"
+#include "entry/logged_qsos.h"
 #include "entry/log_listing.h"
 #include "entry/summary_sheet.h"
 
@@ -24,6 +27,7 @@ enum class EntryStep {
   LogListing,
   ElectronicEntry,
   PutInPlace,
+  FindImpossibleTimes,
   Finished,
   Failed,
   Leave
@@ -32,12 +36,21 @@ enum class EntryStep {
 // The step after a file: the next one, or the failure that stops the run.
 EntryStep After(const Status& written, EntryStep next) { return written ? next : EntryStep::Failed; }
 
+// The QSOs whose stored time no clock shows, named as F2 finds them.
+Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
+  return ForEachLoggedQso(p, [&names](QsoRecord& qso) {
+    if (!IsTimeOfDay(qso.Gmt)) names.push_back(QsoName(qso));
+    return Status::Ok();
+  });
+}
+
 }  // namespace
 
 NextStep GenerateContestEntry(Program& p) {
   if (!EnsureLogOpen(p)) return NextStep::MainScreenEntry;
   EntryFiles files(p.settings.FileStem);
   Status outcome = Status::Ok();
+  std::vector<std::string> impossibleTimes;
   EntryStep step = EntryStep::AskToPrint;
   while (step != EntryStep::Leave) {
     switch (step) {
@@ -66,10 +79,15 @@ NextStep GenerateContestEntry(Program& p) {
         break;
       case EntryStep::PutInPlace:
         outcome = PutEntryFilesInPlace(p, files);
-        step = After(outcome, EntryStep::Finished);
+        step = After(outcome, EntryStep::FindImpossibleTimes);
+        break;
+      case EntryStep::FindImpossibleTimes:
+        // The files stand written; a log that cannot be read now names no QSO.
+        (void)FindImpossibleTimes(p, impossibleTimes);
+        step = EntryStep::Finished;
         break;
       case EntryStep::Finished:
-        ShowEntryFinished(p, files);
+        ShowEntryFinished(p, files, impossibleTimes);
         step = EntryStep::Leave;
         break;
       case EntryStep::Failed:

@@ -1,5 +1,5 @@
-// The electronic entry: the log read once more in Seq order, then written as a Cabrillo log
-// for the contest and as an ADIF file for general logbooks.
+// The electronic entry: the log read once more in its order, then written in date and time
+// order as a Cabrillo log for the contest and as an ADIF file for general logbooks.
 #include "entry/electronic_entry.h"
 
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "console/field_input.h"
 #include "data/text.h"
 #include "entry/entry_readiness.h"
+#include "entry/impossible_times.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -66,7 +67,7 @@ bool AskToPrintEntry(Program& p) {
   return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
 }
 
-void ShowEntryFinished(Program& p, const EntryFiles& files) {
+void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes) {
   Screen& s = p.screen;
   const std::vector<std::string>& names = files.written();
   s.setColors(15, 0);
@@ -75,6 +76,11 @@ void ShowEntryFinished(Program& p, const EntryFiles& files) {
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));
   // The export and the electronic entry files, whichever were written.
   if (names.size() > SheetNames) s.printAt(21, LabelCol, Joined(names, SheetNames, names.size(), "", ",  "));
+  // Below the box: a log robot refuses a log for one such time.
+  if (!impossibleTimes.empty()) {
+    const std::string label = "Impossible times (F2): ";
+    s.printAt(23, LabelCol, label + NamedQsos(impossibleTimes, Screen::Cols - LabelCol + 1 - label.size()));
+  }
   ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
 }
 

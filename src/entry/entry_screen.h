@@ -2,6 +2,9 @@
 // and the texts that close a run.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "console/program.h"
 #include "entry/entry_files.h"
 #include "platform/status.h"
@@ -10,8 +13,9 @@ namespace kvl {
 
 // Draws the screen and asks; true when the answer is "Y" (either case) not left with Esc.
 bool AskToPrintEntry(Program& p);
-// The names of the files written, then "Finished generating ..." waiting for a key.
-void ShowEntryFinished(Program& p, const EntryFiles& files);
+// The names of the files written, the QSOs whose stored time no log reader takes (row 23,
+// below the box, only when there are any), then "Finished generating ..." waiting for a key.
+void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes);
 // Why the run stopped (a file and the reason), waiting for a key.
 void ShowEntryFailure(Program& p, const Status& failure);
 

@@ -27,17 +27,16 @@ struct BodyFields {
   std::string_view seq, gmt, mode, band, call, number, multiplier, mark;
 };
 
+// The date stands on a page's first line and wherever it differs from the line before.
 class PageBuilder {
  public:
-  explicit PageBuilder(std::string_view contestDate) : dates_(contestDate) {}
-
-  void add(const BodyFields& f) {
+  void add(const BodyFields& f, const QsoDate& date) {
     ListingPage& page = pages_.back();
-    const QsoDate date = dates_.next(f.gmt);
-    const std::string dateColumn = page.empty() || date.dayChanged ? date.text : std::string(8, ' ');
+    const bool dateShown = page.empty() || date.text != lastDate_;
+    lastDate_ = date.text;
     page.push_back(ColumnLine()
                        .at(1, f.seq)
-                       .at(8, dateColumn)
+                       .at(8, dateShown ? date.text : std::string(8, ' '))
                        .at(18, f.gmt)
                        .at(25, f.mode)
                        .at(30, f.band)
@@ -47,44 +46,64 @@ class PageBuilder {
                        .at(73, f.mark)
                        .str());
   }
-  // An off line carries the time of the line before it, so it never moves the date.
-  void addOffLine(std::string_view lastTime) { add({"    ", lastTime, "  ", "   ", "*** OFF ***", "    ", "     ", " "}); }
+  // An off line carries the date and time of the line before it, so it never moves the date.
+  void addOffLine(std::string_view lastTime, const QsoDate& lastDate) {
+    add({"    ", lastTime, "  ", "   ", "*** OFF ***", "    ", "     ", " "}, lastDate);
+  }
   bool full() const { return pages_.back().size() >= FullPage; }
   void newPage() { pages_.emplace_back(); }
   std::vector<ListingPage> take() { return std::move(pages_); }
 
  private:
-  QsoDateTracker dates_;
+  std::string lastDate_;
   std::vector<ListingPage> pages_ = std::vector<ListingPage>(1);
 };
 
+std::optional<long> StoredDay(const QsoDate& date) {
+  return date.stored ? std::optional<long>(DayNumber(date)) : std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::string> OffTimeCheck::gapBefore(std::string_view gmt) {
+std::optional<std::string> OffTimeCheck::gapBefore(std::string_view gmt, std::optional<long> storedDay) {
   double minutes = Minutes(gmt);
   if (!previous_) {
     previous_ = std::string(gmt);
     previousMinutes_ = minutes;
+    previousDay_ = storedDay;
   }
-  if (previousMinutes_ > minutes) minutes += MinutesPerDay;
   std::optional<std::string> gap;
-  if (minutes - previousMinutes_ > 59) gap = *previous_;
-  if (minutes > MinutesPerDay) minutes -= MinutesPerDay;
+  if (storedDay && previousDay_) {
+    // Both dated: the distance is the clock's, and an earlier time is no time off.
+    const double elapsed = (*storedDay - *previousDay_) * MinutesPerDay + minutes - previousMinutes_;
+    if (elapsed > 59) gap = *previous_;
+  } else {
+    if (previousMinutes_ > minutes) minutes += MinutesPerDay;
+    if (minutes - previousMinutes_ > 59) gap = *previous_;
+    if (minutes > MinutesPerDay) minutes -= MinutesPerDay;
+  }
   previous_ = std::string(gmt);
   previousMinutes_ = minutes;
+  previousDay_ = storedDay;
   return gap;
 }
 
 std::vector<ListingPage> LayOutListing(const std::vector<ListedQso>& qsos, std::string_view contestDate) {
   if (qsos.empty()) return {};
-  PageBuilder pages(contestDate);
+  PageBuilder pages;
+  QsoDateTracker dates(contestDate);
   OffTimeCheck offTime;
+  QsoDate lastDate;
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const QsoRecord& r = qsos[i].record;
-    if (std::optional<std::string> lastTime = offTime.gapBefore(r.Gmt)) pages.addOffLine(*lastTime);
+    const QsoDate date = EntryFileDate(dates, r);
+    if (std::optional<std::string> lastTime = offTime.gapBefore(r.Gmt, StoredDay(date))) {
+      pages.addOffLine(*lastTime, lastDate);
+    }
     const std::string call = TrimRight(r.Callsign);
     const std::string multiplier = TrimRight(r.Multiplier);
-    pages.add({r.Seq, r.Gmt, r.Mode, r.Band, call, r.Number, multiplier, qsos[i].mark});
+    pages.add({r.Seq, r.Gmt, r.Mode, r.Band, call, r.Number, multiplier, qsos[i].mark}, date);
+    lastDate = date;
     // Only a QSO line ends a page, so an off line on line 51 makes a page of 52.
     if (i + 1 < qsos.size() && pages.full()) pages.newPage();
   }

@@ -1,5 +1,6 @@
-// The log listing's pages: every QSO in sequence order with its date and time, an off line
-// wherever the operator was off the air for an hour or more, and the page heads.
+// The log listing's pages: every QSO in the log's order with its date (the stored one where
+// it has one) and time, an off line wherever the operator was off the air for an hour or
+// more, and the page heads.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +21,19 @@ struct ListedQso {
   std::string mark;
 };
 
-// The off-air rule: a gap of more than 59 minutes from the QSO before, a time earlier than
-// the one before counting as after midnight.
+// The off-air rule: a gap of more than 59 minutes from the QSO before. Between two QSOs
+// stored with their dates the gap is measured on date and time; otherwise a time earlier
+// than the one before counts as after midnight.
 class OffTimeCheck {
  public:
   // The time of the last QSO before the gap when `gmt` ends one; the check moves on to `gmt`.
-  std::optional<std::string> gapBefore(std::string_view gmt);
+  // `storedDay` is the DayNumber of the QSO's stored date, where it has one.
+  std::optional<std::string> gapBefore(std::string_view gmt, std::optional<long> storedDay = std::nullopt);
 
  private:
   std::optional<std::string> previous_;
   double previousMinutes_ = 0;
+  std::optional<long> previousDay_;
 };
 
 using ListingPage = std::vector<std::string>;  // the body lines of one page

@@ -1,5 +1,6 @@
-// The log listing: the QSOs read in Seq order with their marks (the first QSO of each
-// multiplier), the pages laid out, then the listing and the export written.
+// The log listing: the QSOs read in the log's order (a shared log's in the station's) with
+// their marks (the first QSO of each multiplier), the pages laid out, then the listing and
+// the export written.
 #include "entry/log_listing.h"
 
 #include <array>
@@ -32,13 +33,16 @@ class FirstOccurrence {
 };
 
 // The logged QSOs with their marks; every stored NewMult that differs from its mark is
-// rewritten on the way.
+// rewritten on the way. A shared log's marks are only computed: another position's QSOs are
+// changed only there, and a change to one of this position's own would travel to every
+// position for a mark that each of them computes for itself.
 Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
   qsos.reserve(LoggedQsoLimit(p));
   FirstOccurrence firsts(p.multipliers);
+  const bool storesMarks = !p.log.sharedPosition();
   return ForEachLoggedQso(p, [&](QsoRecord& qso) {
     const std::string mark = firsts.markFor(TrimRight(qso.Multiplier));
-    if (qso.NewMult != mark) {
+    if (storesMarks && qso.NewMult != mark) {
       qso.setNewMult(mark);
       if (Status updated = p.log.update(qso); !updated) {
         return Status::Failure("Cannot update " + DataFileProblem(p, "KVL.MDB", updated));

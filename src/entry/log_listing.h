@@ -1,5 +1,5 @@
 // The log listing, FileStem.LOG, and beside it the one-line-per-QSO export FileStem.DAT;
-// the stored new-multiplier marks are brought up to date on the way.
+// the stored new-multiplier marks of a single position are brought up to date on the way.
 #pragma once
 
 #include <string>

@@ -49,6 +49,7 @@ std::optional<QsoDate> StoredDate(std::string_view yyyymmdd) {
   }
   date.text = TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100);
   date.calendarDate = true;
+  date.stored = true;
   return date;
 }
 
@@ -66,6 +67,16 @@ std::string ContestYear(std::string_view contestDate, std::string_view pivot) {
 std::string YearMonthDay(const QsoDate& date, std::string_view separator) {
   const std::string between(separator);
   return FourDigits(date.year) + between + TwoDigits(date.month) + between + TwoDigits(date.day);
+}
+
+// Days from civil: the year counted from March, so the leap day ends it.
+long DayNumber(const QsoDate& date) {
+  const long year = date.year - (date.month <= 2 ? 1 : 0);
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153L * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
 }
 
 QsoDateTracker::QsoDateTracker(std::string_view contestDate) : contestDate_(contestDate) {

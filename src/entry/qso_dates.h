@@ -28,7 +28,11 @@ struct QsoDate {
   // The contest date is a real MM/DD/YY date, so year, month and day name a day of the
   // calendar; otherwise the text is the contest date with only its day characters moved on.
   bool calendarDate = false;
+  bool stored = false;  // the UTC date stored with the QSO, not one derived from the times
 };
+
+// The days from 1970-01-01 to a calendar date, so two dates' distance is a subtraction.
+long DayNumber(const QsoDate& date);
 
 // "YYYY<separator>MM<separator>DD" of the date's year, month and day.
 std::string YearMonthDay(const QsoDate& date, std::string_view separator);
@@ -50,10 +54,10 @@ class QsoDateTracker {
   std::string previousGmt_ = "    ";
 };
 
-// The date the electronic entry files give a QSO: the UTC date stored with it, or, for a QSO
-// stored without one (or with one that is no date), the date `derived` gives it from the
-// contest date. Every QSO goes through `derived` in log order, so its day changes stay those
-// of the listing.
+// The date the entry files (the listing, Cabrillo and ADIF) give a QSO: the UTC date stored
+// with it, or, for a QSO stored without one (or with one that is no date), the date `derived`
+// gives it from the contest date. Every QSO goes through `derived` in log order, so the
+// derived day changes are the same in every file.
 QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso);
 
 }  // namespace kvl

@@ -12,14 +12,11 @@ constexpr int BandCount = 8;
 constexpr int ModeCount = 2;
 constexpr int CwMode = 1;
 
-// The counters are 16-bit; a sum past their range stays at the limit instead of wrapping
-// round to a negative count.
-std::int16_t Narrow(int value) {
-  return static_cast<std::int16_t>(
-      std::clamp(value, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
+// A sum past a counter's range stays at the limit instead of wrapping round to a negative count.
+void AddTo(std::int32_t& counter, std::int64_t amount) {
+  counter = static_cast<std::int32_t>(std::clamp<std::int64_t>(counter + amount, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
 }
-
-void AddTo(std::int16_t& counter, int amount) { counter = Narrow(counter + amount); }
 
 bool IsBand(int band) { return band >= 1 && band <= BandCount; }
 bool IsMode(int mode) { return mode >= 1 && mode <= ModeCount; }
@@ -36,7 +33,7 @@ bool ContestTotals::CountQso(int mode, int band, std::string_view multiplier, co
 
 bool ContestTotals::CountMultiplier(int n) {
   if (n < 1 || n > MultiplierCount) return false;
-  std::int16_t& worked = MultWorked[n];
+  std::int32_t& worked = MultWorked[n];
   if (worked == 0) {
     worked = 1;
     AddTo(MultCount, 1);
@@ -51,33 +48,33 @@ void ContestTotals::CountBandMode(int mode, int band) {
   AddTo(BandModeCount[band][mode], 1);
   AddTo(BandTotal[band], 1);
   AddTo(TotalQsos, 1);
-  if (mode == CwMode) CwQsos += 1.0f;
-  else PhoneQsos += 1.0f;
+  if (mode == CwMode) CwQsos += 1.0;
+  else PhoneQsos += 1.0;
 }
 
-void ContestTotals::ComputeScore() { Score = (CwQsos * 3.0f + PhoneQsos * 2.0f) * static_cast<float>(MultCount); }
+void ContestTotals::ComputeScore() { Score = (CwQsos * 3.0 + PhoneQsos * 2.0) * MultCount; }
 
 void ContestTotals::LoadTotals(const TotalsSnapshot& file) {
   // A damaged file can hold negative values; nothing was ever worked fewer than no times.
-  const auto count = [](std::int16_t stored) { return std::max<std::int16_t>(stored, 0); };
+  const auto count = [](std::int32_t stored) { return std::max<std::int32_t>(stored, 0); };
   ResetTotals();
   for (int n = 1; n <= MultiplierCount; ++n) {
-    const std::int16_t worked = count(file.multWorked[n]);
+    const std::int32_t worked = count(file.multWorked[n]);
     MultWorked[n] = worked;
     if (worked > 0) AddTo(MultCount, 1);
   }
   for (int band = 1; band <= BandCount; ++band) {
     for (int mode = 1; mode <= ModeCount; ++mode) {
-      const std::int16_t value = count(file.bandModeCount[band][mode]);
+      const std::int32_t value = count(file.bandModeCount[band][mode]);
       BandModeCount[band][mode] = value;
       AddTo(BandTotal[band], value);
       AddTo(TotalQsos, value);
       AddTo(QsoCount, value);
-      if (mode == CwMode) CwQsos += static_cast<float>(value);
-      else PhoneQsos += static_cast<float>(value);
+      if (mode == CwMode) CwQsos += value;
+      else PhoneQsos += value;
     }
   }
-  LastSeq = count(file.lastSeq);
+  LastSeq = std::max<std::int16_t>(file.lastSeq, 0);
   ComputeScore();
 }
 

@@ -10,17 +10,20 @@
 
 namespace kvl {
 
+// A station's shared log holds up to ten positions' QSOs, so every count holds far more than
+// one position's 9,999, and the score is a double, exact where a float no longer is; KVL.DAT
+// keeps its 16-bit records (data/totals_file).
 struct ContestTotals {
-  std::array<std::array<std::int16_t, 3>, 9> BandModeCount{};  // [band 1..8][mode 1..2]
-  std::array<std::int16_t, 9> BandTotal{};                     // [band 1..8]
-  std::int16_t TotalQsos = 0;
-  std::int16_t QsoCount = 0;
-  float CwQsos = 0;
-  float PhoneQsos = 0;
-  std::array<std::int16_t, MultiplierCount + 1> MultWorked{};  // [1..MultiplierCount]
-  std::int16_t MultCount = 0;
-  float Score = 0;
-  std::int16_t LastSeq = 0;
+  std::array<std::array<std::int32_t, 3>, 9> BandModeCount{};  // [band 1..8][mode 1..2]
+  std::array<std::int32_t, 9> BandTotal{};                     // [band 1..8]
+  std::int32_t TotalQsos = 0;
+  std::int32_t QsoCount = 0;
+  double CwQsos = 0;
+  double PhoneQsos = 0;
+  std::array<std::int32_t, MultiplierCount + 1> MultWorked{};  // [1..MultiplierCount]
+  std::int32_t MultCount = 0;
+  double Score = 0;
+  std::int16_t LastSeq = 0;  // this position's own, at most 9,999
 
   // All three steps of counting one QSO (the rebuild); returns true for a new multiplier.
   bool CountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice);

@@ -25,7 +25,7 @@ std::string BaseCall(std::string_view call) {
 }
 
 DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
-                     std::string_view band, std::int16_t qsoCount) {
+                     std::string_view band, std::int32_t qsoCount) {
   DupeResult result;
   if (qsoCount <= 0) return result;
 

@@ -32,7 +32,7 @@ struct DupeResult {
 // Scans Baseidx for the station (StationCall) and leaves Seqidx current; `buffer` holds the last
 // record read (the duplicate when one was found).
 DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
-                     std::string_view band, std::int16_t qsoCount);
+                     std::string_view band, std::int32_t qsoCount);
 
 // The row-24 text (without the beep) for the in-state or out-of-state station.
 std::string DupeMessage(const MultiplierChoice& choice, const DupeResult& dupe, std::string_view enteredCall);

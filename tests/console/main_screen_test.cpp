@@ -167,6 +167,77 @@ TEST_F(MainScreenTest, ScoreBoxNumbers) {
   ExpectColors(5, 65, 4, 7, ScoreBg);
 }
 
+// A station's shared log counts up to ten positions' QSOs: a count above 9,999 is given in
+// thousands in the same four columns, so the frame and every other cell stay.
+TEST_F(MainScreenTest, AStationsCountsAboveNineThousandStayInTheirFourColumns) {
+  struct Case {
+    const char* name;
+    std::function<void(ContestTotals&)> set;
+    int row, col;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"9,999 as it is", [](ContestTotals& t) { t.TotalQsos = 9999; }, 13, 76, "9999"},
+      {"10,000", [](ContestTotals& t) { t.TotalQsos = 10000; }, 13, 76, " 10k"},
+      {"10,999 is not yet 11k", [](ContestTotals& t) { t.PhoneQsos = 10999; }, 13, 65, " 10k"},
+      {"a band's CW", [](ContestTotals& t) { t.BandModeCount[4][1] = 39996; }, 7, 70, " 39k"},
+      {"a band's total", [](ContestTotals& t) { t.BandTotal[4] = 45123; }, 7, 76, " 45k"},
+      {"ten full positions", [](ContestTotals& t) { t.TotalQsos = 99990; }, 13, 76, " 99k"},
+  };
+  Screen positionScreen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    totals = ContestTotals{};
+    c.set(totals);
+    DrawScoreBox(screen(), colors, totals, ScoreCounts::Station);
+    EXPECT_EQ(screen().text(c.row, c.col, 4), c.text);
+    ExpectColors(c.row, c.col, 4, Fg, ScoreBg);
+    ExpectFrame(2, 60, 20, 19, " Score ", Fg, ScoreBg);
+    // Every other cell of the box is that of a single position's count of 1 in its place.
+    ContestTotals one;
+    c.set(one);
+    for (auto* count : {&one.TotalQsos, &one.BandModeCount[4][1], &one.BandTotal[4]}) *count = *count ? 1 : 0;
+    one.PhoneQsos = one.PhoneQsos != 0 ? 1 : 0;
+    positionScreen.setColors(7, 0);
+    DrawMainFrame(positionScreen, colors);
+    DrawScoreBox(positionScreen, colors, one);
+    for (int row = 1; row <= Screen::Rows; ++row) {
+      for (int col = 59; col <= Screen::Cols; ++col) {
+        if (row == c.row && col >= c.col && col < c.col + 4) continue;
+        EXPECT_EQ(screen().cell(row, col).code, positionScreen.cell(row, col).code) << row << "," << col;
+      }
+    }
+  }
+}
+
+TEST_F(MainScreenTest, ASinglePositionsCountAboveNineThousandKeepsTheOverflowMark) {
+  totals.TotalQsos = 10000;
+  DrawScoreBox(screen(), colors, totals, ScoreCounts::Position);
+  EXPECT_EQ(screen().text(13, 76, 5), "%1000");
+}
+
+TEST(LinkState, TheEndOfRowOneTellsTheLinkInAFewCharacters) {
+  struct Case {
+    ServerState state;
+    int waiting;
+    std::string text;
+    int colour;
+  };
+  const std::vector<Case> cases = {
+      {ServerState::Connected, 0, "Net ok", 10},     {ServerState::Connected, 3, "Net 3>", 14},
+      {ServerState::Connected, 120, "Net 120>", 14}, {ServerState::Connecting, 2, "Net ..", 7},
+      {ServerState::Unreachable, 5, "Net --", 12},   {ServerState::Refused, 0, "Net --", 12},
+  };
+  for (const Case& c : cases) {
+    SharedLogFeed feed;
+    feed.state = c.state;
+    feed.waiting = c.waiting;
+    const LinkStateMark mark = LinkState(feed);
+    EXPECT_EQ(mark.text, c.text);
+    EXPECT_EQ(mark.colour, c.colour) << c.text;
+  }
+}
+
 RecentQso Qso(const std::string& call) { return RecentQso{"CW", " 20", 0, call, "1602", "0005", "SCLA"}; }
 
 TEST_F(MainScreenTest, TheSixthQsoPushesOutTheOldest) {

@@ -74,6 +74,19 @@ TEST_F(TotalsFileTest, WriteAllPutsEveryCounterInItsRecordAndZerosInTheUnusedOne
   EXPECT_EQ(totals.readAll(), snapshot);
 }
 
+// A station's shared log counts past 16 bits in memory; its records keep the file's range.
+TEST_F(TotalsFileTest, WriteAllKeepsAStationsCountsPast16BitsAtTheRecordsLimit) {
+  TotalsSnapshot snapshot;
+  snapshot.multWorked[33] = 39996;
+  snapshot.bandModeCount[4][1] = 32767;
+  snapshot.bandModeCount[4][2] = 99990;
+  ASSERT_TRUE(totals.writeAll(snapshot).ok());
+  const std::string written = bytes();
+  EXPECT_EQ(Record(written, 33), ValueBytes(32767));
+  EXPECT_EQ(Record(written, 81), ValueBytes(32767)) << "CW on 20";
+  EXPECT_EQ(Record(written, 89), ValueBytes(32767)) << "phone on 20";
+}
+
 TEST_F(TotalsFileTest, TheFirstQsoOnAFreshFileLeavesRecord94AtOne) {
   ASSERT_TRUE(totals.writeAll(TotalsSnapshot{}).ok());
   ASSERT_TRUE(totals.increment(TotalsFile::BandModeRecord(4, 1)).ok());

@@ -3,6 +3,7 @@
 #include "entry/cabrillo_checker.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -197,14 +198,18 @@ class Checker {
     if (!AllDigits(qso.sentNumber)) fail(number, "sent number " + qso.sentNumber);
     if (!AllDigits(qso.number)) fail(number, "received number " + qso.number);
     if (qso.sentLocation.empty() || qso.location.empty()) fail(number, "a location is missing");
-    // Robots take the QSO lines in the order given; what they refuse is a QSO outside the
-    // contest, which for a party of a weekend means two QSOs more than three days apart.
+    // A robot refuses a QSO outside the contest, which for a party of a weekend means two QSOs
+    // more than three days apart, and a QSO line earlier than the one before it.
     if (ValidDate(qso.date) && ValidTime(qso.time)) {
       const long minute = MinuteOfContest(qso.date, qso.time);
       if (!result_.qsos.empty() && (minute < firstMinute_ - MaxSpan || minute > firstMinute_ + MaxSpan)) {
         fail(number, "QSO at " + qso.date + " " + qso.time + " more than three days from the first");
       }
+      if (previousMinute_ && minute < *previousMinute_) {
+        fail(number, "QSOs need to be ordered time-wise: " + qso.date + " " + qso.time + " after an earlier line's later time");
+      }
       if (result_.qsos.empty()) firstMinute_ = minute;
+      previousMinute_ = minute;
     }
   }
 
@@ -248,6 +253,7 @@ class Checker {
   int addressLines_ = 0;
   long expectedScore_;
   long firstMinute_ = 0;
+  std::optional<long> previousMinute_;
   CabrilloCheck result_;
 };
 

@@ -204,6 +204,8 @@ TEST(CabrilloChecker, RefusesLogsThatBreakTheRules) {
       {"score not whole", replaced("CLAIMED-SCORE: 279", "CLAIMED-SCORE: 279.0")},
       {"column shifted", replaced("1602 N6ZZ ", "1602  N6ZZ")},
       {"outside the contest", replaced("2026-10-04 0010", "2026-10-09 0010")},
+      {"earlier than the line before", replaced("2026-10-03 1610", "2026-10-03 1601")},
+      {"a day earlier than the line before", replaced("2026-10-04 0130", "2026-10-03 0130")},
       {"empty call", replaced("CALLSIGN: N6ZZ", "CALLSIGN:")},
       {"zero byte", replaced("LOCATION: SCLA", std::string("LOCATION: SCLA\0", 15))},
       {"power value", replaced("CATEGORY-BAND: ALL", "CATEGORY-BAND: ALL\r\nCATEGORY-POWER: 100W")},

@@ -103,9 +103,23 @@ TEST(ContestTotals, CountMultiplierMarksOnlyTheFirstQso) {
   EXPECT_EQ(t.MultCount, 2);
 }
 
-TEST(ContestTotals, CountersStopAtTheirLimitInsteadOfWrapping) {
+// A station's shared log of ten positions passes 16 bits; nothing passes 32 bits.
+TEST(ContestTotals, CountersGoPast16BitsAndStopAtTheirLimitInsteadOfWrapping) {
+  for (const std::int32_t start : {std::int32_t{std::numeric_limits<std::int16_t>::max()}, std::int32_t{99989}}) {
+    ContestTotals t;
+    t.BandModeCount[B20][Cw] = start;
+    t.BandTotal[B20] = start;
+    t.TotalQsos = start;
+    t.MultWorked[7] = start;
+    t.CountBandMode(Cw, B20);
+    t.CountMultiplier(7);
+    EXPECT_EQ(t.BandModeCount[B20][Cw], start + 1);
+    EXPECT_EQ(t.BandTotal[B20], start + 1);
+    EXPECT_EQ(t.TotalQsos, start + 1);
+    EXPECT_EQ(t.MultWorked[7], start + 1);
+  }
   ContestTotals t;
-  constexpr std::int16_t Max = std::numeric_limits<std::int16_t>::max();
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
   t.BandModeCount[B20][Cw] = Max;
   t.BandTotal[B20] = Max;
   t.TotalQsos = Max;
@@ -116,6 +130,15 @@ TEST(ContestTotals, CountersStopAtTheirLimitInsteadOfWrapping) {
   EXPECT_EQ(t.BandTotal[B20], Max);
   EXPECT_EQ(t.TotalQsos, Max);
   EXPECT_EQ(t.MultWorked[7], Max);
+}
+
+TEST(ContestTotals, AStationsFullLogScoresExactly) {
+  ContestTotals t;
+  t.CwQsos = 99989;
+  t.PhoneQsos = 1;
+  t.MultCount = 57;
+  t.ComputeScore();
+  EXPECT_EQ(t.Score, 17098233.0);  // (99,989 x 3 + 2) x 57, beyond what a float holds exactly
 }
 
 TEST(ContestTotals, AFullLogScoresExactly) {
@@ -197,8 +220,8 @@ TEST(ContestTotals, LoadTotalsTakesDamagedValuesSafely) {
   EXPECT_EQ(t.MultCount, 1);
   EXPECT_EQ(t.BandModeCount[B20][Cw], 0);
   EXPECT_EQ(t.BandTotal[B20], Max);
-  EXPECT_EQ(t.TotalQsos, Max) << "eight full bands stay at the 16-bit limit";
-  EXPECT_EQ(t.QsoCount, Max);
+  EXPECT_EQ(t.TotalQsos, 8 * Max) << "eight full bands count past 16 bits";
+  EXPECT_EQ(t.QsoCount, 8 * Max);
   EXPECT_EQ(t.PhoneQsos, 8.0f * Max);
   EXPECT_EQ(t.LastSeq, 0);
 }
@@ -214,7 +237,7 @@ TEST(ContestTotals, ResetTotalsClearsEverything) {
   EXPECT_EQ(t.CwQsos, 0);
   EXPECT_EQ(t.PhoneQsos, 0);
   EXPECT_EQ(t.Score, 0);
-  EXPECT_EQ(t.BandTotal, (std::array<std::int16_t, 9>{}));
+  EXPECT_EQ(t.BandTotal, (std::array<std::int32_t, 9>{}));
 }
 
 }  // namespace
