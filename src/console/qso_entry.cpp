@@ -18,8 +18,9 @@
 #include "console/qso_entry_store.h"
 #include "data/text.h"
 #include "rules/county_line.h"
-#include "rules/location_hints.h"
 #include "rules/dupe_rule.h"
+#include "rules/location_hints.h"
+#include "rules/time_of_day.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {

@@ -7,7 +7,6 @@
 namespace kvl {
 namespace {
 
-constexpr int LastHour = 23, LastMinute = 59;
 constexpr std::string_view BandRule = "160, 80, 40, 20, 15, 10, 6 or 2";
 constexpr std::string_view TimeRule = "hours 00-23, minutes 00-59";
 
@@ -18,11 +17,6 @@ std::string Named(std::string_view field, std::string_view typed, std::string_vi
 }
 
 }  // namespace
-
-bool IsTimeOfDay(std::string_view time) {
-  if (time.size() != 4 || !AllDigits(time)) return false;
-  return LeadingNumber(time.substr(0, 2)) <= LastHour && LeadingNumber(time.substr(2, 2)) <= LastMinute;
-}
 
 std::string EntryModeRefusal(std::string_view typed) { return Named("Mode", typed, "C for CW, P for phone"); }
 std::string EditModeRefusal(std::string_view typed) { return Named("Mode", typed, "CW or PH"); }

@@ -9,9 +9,6 @@
 
 namespace kvl {
 
-// "HHMM" with hours 00-23 and minutes 00-59, the time of day a QSO record holds.
-bool IsTimeOfDay(std::string_view time);
-
 // Each text names the value as typed, in upper case; none is wider than row 24.
 std::string EntryModeRefusal(std::string_view typed);
 std::string EditModeRefusal(std::string_view typed);

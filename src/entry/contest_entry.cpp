@@ -13,6 +13,7 @@
 #include "entry/entry_screen.h"
 #include "entry/impossible_times.h"
 #include "entry/logged_qsos.h"
+#include "rules/time_of_day.h"
 #include "entry/log_listing.h"
 #include "entry/summary_sheet.h"
 

@@ -5,10 +5,6 @@
 
 namespace kvl {
 
-bool IsTimeOfDay(std::string_view gmt) {
-  return gmt.size() == 4 && AllDigits(gmt) && LeadingNumber(gmt.substr(0, 2)) <= 23 && LeadingNumber(gmt.substr(2)) <= 59;
-}
-
 std::string QsoName(const QsoRecord& qso) { return qso.Position.empty() ? qso.Seq : qso.Position + "-" + qso.Seq; }
 
 std::string NamedQsos(const std::vector<std::string>& names, std::size_t width) {

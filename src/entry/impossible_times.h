@@ -10,9 +10,6 @@
 
 namespace kvl {
 
-// Four digits, hours 00..23 and minutes 00..59.
-bool IsTimeOfDay(std::string_view gmt);
-
 // The QSO as the operator finds it with F2: its Seq, after its position in a shared log ("1-0037").
 std::string QsoName(const QsoRecord& qso);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/qso_entry_rules.h"
+#include "rules/time_of_day.h"
 #include "console/qso_entry_store.h"
 #include "console/qso_utc_date.h"
 #include "data/text.h"

@@ -9,6 +9,7 @@
 
 #include "entry/cabrillo_fixture_log.h"
 #include "entry/impossible_times.h"
+#include "rules/time_of_day.h"
 
 namespace kvl::test {
 namespace {
