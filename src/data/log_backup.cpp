@@ -149,6 +149,11 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   std::error_code error;
   if (std::filesystem::exists(log, error)) requestCopy(log);
   waitUntilIdle();
+  {
+    // A directory refused as another's keeps its KVL.MDB where it is.
+    std::lock_guard lock(mutex_);
+    if (!lastCopyWritten_) return Status::Ok();
+  }
   const std::filesystem::path copy = copyFile();
   if (!std::filesystem::exists(copy, error)) return Status::Ok();
   const std::filesystem::path kept = FirstFreeKeepName(copy);
@@ -166,17 +171,19 @@ void LogBackup::run() {
     const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
     copying_ = true;
     lock.unlock();
-    copy(log);
+    const bool written = copy(log);
     lock.lock();
+    lastCopyWritten_ = written;
     copying_ = false;
     changed_.notify_all();
   }
 }
 
-void LogBackup::copy(const std::filesystem::path& log) {
+bool LogBackup::copy(const std::filesystem::path& log) {
   const Status written = WriteCopy(log, directory_);
   if (!written && !failing_ && tell_) tell_("Backup not written: " + written.message());
   failing_ = !written;
+  return written.ok();
 }
 
 }  // namespace kvl

@@ -38,12 +38,13 @@ class LogBackup {
   // Returns once no copy is asked for or running.
   void waitUntilIdle();
   // Brings the copy up to date with `log` and moves it aside as KVL.MDB.1 (or the first free
-  // number), so that the copies of a new log do not overwrite the old one's.
+  // number), so that the copies of a new log do not overwrite the old one's. A KVL.MDB that
+  // is not this log's copy (the last copy was refused) stays where it is.
   Status keepLastCopy(const std::filesystem::path& log);
 
  private:
   void run();
-  void copy(const std::filesystem::path& log);
+  bool copy(const std::filesystem::path& log);  // true when the copy was written
 
   std::filesystem::path directory_;
   Tell tell_;
@@ -53,6 +54,7 @@ class LogBackup {
   std::condition_variable changed_;
   std::optional<std::filesystem::path> wanted_;
   bool copying_ = false;
+  bool lastCopyWritten_ = false;
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -2,8 +2,12 @@
 // complete after every request, told once while it cannot be written, kept aside on demand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <mutex>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "data/log_copy_facts.h"
 #include "data/log_records.h"
 #include "data/log_store.h"
+#include "data/sqlite_handles.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -127,6 +132,166 @@ TEST(LogBackup, TheLogsOwnDirectoryIsRefusedAndTheLogKeepsEveryQso) {
   EXPECT_EQ(ReadLogCopy(dir / "KVL.MDB").integrity, "ok");
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("the log's own directory"), std::string::npos) << told[0];
+}
+
+// Every row of the log's tables, rowids included, as text: two files that give the same are
+// the same log.
+std::string Contents(const fs::path& file) {
+  SqliteConnection db;
+  if (db.open(file, SQLITE_OPEN_READONLY) != SQLITE_OK) return "cannot open: " + db.errorText();
+  std::string text;
+  for (const char* table : {"QSOS", "KVLSEQ", "KVLSYNC", "KVLOUT", "KVLIDENT", "KVLCHANGES"}) {
+    SqliteStatement rows;
+    const std::string sql = std::string("SELECT rowid, * FROM ") + table + " ORDER BY rowid";
+    if (rows.prepare(db, sql) != SQLITE_OK) return "cannot read " + std::string(table) + ": " + db.errorText();
+    auto use = rows.use();
+    text += std::string(table) + ":\n";
+    while (rows.step() == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(sqlite3_next_stmt(db.get(), nullptr)); ++column) {
+        text += rows.columnText(column) + "|";
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+ino_t InodeOf(const fs::path& file) {
+  struct stat facts {};
+  return ::stat(file.c_str(), &facts) == 0 ? facts.st_ino : 0;
+}
+
+// A whole copy is a new file put in the old one's place; an update writes into the same file.
+TEST(LogBackup, TheCopyFollowsInsertsEditsDeletionsAndAnOutsideWriterWithoutBeingWrittenWhole) {
+  BackedUpLog b;
+  for (int seq = 1; seq <= 5; ++seq) b.store(seq);
+  b.backup.waitUntilIdle();
+  const fs::path copy = b.dir / "usb" / "KVL.MDB";
+  const ino_t firstCopy = InodeOf(copy);
+
+  b.log.setCurrentIndex(LogIndex::Seqidx);
+  b.log.seek({"0002"});
+  ASSERT_TRUE(b.log.update(Qso(2, "PH", " 40", "W1AW")).ok());
+  b.log.seek({"0004"});
+  ASSERT_TRUE(b.log.deleteCurrent().ok());
+  {
+    SqliteConnection outside;
+    ASSERT_EQ(outside.open(b.logFile(), SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(outside.execute("UPDATE QSOS SET Callsign = 'N9OUT' WHERE Seq = '0003'"), SQLITE_OK);
+  }
+  b.store(6);
+  b.backup.waitUntilIdle();
+
+  EXPECT_EQ(Contents(copy), Contents(b.logFile()));
+  EXPECT_NE(Contents(copy).find("N9OUT"), std::string::npos);
+  EXPECT_EQ(InodeOf(copy), firstCopy) << "brought up to date, not written whole";
+  EXPECT_EQ(ReadLogCopy(copy).integrity, "ok");
+  EXPECT_EQ(ReadLogCopy(copy).journalMode, "delete");
+  EXPECT_EQ(Names(b.dir / "usb"), std::vector<std::string>{"KVL.MDB"});
+  EXPECT_TRUE(b.told().empty());
+}
+
+// The copy is a log KVL opens and goes on with: put back in the log's place, its identity
+// is the log's, so its copy in the backup directory follows it again change by change.
+TEST(LogBackup, ALogPutBackFromItsCopyKeepsItsIdentityAndItsCopyFollowsItOn) {
+  BackedUpLog b;
+  for (int seq = 1; seq <= 3; ++seq) b.store(seq);
+  b.backup.waitUntilIdle();
+  const std::optional<std::string> identity = b.log.logIdentity();
+  b.log.close();
+  fs::create_directory(b.dir / "restored");
+  fs::copy_file(b.dir / "usb" / "KVL.MDB", b.dir / "restored" / "KVL.MDB");
+  const ino_t copyBefore = InodeOf(b.dir / "usb" / "KVL.MDB");
+
+  LogStore restored;
+  ASSERT_TRUE(restored.open(b.dir / "restored" / "KVL.MDB").ok());
+  EXPECT_EQ(restored.logIdentity(), identity);
+  EXPECT_EQ(restored.recordCount(), 3);
+  ASSERT_TRUE(restored.insert(Qso(4, "CW", " 20", "K4AB")).ok());
+  b.backup.requestCopy(b.dir / "restored" / "KVL.MDB");
+  b.backup.waitUntilIdle();
+  EXPECT_EQ(Contents(b.dir / "usb" / "KVL.MDB"), Contents(b.dir / "restored" / "KVL.MDB"));
+  EXPECT_EQ(InodeOf(b.dir / "usb" / "KVL.MDB"), copyBefore);
+  EXPECT_TRUE(b.told().empty());
+}
+
+// What may stand in the backup directory that no copy must replace: another KVL's data
+// directory, running or not, another log, and a file that is no log at all.
+struct ForeignDirectoryCase {
+  const char* what;
+  std::function<void(const fs::path& usb)> make;
+  const char* named;  // in the notice
+};
+
+void MakeOtherLog(const fs::path& file) {
+  LogStore other;
+  ASSERT_TRUE(other.create(file).ok());
+  ASSERT_TRUE(other.insert(Qso(1, "CW", " 20", "W7OTH")).ok());
+}
+
+// Another log's copy: a single file, as ours are, but of another identity.
+void MakeOtherLogsCopy(const fs::path& usb) {
+  TempDir other;
+  MakeOtherLog(other / "KVL.MDB");
+  LogBackup backup;
+  backup.start(usb, [](std::string) {});
+  backup.requestCopy(other / "KVL.MDB");
+  backup.waitUntilIdle();
+}
+
+TEST(LogBackup, ADirectoryHoldingWhatIsNotThisLogsCopyKeepsEveryByteAndIsToldOnce) {
+  const std::vector<ForeignDirectoryCase> cases = {
+      {"another KVL's data directory",
+       [](const fs::path& usb) {
+         MakeOtherLog(usb / "KVL.MDB");
+         WriteFileBytes(usb / "KVL.SYS", std::string(64, 'x'));
+       },
+       "holds KVL.SYS of another KVL"},
+      {"a KVL running there", [](const fs::path& usb) { WriteFileBytes(usb / "KVL.LCK", ""); },
+       "holds KVL.LCK of another KVL"},
+      {"another log", [](const fs::path& usb) { MakeOtherLog(usb / "KVL.MDB"); }, "is another log"},
+      {"another log's copy", MakeOtherLogsCopy, "is another log"},
+      {"an older program's log, without an identity",
+       [](const fs::path& usb) {
+         MakeOtherLogsCopy(usb);
+         SqliteConnection db;
+         ASSERT_EQ(db.open(usb / "KVL.MDB", SQLITE_OPEN_READWRITE), SQLITE_OK);
+         ASSERT_EQ(db.execute("DROP TABLE KVLIDENT"), SQLITE_OK);
+       },
+       "is another log"},
+      {"a database of another program",
+       [](const fs::path& usb) {
+         SqliteConnection db;
+         ASSERT_EQ(db.open(usb / "KVL.MDB", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
+         ASSERT_EQ(db.execute("CREATE TABLE T (x); INSERT INTO T VALUES (1)"), SQLITE_OK);
+       },
+       "is not a KVL log"},
+      {"a text file", [](const fs::path& usb) { WriteFileBytes(usb / "KVL.MDB", "Marovel QSO party notes\n"); },
+       "is not a KVL log"},
+      {"an empty file", [](const fs::path& usb) { WriteFileBytes(usb / "KVL.MDB", ""); }, "is not a KVL log"},
+  };
+  for (const ForeignDirectoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpLog b;
+    c.make(b.dir / "usb");
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const std::string& name : Names(b.dir / "usb")) before.emplace_back(name, ReadFileBytes(b.dir / "usb" / name));
+    std::sort(before.begin(), before.end());
+
+    for (int seq = 1; seq <= 3; ++seq) {
+      b.store(seq);
+      b.backup.waitUntilIdle();
+    }
+    ASSERT_TRUE(b.backup.keepLastCopy(b.logFile()).ok());
+
+    std::vector<std::pair<std::string, std::string>> after;
+    for (const std::string& name : Names(b.dir / "usb")) after.emplace_back(name, ReadFileBytes(b.dir / "usb" / name));
+    std::sort(after.begin(), after.end());
+    EXPECT_TRUE(before == after) << "the directory's files changed";
+    ASSERT_EQ(b.told().size(), 1u);
+    EXPECT_NE(b.told()[0].find(c.named), std::string::npos) << b.told()[0];
+    EXPECT_NE(b.told()[0].find((b.dir / "usb").string()), std::string::npos) << b.told()[0];
+  }
 }
 
 TEST(LogBackup, WithoutADirectoryNothingIsWritten) {
