@@ -218,7 +218,7 @@ bool AddChangeJournal(SqliteConnection& db) {
       "CREATE TABLE IF NOT EXISTS KVLCHANGES (QsoRowid INTEGER PRIMARY KEY, Change INTEGER NOT NULL)",
       "CREATE INDEX IF NOT EXISTS Changeidx ON KVLCHANGES(Change)",
       "CREATE TRIGGER IF NOT EXISTS KvlInserted AFTER INSERT ON QSOS BEGIN " + NoteChangeSql("new.rowid") + "END",
-      // A new rowid is a second change: the old one's QSO is gone from the copy's point of view.
+      // Both rowids, should an update give the QSO another (the same one is noted twice).
       "CREATE TRIGGER IF NOT EXISTS KvlUpdated AFTER UPDATE ON QSOS BEGIN " + NoteChangeSql("old.rowid") +
           NoteChangeSql("new.rowid") + "END",
       "CREATE TRIGGER IF NOT EXISTS KvlDeleted AFTER DELETE ON QSOS BEGIN " + NoteChangeSql("old.rowid") + "END",
