@@ -78,25 +78,36 @@ Status WriteWholeCopy(const std::filesystem::path& log, const std::filesystem::p
   return written;
 }
 
+struct CopyResult {
+  Status written;
+  bool ownCopyThere;  // the KVL.MDB in the directory is this log's copy, up to date or not
+};
+
 // A copy replaces nothing but this log's earlier copy, which it brings up to date change by
 // change; a whole copy is written where the directory holds none, or one that cannot follow.
-Status WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
-  if (IsTheLogsDirectory(log, directory)) return Status::Failure(directory.string() + " is the log's own directory");
-  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return Status::Failure(*foreign);
+CopyResult WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  if (IsTheLogsDirectory(log, directory)) {
+    return {Status::Failure(directory.string() + " is the log's own directory"), false};
+  }
+  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return {Status::Failure(*foreign), false};
   const std::filesystem::path copy = directory / CopyName;
   std::error_code error;
-  if (!std::filesystem::exists(copy, error)) return WriteWholeCopy(log, directory);
+  if (!std::filesystem::exists(copy, error)) {
+    Status written = WriteWholeCopy(log, directory);
+    const bool ownCopyThere = written.ok();
+    return {std::move(written), ownCopyThere};
+  }
   const CopyUpdate update = UpdateCopy(log, copy);
   switch (update.outcome) {
     case CopyUpdate::Outcome::Updated:
-      return Status::Ok();
+      return {Status::Ok(), true};
     case CopyUpdate::Outcome::NotThisLogs:
     case CopyUpdate::Outcome::Failed:
-      return Status::Failure(update.reason);
+      return {Status::Failure(update.reason), false};
     case CopyUpdate::Outcome::NeedsWhole:
-      return WriteWholeCopy(log, directory);
+      return {WriteWholeCopy(log, directory), true};
   }
-  return Status::Ok();
+  return {Status::Ok(), true};
 }
 
 std::filesystem::path FirstFreeKeepName(const std::filesystem::path& copy) {
@@ -152,7 +163,7 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   {
     // A directory refused as another's keeps its KVL.MDB where it is.
     std::lock_guard lock(mutex_);
-    if (!lastCopyWritten_) return Status::Ok();
+    if (!ownCopyThere_) return Status::Ok();
   }
   const std::filesystem::path copy = copyFile();
   if (!std::filesystem::exists(copy, error)) return Status::Ok();
@@ -171,19 +182,20 @@ void LogBackup::run() {
     const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
     copying_ = true;
     lock.unlock();
-    const bool written = copy(log);
+    const bool ownCopyThere = copy(log);
     lock.lock();
-    lastCopyWritten_ = written;
+    ownCopyThere_ = ownCopyThere;
     copying_ = false;
     changed_.notify_all();
   }
 }
 
 bool LogBackup::copy(const std::filesystem::path& log) {
-  const Status written = WriteCopy(log, directory_);
+  const CopyResult result = WriteCopy(log, directory_);
+  const Status& written = result.written;
   if (!written && !failing_ && tell_) tell_("Backup not written: " + written.message());
   failing_ = !written;
-  return written.ok();
+  return result.ownCopyThere;
 }
 
 }  // namespace kvl

@@ -38,13 +38,14 @@ class LogBackup {
   // Returns once no copy is asked for or running.
   void waitUntilIdle();
   // Brings the copy up to date with `log` and moves it aside as KVL.MDB.1 (or the first free
-  // number), so that the copies of a new log do not overwrite the old one's. A KVL.MDB that
-  // is not this log's copy (the last copy was refused) stays where it is.
+  // number), so that the copies of a new log do not overwrite the old one's, even when that
+  // last update failed. A KVL.MDB that is not this log's copy (refused) stays where it is.
   Status keepLastCopy(const std::filesystem::path& log);
 
  private:
   void run();
-  bool copy(const std::filesystem::path& log);  // true when the copy was written
+  // True when the KVL.MDB in the directory is this log's copy (up to date when it worked).
+  bool copy(const std::filesystem::path& log);
 
   std::filesystem::path directory_;
   Tell tell_;
@@ -54,7 +55,7 @@ class LogBackup {
   std::condition_variable changed_;
   std::optional<std::filesystem::path> wanted_;
   bool copying_ = false;
-  bool lastCopyWritten_ = false;
+  bool ownCopyThere_ = false;
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "data/log_records.h"
 #include "data/log_store.h"
 #include "data/sqlite_handles.h"
+#include "support/power_cut.h"
+#include "support/power_cut_vfs.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -134,24 +137,34 @@ TEST(LogBackup, TheLogsOwnDirectoryIsRefusedAndTheLogKeepsEveryQso) {
   EXPECT_NE(told[0].find("the log's own directory"), std::string::npos) << told[0];
 }
 
+std::vector<std::string> ColumnsOf(const SqliteConnection& db, const std::string& table) {
+  std::vector<std::string> columns;
+  SqliteStatement names;
+  if (names.prepare(db, "SELECT name FROM pragma_table_info(?1)") != SQLITE_OK) return columns;
+  auto use = names.use();
+  if (!names.bindText(1, table)) return columns;
+  while (names.step() == SQLITE_ROW) columns.push_back(names.columnText(0));
+  return columns;
+}
+
 // Every row of the log's tables, rowids included, as text: two files that give the same are
 // the same log.
 std::string Contents(const fs::path& file) {
   SqliteConnection db;
   if (db.open(file, SQLITE_OPEN_READONLY) != SQLITE_OK) return "cannot open: " + db.errorText();
   std::string text;
-  for (const char* table : {"QSOS", "KVLSEQ", "KVLSYNC", "KVLOUT", "KVLIDENT", "KVLCHANGES"}) {
+  for (const std::string table : {"QSOS", "KVLSEQ", "KVLSYNC", "KVLOUT", "KVLIDENT", "KVLCHANGES"}) {
+    const std::vector<std::string> columns = ColumnsOf(db, table);
+    if (columns.empty()) return "no table " + table;
+    std::string sql = "SELECT quote(rowid)";
+    for (const std::string& column : columns) sql += " || '|' || quote(" + column + ")";
     SqliteStatement rows;
-    const std::string sql = std::string("SELECT rowid, * FROM ") + table + " ORDER BY rowid";
-    if (rows.prepare(db, sql) != SQLITE_OK) return "cannot read " + std::string(table) + ": " + db.errorText();
-    auto use = rows.use();
-    text += std::string(table) + ":\n";
-    while (rows.step() == SQLITE_ROW) {
-      for (int column = 0; column < sqlite3_column_count(sqlite3_next_stmt(db.get(), nullptr)); ++column) {
-        text += rows.columnText(column) + "|";
-      }
-      text += "\n";
+    if (rows.prepare(db, sql + " FROM " + table + " ORDER BY rowid") != SQLITE_OK) {
+      return "cannot read " + table + ": " + db.errorText();
     }
+    auto use = rows.use();
+    text += table + ":\n";
+    while (rows.step() == SQLITE_ROW) text += rows.columnText(0) + "\n";
   }
   return text;
 }
@@ -213,6 +226,67 @@ TEST(LogBackup, ALogPutBackFromItsCopyKeepsItsIdentityAndItsCopyFollowsItOn) {
   EXPECT_EQ(Contents(b.dir / "usb" / "KVL.MDB"), Contents(b.dir / "restored" / "KVL.MDB"));
   EXPECT_EQ(InodeOf(b.dir / "usb" / "KVL.MDB"), copyBefore);
   EXPECT_TRUE(b.told().empty());
+}
+
+// Opened as KVL or the next update opens it, read-write: an update cut short is rolled back.
+std::string ContentsAfterReopen(const fs::path& file) {
+  {
+    SqliteConnection db;
+    if (db.open(file, SQLITE_OPEN_READWRITE) != SQLITE_OK) return "cannot open: " + db.errorText();
+    if (db.execute("SELECT count(*) FROM QSOS") != SQLITE_OK) return "cannot read: " + db.errorText();
+  }
+  return Contents(file);
+}
+
+// The update is one transaction of the copy, synced: the power lost at any write or sync of
+// the QSO's insert or of the copy's update leaves a copy that is the log before the QSO or
+// after it, whole.
+TEST(LogBackup, APowerCutAtAnyWriteOfAnUpdateLeavesTheCopyAsItWasOrUpToDate) {
+  TempDir made;
+  fs::create_directory(made / "usb");
+  {
+    LogStore log;
+    ASSERT_TRUE(log.create(made / "KVL.MDB").ok());
+    for (int seq = 1; seq <= 3; ++seq) ASSERT_TRUE(log.insert(Qso(seq, "CW", " 20", "K" + std::to_string(seq) + "AB")).ok());
+    LogBackup backup;
+    backup.start(made / "usb", [](std::string) {});
+    backup.requestCopy(made / "KVL.MDB");
+    backup.waitUntilIdle();
+  }
+  const std::string before = Contents(made / "usb" / "KVL.MDB");
+
+  bool updated = false;
+  for (std::int64_t call = 1; !updated; ++call) {
+    SCOPED_TRACE("the power goes at write or sync " + std::to_string(call));
+    ASSERT_LT(call, 300) << "the update never went through";
+    TempDir dir;
+    fs::create_directory(dir / "usb");
+    fs::copy_file(made / "KVL.MDB", dir / "KVL.MDB");
+    fs::copy_file(made / "usb" / "KVL.MDB", dir / "usb" / "KVL.MDB");
+    std::string after = "the QSO was not stored";
+    {
+      PowerCut cut(call);
+      PowerCutVfs vfs(cut);
+      {
+        LogStore log;
+        ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
+        if (log.insert(Qso(4, "PH", " 40", "W1AW")).ok()) after = Contents(dir / "KVL.MDB");
+        LogBackup backup;
+        backup.start(dir / "usb", [](std::string) {});
+        backup.requestCopy(dir / "KVL.MDB");
+        backup.waitUntilIdle();
+        updated = !cut.happened();
+        cut.cutNow();
+      }
+      vfs.loseUnsyncedWrites();
+    }
+    const std::string copy = ContentsAfterReopen(dir / "usb" / "KVL.MDB");
+    EXPECT_TRUE(copy == before || copy == after) << copy;
+    EXPECT_EQ(ReadLogCopy(dir / "usb" / "KVL.MDB").integrity, "ok");
+    if (updated) {
+      EXPECT_EQ(copy, after);
+    }
+  }
 }
 
 // What may stand in the backup directory that no copy must replace: another KVL's data
