@@ -228,6 +228,55 @@ TEST(LogBackup, ALogPutBackFromItsCopyKeepsItsIdentityAndItsCopyFollowsItOn) {
   EXPECT_TRUE(b.told().empty());
 }
 
+// This log's copy that cannot follow change by change is written whole (a new file in its
+// place), and follows again from there.
+TEST(LogBackup, ACopyThatCannotFollowTheLogChangeByChangeIsWrittenWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(BackedUpLog&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a copy made by an older program, without the journal",
+       [](BackedUpLog& b) {
+         SqliteConnection db;
+         ASSERT_EQ(db.open(b.dir / "usb" / "KVL.MDB", SQLITE_OPEN_READWRITE), SQLITE_OK);
+         ASSERT_EQ(db.execute("DROP TABLE KVLCHANGES; PRAGMA user_version = 4"), SQLITE_OK);
+       }},
+      {"a log put back from an older copy, behind its later copy",
+       [](BackedUpLog& b) {
+         fs::copy_file(b.dir / "usb" / "KVL.MDB", b.dir / "older.MDB");
+         b.store(4);
+         b.store(5);
+         b.backup.waitUntilIdle();
+         b.log.close();
+         for (const char* suffix : {"-wal", "-shm"}) fs::remove(b.dir / ("KVL.MDB" + std::string(suffix)));
+         fs::rename(b.dir / "older.MDB", b.logFile());
+         ASSERT_TRUE(b.log.open(b.logFile()).ok());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpLog b;
+    for (int seq = 1; seq <= 3; ++seq) b.store(seq);
+    b.backup.waitUntilIdle();
+    c.make(b);
+    const ino_t before = InodeOf(b.dir / "usb" / "KVL.MDB");
+
+    ASSERT_TRUE(b.log.insert(Qso(4, "PH", " 40", "W1AW")).ok());
+    b.backup.requestCopy(b.logFile());
+    b.backup.waitUntilIdle();
+    EXPECT_EQ(Contents(b.dir / "usb" / "KVL.MDB"), Contents(b.logFile()));
+    EXPECT_NE(InodeOf(b.dir / "usb" / "KVL.MDB"), before) << "written whole";
+
+    const ino_t whole = InodeOf(b.dir / "usb" / "KVL.MDB");
+    b.store(5);
+    b.backup.waitUntilIdle();
+    EXPECT_EQ(Contents(b.dir / "usb" / "KVL.MDB"), Contents(b.logFile()));
+    EXPECT_EQ(InodeOf(b.dir / "usb" / "KVL.MDB"), whole) << "followed again change by change";
+    EXPECT_TRUE(b.told().empty());
+  }
+}
+
 // Opened as KVL or the next update opens it, read-write: an update cut short is rolled back.
 std::string ContentsAfterReopen(const fs::path& file) {
   {
