@@ -1,14 +1,19 @@
-// Each copy goes through SQLite's online backup from a read connection of its own into a
-// fresh file, which replaces the copy only when it is complete and on disk: the backup is
-// always one whole, consistent database.
+// The first copy goes through SQLite's online backup from a read connection of its own into a
+// fresh file, which takes the copy's place only when it is complete and on disk; each later
+// one brings that copy up to date in one transaction of its own (log_copy_update): the backup
+// is always one whole, consistent database.
 #include "data/log_backup.h"
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include "data/log_backup_target.h"
+#include "data/log_copy_update.h"
 #include "data/sqlite_handles.h"
 #include "platform/directory_sync.h"
 #include "platform/file_replace.h"
@@ -64,14 +69,45 @@ bool IsTheLogsDirectory(const std::filesystem::path& log, const std::filesystem:
   return std::filesystem::equivalent(log.parent_path(), directory, error);
 }
 
-Status WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
-  if (IsTheLogsDirectory(log, directory)) return Status::Failure(directory.string() + " is the log's own directory");
+Status WriteWholeCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
   const std::filesystem::path unfinished = directory / UnfinishedName;
   RemoveUnfinished(unfinished);
   Status written = BackUpInto(log, unfinished);
   if (written) written = ReplaceFileDurably(unfinished, directory / CopyName);
   if (!written) RemoveUnfinished(unfinished);
   return written;
+}
+
+struct CopyResult {
+  Status written;
+  bool ownCopyThere;  // the KVL.MDB in the directory is this log's copy, up to date or not
+};
+
+// A copy replaces nothing but this log's earlier copy, which it brings up to date change by
+// change; a whole copy is written where the directory holds none, or one that cannot follow.
+CopyResult WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
+  if (IsTheLogsDirectory(log, directory)) {
+    return {Status::Failure(directory.string() + " is the log's own directory"), false};
+  }
+  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return {Status::Failure(*foreign), false};
+  const std::filesystem::path copy = directory / CopyName;
+  std::error_code error;
+  if (!std::filesystem::exists(copy, error)) {
+    Status written = WriteWholeCopy(log, directory);
+    const bool ownCopyThere = written.ok();
+    return {std::move(written), ownCopyThere};
+  }
+  const CopyUpdate update = UpdateCopy(log, copy);
+  switch (update.outcome) {
+    case CopyUpdate::Outcome::Updated:
+      return {Status::Ok(), true};
+    case CopyUpdate::Outcome::NotThisLogs:
+    case CopyUpdate::Outcome::Failed:
+      return {Status::Failure(update.reason), false};
+    case CopyUpdate::Outcome::NeedsWhole:
+      return {WriteWholeCopy(log, directory), true};
+  }
+  return {Status::Ok(), true};
 }
 
 std::filesystem::path FirstFreeKeepName(const std::filesystem::path& copy) {
@@ -124,6 +160,11 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   std::error_code error;
   if (std::filesystem::exists(log, error)) requestCopy(log);
   waitUntilIdle();
+  {
+    // A directory refused as another's keeps its KVL.MDB where it is.
+    std::lock_guard lock(mutex_);
+    if (!ownCopyThere_) return Status::Ok();
+  }
   const std::filesystem::path copy = copyFile();
   if (!std::filesystem::exists(copy, error)) return Status::Ok();
   const std::filesystem::path kept = FirstFreeKeepName(copy);
@@ -141,17 +182,20 @@ void LogBackup::run() {
     const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
     copying_ = true;
     lock.unlock();
-    copy(log);
+    const bool ownCopyThere = copy(log);
     lock.lock();
+    ownCopyThere_ = ownCopyThere;
     copying_ = false;
     changed_.notify_all();
   }
 }
 
-void LogBackup::copy(const std::filesystem::path& log) {
-  const Status written = WriteCopy(log, directory_);
+bool LogBackup::copy(const std::filesystem::path& log) {
+  const CopyResult result = WriteCopy(log, directory_);
+  const Status& written = result.written;
   if (!written && !failing_ && tell_) tell_("Backup not written: " + written.message());
   failing_ = !written;
+  return result.ownCopyThere;
 }
 
 }  // namespace kvl

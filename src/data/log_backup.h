@@ -38,12 +38,14 @@ class LogBackup {
   // Returns once no copy is asked for or running.
   void waitUntilIdle();
   // Brings the copy up to date with `log` and moves it aside as KVL.MDB.1 (or the first free
-  // number), so that the copies of a new log do not overwrite the old one's.
+  // number), so that the copies of a new log do not overwrite the old one's, even when that
+  // last update failed. A KVL.MDB that is not this log's copy (refused) stays where it is.
   Status keepLastCopy(const std::filesystem::path& log);
 
  private:
   void run();
-  void copy(const std::filesystem::path& log);
+  // True when the KVL.MDB in the directory is this log's copy (up to date when it worked).
+  bool copy(const std::filesystem::path& log);
 
   std::filesystem::path directory_;
   Tell tell_;
@@ -53,6 +55,7 @@ class LogBackup {
   std::condition_variable changed_;
   std::optional<std::filesystem::path> wanted_;
   bool copying_ = false;
+  bool ownCopyThere_ = false;
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -200,11 +200,41 @@ bool AddLogIdentity(SqliteConnection& db) {
   return insert.bindText(1, NewQsoUuid()) && insert.step() == SQLITE_DONE;
 }
 
+// Every writer of QSOS (the entry line, the shared log's feed, another program) leaves the
+// rowid it touched in KVLCHANGES with a number higher than any before, so the backup copy
+// takes only what changed since it was written. One row per rowid: a later change of a QSO
+// takes the place of the earlier, so the journal never holds more rows than rowids ever used.
+// No statement of a trigger may meet a conflict, as the statement that fires it would choose
+// how the conflict goes (an INSERT OR IGNORE into QSOS would drop the journal's row).
+std::string NoteChangeSql(const std::string& rowid) {
+  const std::string next = "(SELECT coalesce(max(Change), 0) + 1 FROM KVLCHANGES)";
+  return "UPDATE KVLCHANGES SET Change = " + next + " WHERE QsoRowid = " + rowid +
+         "; INSERT INTO KVLCHANGES (QsoRowid, Change) SELECT " + rowid + ", " + next +
+         " WHERE NOT EXISTS (SELECT 1 FROM KVLCHANGES WHERE QsoRowid = " + rowid + "); ";
+}
+
+bool AddChangeJournal(SqliteConnection& db) {
+  const std::string statements[] = {
+      "CREATE TABLE IF NOT EXISTS KVLCHANGES (QsoRowid INTEGER PRIMARY KEY, Change INTEGER NOT NULL)",
+      "CREATE INDEX IF NOT EXISTS Changeidx ON KVLCHANGES(Change)",
+      "CREATE TRIGGER IF NOT EXISTS KvlInserted AFTER INSERT ON QSOS BEGIN " + NoteChangeSql("new.rowid") + "END",
+      // Both rowids, should an update give the QSO another (the same one is noted twice).
+      "CREATE TRIGGER IF NOT EXISTS KvlUpdated AFTER UPDATE ON QSOS BEGIN " + NoteChangeSql("old.rowid") +
+          NoteChangeSql("new.rowid") + "END",
+      "CREATE TRIGGER IF NOT EXISTS KvlDeleted AFTER DELETE ON QSOS BEGIN " + NoteChangeSql("old.rowid") + "END",
+  };
+  for (const std::string& sql : statements) {
+    if (db.execute(sql.c_str()) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
 // Forward only: a log written by a newer program keeps its version. The table is made
 // again whatever the version says, should another program have dropped or emptied it.
 bool Migrate(SqliteConnection& db) {
   int version = 0;
-  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db) || !AddLogIdentity(db)) {
+  if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db) || !AddLogIdentity(db) ||
+      !AddChangeJournal(db)) {
     return false;
   }
   if (version >= LogSchemaVersion) return true;

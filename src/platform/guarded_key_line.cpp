@@ -18,7 +18,7 @@
 
 namespace kvl {
 
-GuardedKeyLine::GuardedKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory) {
+GuardedKeyLine::GuardedKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory, ModemLines& lines) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     startFailure_ = std::strerror(errno);
@@ -31,7 +31,7 @@ GuardedKeyLine::GuardedKeyLine(std::string devicePrefix, std::filesystem::path l
     startFailure_ = std::strerror(errno);
     return;
   }
-  if (child == 0) RunKeyLineGuardian(guardianEnd.get(), devicePrefix, lockDirectory);
+  if (child == 0) RunKeyLineGuardian(guardianEnd.get(), devicePrefix, lockDirectory, lines);
   guardian_ = child;
   channel_ = std::move(programEnd);
 }

@@ -10,14 +10,17 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/key_line.h"
+#include "platform/serial_key_line.h"
 
 namespace kvl {
 
 class GuardedKeyLine : public KeyLine {
  public:
-  // Forks the guardian, which takes the port with SerialKeyLine(devicePrefix, lockDirectory).
-  // Build it while the program has no other thread: before the sound system and the terminal.
-  explicit GuardedKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {});
+  // Forks the guardian, which takes the port with SerialKeyLine(devicePrefix, lockDirectory,
+  // lines). Build it while the program has no other thread: before the sound system and the
+  // terminal.
+  explicit GuardedKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {},
+                          ModemLines& lines = SystemModemLines());
   // Closing the guardian's channel lifts the key and ends it; its exit is waited for.
   ~GuardedKeyLine() override;
   GuardedKeyLine(const GuardedKeyLine&) = delete;

@@ -39,8 +39,9 @@ timespec Relative(std::chrono::nanoseconds span) {
 // The child's side: the port and the channel, nothing else.
 class Guardian {
  public:
-  Guardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory)
-      : channel_(channel), port_(devicePrefix, lockDirectory) {}
+  Guardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory,
+           ModemLines& lines)
+      : channel_(channel), port_(devicePrefix, lockDirectory, lines) {}
 
   void run() {
     Request request;
@@ -164,7 +165,8 @@ void LeaveOnlyTheChannel(int channel) {
 // Its own session, so the terminal's hangup and Ctrl-C reach only the program, which then
 // tells the guardian what to do. It ends with the program's end of the channel and only
 // then, because ending any earlier could leave the key down.
-void RunKeyLineGuardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory) {
+void RunKeyLineGuardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory,
+                        ModemLines& lines) {
   ::setsid();
   ::signal(SIGINT, SIG_IGN);
   ::signal(SIGHUP, SIG_IGN);
@@ -173,7 +175,7 @@ void RunKeyLineGuardian(int channel, const std::string& devicePrefix, const std:
   LeaveOnlyTheChannel(channel);
   TakeTimingPriority();
   {
-    Guardian guardian(GuardianChannelFd, devicePrefix, lockDirectory);
+    Guardian guardian(GuardianChannelFd, devicePrefix, lockDirectory, lines);
     guardian.run();
   }
   ::_exit(0);

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/serial_key_line.h"
+
 namespace kvl {
 
 // Runs the guardian in a freshly forked child on its end of the channel, taking the port
-// with SerialKeyLine(devicePrefix, lockDirectory); never returns.
+// with SerialKeyLine(devicePrefix, lockDirectory, lines); never returns.
 [[noreturn]] void RunKeyLineGuardian(int channel, const std::string& devicePrefix,
-                                     const std::filesystem::path& lockDirectory);
+                                     const std::filesystem::path& lockDirectory, ModemLines& lines);
 
 }  // namespace kvl

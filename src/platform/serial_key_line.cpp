@@ -18,7 +18,10 @@ namespace {
 constexpr int FirstPort = 1;
 constexpr int LastPort = 4;
 
-bool SetModemLines(int fd, int lines) { return ::ioctl(fd, TIOCMSET, &lines) == 0; }
+class DriverModemLines : public ModemLines {
+ public:
+  bool set(int fd, int lines) override { return ::ioctl(fd, TIOCMSET, &lines) == 0; }
+};
 
 // Short enough to stand whole on the message line.
 Status CannotKey(const std::string& device, const std::string& reason) {
@@ -39,9 +42,15 @@ std::filesystem::path LockFile(const std::filesystem::path& directory, const std
 
 }  // namespace
 
-SerialKeyLine::SerialKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory)
+ModemLines& SystemModemLines() {
+  static DriverModemLines driver;
+  return driver;
+}
+
+SerialKeyLine::SerialKeyLine(std::string devicePrefix, std::filesystem::path lockDirectory, ModemLines& lines)
     : devicePrefix_(std::move(devicePrefix)),
-      lockDirectory_(lockDirectory.empty() ? WritableLockDirectory() : std::move(lockDirectory)) {}
+      lockDirectory_(lockDirectory.empty() ? WritableLockDirectory() : std::move(lockDirectory)),
+      lines_(lines) {}
 
 SerialKeyLine::~SerialKeyLine() { close(); }
 
@@ -62,7 +71,7 @@ Status SerialKeyLine::open(int port) {
   FileDescriptor fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return CannotKey(device, errno);
   // Opening the device has just raised DTR and RTS, which would key the transmitter.
-  if (!SetModemLines(fd.get(), 0)) return CannotKey(device, errno);
+  if (!lines_.set(fd.get(), 0)) return CannotKey(device, errno);
   lock_ = std::move(lock);
   device_ = std::move(fd);
   port_ = port;
@@ -70,11 +79,11 @@ Status SerialKeyLine::open(int port) {
 }
 
 void SerialKeyLine::keyDown() {
-  if (device_.valid()) SetModemLines(device_.get(), TIOCM_DTR);
+  if (device_.valid()) lines_.set(device_.get(), TIOCM_DTR);
 }
 
 void SerialKeyLine::keyUp() {
-  if (device_.valid()) SetModemLines(device_.get(), 0);
+  if (device_.valid()) lines_.set(device_.get(), 0);
 }
 
 void SerialKeyLine::close() {

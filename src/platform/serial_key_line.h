@@ -10,12 +10,25 @@
 
 namespace kvl {
 
+// The modem-control lines of an open device (TIOCMSET): the one call through which the key
+// goes up and down, so that a test can watch it without a real port.
+class ModemLines {
+ public:
+  virtual ~ModemLines() = default;
+  // Sets the lines to `lines` (TIOCM_DTR and the rest); false when the driver refused.
+  virtual bool set(int fd, int lines) = 0;
+};
+
+// The tty driver's lines; one for the whole program, as it holds nothing.
+ModemLines& SystemModemLines();
+
 class SerialKeyLine {
  public:
   // CW port n is the device `devicePrefix` followed by n - 1 (port 1 = /dev/ttyS0); its lock
   // is kvl-ttyS0.lock in `lockDirectory`, by default the first of /run/lock, /var/lock and
   // /tmp that can be written.
-  explicit SerialKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {});
+  explicit SerialKeyLine(std::string devicePrefix = "/dev/ttyS", std::filesystem::path lockDirectory = {},
+                         ModemLines& lines = SystemModemLines());
   // Lifts the key before the device is closed: closing does not lower DTR on every UART.
   ~SerialKeyLine();
   SerialKeyLine(const SerialKeyLine&) = delete;
@@ -35,6 +48,7 @@ class SerialKeyLine {
 
   std::string devicePrefix_;
   std::filesystem::path lockDirectory_;
+  ModemLines& lines_;
   FileDescriptor lock_;
   FileDescriptor device_;
   int port_ = 0;

@@ -1,11 +1,14 @@
 // A logger killed at any moment: every QSO whose insert had returned is in the log afterwards,
-// and the log opens cleanly.
+// and the log opens cleanly. The power lost at any write of a county line's two QSOs: the log
+// holds both or neither.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +18,8 @@
 #include "data/log_store.h"
 #include "data/sqlite_handles.h"
 #include "log_records.h"
+#include "support/power_cut.h"
+#include "support/power_cut_vfs.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -118,6 +123,43 @@ TEST(LogStoreCrash, EveryInsertThatReturnedSurvivesAKillAtARandomPoint) {
     EXPECT_EQ(IntegrityCheck(file), "ok");
   }
   EXPECT_GT(acknowledged.size(), 8u);
+}
+
+// "SCLA/SMAT" is two QSOs stored as one change: the power goes at the first write or sync of
+// the store, then at the second, and so on until the pair is stored whole before it goes.
+TEST(LogStoreCrash, APowerCutAtAnyWriteOfACountyLineLeavesBothQsosOrNeither) {
+  const std::array pair{Qso(3, "CW", " 20", "N6MOB", "SCLA"), Qso(4, "CW", " 20", "N6MOB", "SMAT")};
+  bool storedWhole = false;
+  for (std::int64_t call = 1; !storedWhole; ++call) {
+    SCOPED_TRACE("the power goes at write or sync " + std::to_string(call));
+    ASSERT_LT(call, 200) << "the pair never went in";
+    TempDir dir;
+    const std::filesystem::path file = dir / "KVL.MDB";
+    {
+      LogStore log;
+      ASSERT_TRUE(log.create(file).ok());
+      ASSERT_TRUE(log.insert(CrashQso(1)).ok());
+      ASSERT_TRUE(log.insert(CrashQso(2)).ok());
+    }
+    {
+      PowerCut cut(call);
+      PowerCutVfs vfs(cut);
+      LogStore log;
+      ASSERT_TRUE(log.open(file).ok());
+      storedWhole = log.insertAll(pair).ok() && !cut.happened();
+      cut.cutNow();
+      log.close();
+      vfs.loseUnsyncedWrites();
+    }
+    LogStore reopened;
+    ASSERT_TRUE(reopened.open(file).ok());
+    const std::optional<int> count = reopened.recordCount();
+    ASSERT_TRUE(count.has_value());
+    EXPECT_TRUE(*count == 2 || *count == 4) << *count << " QSOs: half of the county line is in the log";
+    if (storedWhole) {
+      EXPECT_EQ(*count, 4);
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The built kvl under tmux with a KVL.INI that names a backup directory: the copy follows the
-// log while kvl still holds it open, and a directory that goes away is told on row 24.
+// log while kvl still holds it open, a directory that goes away is told on row 24, and a
+// directory that is another KVL's keeps its log byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,76 @@ TEST(BackupEndToEnd, TheCopyFollowsEveryQsoWhileKvlRunsAndAVanishedDirectoryIsTo
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
   EXPECT_EQ(ReadLog(dir / "KVL.MDB").size(), 5u);
+}
+
+// Another KVL's files as they lie on the disk, by name.
+std::vector<std::pair<std::string, std::string>> FilesOf(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    files.emplace_back(entry.path().filename(), ReadFileBytes(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// One QSO on a fresh entry line, shown as stored (the next Seq on row 16).
+void LogOneQso(TmuxSession& session, const std::string& call) {
+  session.sendKeys({"F1"});
+  TypeFields(session, {"c", "20", call, "1", "scla"});
+}
+
+TEST(BackupEndToEnd, ABackupPathNamingAnotherKvlsDirectoryLeavesItsLogByteForByteWhileItRunsAndAfter) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const std::optional<std::string> binary = BuiltKvl();
+  if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  TempDir root;
+  const fs::path other = root / "other-contest", ours = root / "ours";
+  fs::create_directory(other);
+  fs::create_directory(ours);
+  WriteStation(other, Station("N6OTH", "NV"));
+  WriteStation(ours, Station("N7XX", "NV"));
+  WriteFileBytes(ours / "KVL.INI", "[backup]\r\npath = ../other-contest\r\n");
+
+  TmuxSession otherKvl(KvlLine(*binary, other), other);
+  ASSERT_TRUE(MainMenuShown(otherKvl)) << otherKvl.capture();
+  LogOneQso(otherKvl, "w6oth");
+  ASSERT_TRUE(RowShows(otherKvl, 16, "CW    20     2")) << otherKvl.capture();
+  const auto whileRunning = FilesOf(other);
+
+  {
+    TmuxSession session(KvlLine(*binary, ours), ours);
+    ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+    LogOneQso(session, "k7abc");
+    ASSERT_TRUE(RowShows(session, 16, "CW    20     2")) << session.capture();
+    TypeFields(session, {"k7xyz", "2"});
+    ASSERT_TRUE(RowShows(session, 24, "Backup not written: " + (ours / ".." / "other-contest").string() + " holds KVL.SYS"))
+        << session.capture();
+    EXPECT_TRUE(FilesOf(other) == whileRunning) << "the running KVL's files changed";
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForEnd()) << session.capture();
+  }
+
+  otherKvl.sendKeys({"Escape"});
+  ASSERT_TRUE(MainMenuShown(otherKvl)) << otherKvl.capture();
+  otherKvl.sendKeys({"Escape"});
+  ASSERT_TRUE(otherKvl.waitForEnd()) << otherKvl.capture();
+  const auto stopped = FilesOf(other);
+  ASSERT_EQ(ReadLog(other / "KVL.MDB").size(), 1u);
+
+  TmuxSession session(KvlLine(*binary, ours), ours);
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  LogOneQso(session, "k7def");
+  TypeFields(session, {"k7ghi", "2"});
+  ASSERT_TRUE(RowShows(session, 24, "Backup not written: " + (ours / ".." / "other-contest").string() + " holds KVL.SYS")) << session.capture();
+  EXPECT_TRUE(FilesOf(other) == stopped) << "the stopped KVL's files changed";
+  EXPECT_EQ(ReadLog(other / "KVL.MDB").size(), 1u);
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForEnd()) << session.capture();
+  EXPECT_EQ(ReadLog(ours / "KVL.MDB").size(), 2u) << "the QSOs typed whole";
 }
 
 }  // namespace

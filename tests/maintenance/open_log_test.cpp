@@ -22,6 +22,7 @@
 #include "data/totals_file.h"
 #include "harness/program_fixture.h"
 #include "platform/log_lock.h"
+#include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
@@ -289,6 +290,51 @@ TEST(OpenLog, ATotalsFileWithTheRightTotalButWrongCountersIsRebuilt) {
     const TotalsSnapshot rebuilt = f.startProgram()->totals.snapshot();
     TotalsSnapshot file = rebuilt;
     c.damage(file);
+    WriteTotals(f.file("KVL.DAT"), file);
+
+    auto p = f.startProgram();
+    EXPECT_EQ(p->totals.snapshot(), rebuilt);
+    EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), rebuilt);
+  }
+}
+
+// Every counter is checked, none left out: each of the 58 multiplier records, the 16 band-and-
+// mode records and the last number, damaged alone in a KVL.DAT otherwise right, is rebuilt.
+TEST(OpenLog, EachRecordOfTheTotalsFileDamagedAloneIsRebuilt) {
+  struct Damage {
+    std::string record;
+    std::function<void(TotalsSnapshot&)> apply;
+  };
+  std::vector<Damage> damages;
+  for (int mult = 1; mult <= 58; ++mult) {
+    damages.push_back({"multiplier record " + std::to_string(mult), [mult](TotalsSnapshot& t) { ++t.multWorked[mult]; }});
+  }
+  for (int band = 1; band <= 8; ++band) {
+    for (int mode = 1; mode <= 2; ++mode) {
+      damages.push_back({"band-and-mode record " + std::to_string(TotalsFile::BandModeRecord(band, mode)),
+                         [band, mode](TotalsSnapshot& t) { ++t.bandModeCount[band][mode]; }});
+    }
+  }
+  // A higher last number is kept (a deleted last QSO's); a lower one would give a number again.
+  damages.push_back({"the last number", [](TotalsSnapshot& t) { --t.lastSeq; }});
+
+  TempDir logDir;
+  std::vector<QsoRecord> qsos = NumberedQsos(58, Counties);
+  qsos.push_back(Qso(59, " 40", "PH", "W1AW", Counties.entry(3)));
+  WriteLog(logDir / "KVL.MDB", qsos);
+  TotalsSnapshot rebuilt;
+  {
+    ProgramFixture f;
+    fs::copy_file(logDir / "KVL.MDB", f.file("KVL.MDB"));
+    rebuilt = f.startProgram()->totals.snapshot();
+  }
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.record);
+    ProgramFixture f;
+    fs::copy_file(logDir / "KVL.MDB", f.file("KVL.MDB"));
+    TotalsSnapshot file = rebuilt;
+    damage.apply(file);
+    ASSERT_NE(file, rebuilt);
     WriteTotals(f.file("KVL.DAT"), file);
 
     auto p = f.startProgram();

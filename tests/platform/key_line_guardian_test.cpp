@@ -1,11 +1,15 @@
 // The key line's guardian process: it keeps nothing of the program but its channel, lifts
-// the key at once when asked in the middle of an element, and keys nothing on a port that
-// another guardian holds.
+// the key at once when asked in the middle of an element, lowers DTR when the program's end
+// of the channel closes (watched through modem lines in shared memory on every run), and keys
+// nothing on a port that another guardian holds.
 #include "platform/guarded_key_line.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +22,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/file_descriptor.h"
+#include "support/shared_modem_lines.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -49,6 +54,51 @@ TEST(KeyLineGuardianTest, HoldsNothingOfTheProgramButItsChannelAndLivesInItsOwnS
   EXPECT_EQ(::getsid(guardian), guardian);
   for (const std::string& target : DescriptorTargets(guardian)) {
     EXPECT_TRUE(target == "/dev/null" || target.rfind("socket:", 0) == 0) << "the guardian holds " << target;
+  }
+}
+
+bool WaitForLines(const SharedModemLines& lines, int wanted) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (lines.lines() != wanted) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A key-down of 100 s on port 1, a plain file standing for the device.
+void KeyDownForLong(GuardedKeyLine& keyLine, const SharedModemLines& lines) {
+  ASSERT_TRUE(keyLine.open(1));
+  keyLine.start({OneMillisecond, {{true, 100'000}, {false, 1}}});
+  ASSERT_TRUE(WaitForLines(lines, TIOCM_DTR));
+}
+
+// However the program ends (its key line destroyed, or the program killed where it stands),
+// the channel's close lifts the key in the middle of the element.
+TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithTheKeyDownLowersDtr) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the program is killed" : "the key line goes away");
+    const TempDir dir;
+    WriteFileBytes(dir / "ttyFake0", "");
+    SharedModemLines lines;
+    if (killed) {
+      const pid_t program = ::fork();
+      ASSERT_GE(program, 0);
+      if (program == 0) {
+        GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
+        KeyDownForLong(keyLine, lines);
+        if (lines.lines() != TIOCM_DTR) ::_exit(1);
+        ::raise(SIGKILL);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(program, &status, 0), program);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the program did not get to key down";
+    } else {
+      GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
+      KeyDownForLong(keyLine, lines);
+    }
+    EXPECT_EQ(lines.dtrRaises(), 1);
+    EXPECT_TRUE(WaitForLines(lines, 0)) << "the lines stay at " << lines.lines();
   }
 }
 
