@@ -36,8 +36,6 @@ class RigSectionJudge {
     } else if (entry.key == "device") {
       if (entry.value.empty()) complain(entry, "no device given");
       else device_ = entry;
-    } else {
-      complain(entry, "unknown key");
     }
   }
 
