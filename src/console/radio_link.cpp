@@ -20,8 +20,8 @@ std::optional<std::string> BandOf(const RigReading& reading) {
 
 }  // namespace
 
-RadioLink::RadioLink(EventLoop& loop, NoticeQueue& notices, StatusPanel& panel)
-    : loop_(loop), notices_(notices), panel_(panel) {}
+RadioLink::RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel)
+    : loop_(loop), screen_(screen), notices_(notices), panel_(panel) {}
 
 void RadioLink::start(const RigPort& port) {
   rig_ = std::make_unique<HamlibRig>(port, loop_, [this] { take(rig_->reading()); });
@@ -60,13 +60,16 @@ void RadioLink::take(const RigReading& reading) {
   panel_.showRadio(reading_);
 }
 
-// Once per loss: a radio that stays off would otherwise cover row 24 every few seconds.
+// Once per loss: a radio that stays off would otherwise cover row 24 every few seconds. The
+// notice may wait for the next field while a call is typed, so a radio back by then takes it
+// back, from the queue or from row 24.
 void RadioLink::tellWhetherReachable(const RigReading& reading) {
   if (reading.connected) {
-    toldUnreachable_ = false;
+    if (toldUnreachable_) WithdrawNotice(screen_, notices_, *toldUnreachable_);
+    toldUnreachable_.reset();
   } else if (!reading.problem.empty() && !toldUnreachable_) {
-    notices_.post("Radio cannot be reached: " + reading.problem);
-    toldUnreachable_ = true;
+    toldUnreachable_ = "Radio cannot be reached: " + reading.problem;
+    notices_.post(*toldUnreachable_);
   }
 }
 
