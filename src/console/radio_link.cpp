@@ -13,7 +13,7 @@ std::optional<std::string> LogModeOf(const RigReading& reading) {
 }
 
 std::optional<std::string> BandOf(const RigReading& reading) {
-  const int band = reading.connected ? BandOfFrequency(reading.frequencyHz) : 0;
+  const int band = reading.connected && reading.frequencyHz ? BandOfFrequency(*reading.frequencyHz) : 0;
   if (band == 0) return std::nullopt;
   return std::string(BandTable[static_cast<std::size_t>(band - 1)]);
 }
@@ -35,7 +35,7 @@ std::optional<std::string> RadioLink::band() const { return BandOf(reading_); }
 std::string RadioLink::freqColumnFor(std::string_view band) const {
   if (!rig_) return "";
   const RigReading now = rig_->reading();
-  return now.connected ? FreqColumnFor(now.frequencyHz, band) : "";
+  return now.connected && now.frequencyHz ? FreqColumnFor(*now.frequencyHz, band) : "";
 }
 
 RadioLink::Moves RadioLink::movesSinceFollowed() const {

@@ -150,6 +150,7 @@ TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
       {"direct radio", "[Rig]\nMODEL=3073\ndevice=/dev/ttyUSB0\nspeed=19200\n", RigPort{3073, "/dev/ttyUSB0", 19200}, {}},
       {"no model", "[rig]\ndevice = localhost:4532\n", std::nullopt, {"KVL.INI line 2, [rig] model: not given"}},
       {"no device", "[rig]\nmodel = 2\n", std::nullopt, {"KVL.INI line 2, [rig] device: not given"}},
+      {"hamlib's dummy radio needs no device", "[rig]\nmodel = 1\n", RigPort{1, "", 0}, {}},
       {"empty device", "[rig]\nmodel = 2\ndevice =\n", std::nullopt, {"KVL.INI line 3, [rig] device: no device given"}},
       {"model not a number", "[rig]\nmodel = ic7300\ndevice = /dev/ttyUSB0\n", std::nullopt,
        {"KVL.INI line 2, [rig] model: ic7300 is not a hamlib model number"}},
