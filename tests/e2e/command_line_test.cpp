@@ -159,6 +159,58 @@ TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
   }
 }
 
+// Without a terminal to read keys from and draw on, kvl stops before it touches a file; its
+// answers to --help and --version go wherever standard output goes.
+TEST_F(CommandLine, EndsAtOnceWithoutATerminalItCanDrawOn) {
+  struct TerminalCase {
+    const char* name;
+    std::string around;  // the shell's words before kvl, then after it
+    std::string after;
+    int exitStatus;
+    std::string errorLine;
+  };
+  const std::vector<TerminalCase> cases = {
+      {"no terminal on standard input", "", " < /dev/null", 1, "kvl: standard input is not a terminal"},
+      {"standard output to a file", "", " > ../results/stdout", 1, "kvl: standard output is not a terminal"},
+      {"a terminal that cannot move the cursor", "TERM=dumb ", "", 1, "kvl: the terminal dumb cannot move the cursor"},
+      {"a terminal nobody knows", "TERM=kvl-no-such-terminal ", "", 1,
+       "kvl: TERM=kvl-no-such-terminal names no terminal this system knows"},
+      {"the help to a file", "", " --help > ../results/stdout", 0, ""},
+      {"the version without a terminal", "", " --version < /dev/null > ../results/stdout", 0, ""},
+  };
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const fs::path work = scratch / "work", results = scratch / "results";
+    for (const fs::path& dir : {work, results}) fs::create_directory(dir);
+    const std::string line = "env LC_ALL=C.UTF-8 " + c.around + ShellQuoted(kvl_) + c.after +
+                             " 2> ../results/stderr; echo \"" + EndLine + "$?\"; exec sleep 600";
+    TmuxSession session(line, work, 80, 25);
+    const PaneRun run = WatchRun(session);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.screen;
+    EXPECT_EQ(ReadFileBytes(results / "stderr"), c.errorLine.empty() ? "" : c.errorLine + "\n");
+    EXPECT_EQ(FileNames(work), std::vector<std::string>{});
+    if (c.exitStatus == 0) EXPECT_NE(ReadFileBytes(results / "stdout"), "");
+  }
+}
+
+// SQLite opens no file whose path is longer than its limit; at the limit the log works.
+TEST_F(CommandLine, ADirectoryTooDeepForTheLogIsNamedWithTheLimit) {
+  TempDir scratch;
+  fs::path deep = fs::weakly_canonical(scratch.path());
+  while (deep.string().size() < 600) deep /= std::string(100, 'd');
+  fs::create_directories(deep);
+  const std::string line = "env LC_ALL=C.UTF-8 " + ShellQuoted(kvl_) + " " + ShellQuoted(deep.string()) +
+                           " 2> " + ShellQuoted((scratch / "stderr").string()) + "; echo \"" + EndLine + "$?\"; exec sleep 600";
+  TmuxSession session(line, scratch.path(), 80, 25);
+  const PaneRun run = WatchRun(session);
+  EXPECT_EQ(run.exitStatus, 1) << run.screen;
+  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": its path is " +
+                                               std::to_string(deep.string().size()) +
+                                               " bytes long, more than the 496 SQLite can open the log under");
+  EXPECT_EQ(FileNames(deep), std::vector<std::string>{});
+}
+
 // The shell runs kvl with its standard output on a full device, as a full disk under a
 // redirection would give it.
 TEST_F(CommandLine, AnAnswerThatCannotBeWrittenOutEndsWithAFailure) {
