@@ -69,14 +69,11 @@ Status EnterContestDirectory(const std::filesystem::path& directory) {
 }
 
 // The path is measured as SQLite will be given it, from the root.
-Status CheckLogDirectoryDepth() {
+Status CheckCurrentDirectoryDepth() {
   std::error_code failure;
-  const std::size_t length = std::filesystem::current_path(failure).string().size();
+  const std::filesystem::path here = std::filesystem::current_path(failure);
   if (failure) return Status::Failure(failure.message());
-  const std::size_t longest = LongestLogDirectoryPath();
-  if (length <= longest) return Status::Ok();
-  return Status::Failure("its path is " + std::to_string(length) + " bytes long, more than the " + std::to_string(longest) +
-                         " SQLite can open the log under");
+  return CheckLogDirectoryDepth(here);
 }
 
 // A help cut short by a full disk under a redirection must not pass for one printed.
@@ -130,7 +127,7 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], std::ostream& out, 
       break;
   }
   const Status entered = line.contestDirectory ? EnterContestDirectory(*line.contestDirectory) : Status::Ok();
-  const Status usable = entered ? CheckLogDirectoryDepth() : entered;
+  const Status usable = entered ? CheckCurrentDirectoryDepth() : entered;
   if (!usable) {
     std::error_code ignored;
     const std::filesystem::path shown = line.contestDirectory.value_or(std::filesystem::current_path(ignored));

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
 
 namespace kvl {
@@ -16,6 +17,13 @@ std::size_t LongestLogDirectoryPath() {
   const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
   const auto limit = static_cast<std::size_t>(vfs != nullptr ? vfs->mxPathname : 0);
   return limit > LongestLogFile.size() ? limit - LongestLogFile.size() : 0;
+}
+
+Status CheckLogDirectoryDepth(const std::filesystem::path& directory) {
+  const std::size_t length = directory.string().size(), longest = LongestLogDirectoryPath();
+  if (length <= longest) return Status::Ok();
+  return Status::Failure("path of " + std::to_string(length) + " bytes; SQLite opens the log under at most " +
+                         std::to_string(longest));
 }
 
 }  // namespace kvl

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+
+#include "platform/status.h"
 
 namespace kvl {
 
 // The longest directory path under which SQLite still opens every file of the log: its limit
 // for a path, less the longest name it gives a file of the log ("/KVL.MDB-journal").
 std::size_t LongestLogDirectoryPath();
+
+// Ok, or a failure naming the directory's length and the limit, for a directory (a whole
+// path from the root) too deep for the log.
+Status CheckLogDirectoryDepth(const std::filesystem::path& directory);
 
 }  // namespace kvl

@@ -190,7 +190,9 @@ TEST_F(CommandLine, EndsAtOnceWithoutATerminalItCanDrawOn) {
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.screen;
     EXPECT_EQ(ReadFileBytes(results / "stderr"), c.errorLine.empty() ? "" : c.errorLine + "\n");
     EXPECT_EQ(FileNames(work), std::vector<std::string>{});
-    if (c.exitStatus == 0) EXPECT_NE(ReadFileBytes(results / "stdout"), "");
+    if (c.exitStatus == 0) {
+      EXPECT_NE(ReadFileBytes(results / "stdout"), "");
+    }
   }
 }
 
@@ -205,9 +207,9 @@ TEST_F(CommandLine, ADirectoryTooDeepForTheLogIsNamedWithTheLimit) {
   TmuxSession session(line, scratch.path(), 80, 25);
   const PaneRun run = WatchRun(session);
   EXPECT_EQ(run.exitStatus, 1) << run.screen;
-  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": its path is " +
+  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": path of " +
                                                std::to_string(deep.string().size()) +
-                                               " bytes long, more than the 496 SQLite can open the log under");
+                                               " bytes; SQLite opens the log under at most 496");
   EXPECT_EQ(FileNames(deep), std::vector<std::string>{});
 }
 
