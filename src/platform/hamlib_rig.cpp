@@ -36,6 +36,7 @@ struct RigCloser {
 };
 using RigHandle = std::unique_ptr<RIG, RigCloser>;
 
+// Far above any radio's dial: a reading beyond it, or below 0, is no frequency at all.
 constexpr double MaxFrequencyHz = 1e12;
 
 bool SetConf(RIG* rig, const char* name, const std::string& value) {
