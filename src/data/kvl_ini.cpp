@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -25,13 +24,7 @@ constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"}
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
 
-struct KnownSection {
-  std::string_view name;
-  std::span<const std::string_view> keys;
-};
-
-// Every section and key the program reads: anything else in the file is named as unknown.
-constexpr std::array<KnownSection, 5> KnownSections = {{
+constexpr std::array<KvlIniSection, 5> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
@@ -39,14 +32,14 @@ constexpr std::array<KnownSection, 5> KnownSections = {{
     {SharedLogSection, SharedLogKeys},
 }};
 
-const KnownSection* FindSection(std::string_view name) {
+const KvlIniSection* FindSection(std::string_view name) {
   const auto found = std::find_if(KnownSections.begin(), KnownSections.end(),
-                                  [&](const KnownSection& section) { return section.name == name; });
+                                  [&](const KvlIniSection& section) { return section.name == name; });
   return found == KnownSections.end() ? nullptr : &*found;
 }
 
 bool IsKnownKey(const IniEntry& entry) {
-  const KnownSection* section = FindSection(entry.section);
+  const KvlIniSection* section = FindSection(entry.section);
   return section != nullptr && std::find(section->keys.begin(), section->keys.end(), entry.key) != section->keys.end();
 }
 
@@ -244,6 +237,8 @@ class KvlIniReader {
 };
 
 }  // namespace
+
+std::span<const KvlIniSection> KvlIniSections() { return KnownSections; }
 
 std::string IniProblem::text() const {
   std::string where = file;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/help_text.h"
+#include "data/kvl_ini.h"
 #include "e2e/fault_support.h"
 #include "support/read_only_directory.h"
 #include "support/temp_dir.h"
@@ -156,6 +158,20 @@ TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
     for (const char* file : {"KVL.SYS", "KVL.MDB", "KVL.DAT"}) {
       EXPECT_EQ(fs::exists(contest / file), c.logsInContestDirectory) << file;
     }
+  }
+}
+
+// The help's list of KVL.INI is written for the reader; the list the file is read by is the
+// program's.
+TEST(HelpText, NamesEverySectionAndKeyOfKvlIni) {
+  const std::string help = HelpText();
+  for (const KvlIniSection& section : KvlIniSections()) {
+    const std::string header = "[" + std::string(section.name) + "]";
+    const std::size_t at = help.find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    const std::size_t next = help.find('[', at + 1);
+    const std::string listed = help.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    for (std::string_view key : section.keys) EXPECT_NE(listed.find(" " + std::string(key)), std::string::npos) << header << " " << key;
   }
 }
 
