@@ -22,8 +22,8 @@ std::size_t LongestLogDirectoryPath() {
 Status CheckLogDirectoryDepth(const std::filesystem::path& directory) {
   const std::size_t length = directory.string().size(), longest = LongestLogDirectoryPath();
   if (length <= longest) return Status::Ok();
-  return Status::Failure("path of " + std::to_string(length) + " bytes; SQLite opens the log under at most " +
-                         std::to_string(longest));
+  // The limit comes first: row 24 shortens a long reason at a word.
+  return Status::Failure("path over " + std::to_string(longest) + " bytes, SQLite's limit");
 }
 
 }  // namespace kvl

@@ -12,8 +12,8 @@ namespace kvl {
 // for a path, less the longest name it gives a file of the log ("/KVL.MDB-journal").
 std::size_t LongestLogDirectoryPath();
 
-// Ok, or a failure naming the directory's length and the limit, for a directory (a whole
-// path from the root) too deep for the log.
+// Ok, or a failure naming the limit, for a directory (a whole path from the root) too deep
+// for the log.
 Status CheckLogDirectoryDepth(const std::filesystem::path& directory);
 
 }  // namespace kvl

@@ -48,8 +48,7 @@ TEST(LogPathLimit, SqliteOpensTheLogAtTheLimitAndTheCheckRefusesOneByteMore) {
 
   const fs::path tooDeep = DirectoryOfLength(scratch / "b", longest + 1);
   const Status refused = CheckLogDirectoryDepth(tooDeep);
-  EXPECT_EQ(refused.message(), "path of " + std::to_string(longest + 1) + " bytes; SQLite opens the log under at most " +
-                                   std::to_string(longest));
+  EXPECT_EQ(refused.message(), "path over " + std::to_string(longest) + " bytes, SQLite's limit");
   EXPECT_FALSE(SqliteWritesALogIn(tooDeep)) << "the limit is no tighter than SQLite's";
 }
 

@@ -223,9 +223,7 @@ TEST_F(CommandLine, ADirectoryTooDeepForTheLogIsNamedWithTheLimit) {
   TmuxSession session(line, scratch.path(), 80, 25);
   const PaneRun run = WatchRun(session);
   EXPECT_EQ(run.exitStatus, 1) << run.screen;
-  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": path of " +
-                                               std::to_string(deep.string().size()) +
-                                               " bytes; SQLite opens the log under at most 496");
+  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": path over 496 bytes, SQLite's limit");
   EXPECT_EQ(FileNames(deep), std::vector<std::string>{});
 }
 
