@@ -8,18 +8,31 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR := $(if $(CI),-DKVL_WERROR=ON)
 FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini check_files
 
-.PHONY: all build run test test-main test-sanitize bench fuzz deps package clean
+.PHONY: all build build-program run test test-main test-sanitize bench fuzz deps deps-program package clean
 
 all: build
 
 deps:
 	@./scripts/install-deps
 
+deps-program:
+	@./scripts/install-deps program
+
+# The program, its tests and its benchmarks.
 build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(WERROR)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(WERROR) -DKVL_TESTS=ON -DKVL_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: deps build
+# kvl alone. A build directory made here leaves out the tests, whose packages make run does
+# not install; one that has them keeps them for the next make test.
+build-program:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(WERROR) \
+	    $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DKVL_TESTS=OFF -DKVL_BENCH=OFF)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kvl
+
+# Without a terminal kvl would stop at once; the contest directory is not made for that.
+run: deps-program build-program
+	@test -t 0 && test -t 1 || { echo "make run: kvl needs a terminal on standard input and output" >&2; exit 1; }
 	mkdir -p contest
 	cd contest && ../$(BUILD_DIR)/kvl
 

@@ -11,7 +11,9 @@
 #include <utility>
 
 #include "app/help_text.h"
+#include "data/log_path_limit.h"
 #include "platform/directory_check.h"
+#include "platform/terminal.h"
 
 namespace kvl {
 namespace {
@@ -66,6 +68,14 @@ Status EnterContestDirectory(const std::filesystem::path& directory) {
   return Status::Ok();
 }
 
+// The path is measured as SQLite will be given it, from the root.
+Status CheckCurrentDirectoryDepth() {
+  std::error_code failure;
+  const std::filesystem::path here = std::filesystem::current_path(failure);
+  if (failure) return Status::Failure(failure.message());
+  return CheckLogDirectoryDepth(here);
+}
+
 // A help cut short by a full disk under a redirection must not pass for one printed.
 int Printed(std::ostream& out, std::ostream& err, const std::string& text) {
   out << text << std::flush;
@@ -116,11 +126,19 @@ std::optional<int> AnswerCommandLine(int argc, char* argv[], std::ostream& out, 
     case CommandLineRequest::Run:
       break;
   }
-  if (!line.contestDirectory) return std::nullopt;
-  const Status entered = EnterContestDirectory(*line.contestDirectory);
-  if (entered) return std::nullopt;
-  err << "kvl: cannot run in " << line.contestDirectory->string() << ": " << entered.message() << '\n';
-  return ExitCannotRun;
+  const Status entered = line.contestDirectory ? EnterContestDirectory(*line.contestDirectory) : Status::Ok();
+  const Status usable = entered ? CheckCurrentDirectoryDepth() : entered;
+  if (!usable) {
+    std::error_code ignored;
+    const std::filesystem::path shown = line.contestDirectory.value_or(std::filesystem::current_path(ignored));
+    err << "kvl: cannot run in " << shown.string() << ": " << usable.message() << '\n';
+    return ExitCannotRun;
+  }
+  if (const Status terminal = CheckTerminal(); !terminal) {
+    err << "kvl: " << terminal.message() << '\n';
+    return ExitCannotRun;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kvl

@@ -8,8 +8,8 @@
 namespace kvl {
 
 // The exit status when the command line is answered without a run, a contest directory that
-// cannot be used included; nothing when kvl is to run, by then in the directory named. Reads
-// and changes no file.
+// cannot be used (or is too deep for the log) and a terminal kvl cannot draw on included;
+// nothing when kvl is to run, by then in the directory named. Reads and changes no file.
 std::optional<int> AnswerCommandLine(int argc, char* argv[], std::ostream& out, std::ostream& err);
 
 }  // namespace kvl

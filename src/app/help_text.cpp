@@ -50,8 +50,9 @@ Environment:
                  what the [shared-log] url leaves out, such as the password
 
 Exit status: 0 when KVL ended with Esc or only answered, 1 when it could not
-run (a contest directory it cannot use, a failure it names) or not write out
-its answer, 2 for a wrong command line, 128+N when signal N ended it.
+run (no terminal to draw on, a contest directory it cannot use, a failure it
+names) or not write out its answer, 2 for a wrong command line, 128+N when
+signal N ended it.
 
 The manual page has more: man kvl
 )";

@@ -13,6 +13,7 @@
 #include "console/log_walk.h"
 #include "console/message_fit.h"
 #include "console/message_line.h"
+#include "data/log_path_limit.h"
 #include "data/text.h"
 #include "platform/directory_check.h"
 #include "rules/number_format.h"
@@ -185,6 +186,11 @@ bool LogSession::openFiles(const LogSessionContext& context, Telling telling) {
   const bool inUseTold = lock.heldElsewhere();
   log.close();
   totalsFile.close();
+  // A data path too deep for SQLite is named with the limit, before the lock is made there.
+  if (Status reachable = CheckLogDirectoryDepth(context.data.file("KVL.MDB").parent_path()); !reachable) {
+    leaveClosed(context, "Cannot open", "KVL.MDB", reachable, telling);
+    return false;
+  }
   if (Status locked = claim(context.data); !locked) {
     leaveUnlocked(context, locked, inUseTold ? Telling::Later : telling);
     return false;

@@ -33,6 +33,11 @@ std::optional<std::string> NoticeQueue::takeOldest() {
   return oldest;
 }
 
+void NoticeQueue::withdraw(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  std::erase(waiting_, text);
+}
+
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   std::optional<std::string> notice = notices.takeOldest();
   if (!notice) return false;
@@ -42,5 +47,12 @@ bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
 }
 
 void ClearNoticeRow(Screen& screen) { PrintKeepingColorsAndCursor(screen, 7, std::string(MessageLineWidth, ' ')); }
+
+void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text) {
+  notices.withdraw(text);
+  std::string shown = text;
+  shown.resize(MessageLineWidth, ' ');
+  if (screen.text(MessageLineRow, 1, MessageLineWidth) == shown) ClearNoticeRow(screen);
+}
 
 }  // namespace kvl

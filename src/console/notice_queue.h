@@ -17,6 +17,8 @@ class NoticeQueue {
   // Safe from any thread; the screen is touched by the main thread only, when it shows them.
   void post(std::string text);
   std::optional<std::string> takeOldest();
+  // Drops every waiting copy of `text`, which is no longer so.
+  void withdraw(const std::string& text);
 
  private:
   std::mutex mutex_;
@@ -28,5 +30,8 @@ class NoticeQueue {
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
 // Blanks row 24 the same way, for a screen that must not hand a shown notice on.
 void ClearNoticeRow(Screen& screen);
+// Takes back a notice that is no longer so: waiting, it never shows; on row 24, it is blanked
+// there, while whatever has replaced it stays.
+void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text);
 
 }  // namespace kvl

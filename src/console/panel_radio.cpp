@@ -20,10 +20,15 @@ std::string KiloHertz(std::int64_t hz) {
   return text;
 }
 
+PanelLine Frequency(const RigReading& reading) {
+  if (!reading.frequencyHz) return {"Radio no frequency", WarningColour};
+  return {"Radio " + KiloHertz(*reading.frequencyHz), FigureColour};
+}
+
 // What the entry line takes from the radio, or why it takes nothing.
 PanelLine LogModeAndBand(const RigReading& reading) {
   const std::optional<std::string> mode = LogModeOfRadio(reading.mode);
-  const int band = BandOfFrequency(reading.frequencyHz);
+  const int band = reading.frequencyHz ? BandOfFrequency(*reading.frequencyHz) : 0;
   if (!mode) return {reading.mode + ": no log mode", WarningColour};
   if (band == 0) return {*mode + ", no contest band", WarningColour};
   std::string bandName(BandTable[static_cast<std::size_t>(band - 1)]);
@@ -36,7 +41,7 @@ PanelLine LogModeAndBand(const RigReading& reading) {
 std::vector<PanelLine> RadioSection(const PanelState& state, int /*width*/) {
   if (!state.radio) return {};
   const RigReading& reading = *state.radio;
-  if (reading.connected) return {{"Radio " + KiloHertz(reading.frequencyHz), FigureColour}, LogModeAndBand(reading)};
+  if (reading.connected) return {Frequency(reading), LogModeAndBand(reading)};
   if (reading.problem.empty()) return {{"Radio connecting", LabelColour}};
   return {{"Radio not connected", WarningColour}, {reading.problem, LabelColour}};
 }

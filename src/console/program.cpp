@@ -17,7 +17,7 @@ Program::Program(const Platform& platform)
       keyer(platform.keyLine, platform.speaker, platform.loop),
       keysWithCwStop(platform.keyboard, keyer),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
-      radio(platform.loop, notices, panel) {}
+      radio(platform.loop, screen, notices, panel) {}
 
 void Program::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));

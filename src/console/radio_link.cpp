@@ -13,15 +13,15 @@ std::optional<std::string> LogModeOf(const RigReading& reading) {
 }
 
 std::optional<std::string> BandOf(const RigReading& reading) {
-  const int band = reading.connected ? BandOfFrequency(reading.frequencyHz) : 0;
+  const int band = reading.connected && reading.frequencyHz ? BandOfFrequency(*reading.frequencyHz) : 0;
   if (band == 0) return std::nullopt;
   return std::string(BandTable[static_cast<std::size_t>(band - 1)]);
 }
 
 }  // namespace
 
-RadioLink::RadioLink(EventLoop& loop, NoticeQueue& notices, StatusPanel& panel)
-    : loop_(loop), notices_(notices), panel_(panel) {}
+RadioLink::RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel)
+    : loop_(loop), screen_(screen), notices_(notices), panel_(panel) {}
 
 void RadioLink::start(const RigPort& port) {
   rig_ = std::make_unique<HamlibRig>(port, loop_, [this] { take(rig_->reading()); });
@@ -35,7 +35,7 @@ std::optional<std::string> RadioLink::band() const { return BandOf(reading_); }
 std::string RadioLink::freqColumnFor(std::string_view band) const {
   if (!rig_) return "";
   const RigReading now = rig_->reading();
-  return now.connected ? FreqColumnFor(now.frequencyHz, band) : "";
+  return now.connected && now.frequencyHz ? FreqColumnFor(*now.frequencyHz, band) : "";
 }
 
 RadioLink::Moves RadioLink::movesSinceFollowed() const {
@@ -60,13 +60,16 @@ void RadioLink::take(const RigReading& reading) {
   panel_.showRadio(reading_);
 }
 
-// Once per loss: a radio that stays off would otherwise cover row 24 every few seconds.
+// Once per loss: a radio that stays off would otherwise cover row 24 every few seconds. The
+// notice may wait for the next field while a call is typed, so a radio back by then takes it
+// back, from the queue or from row 24.
 void RadioLink::tellWhetherReachable(const RigReading& reading) {
   if (reading.connected) {
-    toldUnreachable_ = false;
+    if (toldUnreachable_) WithdrawNotice(screen_, notices_, *toldUnreachable_);
+    toldUnreachable_.reset();
   } else if (!reading.problem.empty() && !toldUnreachable_) {
-    notices_.post("Radio cannot be reached: " + reading.problem);
-    toldUnreachable_ = true;
+    toldUnreachable_ = "Radio cannot be reached: " + reading.problem;
+    notices_.post(*toldUnreachable_);
   }
 }
 

@@ -11,12 +11,13 @@
 #include "console/status_panel.h"
 #include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
+#include "platform/screen.h"
 
 namespace kvl {
 
 class RadioLink {
  public:
-  RadioLink(EventLoop& loop, NoticeQueue& notices, StatusPanel& panel);
+  RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel);
 
   void start(const RigPort& port);
   // True once started: without a [rig] section the entry line is as it has always been.
@@ -45,11 +46,12 @@ class RadioLink {
   void tellWhetherReachable(const RigReading& reading);
 
   EventLoop& loop_;
+  Screen& screen_;  // for row 24's notice, taken back when the radio answers again
   NoticeQueue& notices_;
   StatusPanel& panel_;
   std::unique_ptr<HamlibRig> rig_;
   RigReading reading_;
-  bool toldUnreachable_ = false;
+  std::optional<std::string> toldUnreachable_;  // the notice of the loss being told
   std::optional<std::string> followedMode_, followedBand_;
 };
 

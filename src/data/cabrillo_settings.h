@@ -20,7 +20,8 @@ struct CabrilloSettings {
 };
 
 // Takes one key = value of the section into `settings`; the reason it cannot, when it cannot
-// ("unknown key", a category the format does not know, a fifth address line, a key given twice).
+// (a category the format does not know, a fifth address line, a key given twice; "unknown key"
+// for a key KVL.INI's reader would have named before).
 std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::string_view key, std::string_view value);
 
 }  // namespace kvl

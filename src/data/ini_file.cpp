@@ -3,6 +3,7 @@
 
 #include <ini.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -44,13 +45,14 @@ struct LineSource {
   int line = 0;
   std::string section;  // the section the line last handed out stands in
   std::vector<std::string> sectionOfLine;
-  int firstOverlongLine = 0;
   IniFile* result = nullptr;
+
+  void fault(IniLineFault kind) { result->faultyLines.push_back({line, kind, section}); }
 };
 
 // inih's fgets: one whole line per call, so the count of calls is the line number. A line
 // longer than inih's buffer would come back in pieces read as lines of their own; it is cut
-// and counted as unreadable instead.
+// and counted as unreadable instead. A line holding a NUL byte reaches inih as an empty one.
 char* NextLine(char* buffer, int size, void* stream) {
   auto& source = *static_cast<LineSource*>(stream);
   if (source.pos >= source.text.size()) return nullptr;
@@ -59,17 +61,24 @@ char* NextLine(char* buffer, int size, void* stream) {
   std::string_view line = source.text.substr(source.pos, end - source.pos);
   source.pos = end;
   ++source.line;
+  source.sectionOfLine.push_back(source.section);
+
+  const bool holdsNul = line.find('\0') != std::string_view::npos;
+  if (holdsNul) line = "\n";
+  std::string_view header = line;
+  if (source.line == 1 && header.starts_with(ByteOrderMark)) header.remove_prefix(ByteOrderMark.size());
+  if (std::optional<std::string> name = HeaderSection(header)) {
+    source.section = *name;
+    source.sectionOfLine.back() = *name;
+    source.result->headers.push_back({*name, source.line});
+  }
 
   const auto room = static_cast<std::size_t>(size - 1);
-  if (line.size() > room && source.firstOverlongLine == 0) source.firstOverlongLine = source.line;
+  if (holdsNul) source.fault(IniLineFault::NulByte);
+  if (line.size() > room) source.fault(IniLineFault::TooLong);
   const std::string_view kept = line.substr(0, room);
   kept.copy(buffer, kept.size());
   buffer[kept.size()] = '\0';
-
-  std::string_view header = line;
-  if (source.line == 1 && header.starts_with(ByteOrderMark)) header.remove_prefix(ByteOrderMark.size());
-  if (std::optional<std::string> name = HeaderSection(header)) source.section = *name;
-  source.sectionOfLine.push_back(source.section);
   return buffer;
 }
 
@@ -92,14 +101,13 @@ void Parse(std::string_view text, IniFile& result) {
   LineSource source;
   source.text = text;
   source.result = &result;
-  int errorLine = ini_parse_stream(NextLine, &source, TakeEntry, &source);
-  if (source.firstOverlongLine != 0 && (errorLine <= 0 || source.firstOverlongLine <= errorLine)) {
-    errorLine = source.firstOverlongLine;
-    result.syntaxErrorIsOverlong = true;
-  }
-  if (errorLine > 0) {
-    result.syntaxErrorLine = errorLine;
-    result.syntaxErrorSection = source.sectionOfLine[static_cast<std::size_t>(errorLine - 1)];
+  const int errorLine = ini_parse_stream(NextLine, &source, TakeEntry, &source);
+  std::vector<IniFaultyLine>& faulty = result.faultyLines;
+  const bool alreadyNamed = std::any_of(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line == errorLine; });
+  if (errorLine > 0 && !alreadyNamed) {
+    const std::string& section = source.sectionOfLine[static_cast<std::size_t>(errorLine - 1)];
+    const auto later = std::find_if(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line > errorLine; });
+    faulty.insert(later, IniFaultyLine{errorLine, IniLineFault::NotAnIniLine, section});
   }
 }
 

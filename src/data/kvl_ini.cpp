@@ -2,6 +2,7 @@
 #include "data/kvl_ini.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +17,41 @@ constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
 
+constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
+constexpr std::array<std::string_view, 8> CabrilloKeys = {
+    "category-power", "category-station", "operators", "name", "address", "email", "club", "soapbox"};
+constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
+constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
+constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+
+constexpr std::array<KvlIniSection, 5> KnownSections = {{
+    {BackupSection, BackupKeys},
+    {CheckSection, CheckKeys},
+    {CabrilloSection, CabrilloKeys},
+    {RigSectionName, RigKeys},
+    {SharedLogSection, SharedLogKeys},
+}};
+
+const KvlIniSection* FindSection(std::string_view name) {
+  const auto found = std::find_if(KnownSections.begin(), KnownSections.end(),
+                                  [&](const KvlIniSection& section) { return section.name == name; });
+  return found == KnownSections.end() ? nullptr : &*found;
+}
+
+bool IsKnownKey(const IniEntry& entry) {
+  const KvlIniSection* section = FindSection(entry.section);
+  return section != nullptr && std::find(section->keys.begin(), section->keys.end(), entry.key) != section->keys.end();
+}
+
+std::string_view LineFaultText(IniLineFault fault) {
+  switch (fault) {
+    case IniLineFault::NotAnIniLine: return "not a [section] or a key = value line";
+    case IniLineFault::TooLong: return "line too long";
+    case IniLineFault::NulByte: return "holds a NUL byte";
+  }
+  return "cannot be read";
+}
+
 class KvlIniReader {
  public:
   KvlIniReader(const std::filesystem::path& file, const IniFile& ini)
@@ -26,10 +62,10 @@ class KvlIniReader {
       result_.problems.push_back({fileName_, 0, "", "cannot be read"});
       return result_;
     }
-    if (ini_.syntaxErrorLine != 0) {
-      result_.problems.push_back({fileName_, ini_.syntaxErrorLine, "",
-                                  ini_.syntaxErrorIsOverlong ? "line too long" : "not a [section] or a key = value line"});
+    for (const IniFaultyLine& faulty : ini_.faultyLines) {
+      result_.problems.push_back({fileName_, faulty.line, "", std::string(LineFaultText(faulty.fault))});
     }
+    nameUnknownNames();
     readBackup();
     readCabrillo();
     readRig();
@@ -42,17 +78,11 @@ class KvlIniReader {
 
  private:
   void readBackup() {
-    bool sound = !syntaxErrorIn(BackupSection);
+    bool sound = !faultIn(BackupSection);
     std::optional<std::filesystem::path> directory;
-    for (const IniEntry& entry : ini_.entries) {
-      if (entry.section != BackupSection) continue;
-      if (entry.key == "path") {
-        directory = backupDirectory(entry);
-        if (!directory) sound = false;
-      } else {
-        problem(entry, "unknown key");
-        sound = false;
-      }
+    for (const IniEntry& entry : known(BackupSection)) {
+      directory = backupDirectory(entry);
+      if (!directory) sound = false;
     }
     if (sound && directory) result_.backup = BackupSettings{*directory};
   }
@@ -60,11 +90,10 @@ class KvlIniReader {
   // A header with a value the robot refuses would cost the whole log, so a faulty section
   // adds no tags at all.
   void readCabrillo() {
-    bool sound = !syntaxErrorIn(CabrilloSection);
+    bool sound = !faultIn(CabrilloSection);
     bool present = false;
     CabrilloSettings settings;
-    for (const IniEntry& entry : ini_.entries) {
-      if (entry.section != CabrilloSection) continue;
+    for (const IniEntry& entry : known(CabrilloSection)) {
       present = true;
       if (const std::optional<std::string> reason = TakeCabrilloKey(settings, entry.key, entry.value)) {
         problem(entry, *reason);
@@ -75,19 +104,15 @@ class KvlIniReader {
   }
 
   void readRig() {
-    std::vector<IniEntry> entries;
-    for (const IniEntry& entry : ini_.entries) {
-      if (entry.section == RigSectionName) entries.push_back(entry);
-    }
-    RigSection judged = JudgeRigSection(entries);
+    RigSection judged = JudgeRigSection(known(RigSectionName));
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
-    if (!syntaxErrorIn(RigSectionName)) result_.rig = std::move(judged.settings);
+    if (!faultIn(RigSectionName)) result_.rig = std::move(judged.settings);
   }
 
   // Both keys are needed: a position without a server, or a server without a number that
   // tells this computer's QSOs from the others', would log into the wrong place.
   void readSharedLog() {
-    bool sound = !syntaxErrorIn(SharedLogSection);
+    bool sound = !faultIn(SharedLogSection);
     bool seen = false;
     std::optional<std::string> url;
     std::optional<int> position;
@@ -95,22 +120,20 @@ class KvlIniReader {
     for (const IniEntry& entry : ini_.entries) {
       if (entry.section != SharedLogSection) continue;
       seen = true;
+      if (!IsKnownKey(entry)) continue;
       if (entry.key == "url") {
         url = entry.value;
         if (std::optional<std::string> reason = UrlProblem(entry.value)) {
           problem(entry, *reason);
           sound = false;
         }
-      } else if (entry.key == "position") {
+      } else {
         positionGiven = true;
         position = ParsePosition(entry.value);
         if (!position) {
           problem(entry, entry.value + " is not a position 0 to 9");
           sound = false;
         }
-      } else {
-        problem(entry, "unknown key");
-        sound = false;
       }
     }
     if (!seen) return;
@@ -136,13 +159,11 @@ class KvlIniReader {
 
   // The two files are independent features: a fault in one leaves the other on.
   void readCheck() {
-    if (syntaxErrorIn(CheckSection)) return;
+    if (lineFaultIn(CheckSection)) return;
     CheckSettings check;
-    for (const IniEntry& entry : ini_.entries) {
-      if (entry.section != CheckSection) continue;
+    for (const IniEntry& entry : known(CheckSection)) {
       if (entry.key == "scp") check.scp = checkFile(entry);
-      else if (entry.key == "history") check.history = checkFile(entry);
-      else problem(entry, "unknown key");
+      else check.history = checkFile(entry);
     }
     if (check.scp || check.history) result_.check = check;
   }
@@ -162,9 +183,43 @@ class KvlIniReader {
     return file;
   }
 
+  // A misspelt section stands for a feature the operator meant to set, so it is named once at
+  // its header; a key before any section belongs to none.
+  void nameUnknownNames() {
+    for (const IniHeader& header : ini_.headers) {
+      if (FindSection(header.name) == nullptr) {
+        result_.problems.push_back({fileName_, header.line, "", "unknown section [" + header.name + "]"});
+      }
+    }
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section.empty()) {
+        result_.problems.push_back({fileName_, entry.line, entry.key, "not in a [section]"});
+      } else if (FindSection(entry.section) != nullptr && !IsKnownKey(entry)) {
+        problem(entry, "unknown key");
+      }
+    }
+  }
+
+  // The section's entries whose keys the program reads, in the order of the file.
+  std::vector<IniEntry> known(std::string_view section) const {
+    std::vector<IniEntry> entries;
+    for (const IniEntry& entry : ini_.entries) {
+      if (entry.section == section && IsKnownKey(entry)) entries.push_back(entry);
+    }
+    return entries;
+  }
+
   // A line that could not be read may have been meant for this section.
-  bool syntaxErrorIn(std::string_view section) const {
-    return ini_.syntaxErrorLine != 0 && ini_.syntaxErrorSection == section;
+  bool lineFaultIn(std::string_view section) const {
+    return std::any_of(ini_.faultyLines.begin(), ini_.faultyLines.end(),
+                       [&](const IniFaultyLine& faulty) { return faulty.section == section; });
+  }
+
+  // A key the program does not read may be a misspelling of one the section needs.
+  bool faultIn(std::string_view section) const {
+    return lineFaultIn(section) || std::any_of(ini_.entries.begin(), ini_.entries.end(), [&](const IniEntry& entry) {
+             return entry.section == section && !IsKnownKey(entry);
+           });
   }
 
   void problem(const IniEntry& entry, std::string reason) {
@@ -182,6 +237,8 @@ class KvlIniReader {
 };
 
 }  // namespace
+
+std::span<const KvlIniSection> KvlIniSections() { return KnownSections; }
 
 std::string IniProblem::text() const {
   std::string where = file;

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/cabrillo_settings.h"
@@ -40,6 +42,15 @@ struct KvlIni {
   std::optional<SharedLogSettings> sharedLog;
   std::vector<IniProblem> problems;  // in the order of the file
 };
+
+struct KvlIniSection {
+  std::string_view name;  // lower case, as the reader compares it
+  std::span<const std::string_view> keys;
+};
+
+// Every section KVL.INI may hold, with the keys each takes: anything else in the file is named
+// as unknown, and the help lists these.
+std::span<const KvlIniSection> KvlIniSections();
 
 // A missing file is no fault and leaves every feature off. Relative paths count from the
 // file's own directory.

@@ -17,12 +17,14 @@ class RigSectionJudge {
  public:
   RigSection judge(const std::vector<IniEntry>& entries) {
     for (const IniEntry& entry : entries) take(entry);
+    const bool deviceNeeded = model_ != HamlibDummyModel;
     if (!entries.empty() && sound_) {
       if (!model_) missing(entries.back(), "model");
-      if (!device_) missing(entries.back(), "device");
+      if (!device_ && deviceNeeded) missing(entries.back(), "device");
     }
-    if (sound_ && model_ && device_) {
-      result_.settings = RigSettings{RigPort{*model_, device_->value, speed_.value_or(0)}, device_->line};
+    if (sound_ && model_ && (device_ || !deviceNeeded)) {
+      const IniEntry device = device_.value_or(IniEntry{});
+      result_.settings = RigSettings{RigPort{*model_, device.value, speed_.value_or(0)}, device.line};
     }
     return result_;
   }
@@ -36,8 +38,6 @@ class RigSectionJudge {
     } else if (entry.key == "device") {
       if (entry.value.empty()) complain(entry, "no device given");
       else device_ = entry;
-    } else {
-      complain(entry, "unknown key");
     }
   }
 

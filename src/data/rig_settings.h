@@ -12,7 +12,7 @@ namespace kvl {
 
 struct RigSettings {
   RigPort port;
-  int deviceLine = 0;  // where the device was given, for a fault found once KVL.SYS is read
+  int deviceLine = 0;  // where the device was given (0 for none), for a fault found once KVL.SYS is read
 };
 
 struct RigValueProblem {

@@ -11,12 +11,14 @@
 namespace kvl {
 namespace {
 
-std::string Reason(int error) {
+enum class Wanted { Enter, Write };
+
+std::string Reason(int error, Wanted wanted) {
   switch (error) {
     case ENOENT: return "no such directory";
     case ENOTDIR: return "not a directory";
     case EACCES:
-    case EPERM: return "no permission to write there";
+    case EPERM: return wanted == Wanted::Enter ? "no permission to enter" : "no permission to write there";
     case EROFS: return "read-only file system";
     default: return std::strerror(error);
   }
@@ -24,12 +26,14 @@ std::string Reason(int error) {
 
 }  // namespace
 
+// A stat refused means a directory on the way cannot be entered.
 Status CheckWritableDirectory(const std::filesystem::path& directory) {
   struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return Status::Failure(Reason(errno));
-  if (!S_ISDIR(info.st_mode)) return Status::Failure(Reason(ENOTDIR));
+  if (::stat(directory.c_str(), &info) != 0) return Status::Failure(Reason(errno, Wanted::Enter));
+  if (!S_ISDIR(info.st_mode)) return Status::Failure(Reason(ENOTDIR, Wanted::Enter));
   // Search permission too: files inside a directory cannot be opened without it.
-  if (::access(directory.c_str(), W_OK | X_OK) != 0) return Status::Failure(Reason(errno));
+  if (::access(directory.c_str(), X_OK) != 0) return Status::Failure(Reason(errno, Wanted::Enter));
+  if (::access(directory.c_str(), W_OK) != 0) return Status::Failure(Reason(errno, Wanted::Write));
   return Status::Ok();
 }
 

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "platform/file_descriptor.h"
+#include "platform/rigctld_client.h"
 
 namespace kvl {
 
@@ -34,12 +36,8 @@ struct RigCloser {
 };
 using RigHandle = std::unique_ptr<RIG, RigCloser>;
 
-// hamlib's plain text of the failure, without the traces rigerror() appends.
-std::string HamlibProblem(int code) {
-  std::string text = rigerror2(code);
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
+// Far above any radio's dial: a reading beyond it, or below 0, is no frequency at all.
+constexpr double MaxFrequencyHz = 1e12;
 
 bool SetConf(RIG* rig, const char* name, const std::string& value) {
   const token_t token = rig_token_lookup(rig, name);
@@ -47,6 +45,17 @@ bool SetConf(RIG* rig, const char* name, const std::string& value) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> RadioFrequencyHz(double hz) {
+  if (!std::isfinite(hz) || hz < 0 || hz > MaxFrequencyHz) return std::nullopt;
+  return std::llround(hz);
+}
+
+std::string HamlibProblem(int code) {
+  std::string text = rigerror2(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
 
 struct RigPollerState {
   mutable std::mutex mutex;
@@ -81,16 +90,30 @@ namespace {
 
 using Shared = std::shared_ptr<RigPollerState>;
 
+// An open radio: each call reads it once.
 struct Connection {
-  RigHandle rig;
+  std::function<RigReading()> read;  // empty when the radio could not be opened
   std::string problem;
 };
 
-Connection Connect(const RigPort& port) {
+RigReading ReadThroughHamlib(RIG* rig) {
+  freq_t frequency = 0;
+  if (const int read = rig_get_freq(rig, RIG_VFO_CURR, &frequency); read != RIG_OK) {
+    return {false, std::nullopt, "", HamlibProblem(read)};
+  }
+  rmode_t mode = RIG_MODE_NONE;
+  pbwidth_t width = 0;
+  if (const int read = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width); read != RIG_OK) {
+    return {false, std::nullopt, "", HamlibProblem(read)};
+  }
+  return {true, RadioFrequencyHz(frequency), rig_strrmode(mode), ""};
+}
+
+Connection ConnectThroughHamlib(const RigPort& port) {
   RigHandle rig(rig_init(static_cast<rig_model_t>(port.model)));
   if (!rig) return {nullptr, "hamlib knows no model " + std::to_string(port.model)};
-  if (!SetConf(rig.get(), "rig_pathname", port.device) || !SetConf(rig.get(), "timeout", ReplyTimeoutMs) ||
-      !SetConf(rig.get(), "retry", "0")) {
+  if ((!port.device.empty() && !SetConf(rig.get(), "rig_pathname", port.device)) ||
+      !SetConf(rig.get(), "timeout", ReplyTimeoutMs) || !SetConf(rig.get(), "retry", "0")) {
     return {nullptr, "hamlib refuses the device " + port.device};
   }
   if (port.speed > 0 && !SetConf(rig.get(), "serial_speed", std::to_string(port.speed))) {
@@ -99,26 +122,23 @@ Connection Connect(const RigPort& port) {
   if (const int opened = rig_open(rig.get()); opened != RIG_OK) return {nullptr, HamlibProblem(opened)};
   // hamlib answers from its cache for half a second by default: a move would show that late.
   rig_set_cache_timeout_ms(rig.get(), HAMLIB_CACHE_ALL, 0);
-  return {std::move(rig), ""};
+  std::shared_ptr<RIG> open(rig.release(), RigCloser());
+  return {[open] { return ReadThroughHamlib(open.get()); }, ""};
 }
 
-RigReading Read(RIG* rig) {
-  freq_t frequency = 0;
-  if (const int read = rig_get_freq(rig, RIG_VFO_CURR, &frequency); read != RIG_OK) {
-    return {false, 0, "", HamlibProblem(read)};
-  }
-  rmode_t mode = RIG_MODE_NONE;
-  pbwidth_t width = 0;
-  if (const int read = rig_get_mode(rig, RIG_VFO_CURR, &mode, &width); read != RIG_OK) {
-    return {false, 0, "", HamlibProblem(read)};
-  }
-  return {true, std::llround(frequency), rig_strrmode(mode), ""};
+// hamlib's own client of rigctld reads a reply for as long as the daemon sends one.
+Connection Connect(const RigPort& port) {
+  if (port.model != NetworkRigctlModel) return ConnectThroughHamlib(port);
+  RigctldClient::Opened opened = RigctldClient::open(port.device);
+  if (!opened.client) return {nullptr, opened.problem};
+  std::shared_ptr<RigctldClient> client = std::move(opened.client);
+  return {[client] { return client->read(); }, ""};
 }
 
 // Reads the radio for as long as it answers and the program is there.
-void PollWhileConnected(const Shared& shared, RIG* rig) {
+void PollWhileConnected(const Shared& shared, const std::function<RigReading()>& read) {
   for (;;) {
-    const RigReading reading = Read(rig);
+    const RigReading reading = read();
     shared->publish(reading);
     if (!reading.connected || !shared->pause(PollPeriod)) return;
   }
@@ -126,11 +146,11 @@ void PollWhileConnected(const Shared& shared, RIG* rig) {
 
 void RunPoller(const Shared& shared, const RigPort& port) {
   while (!shared->stopped()) {
-    Connection connection = Connect(port);
-    if (connection.rig) {
-      PollWhileConnected(shared, connection.rig.get());
+    const Connection connection = Connect(port);
+    if (connection.read) {
+      PollWhileConnected(shared, connection.read);
     } else {
-      shared->publish({false, 0, "", connection.problem});
+      shared->publish({false, std::nullopt, "", connection.problem});
     }
     if (!shared->pause(RetryPeriod)) return;
   }

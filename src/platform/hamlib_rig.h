@@ -1,18 +1,25 @@
-// A radio read through hamlib: one thread of its own owns the handle, polls frequency and mode
-// and tells the event loop when what it read changed; the program only ever reads the last state.
+// A radio read through hamlib, or through rigctld's protocol for hamlib's network model: one
+// thread of its own owns the connection, polls frequency and mode and tells the event loop when
+// what it read changed; the program only ever reads the last state.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/event_loop.h"
 
 namespace kvl {
 
-// How to reach the radio: hamlib's model number and its device (a serial device, or
-// host:port for rigctld with model 2); `speed` is the serial line's baud rate, 0 for hamlib's own.
+// hamlib's model numbers that need no serial line: its dummy radio, and rigctld on the network.
+constexpr int HamlibDummyModel = 1;
+constexpr int NetworkRigctlModel = 2;
+
+// How to reach the radio: hamlib's model number and its device (a serial device, host:port for
+// rigctld with model 2, nothing for the dummy); `speed` is the serial line's baud rate, 0 for
+// hamlib's own.
 struct RigPort {
   int model = 0;
   std::string device;
@@ -23,11 +30,17 @@ struct RigPort {
 // What the radio said last, or why it says nothing.
 struct RigReading {
   bool connected = false;
-  std::int64_t frequencyHz = 0;
+  std::optional<std::int64_t> frequencyHz;  // nothing when the radio's is no frequency
   std::string mode;     // hamlib's name of the mode: "CW", "CWR", "USB", "PKTUSB", ...
   std::string problem;  // why the radio cannot be read; empty while it can
   bool operator==(const RigReading&) const = default;
 };
+
+// A frequency the radio gave, in whole hertz; nothing when it is no number or outside 0 to 1 THz.
+std::optional<std::int64_t> RadioFrequencyHz(double hz);
+
+// hamlib's plain text of one of its error codes, without the traces rigerror() appends.
+std::string HamlibProblem(int code);
 
 // What the poller thread and the program share; the thread may outlive the program's side.
 struct RigPollerState;

@@ -4,6 +4,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <term.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -71,6 +73,26 @@ void ShowCursor(int visibility) {
 }
 
 }  // namespace
+
+// The terminal library's own description of TERM, read and put away again: newterm() prints
+// its failure and ends the program, and a terminal without cursor addressing would get a
+// screen of scrolled lines.
+Status CheckTerminal() {
+  if (::isatty(STDIN_FILENO) == 0) return Status::Failure("standard input is not a terminal");
+  if (::isatty(STDOUT_FILENO) == 0) return Status::Failure("standard output is not a terminal");
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') return Status::Failure("TERM is not set");
+  int found = 0;
+  if (setupterm(name, STDOUT_FILENO, &found) != OK) {
+    if (found == 0) return Status::Failure(std::string("TERM=") + name + " names no terminal this system knows");
+    return Status::Failure("the system has no terminal descriptions (terminfo)");
+  }
+  char* moveCursor = tigetstr("cup");
+  const bool addressable = moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) return Status::Failure(std::string("the terminal ") + name + " cannot move the cursor");
+  return Status::Ok();
+}
 
 void Terminal::CursesCloser::operator()(::screen* curses) const {
   endwin();

@@ -17,11 +17,17 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/side_panel.h"
+#include "platform/status.h"
 #include "platform/terminal_render.h"
 
 struct screen;  // the terminal library's SCREEN, kept out of this header
 
 namespace kvl {
+
+// Ok when kvl can take the terminal: keys come from one on standard input, the screen goes to
+// one on standard output, and TERM names a terminal that can move the cursor; otherwise the
+// reason, in one line. Opens no file and leaves the terminal as it was.
+Status CheckTerminal();
 
 // Thrown out of a wait for a key when the program is asked to end (SIGTERM, SIGHUP, SIGINT)
 // or its terminal has gone, so that unwinding closes the log, lifts the key and restores

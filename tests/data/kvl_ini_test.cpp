@@ -36,7 +36,8 @@ TEST(KvlIni, GivesTheBackupSettingOrNamesTheFault) {
       {"good path", "[backup]\r\npath = usb\r\n", "usb", {}},
       {"absolute path", "[backup]\npath=@/usb\n", "usb", {}},
       {"names in any case, comments between", "; the copy\n[Backup]\n# on the stick\nPATH = usb\n", "usb", {}},
-      {"other sections are left to their features", "[later]\nanything = 1\n[backup]\npath = usb\n", "usb", {}},
+      {"an unknown section is named and leaves the others on", "[later]\nanything = 1\n[backup]\npath = usb\n", "usb",
+       {"KVL.INI line 1: unknown section [later]"}},
       {"empty path", "[backup]\npath =\n", std::nullopt, {"KVL.INI line 2, [backup] path: no directory given"}},
       {"path to a file", "[backup]\n\npath = plain\n", std::nullopt,
        {"KVL.INI line 3, [backup] path: plain is not a directory"}},
@@ -46,7 +47,7 @@ TEST(KvlIni, GivesTheBackupSettingOrNamesTheFault) {
        {"KVL.INI line 3, [backup] interval: unknown key"}},
       {"syntax error in the section", "[backup]\npath = usb\nevery qso\n", std::nullopt,
        {"KVL.INI line 3: not a [section] or a key = value line"}},
-      {"syntax error elsewhere", "[later]\nbroken\n[backup]\npath = usb\n", "usb",
+      {"syntax error elsewhere", "[rig]\nbroken\n[backup]\npath = usb\n", "usb",
        {"KVL.INI line 2: not a [section] or a key = value line"}},
       {"several faults in the order of the file", "[backup]\ncopies = 2\npath =\n", std::nullopt,
        {"KVL.INI line 2, [backup] copies: unknown key", "KVL.INI line 3, [backup] path: no directory given"}},
@@ -67,6 +68,49 @@ TEST(KvlIni, GivesTheBackupSettingOrNamesTheFault) {
       EXPECT_TRUE(fs::equivalent(ini.backup->directory, dir / *c.backupDir)) << ini.backup->directory;
     }
   }
+}
+
+// A misspelt name would otherwise leave its feature off without a word.
+TEST(KvlIni, NamesEverySectionAndKeyItDoesNotKnow) {
+  struct NameCase {
+    const char* name;
+    std::string contents;
+    bool backupOn;
+    std::vector<std::string> problems;
+  };
+  const std::vector<NameCase> cases = {
+      {"a misspelt section", "[backups]\npath = usb\n", false, {"KVL.INI line 1: unknown section [backups]"}},
+      {"an empty unknown section", "[backup]\npath = usb\n\n[Bogus]\n", true, {"KVL.INI line 4: unknown section [bogus]"}},
+      {"a misspelt key", "[backup]\npth =\n", false, {"KVL.INI line 2, [backup] pth: unknown key"}},
+      {"a key before any section", "path = usb\n[backup]\npath = usb\n", true,
+       {"KVL.INI line 1, path: not in a [section]"}},
+      {"each known section", "[backup]\npath = usb\n[check]\n[cabrillo]\n[rig]\n[shared-log]\n", true, {}},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / "usb");
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(ini.backup.has_value(), c.backupOn);
+  }
+}
+
+// A C reader would stop at the NUL and take the head of the value as if it were all of it.
+TEST(KvlIni, RefusesAValueThatHoldsANulByte) {
+  TempDir dir;
+  fs::create_directory(dir / "usb");
+  WriteFileBytes(dir / "KVL.INI", std::string("[backup]\npath = usb\0/elsewhere\n[check]\nscp = MASTER.SCP\n", 56));
+  WriteFileBytes(dir / "MASTER.SCP", "K6XX\n");
+  const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+  std::vector<std::string> problems;
+  for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+  EXPECT_EQ(problems, (std::vector<std::string>{"KVL.INI line 2: holds a NUL byte"}));
+  EXPECT_FALSE(ini.backup);
+  EXPECT_TRUE(ini.check && ini.check->scp);
 }
 
 TEST(KvlIni, AFileThatCannotBeReadIsNamed) {
@@ -106,6 +150,7 @@ TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
       {"direct radio", "[Rig]\nMODEL=3073\ndevice=/dev/ttyUSB0\nspeed=19200\n", RigPort{3073, "/dev/ttyUSB0", 19200}, {}},
       {"no model", "[rig]\ndevice = localhost:4532\n", std::nullopt, {"KVL.INI line 2, [rig] model: not given"}},
       {"no device", "[rig]\nmodel = 2\n", std::nullopt, {"KVL.INI line 2, [rig] device: not given"}},
+      {"hamlib's dummy radio needs no device", "[rig]\nmodel = 1\n", RigPort{1, "", 0}, {}},
       {"empty device", "[rig]\nmodel = 2\ndevice =\n", std::nullopt, {"KVL.INI line 3, [rig] device: no device given"}},
       {"model not a number", "[rig]\nmodel = ic7300\ndevice = /dev/ttyUSB0\n", std::nullopt,
        {"KVL.INI line 2, [rig] model: ic7300 is not a hamlib model number"}},

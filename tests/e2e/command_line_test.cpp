@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/help_text.h"
+#include "data/kvl_ini.h"
 #include "e2e/fault_support.h"
 #include "support/read_only_directory.h"
 #include "support/temp_dir.h"
@@ -157,6 +159,72 @@ TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
       EXPECT_EQ(fs::exists(contest / file), c.logsInContestDirectory) << file;
     }
   }
+}
+
+// The help's list of KVL.INI is written for the reader; the list the file is read by is the
+// program's.
+TEST(HelpText, NamesEverySectionAndKeyOfKvlIni) {
+  const std::string help = HelpText();
+  for (const KvlIniSection& section : KvlIniSections()) {
+    const std::string header = "[" + std::string(section.name) + "]";
+    const std::size_t at = help.find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    const std::size_t next = help.find('[', at + 1);
+    const std::string listed = help.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    for (std::string_view key : section.keys) EXPECT_NE(listed.find(" " + std::string(key)), std::string::npos) << header << " " << key;
+  }
+}
+
+// Without a terminal to read keys from and draw on, kvl stops before it touches a file; its
+// answers to --help and --version go wherever standard output goes.
+TEST_F(CommandLine, EndsAtOnceWithoutATerminalItCanDrawOn) {
+  struct TerminalCase {
+    const char* name;
+    std::string around;  // the shell's words before kvl, then after it
+    std::string after;
+    int exitStatus;
+    std::string errorLine;
+  };
+  const std::vector<TerminalCase> cases = {
+      {"no terminal on standard input", "", " < /dev/null", 1, "kvl: standard input is not a terminal"},
+      {"standard output to a file", "", " > ../results/stdout", 1, "kvl: standard output is not a terminal"},
+      {"a terminal that cannot move the cursor", "TERM=dumb ", "", 1, "kvl: the terminal dumb cannot move the cursor"},
+      {"a terminal nobody knows", "TERM=kvl-no-such-terminal ", "", 1,
+       "kvl: TERM=kvl-no-such-terminal names no terminal this system knows"},
+      {"the help to a file", "", " --help > ../results/stdout", 0, ""},
+      {"the version without a terminal", "", " --version < /dev/null > ../results/stdout", 0, ""},
+  };
+  for (const TerminalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir scratch;
+    const fs::path work = scratch / "work", results = scratch / "results";
+    for (const fs::path& dir : {work, results}) fs::create_directory(dir);
+    const std::string line = "env LC_ALL=C.UTF-8 " + c.around + ShellQuoted(kvl_) + c.after +
+                             " 2> ../results/stderr; echo \"" + EndLine + "$?\"; exec sleep 600";
+    TmuxSession session(line, work, 80, 25);
+    const PaneRun run = WatchRun(session);
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.screen;
+    EXPECT_EQ(ReadFileBytes(results / "stderr"), c.errorLine.empty() ? "" : c.errorLine + "\n");
+    EXPECT_EQ(FileNames(work), std::vector<std::string>{});
+    if (c.exitStatus == 0) {
+      EXPECT_NE(ReadFileBytes(results / "stdout"), "");
+    }
+  }
+}
+
+// SQLite opens no file whose path is longer than its limit; at the limit the log works.
+TEST_F(CommandLine, ADirectoryTooDeepForTheLogIsNamedWithTheLimit) {
+  TempDir scratch;
+  fs::path deep = fs::weakly_canonical(scratch.path());
+  while (deep.string().size() < 600) deep /= std::string(100, 'd');
+  fs::create_directories(deep);
+  const std::string line = "env LC_ALL=C.UTF-8 " + ShellQuoted(kvl_) + " " + ShellQuoted(deep.string()) +
+                           " 2> " + ShellQuoted((scratch / "stderr").string()) + "; echo \"" + EndLine + "$?\"; exec sleep 600";
+  TmuxSession session(line, scratch.path(), 80, 25);
+  const PaneRun run = WatchRun(session);
+  EXPECT_EQ(run.exitStatus, 1) << run.screen;
+  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": path over 496 bytes, SQLite's limit");
+  EXPECT_EQ(FileNames(deep), std::vector<std::string>{});
 }
 
 // The shell runs kvl with its standard output on a full device, as a full disk under a

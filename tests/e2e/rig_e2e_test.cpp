@@ -193,6 +193,50 @@ TEST(RigEndToEnd, ARadioLostInTheMiddleOfAQsoIsToldOnceAndFollowedAgainWhenBack)
   EXPECT_EQ(qsos[1].Freq, "7030000");
 }
 
+// The notice waits for the next field while a call is typed: a radio back by then is not told
+// as lost, and a notice on row 24 goes when the radio is back.
+TEST(RigEndToEnd, TheRadiosNoticeNeverOutlivesTheLoss) {
+  if (!TmuxSession::Available() || !RigctldProcess::Available()) GTEST_SKIP() << "needs tmux, rigctld and rigctl";
+  const std::optional<std::string> binary = BuiltKvl();
+  if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  RigctldProcess rigctld;
+  ASSERT_TRUE(rigctld.tune(14250000, "USB"));
+  TempDir dir;
+  WriteStation(dir.path(), CwStation());
+  WriteRig(dir.path(), rigctld.address());
+  TmuxSession session(KvlLine(*binary, dir.path()), dir.path(), PaneCols, 25);
+  session.copyOutputTo(dir / "pane.out");
+  ASSERT_TRUE(PanelShows(session, "Radio 14250.00 kHz")) << session.capture();
+  session.sendKeys({"F1", "Enter", "Enter"});
+  ASSERT_TRUE(RowShows(session, 16, "PH    20     1")) << session.capture();
+
+  session.sendText("w6abc");
+  rigctld.stop();
+  ASSERT_TRUE(PanelShows(session, "Radio not connected")) << session.capture();
+  rigctld.restart();
+  ASSERT_TRUE(rigctld.tune(14260000, "USB"));
+  ASSERT_TRUE(PanelShows(session, "Radio 14260.00 kHz")) << session.capture();
+  Type(session, {"", "12", "scla"});
+  ASSERT_TRUE(RowShows(session, 17, "PH    20     1  W6ABC")) << session.capture();
+  {
+    std::ifstream out(dir / "pane.out", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Occurrences(written, "Radio cannot be reached"), 0) << session.capture();
+  }
+
+  Type(session, {"k6xyz"});
+  rigctld.stop();
+  ASSERT_TRUE(PanelShows(session, "Radio not connected")) << session.capture();
+  Type(session, {"5"});
+  ASSERT_TRUE(RowShows(session, 24, "Radio cannot be reached")) << session.capture();
+  rigctld.restart();
+  ASSERT_TRUE(rigctld.tune(14270000, "USB"));
+  ASSERT_TRUE(PanelShows(session, "Radio 14270.00 kHz")) << session.capture();
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) {
+    return session.row(24).find("Radio cannot be reached") == std::string::npos;
+  })) << session.capture();
+}
+
 // Takes connections and reads what comes, never answering; counts the connections closed, so a
 // test can tell that the radio's thread is waiting for an answer right now.
 class MuteRadio {

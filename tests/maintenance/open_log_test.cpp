@@ -543,5 +543,25 @@ TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
                    }));
 }
 
+// SQLite opens no log deeper than its limit: the open says so, and leaves no lock there.
+TEST(OpenLog, ADataDirectoryTooDeepForSqliteIsNamedWithTheLimit) {
+  ProgramFixture f;
+  fs::path deep = fs::weakly_canonical(f.dir.path());
+  while (deep.string().size() <= 496) deep /= std::string(100, 'd');
+  fs::create_directories(deep);
+  std::unique_ptr<Program> p = f.startProgram();
+  p->workDir = deep;
+  std::vector<std::string> shown;
+  f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
+  f.keyboard.press(Keys::Enter);
+
+  p->session.open(p->logSessionContext());
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Cannot open KVL.MDB: path over 496 bytes, SQLite's limit   Return to recover    ",
+                   }));
+  EXPECT_FALSE(p->log.isOpen());
+  EXPECT_TRUE(fs::is_empty(deep));
+}
+
 }  // namespace
 }  // namespace kvl::test

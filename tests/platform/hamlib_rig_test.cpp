@@ -4,9 +4,16 @@
 #include "platform/hamlib_rig.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <thread>
 
 #include "platform/libevent_loop.h"
 #include "support/rigctld_process.h"
@@ -16,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::RigctldProcess;
+using test::SilentListener;
 
 constexpr int NetworkRigctl = 2;
 
@@ -68,6 +76,111 @@ TEST(HamlibRig, TellsWhyTheRadioIsGoneAndReadsItAgainWhenItIsBack) {
   ASSERT_TRUE(rigctld.tune(21050000, "CW"));
   EXPECT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected && r.frequencyHz == 21050000; }))
       << rig.reading().problem;
+}
+
+// hamlib's dummy radio needs no device: it answers from memory.
+TEST(HamlibRig, ReadsHamlibsDummyRadioWithoutADevice) {
+  LibeventLoop loop;
+  HamlibRig rig({1, "", 0}, loop, [] {});
+  EXPECT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected && r.frequencyHz.has_value(); }))
+      << rig.reading().problem;
+}
+
+// A peer at the radio's address that does not play by rigctld's rules. Flooding, it sends
+// `flood` again and again from the moment it is connected until the client hangs up; otherwise
+// it answers each command line with what `answer` makes of it. It counts the connections the
+// client closed.
+class HostileRigctld {
+ public:
+  using Answer = std::function<std::string(const std::string& command)>;
+  explicit HostileRigctld(std::string flood) : flood_(std::move(flood)), worker_([this] { serve(); }) {}
+  explicit HostileRigctld(Answer answer) : answer_(std::move(answer)), worker_([this] { serve(); }) {}
+  ~HostileRigctld() {
+    stop_ = true;
+    worker_.join();
+  }
+  std::string address() const { return listener_.address(); }
+  int hungUp() const { return hungUp_; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      pollfd listening{listener_.fd(), POLLIN, 0};
+      if (::poll(&listening, 1, 20) <= 0) continue;
+      const int client = ::accept(listener_.fd(), nullptr, nullptr);
+      if (client < 0) continue;
+      talkTo(client);
+      ::close(client);
+      ++hungUp_;
+    }
+  }
+
+  // Returns once the client has hung up, or the test is over.
+  void talkTo(int client) {
+    const bool flooding = !answer_;
+    std::string command;
+    while (!stop_) {
+      pollfd peer{client, static_cast<short>(flooding ? POLLIN | POLLOUT : POLLIN), 0};
+      if (::poll(&peer, 1, 20) <= 0) continue;
+      if (peer.revents & (POLLIN | POLLHUP | POLLERR)) {
+        char bytes[512];
+        const ssize_t got = ::recv(client, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN)) return;
+        for (ssize_t i = 0; !flooding && i < got; ++i) {
+          if (bytes[i] != '\n') {
+            command += bytes[i];
+          } else if (!send(client, answer_(command))) {
+            return;
+          } else {
+            command.clear();
+          }
+        }
+      }
+      if (flooding && (peer.revents & POLLOUT) && !send(client, flood_)) return;
+    }
+  }
+
+  static bool send(int client, const std::string& bytes) {
+    return ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0;
+  }
+
+  SilentListener listener_;
+  std::string flood_;
+  Answer answer_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> hungUp_{0};
+  std::thread worker_;
+};
+
+// A daemon that sends without end would hold the radio's thread, and a core, for as long as it
+// does: the reply is read up to a bound, and a longer one ends the connection with the reason.
+TEST(HamlibRig, GivesUpOnARigctldThatFloodsIt) {
+  const std::vector<std::string> floods = {std::string(4096, 'x'), "1 2 3 4 5 6 7\n", "\n", "14250000\nUSB\n2400\n"};
+  for (const std::string& flood : floods) {
+    SCOPED_TRACE(flood.substr(0, 16));
+    HostileRigctld peer(flood);
+    LibeventLoop loop;
+    HamlibRig rig({NetworkRigctl, peer.address(), 0}, loop, [] {});
+    ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return !r.problem.empty(); }))
+        << "the radio's thread is still reading the flood";
+    EXPECT_EQ(rig.reading().problem, "rigctld's reply is longer than any radio's");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (peer.hungUp() == 0 && std::chrono::steady_clock::now() < deadline) loop.runOnce(50ms);
+    EXPECT_GE(peer.hungUp(), 1) << "the flooding connection is closed";
+  }
+}
+
+// What hamlib's network client would turn into -9223372036854775808 Hz.
+TEST(HamlibRig, AFrequencyThatIsNoFrequencyIsReadAsNone) {
+  for (const char* frequency : {"nan", "-inf", "1e30", "-9223372036854775808", "-1", "1000000000001", "fourteen"}) {
+    SCOPED_TRACE(frequency);
+    HostileRigctld peer([&](const std::string& command) { return command == "f" ? frequency + std::string("\n") : "USB\n2400\n"; });
+    LibeventLoop loop;
+    HamlibRig rig({NetworkRigctl, peer.address(), 0}, loop, [] {});
+    ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected || !r.problem.empty(); }));
+    EXPECT_TRUE(rig.reading().connected) << rig.reading().problem;
+    EXPECT_EQ(rig.reading().frequencyHz, std::nullopt);
+  }
 }
 
 TEST(HamlibRig, AModelHamlibDoesNotKnowIsNamed) {
