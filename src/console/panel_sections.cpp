@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/qso_entry_store.h"
+#include "console/qso_utc_date.h"
 
 namespace kvl {
 namespace {
@@ -60,17 +61,17 @@ std::vector<PanelLine> ClockSection(const PanelState& state, int /*width*/) {
 }
 
 std::vector<PanelLine> RateSection(const PanelState& state, int /*width*/) {
-  const QsoRate rate = RateAt(state.times, StampMinute(state.now, state.gmtOffset));
+  const QsoRate rate = RateAt(state.times, StampUtcMinute(state.now, state.gmtOffset));
   const std::string lastTen = rate.lastTen ? std::to_string(*rate.lastTen) + "/h" : "-";
   return {Figure("Last 60 min", std::to_string(rate.lastHour)), Figure("Last 10 QSOs", lastTen)};
 }
 
 std::vector<PanelLine> HourBarsSection(const PanelState& state, int width) {
-  const int now = StampMinute(state.now, state.gmtOffset);
+  const long now = StampUtcMinute(state.now, state.gmtOffset);
   const HourCounts counts = QsosPerHour(state.times, now);
   const int peak = *std::max_element(counts.begin(), counts.end());
   std::vector<PanelLine> lines = {{peak > 0 ? "QSOs per hour, peak " + std::to_string(peak) : "QSOs per hour", LabelColour}};
-  const std::vector<std::string> bars = HourBars(counts, now / 60, width);
+  const std::vector<std::string> bars = HourBars(counts, static_cast<int>(now / 60 % 24), width);
   for (std::size_t row = 0; row < bars.size(); ++row) {
     lines.push_back({bars[row], row + 1 < bars.size() ? BarColour : LabelColour});
   }

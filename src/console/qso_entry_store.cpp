@@ -58,7 +58,7 @@ Status CountStoredQso(Program& p, const QsoRecord& record, int n) {
   if (n > 0) t.CountMultiplier(n);
   if (record.NewMult == "*") MarkMultiplierWorked(p, n);
   PushRecentQso(p, AsRecentQso(record));
-  p.panel.noteQso(record.Gmt);
+  p.panel.noteQso(record.QsoDate, record.Gmt);
   e.previousMode = e.mode;
   e.previousBand = e.band;
   ++t.QsoCount;

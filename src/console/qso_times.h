@@ -1,20 +1,21 @@
-// The stamped times of the latest QSOs, as minutes of the UTC day in the order they were
-// logged, and what the panel works out from them: the rate and the QSOs of each hour.
+// The stamped UTC of the latest QSOs, each from its own stored date and time, and what the
+// panel works out from them: the rate and the QSOs of each hour.
 #pragma once
 
 #include <array>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "data/log_store.h"
 
 namespace kvl {
 
-// A time of day says nothing of its date: as the entry files count it, a time earlier than
-// the one logged before it is on the next day.
+// A QSO's age is its own date and time against the clock, so a time typed in for a QSO made
+// earlier counts where it belongs. A QSO stored without a readable date (a log from before
+// dates were stored) has no age the panel can trust: it is left out, and never shown as
+// recent when it may be years old.
 class QsoTimes {
  public:
   // More than one station logs in a day; older times are never drawn.
@@ -22,33 +23,32 @@ class QsoTimes {
   // The last ten are kept whatever their age, for the rate of the last ten.
   static constexpr std::size_t RateQsos = 10;
 
-  // The Gmt of a QSO just logged.
-  void note(std::string_view gmt);
-  // The log's latest times, oldest first, in place of any kept.
-  void replace(const std::vector<std::string>& gmts);
+  // A QSO just stored, with its QsoDate and Gmt.
+  void note(std::string_view date, std::string_view gmt);
+  // The log's latest QSOs in place of any kept.
+  void replace(const std::vector<LogStore::StoredTime>& stored);
 
-  const std::deque<int>& minutes() const { return minutes_; }
+  // Minutes since 1970-01-01 00:00 UTC, earliest first.
+  const std::deque<long>& minutes() const { return minutes_; }
 
  private:
+  void add(std::string_view date, std::string_view gmt);
   void forgetOld();
 
-  std::deque<int> minutes_;
+  std::deque<long> minutes_;
 };
-
-// The minute of the day of a Gmt "HHMM": its first two and last two characters as numbers.
-int MinuteOfDay(std::string_view gmt);
-// The minute of the UTC day a QSO logged now would be stamped with.
-int StampMinute(const LocalTime& now, int gmtOffset);
 
 struct QsoRate {
   int lastHour = 0;             // QSOs stamped in the last 60 minutes
   std::optional<int> lastTen;   // QSOs per hour over the last ten; nothing when they took no time
   bool operator==(const QsoRate&) const = default;
 };
-QsoRate RateAt(const QsoTimes& times, int nowMinute);
+// At `nowMinute` (StampUtcMinute). A QSO stamped later than now (a clock a little ahead, a
+// time typed ahead) counts from its own minute on.
+QsoRate RateAt(const QsoTimes& times, long nowMinute);
 
 // The QSOs of each clock hour of the last 24, the current hour last.
 using HourCounts = std::array<int, 24>;
-HourCounts QsosPerHour(const QsoTimes& times, int nowMinute);
+HourCounts QsosPerHour(const QsoTimes& times, long nowMinute);
 
 }  // namespace kvl

@@ -11,6 +11,7 @@ namespace kvl {
 namespace {
 
 constexpr int HalfDay = 12 * 60;
+constexpr long MinutesPerDay = 24 * 60;
 
 struct CivilDate {
   int year = 0, month = 0, day = 0;
@@ -72,6 +73,17 @@ long FloorDiv(long value, long divisor) { return value >= 0 ? value / divisor : 
 std::string StampDate(const LocalTime& now, int gmtOffset) {
   const long carriedDays = FloorDiv(now.hour + gmtOffset, 24);
   return DateText(CivilFromDays(DaysFromCivil({now.year, now.month, now.day}) + carriedDays));
+}
+
+long StampUtcMinute(const LocalTime& now, int gmtOffset) {
+  return DaysFromCivil({now.year, now.month, now.day}) * MinutesPerDay + (now.hour + gmtOffset) * 60L + now.minute;
+}
+
+std::optional<long> StoredUtcMinute(std::string_view date, std::string_view time) {
+  const std::optional<CivilDate> day = ParseDate(date);
+  const std::optional<int> minute = MinuteOfDay(time);
+  if (!day || !minute) return std::nullopt;
+  return DaysFromCivil(*day) * MinutesPerDay + *minute;
 }
 
 std::string QsoUtcDate(const LocalTime& now, int gmtOffset, std::string_view qsoTime) {

@@ -2,6 +2,7 @@
 // hours are, and the day a typed or corrected time belongs to.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@ namespace kvl {
 // "YYYYMMDD" of the local clock with the GMT offset added to its hours: the day moves on or
 // back whenever those hours pass midnight, so the date always goes with TimeStamp's hours.
 std::string StampDate(const LocalTime& now, int gmtOffset);
+
+// Minutes since 1970-01-01 00:00 UTC of the stamp a QSO logged now gets: the local clock with
+// the GMT offset added to its hours (StampDate and TimeStamp as one instant).
+long StampUtcMinute(const LocalTime& now, int gmtOffset);
+
+// Minutes since 1970-01-01 00:00 UTC of a QSO stored on `date` ("YYYYMMDD") at `time` ("HHMM");
+// nothing when either is no date or time of day.
+std::optional<long> StoredUtcMinute(std::string_view date, std::string_view time);
 
 // The date of a QSO whose time is `qsoTime` ("HHMM", UTC), logged now: the stamp's date, or
 // the day before when the time is more than 12 hours after the stamp's (a QSO typed in after

@@ -39,8 +39,8 @@ StatusPanel::~StatusPanel() {
   panel_.clear();
 }
 
-void StatusPanel::noteQso(std::string_view gmt) {
-  times_.note(gmt);
+void StatusPanel::noteQso(std::string_view date, std::string_view gmt) {
+  times_.note(date, gmt);
   draw();
 }
 
@@ -51,7 +51,7 @@ void StatusPanel::showRadio(const RigReading& reading) {
 
 void StatusPanel::loadTimes(LogStore& log) {
   // A log that cannot tell its times shows no rate; nothing else depends on them.
-  times_.replace(log.latestTimes(static_cast<int>(QsoTimes::Kept)).value_or(std::vector<std::string>{}));
+  times_.replace(log.latestTimes(static_cast<int>(QsoTimes::Kept)).value_or(std::vector<LogStore::StoredTime>{}));
   draw();
 }
 

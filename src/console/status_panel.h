@@ -26,8 +26,8 @@ class StatusPanel {
   StatusPanel(const StatusPanel&) = delete;
   StatusPanel& operator=(const StatusPanel&) = delete;
 
-  // A QSO just stored, with its Gmt.
-  void noteQso(std::string_view gmt);
+  // A QSO just stored, with its QsoDate and Gmt.
+  void noteQso(std::string_view date, std::string_view gmt);
   // What the radio said last, shown from now on.
   void showRadio(const RigReading& reading);
   // The times of the log's latest QSOs, read once as the log is opened.

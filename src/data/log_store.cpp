@@ -139,7 +139,7 @@ class OpenTable {
   std::optional<int> highestSeq();
   std::optional<int> storedLastSeq();
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
-  std::optional<std::vector<std::string>> latestTimes(int count);
+  std::optional<std::vector<LogStore::StoredTime>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
   std::optional<std::string> logIdentity();
 
@@ -266,7 +266,7 @@ bool OpenTable::prepareAll() {
   prepare(raiseLastSeq_, "UPDATE KVLSEQ SET LastSeq = ?1 WHERE LastSeq IS NULL OR LastSeq < ?1");
   prepare(lastSeq_, "SELECT max(LastSeq) FROM KVLSEQ");
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
-  prepare(latestTimes_, "SELECT Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
+  prepare(latestTimes_, "SELECT QsoDate, Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
@@ -552,14 +552,14 @@ std::optional<std::vector<LogStore::QsoGroup>> OpenTable::countGroups() {
   return groups;
 }
 
-std::optional<std::vector<std::string>> OpenTable::latestTimes(int count) {
+std::optional<std::vector<LogStore::StoredTime>> OpenTable::latestTimes(int count) {
   auto use = latestTimes_.use();
   if (!latestTimes_.bindInt64(1, count)) return std::nullopt;
-  std::vector<std::string> times;
+  std::vector<LogStore::StoredTime> times;
   int rc;
-  while ((rc = latestTimes_.step()) == SQLITE_ROW) times.push_back(latestTimes_.columnText(0));
+  while ((rc = latestTimes_.step()) == SQLITE_ROW) times.push_back({latestTimes_.columnText(0), latestTimes_.columnText(1)});
   if (rc != SQLITE_DONE) return std::nullopt;
-  return std::vector<std::string>(times.rbegin(), times.rend());
+  return std::vector<LogStore::StoredTime>(times.rbegin(), times.rend());
 }
 
 std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
@@ -782,7 +782,7 @@ std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
   return impl_->table ? impl_->table->countGroups() : std::nullopt;
 }
 
-std::optional<std::vector<std::string>> LogStore::latestTimes(int count) {
+std::optional<std::vector<LogStore::StoredTime>> LogStore::latestTimes(int count) {
   return impl_->table ? impl_->table->latestTimes(count) : std::nullopt;
 }
 

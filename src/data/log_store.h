@@ -31,6 +31,10 @@ class LogStore {
     std::string mode, band, multiplier;
     int count = 0;
   };
+  // The UTC date (QsoDate) and time (Gmt) a QSO is stored with, each read as text.
+  struct StoredTime {
+    std::string date, gmt;
+  };
 
   LogStore();
   ~LogStore();
@@ -78,9 +82,9 @@ class LogStore {
   std::optional<int> storedLastSeq();
   // Every QSO of the log in one grouped count (one pass over the table).
   std::optional<std::vector<QsoGroup>> countGroups();
-  // The Gmt of the last `count` QSOs stored, oldest first. It leaves the position and
-  // readStatus() alone, as nothing of the log's own work depends on it.
-  std::optional<std::vector<std::string>> latestTimes(int count);
+  // The date and time of the last `count` QSOs stored, oldest first. It leaves the position
+  // and readStatus() alone, as nothing of the log's own work depends on it.
+  std::optional<std::vector<StoredTime>> latestTimes(int count);
   // Each Callsign of the log once, as stored (blanks to the width), in no set order; like
   // latestTimes it leaves the position alone.
   std::optional<std::vector<std::string>> distinctCalls();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/qso_utc_date.h"
+
 namespace kvl {
 namespace {
 
@@ -52,21 +54,29 @@ TEST(HourBarsTest, DrawsABarForEachHourScaledToThePeak) {
 
 struct HoursCase {
   const char* name;
-  std::vector<std::string> logged;
-  int now;  // minute of the UTC day
+  std::vector<LogStore::StoredTime> logged;
+  std::string nowDate, nowTime;  // the stamp now
   HourCounts counts;
 };
 
 TEST(QsosPerHourTest, CountsEachQsoInTheClockHourItWasStamped) {
   const std::vector<HoursCase> cases = {
-      {"this hour and the one before", {"1459", "1500", "1501", "1530"}, 15 * 60 + 45, Counts({{22, 1}, {23, 3}})},
-      {"across midnight", {"2310", "2359", "0000", "0005"}, 10, Counts({{22, 2}, {23, 2}})},
-      {"nothing older than 24 hours", {"1459", "1500", "1600"}, 15 * 60 + 30, Counts({{0, 1}})},
+      {"this hour and the one before",
+       {{"20261003", "1459"}, {"20261003", "1500"}, {"20261003", "1501"}, {"20261003", "1530"}},
+       "20261003", "1545", Counts({{22, 1}, {23, 3}})},
+      {"across midnight", {{"20261003", "2310"}, {"20261003", "2359"}, {"20261004", "0000"}, {"20261004", "0005"}},
+       "20261004", "0010", Counts({{22, 2}, {23, 2}})},
+      {"across a year's end", {{"20261231", "2359"}, {"20270101", "0001"}}, "20270101", "0010", Counts({{22, 1}, {23, 1}})},
+      {"nothing older than 24 hours", {{"20261002", "1459"}, {"20261002", "1500"}, {"20261002", "1600"}},
+       "20261003", "1530", Counts({{0, 1}})},
+      {"in the hour of its own time, whatever the order of the log",
+       {{"20261003", "1530"}, {"20261003", "1310"}, {"20261003", "1531"}}, "20261003", "1545",
+       Counts({{21, 1}, {23, 2}})},
   };
   for (const HoursCase& c : cases) {
     QsoTimes times;
     times.replace(c.logged);
-    EXPECT_EQ(QsosPerHour(times, c.now), c.counts) << c.name;
+    EXPECT_EQ(QsosPerHour(times, *StoredUtcMinute(c.nowDate, c.nowTime)), c.counts) << c.name;
   }
 }
 

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "console/qso_entry_store.h"
+#include "console/qso_utc_date.h"
 #include "support/fake_event_loop.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
 namespace {
 
+// The local clock on a day of October 2026.
 struct ClockTime {
   int hour, minute;
+  int day = 3;
+  LocalTime local() const { return LocalTime{2026, 10, day, hour, minute}; }
 };
 
 class StatusPanelTest : public ::testing::Test {
@@ -68,9 +72,10 @@ TEST_F(StatusPanelTest, TheClockTicksWithTheLoopWithoutAKey) {
 struct RateCase {
   const char* name;
   int gmtOffset;
-  std::vector<ClockTime> logged;  // the local clock at each QSO
+  std::vector<ClockTime> logged;  // the local clock at each QSO, stamped then
   ClockTime now;
   std::string lastHour, lastTen;
+  std::vector<LogStore::StoredTime> typed = {};  // QSOs stored with a date and time of their own, after those
 };
 
 TEST_F(StatusPanelTest, TheRateFollowsTheClock) {
@@ -86,20 +91,27 @@ TEST_F(StatusPanelTest, TheRateFollowsTheClock) {
       {"a gap of an hour in the last ten", 0,
        {{15, 0}, {15, 0}, {15, 0}, {15, 0}, {15, 0}, {16, 0}, {16, 0}, {16, 0}, {16, 0}, {16, 0}}, {16, 0}, "5", "9/h"},
       {"across midnight", 0,
-       {{23, 58}, {23, 58}, {23, 59}, {23, 59}, {23, 59}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1}}, {0, 30}, "10", "180/h"},
+       {{23, 58}, {23, 58}, {23, 59}, {23, 59}, {23, 59}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 0, 4}, {0, 1, 4}},
+       {0, 30, 4}, "10", "180/h"},
       {"across midnight in UTC with the GMT offset", -5,
        {{18, 58}, {18, 58}, {18, 59}, {18, 59}, {18, 59}, {19, 0}, {19, 0}, {19, 0}, {19, 0}, {19, 1}}, {19, 30}, "10", "180/h"},
-      {"yesterday's QSOs are old however close the time of day", 0,
-       {{16, 30}, {16, 31}, {9, 0}}, {16, 0}, "0", "-"},
+      {"yesterday's QSOs are old however close the time of day", 0, {{16, 30, 2}, {16, 31, 2}, {9, 0}}, {16, 0}, "0", "-"},
+      {"a time typed for an earlier QSO counts at its own age", 0,
+       {{15, 50}, {15, 51}, {15, 52}, {15, 53}, {15, 54}, {15, 55}, {15, 56}, {15, 57}, {15, 58}}, {16, 0}, "10", "60/h",
+       {{"20261003", "1549"}}},
+      {"a QSO stored without a date is left out", 0, {{15, 59}}, {16, 0}, "1", "-", {{"", "1559"}, {"2026103", "1559"}}},
+      {"a QSO stamped after now counts from its own minute on", 0, {{15, 59}}, {16, 0}, "1", "-",
+       {{"20261003", "1601"}, {"20261004", "1559"}}},
   };
   for (const RateCase& c : cases) {
     settings.gmtOffset = c.gmtOffset;
     StatusPanel panel(grid, loop, clock, settings, keyer);
     for (const ClockTime& at : c.logged) {
-      clock.set(at.hour, at.minute);
-      panel.noteQso(TimeStamp(clock.now(), settings.gmtOffset));
+      clock.time = at.local();
+      panel.noteQso(StampDate(clock.now(), settings.gmtOffset), TimeStamp(clock.now(), settings.gmtOffset));
     }
-    clock.set(c.now.hour, c.now.minute);
+    for (const LogStore::StoredTime& qso : c.typed) panel.noteQso(qso.date, qso.gmt);
+    clock.time = c.now.local();
     tick();
     EXPECT_EQ(figure("Last 60 min"), c.lastHour) << c.name;
     EXPECT_EQ(figure("Last 10 QSOs"), c.lastTen) << c.name;
@@ -131,7 +143,7 @@ TEST_F(StatusPanelTest, TheCwLineShowsTheTextGoingOutUntilItEnds) {
 TEST_F(StatusPanelTest, NothingIsDrawnOnATerminalOfEightyColumns) {
   grid.resize(0, 0);
   StatusPanel panel(grid, loop, clock, settings, keyer);
-  panel.noteQso("1602");
+  panel.noteQso("20261003", "1602");
   tick();
   EXPECT_EQ(grid.cols(), 0);
   grid.resize(30, 25);

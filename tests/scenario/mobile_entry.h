@@ -27,6 +27,7 @@ inline QsoRecord LoggedQso(int seq, const std::string& band, const std::string& 
   r.setMode("CW");
   r.setBand(band);
   r.setGmt(gmt);
+  r.QsoDate = "20261003";  // the fake clock's day, as the entry line stores it
   r.setCallsign(call);
   r.setNumber("0001");
   r.setMultiplier(mult);
