@@ -32,6 +32,13 @@ constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep 
 constexpr int LinkStateCol = 71;
 constexpr int GoodColour = 10, WaitingColour = 14, BadColour = 12;
 
+// Some palettes (urxvt's) draw colour 15 so close to colour 7 that a multiplier to work looks
+// like one worked: in this box a bright colour is bold as well, on every terminal.
+void SetMultiplierBoxColors(Screen& s, int fg, int bg) {
+  s.setColors(fg, bg);
+  s.setBold(fg >= 8);
+}
+
 constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     CallColumn,
                                       TimeColumn, NumberColumn, LocationColumn};
 
@@ -118,7 +125,7 @@ void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
     s.setColors(15, 0);
     s.printAt(1, 1, FixedWidth(std::string(20, ' ') + "Marovel Contest Logging System", Screen::Cols));
   }
-  s.setColors(c.foreground, c.multBackground);
+  SetMultiplierBoxColors(s, c.foreground, c.multBackground);
   DrawBox(s, MultTop, MultLeft, MultHeight, MultWidth, FrameStyle, " Multipliers ");
 
   s.setColors(c.foreground, c.scoreBackground);
@@ -141,7 +148,7 @@ void DrawMultiplierBox(Screen& s, const MainScreenColors& colors, const Multipli
   for (int n = 1; n <= MultiplierCount; ++n) {
     const ScreenCell cell = MultiplierCell(n);
     s.moveTo(cell.row, cell.col);
-    s.setColors(totals.MultWorked[n] != 0 ? 7 : colors.foreground, colors.multBackground);
+    SetMultiplierBoxColors(s, totals.MultWorked[n] != 0 ? 7 : colors.foreground, colors.multBackground);
     s.print(multipliers.entry(n));
   }
   s.setColors(7, 0);
@@ -151,7 +158,7 @@ void MarkMultiplierWorked(Screen& s, const MainScreenColors& colors, const Multi
   if (n < 1 || n > MultiplierCount) return;
   const ScreenCell cell = MultiplierCell(n);
   s.moveTo(cell.row, cell.col);
-  s.setColors(7, colors.multBackground);
+  SetMultiplierBoxColors(s, 7, colors.multBackground);
   s.print(multipliers.entry(n));
   s.setColors(7, 0);
 }

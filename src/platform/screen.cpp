@@ -8,7 +8,7 @@ namespace kvl {
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-  for (auto& row : cells_) row.fill(Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+  for (auto& row : cells_) row.fill(styled(' '));
   row_ = 1;
   col_ = 1;
   changed();
@@ -17,6 +17,7 @@ void Screen::clear() {
 void Screen::setColors(int fg, int bg) {
   fg_ = fg & 15;
   bg_ = bg & 7;
+  bold_ = false;
 }
 
 void Screen::moveTo(int row, int col) {
@@ -33,8 +34,7 @@ void Screen::print(std::string_view text) {
       continue;
     }
     if (col_ > Cols) continue;
-    cells_[row_ - 1][col_ - 1] =
-        Cell{static_cast<unsigned char>(ch), static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    cells_[row_ - 1][col_ - 1] = styled(static_cast<unsigned char>(ch));
     ++col_;
   }
   changed();
@@ -57,6 +57,10 @@ void Screen::showCursor(bool visible, CursorShape shape) {
   cursorVisible_ = visible;
   cursorShape_ = shape;
   ++changes_;
+}
+
+Cell Screen::styled(unsigned char code) const {
+  return Cell{code, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_), bold_};
 }
 
 void Screen::changed() {

@@ -14,6 +14,7 @@ struct Cell {
   unsigned char code = ' ';  // character code of the PC character set (CP437)
   std::uint8_t fg = 7;       // 0..15
   std::uint8_t bg = 0;       // 0..7
+  bool bold = false;         // drawn bold whatever the terminal's colours
   bool operator==(const Cell&) const = default;
 };
 
@@ -29,9 +30,13 @@ class Screen {
   // Fills every cell with a blank in the current colours and homes the cursor.
   void clear();
 
+  // The colours of what is printed from now on, in normal weight.
   void setColors(int fg, int bg);
+  // What is printed from now on is bold too, until the next setColors.
+  void setBold(bool bold) { bold_ = bold; }
   int fg() const { return fg_; }
   int bg() const { return bg_; }
+  bool bold() const { return bold_; }
 
   // Rows and columns count from 1. A position off the grid is clamped onto it and
   // counted, so tests can prove that nothing is ever drawn outside 80 x 25.
@@ -74,6 +79,7 @@ class Screen {
   std::array<std::array<Cell, Cols>, Rows> cells_{};
   int fg_ = 7;
   int bg_ = 0;
+  bool bold_ = false;
   int row_ = 1;
   int col_ = 1;  // may be Cols + 1 after printing into the last column
   bool cursorVisible_ = true;
@@ -84,6 +90,8 @@ class Screen {
   std::function<void()> onChange_;
 
   void changed();
+  // A cell of `code` in the colours and weight in effect.
+  Cell styled(unsigned char code) const;
 };
 
 }  // namespace kvl

@@ -41,13 +41,13 @@ TerminalCell RenderCell(const Cell& cell, TerminalColors colors) {
   const int bg = TerminalColorOf[cell.bg & 7];
   const char32_t glyph = Cp437ToUnicode(cell.code);
   switch (colors) {
-    case TerminalColors::Sixteen: return TerminalCell{glyph, bright ? fg + 8 : fg, bg, false, false};
-    case TerminalColors::Eight: return TerminalCell{glyph, fg, bg, bright, false};
+    case TerminalColors::Sixteen: return TerminalCell{glyph, bright ? fg + 8 : fg, bg, cell.bold, false};
+    case TerminalColors::Eight: return TerminalCell{glyph, fg, bg, bright || cell.bold, false};
     case TerminalColors::None: break;
   }
   // Without colour the best stand-ins are bold for bright text and reverse for a light
   // background such as the key bar's.
-  return TerminalCell{glyph, 7, 0, bright, cell.bg != 0};
+  return TerminalCell{glyph, 7, 0, bright || cell.bold, cell.bg != 0};
 }
 
 TerminalImage RenderImage(const Screen& screen, TerminalColors colors) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_render.h"
 #include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
 
@@ -129,6 +130,35 @@ TEST_F(MainScreenTest, AWorkedMultiplierIsDimmed) {
   const ScreenCell counted = MultiplierCell(58);
   ExpectColors(counted.row, counted.col, static_cast<int>(multipliers.entry(58).size()), 7, MultBg);
   ExpectColors(MultiplierCell(12).row, MultiplierCell(12).col, static_cast<int>(name.size()), Fg, MultBg);
+}
+
+// On a palette where colour 15 looks like colour 7, bold is what still tells a multiplier to
+// work from one worked: every bright colour of the box is drawn bold, whatever the terminal.
+TEST_F(MainScreenTest, TheMultipliersBoxDrawsItsBrightColoursBold) {
+  auto boldOn = [&](int row, int col, TerminalColors terminal) { return RenderCell(screen().cell(row, col), terminal).bold; };
+  MarkMultiplierWorked(screen(), colors, multipliers, 12);
+  screen().printAt(25, 1, "after");
+  const ScreenCell worked = MultiplierCell(12), unworked = MultiplierCell(13);
+  for (TerminalColors terminal : {TerminalColors::Sixteen, TerminalColors::Eight, TerminalColors::None}) {
+    SCOPED_TRACE(static_cast<int>(terminal));
+    EXPECT_TRUE(boldOn(unworked.row, unworked.col, terminal)) << "an unworked multiplier, colour " << Fg;
+    EXPECT_FALSE(boldOn(worked.row, worked.col, terminal)) << "a worked one, colour 7";
+    EXPECT_TRUE(boldOn(2, 2, terminal)) << "the box's frame";
+    EXPECT_TRUE(boldOn(11, 56, terminal));
+  }
+  // Sixteen colours show the other bright texts without bold, as before.
+  EXPECT_FALSE(boldOn(2, 60, TerminalColors::Sixteen)) << "the score box's frame is not the multipliers box";
+  EXPECT_FALSE(boldOn(14, 2, TerminalColors::Sixteen)) << "nor is the log box's";
+  EXPECT_FALSE(boldOn(25, 1, TerminalColors::Sixteen)) << "what is printed after the box";
+  EXPECT_EQ(RenderCell(screen().cell(unworked.row, unworked.col), TerminalColors::Sixteen).fg, 11) << "its colour stays";
+  ExpectColors(unworked.row, unworked.col, static_cast<int>(multipliers.entry(13).size()), Fg, MultBg);
+
+  // A dim foreground has no bright colour to make bold.
+  const MainScreenColors dim{6, MultBg, ScoreBg, LogBg, Heading};
+  DrawMainFrame(screen(), dim);
+  DrawMultiplierBox(screen(), dim, multipliers, totals);
+  EXPECT_FALSE(boldOn(unworked.row, unworked.col, TerminalColors::Sixteen));
+  EXPECT_FALSE(boldOn(2, 2, TerminalColors::Sixteen));
 }
 
 TEST_F(MainScreenTest, ScoreBoxNumbers) {

@@ -40,6 +40,35 @@ TEST(TerminalRenderTest, MapsThePcColoursToTheTerminals) {
   }
 }
 
+// Bold goes with the cell to every terminal and leaves its colours as they are.
+TEST(TerminalRenderTest, ABoldCellIsBoldOnEveryTerminal) {
+  using enum TerminalColors;
+  const std::vector<ColourCase> cases = {
+      {15, 1, Sixteen, 15, 4, true, false}, {7, 1, Sixteen, 7, 4, true, false}, {15, 1, Eight, 7, 4, true, false},
+      {7, 1, Eight, 7, 4, true, false},     {15, 0, None, 7, 0, true, false},   {7, 7, None, 7, 0, true, true},
+  };
+  for (const ColourCase& c : cases) {
+    const Cell bold{'X', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg), true};
+    EXPECT_EQ(RenderCell(bold, c.colors), (TerminalCell{U'X', c.terminalFg, c.terminalBg, c.bold, c.reverse}))
+        << c.fg << " on " << c.bg << " with colours " << static_cast<int>(c.colors);
+  }
+}
+
+// The grid's bold lasts from setBold to the next setColors.
+TEST(TerminalRenderTest, TheGridPrintsBoldUntilTheColoursAreSetAgain) {
+  Screen screen;
+  screen.setColors(15, 1);
+  screen.setBold(true);
+  screen.printAt(1, 1, "AB");
+  screen.setColors(15, 1);
+  screen.print("C");
+  const TerminalImage image = RenderImage(screen, TerminalColors::Sixteen);
+  EXPECT_EQ(image[0], (TerminalCell{U'A', 15, 4, true, false}));
+  EXPECT_EQ(image[1], (TerminalCell{U'B', 15, 4, true, false}));
+  EXPECT_EQ(image[2], (TerminalCell{U'C', 15, 4, false, false}));
+  EXPECT_FALSE(screen.bold());
+}
+
 TEST(TerminalRenderTest, RendersEveryCellWithItsGlyph) {
   Screen screen;
   screen.setColors(15, 1);
