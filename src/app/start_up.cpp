@@ -1,7 +1,12 @@
 // Start-up runs in a fixed order; a restart runs it again on a fresh Program.
 #include "app/start_up.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "console/field_input.h"
+#include "console/gmt_offset_check.h"
 #include "console/open_log.h"
 #include "console/radio_start.h"
 #include "data/cw_message_file.h"
@@ -33,6 +38,10 @@ void StartUp(Program& p) {
   // A lock that cannot be taken for another reason is told by the open step, with the file.
   (void)ClaimLog(p);
   LiftKeyLineOfTheCwPort(p);
+  // Told with the background's news, so it never waits for a key.
+  if (std::optional<std::string> notice = GmtOffsetNotice(p.clock.read(), p.settings.gmtOffset)) {
+    p.notices.post(std::move(*notice));
+  }
   p.screen.setColors(7, 0);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.

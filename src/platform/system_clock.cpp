@@ -1,15 +1,23 @@
 // Local time through the C library, so the time zone and daylight saving follow the system.
 #include "platform/system_clock.h"
 
-#include <ctime>
-
 namespace kvl {
+namespace {
 
-LocalTime SystemClock::now() {
-  const std::time_t seconds = std::time(nullptr);
+LocalTime CalendarFields(const std::tm& t) {
+  return LocalTime{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+}  // namespace
+
+ClockReading SystemClock::read() { return ReadingAt(std::time(nullptr)); }
+
+ClockReading ReadingAt(std::time_t instant) {
   std::tm local{};
-  localtime_r(&seconds, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  std::tm utc{};
+  localtime_r(&instant, &local);
+  gmtime_r(&instant, &utc);
+  return ClockReading{CalendarFields(local), CalendarFields(utc)};
 }
 
 }  // namespace kvl

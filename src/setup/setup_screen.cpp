@@ -3,9 +3,13 @@
 #include "setup/setup_screen.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/field_input.h"
+#include "console/gmt_offset_check.h"
+#include "console/message_line.h"
 #include "console/open_log.h"
 #include "data/qso_record.h"
 #include "data/text.h"
@@ -23,6 +27,7 @@ enum class SetupStep { ShowValues, MenuPrompt, EditItem, Save, Leave };
 struct SetupSession {
   bool locationChanged = false;
   bool pathChanged = false;
+  bool stampShown = false;  // row 24 shows the stamp of a QSO now
   SetupItem item = SetupItem::StationCall;
 };
 
@@ -83,9 +88,34 @@ void SendSpeedSample(Program& p) {
   p.keyer.keyingEnabled = true;
 }
 
+// What the new offset stamps now, left on row 24 without waiting for a key: the screen's own
+// cells stay as they are.
+void ShowStampOfAQsoNow(Program& p, SetupSession& session) {
+  p.screen.setColors(15, 0);
+  p.screen.printAt(MessageLineRow, 1, FixedWidth(StampPreview(p.clock.read(), p.settings.gmtOffset), MessageLineWidth));
+  NormalColors(p.screen);
+  session.stampShown = true;
+}
+
+// A stamp shown for an earlier change would be stale by the next one.
+void ClearStampShown(Program& p, SetupSession& session) {
+  if (!session.stampShown) return;
+  NormalColors(p.screen);
+  ClearMessageLine(p.screen);
+  session.stampShown = false;
+}
+
+// A saved offset that stamps away from the system's UTC is told at the menu, as news.
+void NoteSavedOffset(Program& p) {
+  if (std::optional<std::string> notice = GmtOffsetNotice(p.clock.read(), p.settings.gmtOffset)) {
+    p.notices.post(std::move(*notice));
+  }
+}
+
 void NoteAccepted(Program& p, SetupSession& session) {
   switch (session.item) {
     case SetupItem::Location: session.locationChanged = true; break;
+    case SetupItem::GmtOffset: ShowStampOfAQsoNow(p, session); break;
     case SetupItem::CwSpeed: SendSpeedSample(p); break;
     case SetupItem::DataPath: session.pathChanged = session.pathChanged || !p.settings.dataPath.empty(); break;
     default: break;
@@ -95,6 +125,7 @@ void NoteAccepted(Program& p, SetupSession& session) {
 // Asks for the item until a value is accepted, or Esc or an empty answer leaves it as it is.
 void EditItem(Program& p, SetupSession& session) {
   const SetupItemField field = SetupItemLayout(session.item);
+  ClearStampShown(p, session);
   for (;;) {
     ReadField(p, field.row, field.col, field.width, FieldStyle::Underscored);
     if (p.field.key == KeyCode::Esc || p.field.text.empty()) return;
@@ -152,7 +183,12 @@ NextStep SetupScreen(Program& p) {
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        step = SaveSetupFile(p) ? SetupStep::Leave : SetupStep::ShowValues;
+        if (!SaveSetupFile(p)) {
+          step = SetupStep::ShowValues;
+          break;
+        }
+        NoteSavedOffset(p);
+        step = SetupStep::Leave;
         break;
       case SetupStep::Leave:
         return Leave(p, session);

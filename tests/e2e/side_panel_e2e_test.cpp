@@ -164,13 +164,14 @@ TEST_F(SidePanelEndToEnd, TheClockTicksWithoutAKeyAndAgreesWithTheTimeStamps) {
   TmuxSession session(KvlLine(*binary, dir.path()), dir.path(), WideCols, WideRows);
   ASSERT_TRUE(session.waitFor(MainKeyBar)) << session.capture();
 
-  // The panel's second may lag the machine's at the turn of a minute, never for long.
+  // The panel's second may lag the machine's at the turn of a minute, never for long. The
+  // session's kvl runs on UTC, so its local time is the system's UTC.
   SystemClock clock;
   std::string shown;
   EXPECT_TRUE(session.waitUntil([&](const std::string&) {
     shown = PanelClock(session).value_or("");
-    return shown.size() == 8 && shown.substr(0, 2) + shown.substr(3, 2) == TimeStamp(clock.now(), station.gmtOffset);
-  })) << shown << " is not the stamp " << TimeStamp(clock.now(), station.gmtOffset);
+    return shown.size() == 8 && shown.substr(0, 2) + shown.substr(3, 2) == TimeStamp(clock.read().utc, station.gmtOffset);
+  })) << shown << " is not the stamp " << TimeStamp(clock.read().utc, station.gmtOffset);
 
   EXPECT_TRUE(session.waitUntil([&](const std::string&) {
     const std::optional<std::string> now = PanelClock(session);

@@ -76,10 +76,11 @@ bool TmuxSession::Available() { return Run({"tmux", "-V"}).status == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path& directory, int cols, int rows)
     : socket_(UniqueSocketName()), target_("kvl") {
-  // No configuration file, so the user's settings cannot change what the tests see.
-  const CommandResult started = RunTmux(socket_, {"-f", "/dev/null", "new-session", "-d", "-s", target_, "-x",
-                                                   std::to_string(cols), "-y", std::to_string(rows), "-c",
-                                                   directory.string(), command});
+  // No configuration file, so the user's settings cannot change what the tests see; a machine
+  // on UTC, so the stations' GMT offsets stamp UTC wherever the tests run.
+  const CommandResult started = RunTmux(socket_, {"-f", "/dev/null", "new-session", "-d", "-e", "TZ=UTC", "-s",
+                                                   target_, "-x", std::to_string(cols), "-y", std::to_string(rows),
+                                                   "-c", directory.string(), command});
   if (started.status != 0) throw std::runtime_error("tmux could not start a session for: " + command);
   socketPath_ = format("#{socket_path}");
 }

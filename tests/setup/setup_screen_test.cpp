@@ -405,6 +405,43 @@ TEST(SetupScreen, EscWritesNothing) {
   EXPECT_EQ(d.program->settings.stationCall, "W6ABC") << "changes stay in force in memory";
 }
 
+// The stamp is the local clock plus item 6: after each change row 24 shows what a QSO would
+// get now, beside the system's UTC when they are apart, and nothing else on the screen moves.
+// A save that keeps the stamp off UTC leaves a notice for the menu.
+TEST(SetupScreen, AChangedGmtOffsetShowsTheStampOfAQsoNow) {
+  const std::string previewOff = "A QSO now is stamped 2026-10-03 16:02 UTC; the system's UTC is 2026-10-04 00:02";
+  const std::string previewOn = "A QSO now is stamped 2026-10-04 00:02 UTC";
+  SetupDriver d;  // offset 8
+  d.f.clock.hoursBehindUtc = 8;  // 16:02 in a Californian winter
+  d.Start();
+  d.f.screen.printAt(24, 1, std::string(80, ' '));  // as the main menu leaves it
+  d.Run({Answer("6"), Answer("0"), Answer("6"), Answer("8"), Keys::Function(3)});
+  // Row 24 at each key: "6", Enter, "0", Enter, then "6", Enter, "8", Enter and F3.
+  ASSERT_EQ(d.messages.size(), 9u);
+  EXPECT_EQ(d.messages[3], std::string(80, ' ')) << "nothing before the first change";
+  EXPECT_EQ(d.messages[4], previewOff + " ");
+  EXPECT_EQ(d.messages[6], std::string(80, ' ')) << "gone while the item is typed again";
+  EXPECT_EQ(d.messages[8], previewOn + std::string(80 - previewOn.size(), ' '));
+  EXPECT_EQ(d.program->notices.takeOldest(), std::nullopt) << "saved with the offset that stamps UTC";
+
+  SetupDriver saved;
+  saved.f.clock.hoursBehindUtc = 8;
+  saved.Run({Answer("6"), Answer("0"), Keys::Function(3)});
+  EXPECT_EQ(saved.program->notices.takeOldest(), "GMT offset 0 stamps 16:02; the system's UTC is 00:02: set item 6 to 8");
+
+  SetupDriver changed;
+  changed.f.clock.hoursBehindUtc = 8;
+  changed.Run({Answer("6"), Answer("0"), Keys::Esc});
+  StationSettings zero = StartingSettings();
+  zero.gmtOffset = 0;
+  SetupDriver opened(BuildSetupRecord(zero));
+  opened.Run({Keys::Esc});
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(changed.f.screen.rowText(row), opened.f.screen.rowText(row)) << "row " << row;
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(changed.f.screen.cell(10, col), opened.f.screen.cell(10, col)) << "item 6's row, col " << col;
+  }
+}
+
 TEST(SetupScreen, AFailedSaveSaysWhyAndStaysOnTheScreen) {
   SetupDriver d;
   // KVL.SYS cannot be opened at start-up, so it cannot be written either.

@@ -1,12 +1,64 @@
 // Scripted keys and recorded output for tests.
 #include "support/fakes.h"
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/system_clock.h"
 #include "support/fake_event_loop.h"
 
 namespace kvl::test {
+namespace {
+
+std::tm CalendarFields(const LocalTime& t) {
+  std::tm fields{};
+  fields.tm_year = t.year - 1900;
+  fields.tm_mon = t.month - 1;
+  fields.tm_mday = t.day;
+  fields.tm_hour = t.hour;
+  fields.tm_min = t.minute;
+  fields.tm_sec = t.second;
+  return fields;
+}
+
+// Sets TZ for as long as it lives, then puts back what was there.
+class TimeZoneSetting {
+ public:
+  explicit TimeZoneSetting(const std::string& zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+  }
+  ~TimeZoneSetting() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  TimeZoneSetting(const TimeZoneSetting&) = delete;
+  TimeZoneSetting& operator=(const TimeZoneSetting&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+ClockReading FixedClock::read() {
+  // The local fields taken as UTC, moved on by the zone's hours: no TZ is touched.
+  std::tm fields = CalendarFields(time);
+  const std::time_t utc = timegm(&fields) + static_cast<std::time_t>(hoursBehindUtc) * 3600;
+  return ClockReading{time, ReadingAt(utc).utc};
+}
+
+ClockReading ZonedClock::read() {
+  const TimeZoneSetting setting(zone_);
+  return ReadingAt(instant_);
+}
 
 ScriptedKeyboard& ScriptedKeyboard::type(const std::string& text) {
   for (char ch : text) press(Key(1, ch));

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -59,14 +61,30 @@ class ScriptedKeyboard : public Keyboard {
   int reads_ = 0;
 };
 
+// A clock that stands still at `time`, on a PC whose zone is `hoursBehindUtc` behind UTC
+// (0: a machine kept on UTC; 8: California in winter).
 class FixedClock : public Clock {
  public:
-  LocalTime now() override { return time; }
+  ClockReading read() override;
   void set(int hour, int minute) {
     time.hour = hour;
     time.minute = minute;
   }
   LocalTime time{2026, 10, 3, 16, 2};
+  int hoursBehindUtc = 0;
+};
+
+// A clock that stands still at `instant`, read as a PC set to the time zone `zone` (a TZ
+// value such as "America/Los_Angeles") reads it, through the system's zone files. Each read
+// sets TZ for the process and puts it back, so it is for tests that start no threads.
+class ZonedClock : public Clock {
+ public:
+  ZonedClock(std::string zone, std::time_t instant) : zone_(std::move(zone)), instant_(instant) {}
+  ClockReading read() override;
+
+ private:
+  std::string zone_;
+  std::time_t instant_;
 };
 
 class FakeTimer : public Timer {
