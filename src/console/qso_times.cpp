@@ -9,8 +9,6 @@
 namespace kvl {
 namespace {
 
-constexpr long MinutesPerDay = 24 * 60;
-
 // The kept times up to `nowMinute`, earliest first: those after it are not yet logged.
 std::vector<long> StampedBy(const QsoTimes& times, long nowMinute) {
   const std::deque<long>& all = times.minutes();
@@ -36,10 +34,10 @@ void QsoTimes::add(std::string_view date, std::string_view gmt) {
   minutes_.insert(std::upper_bound(minutes_.begin(), minutes_.end(), *minute), *minute);
 }
 
-// A QSO a day older than the newest is older than a day from now on.
+// Only the count bounds what is kept: a QSO dated ahead of the clock says nothing of the
+// age of the others.
 void QsoTimes::forgetOld() {
   while (minutes_.size() > Kept) minutes_.pop_front();
-  while (minutes_.size() > RateQsos && minutes_.back() - minutes_.front() >= MinutesPerDay) minutes_.pop_front();
 }
 
 QsoRate RateAt(const QsoTimes& times, long nowMinute) {

@@ -18,9 +18,9 @@ namespace kvl {
 // recent when it may be years old.
 class QsoTimes {
  public:
-  // More than one station logs in a day; older times are never drawn.
+  // More than one station logs in a day; the earliest times beyond these are never drawn.
   static constexpr std::size_t Kept = 10000;
-  // The last ten are kept whatever their age, for the rate of the last ten.
+  // The rate of the last ten is that of the ten newest stamped by now, whatever their age.
   static constexpr std::size_t RateQsos = 10;
 
   // A QSO just stored, with its QsoDate and Gmt.

@@ -102,6 +102,9 @@ TEST_F(StatusPanelTest, TheRateFollowsTheClock) {
       {"a QSO stored without a date is left out", 0, {{15, 59}}, {16, 0}, "1", "-", {{"", "1559"}, {"2026103", "1559"}}},
       {"a QSO stamped after now counts from its own minute on", 0, {{15, 59}}, {16, 0}, "1", "-",
        {{"20261003", "1601"}, {"20261004", "1559"}}},
+      {"a QSO dated a week ahead leaves the others their ages", 0,
+       {{15, 50}, {15, 51}, {15, 52}, {15, 53}, {15, 54}, {15, 55}, {15, 56}, {15, 57}, {15, 58}, {15, 59}}, {16, 0},
+       "10", "60/h", {{"20261010", "1600"}}},
   };
   for (const RateCase& c : cases) {
     settings.gmtOffset = c.gmtOffset;
