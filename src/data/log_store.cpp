@@ -188,7 +188,7 @@ class OpenTable {
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
-  SqliteStatement ownMaxSeq_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_,
+  SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_,
       unshared_, adopt_;
   // This position's number in a shared log; nothing in a log of one position.
   std::optional<std::string> sharedPosition_;
@@ -270,8 +270,11 @@ bool OpenTable::prepareAll() {
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
+  prepare(raiseVersion_,
+          "INSERT INTO KVLVER (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
   prepare(queue_,
-          "INSERT INTO KVLOUT (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
+          "INSERT INTO KVLOUT (Uuid, Version) SELECT Uuid, Version FROM KVLVER WHERE Uuid = ?1"
+          " ON CONFLICT (Uuid) DO UPDATE SET Version = excluded.Version");
   std::string waiting = "SELECT o.Uuid, o.Version, q.rowid";
   for (std::string_view column : LogColumns) waiting += ", q." + std::string(column);
   prepare(waiting_, waiting + " FROM KVLOUT o LEFT JOIN QSOS q ON q.Uuid = o.Uuid AND q.Uuid <> '' ORDER BY o.rowid");
@@ -455,12 +458,16 @@ Status OpenTable::inTransaction(Change change) {
   return done;
 }
 
+// Every change is a new version, also of a QSO whose earlier version has left the list.
 Status OpenTable::queueForServer(const std::string& uuid) {
-  if (!queue_.bindText(1, uuid)) {
-    auto use = queue_.use();
-    return sqliteFailure();
+  for (SqliteStatement* statement : {&raiseVersion_, &queue_}) {
+    if (!statement->bindText(1, uuid)) {
+      auto use = statement->use();
+      return sqliteFailure();
+    }
+    if (Status done = runChange(*statement); !done) return done;
   }
-  return runChange(queue_);
+  return Status::Ok();
 }
 
 // Two positions cut off from each other must never change one QSO two ways.
