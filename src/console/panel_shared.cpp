@@ -39,6 +39,7 @@ std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
                                {feed->serverName.substr(0, static_cast<std::size_t>(width)), LabelColour},
                                StateLine(*feed),
                                {"Waiting to send " + std::to_string(feed->waiting), feed->waiting > 0 ? 14 : LabelColour}};
+  if (feed->refusedRows > 0) lines.push_back({"Skipped from server " + std::to_string(feed->refusedRows), BadColour});
   for (std::size_t position = 0; position < feed->lastNews.size(); ++position) {
     if (feed->lastNews[position] == 0) continue;
     lines.push_back({"Pos " + std::to_string(position) + " heard " + UtcTime(feed->lastNews[position]), LabelColour});

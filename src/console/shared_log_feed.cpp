@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/main_screen.h"
+#include "console/message_fit.h"
 #include "console/program.h"
 #include "sync/pg_session.h"
 
@@ -27,8 +28,8 @@ void RedrawCounts(Program& p) {
 // and told once however often it fails in a row.
 void ApplyArrived(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
-  if (feed.arrived.empty() || !p.log.isOpen()) return;
-  if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
+  if ((feed.arrived.empty() && feed.readThroughStored) || !p.log.isOpen()) return;
+  if (Status applied = p.log.applyChanges(feed.arrived, feed.readThrough); !applied) {
     if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + applied.message());
     feed.applyFailing = true;
     feed.retry = p.loop.after(RetryDelay, [&p] {
@@ -37,6 +38,7 @@ void ApplyArrived(Program& p) {
     return;
   }
   feed.applyFailing = false;
+  feed.readThroughStored = true;
   // This position's own changes come back from the server too; they change nothing here.
   const int own = feed.settings->position;
   const bool othersChanged = std::any_of(feed.arrived.begin(), feed.arrived.end(),
@@ -72,12 +74,29 @@ void TellStateChange(Program& p, const SharedLogNews& news) {
   }
 }
 
+// A row no position of this program could have sent is named once, by its change number;
+// the rest of a flood of them is counted on the panel only.
+void TellRefused(Program& p, const std::vector<RefusedRow>& refused) {
+  if (refused.empty()) return;
+  SharedLogFeed& feed = p.sharedLog;
+  feed.refusedRows += static_cast<int>(refused.size());
+  const RefusedRow& first = refused.front();
+  std::string more = refused.size() > 1 ? " (and " + std::to_string(refused.size() - 1) + " more)" : "";
+  p.notices.post(FitMessage("Shared log: server change " + std::to_string(first.number) + more + " skipped: ",
+                            first.fault));
+}
+
 void TakeNews(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
   SharedLogNews news = feed.link->takeNews();
   // One that stays on the list after a failure here is sent again, which the server takes once.
   if (!news.sent.empty()) (void)p.log.markSent(news.sent);
   for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
+  if (news.readThrough > feed.readThrough) {
+    feed.readThrough = news.readThrough;
+    feed.readThroughStored = false;
+  }
+  TellRefused(p, news.refused);
   TellStateChange(p, news);
   feed.state = news.state;
   feed.reason = news.reason;

@@ -24,6 +24,9 @@ struct SharedLogFeed {
   std::string serverName;                     // host and database, never the password
   std::unique_ptr<SharedLogLink> link;
   std::vector<SharedChange> arrived;  // taken from the link, not yet in the log
+  std::int64_t readThrough = 0;       // the last change read from the server, skipped rows included
+  bool readThroughStored = true;      // readThrough is in the log
+  int refusedRows = 0;                // rows of the server skipped since the start
   ServerState state = ServerState::Connecting;
   ServerState told = ServerState::Connecting;  // the last state told on row 24
   std::string reason;

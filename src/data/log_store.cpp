@@ -148,7 +148,7 @@ class OpenTable {
   std::optional<int> waitingCount() { return countOf(waitingCount_); }
   Status markSent(std::span<const SharedChange> changes);
   std::optional<std::int64_t> lastAppliedChange();
-  Status applyChanges(std::span<const SharedChange> changes);
+  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough);
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -656,7 +656,7 @@ std::optional<std::int64_t> OpenTable::lastAppliedChange() {
 // The changes and the number of the last one are one commit, so a change is applied exactly
 // once however often it arrives and wherever the program is stopped. This position's own
 // QSOs are kept as they stand here: they are only ever changed here.
-Status OpenTable::applyChanges(std::span<const SharedChange> changes) {
+Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough) {
   std::optional<std::int64_t> last = lastAppliedChange();
   if (!last) return sqliteFailure();
   return inTransaction([&]() -> Status {
@@ -665,6 +665,7 @@ Status OpenTable::applyChanges(std::span<const SharedChange> changes) {
       if (Status applied = applyOne(change); !applied) return applied;
       *last = change.number;
     }
+    *last = std::max(*last, readThrough);
     if (!setLastChange_.bindInt64(1, *last)) {
       auto use = setLastChange_.use();
       return sqliteFailure();
@@ -834,9 +835,9 @@ std::optional<std::int64_t> LogStore::lastAppliedChange() {
   return impl_->table ? impl_->table->lastAppliedChange() : std::nullopt;
 }
 
-Status LogStore::applyChanges(std::span<const SharedChange> changes) {
+Status LogStore::applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->applyChanges(changes);
+  return impl_->table->applyChanges(changes, readThrough);
 }
 
 }  // namespace kvl

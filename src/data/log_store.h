@@ -105,8 +105,10 @@ class LogStore {
   Status markSent(std::span<const SharedChange> changes);
   // The number of the last server change applied (0 before the first).
   std::optional<std::int64_t> lastAppliedChange();
-  // Applies, in one commit, the changes numbered after the last one applied, in their order.
-  Status applyChanges(std::span<const SharedChange> changes);
+  // Applies, in one commit, the changes numbered after the last one applied, in their order;
+  // `readThrough` (the last number read, skipped rows included) becomes the last one applied
+  // when it is higher.
+  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough = 0);
 
  private:
   struct Impl;

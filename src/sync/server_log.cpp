@@ -10,10 +10,6 @@
 namespace kvl {
 namespace {
 
-constexpr const char* QsoColumns =
-    "seq, band, mode, gmt, callsign, number, multiplier, newmult, freq, sentloc, qsodate";
-constexpr int QsoColumnCount = 11;
-
 // Every name and type a KVL log of this version has, as information_schema spells them.
 const std::vector<std::vector<std::string>>& ExpectedColumns() {
   static const std::vector<std::vector<std::string>> columns = [] {
@@ -96,28 +92,6 @@ std::vector<std::string> ChangeParameters(const SharedChange& change, std::int64
   return parameters;
 }
 
-SharedChange ChangeOfRow(const std::vector<std::string>& row) {
-  SharedChange change;
-  change.number = std::stoll(row[0]);
-  change.uuid = row[1];
-  change.position = std::stoi(row[2]);
-  if (row[3] == "t") return change;
-  QsoRecord q;
-  q.setSeq(row[4]);
-  q.setBand(row[5]);
-  q.setMode(row[6]);
-  q.setGmt(row[7]);
-  q.setCallsign(row[8]);
-  q.setNumber(row[9]);
-  q.setMultiplier(row[10]);
-  q.setNewMult(row[11]);
-  q.Freq = row[12];
-  q.SentLocation = row[13];
-  q.QsoDate = row[14];
-  change.qso = q;
-  return change;
-}
-
 }  // namespace
 
 // Two positions starting at once must not both create the tables: the advisory lock makes
@@ -155,20 +129,25 @@ bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadl
   return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline) && server.run("COMMIT", {}, deadline);
 }
 
-std::optional<std::vector<SharedChange>> ChangesAfter(PgSession& server, std::int64_t after, int limit,
-                                                      Deadline deadline) {
-  std::optional<PgRows> rows =
-      server.run((std::string("SELECT change, uuid::text, position, deleted, ") + QsoColumns +
-                  " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
-                     .c_str(),
-                 {std::to_string(after), std::to_string(limit)}, deadline);
+// A row the program cannot take is skipped, never fatal: the next read starts after it.
+std::optional<ServerChanges> ChangesAfter(PgSession& server, std::int64_t after, int limit, Deadline deadline) {
+  std::optional<PgRows> rows = server.run((std::string("SELECT ") + ServerRowColumns +
+                                           " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
+                                              .c_str(),
+                                          {std::to_string(after), std::to_string(limit)}, deadline);
   if (!rows) return std::nullopt;
-  std::vector<SharedChange> changes;
-  for (const std::vector<std::string>& row : rows->rows) {
-    if (row.size() != 4 + QsoColumnCount) return std::nullopt;
-    changes.push_back(ChangeOfRow(row));
+  ServerChanges read;
+  read.rows = rows->rows.size();
+  for (const std::vector<std::string>& columns : rows->rows) {
+    ServerRow row = ReadServerRow(columns);
+    read.last = std::max(read.last, row.change.number);
+    if (row.fault.empty()) {
+      read.changes.push_back(std::move(row.change));
+    } else {
+      read.refused.push_back({row.change.number, std::move(row.fault)});
+    }
   }
-  return changes;
+  return read;
 }
 
 }  // namespace kvl

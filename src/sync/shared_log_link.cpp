@@ -136,20 +136,20 @@ bool SharedLogLink::Shared::serve(PgSession& server) {
 
 bool SharedLogLink::Shared::catchUp(PgSession& server) {
   for (;;) {
-    std::optional<std::vector<SharedChange>> changes =
-        ChangesAfter(server, cursor, ChangesPerRead, Clock::now() + StatementTime);
-    if (!changes) return false;
-    if (changes->empty()) return true;
-    cursor = changes->back().number;
+    std::optional<ServerChanges> read = ChangesAfter(server, cursor, ChangesPerRead, Clock::now() + StatementTime);
+    if (!read) return false;
+    if (read->rows == 0) return true;
+    cursor = read->last;
     const std::time_t now = std::time(nullptr);
-    const bool more = static_cast<int>(changes->size()) == ChangesPerRead;
     tell([&](SharedLogNews& n) {
-      for (SharedChange& change : *changes) {
+      for (SharedChange& change : read->changes) {
         if (change.position != position) n.lastNews[static_cast<std::size_t>(change.position)] = now;
         n.arrived.push_back(std::move(change));
       }
+      for (RefusedRow& row : read->refused) n.refused.push_back(std::move(row));
+      n.readThrough = cursor;
     });
-    if (!more) return true;
+    if (read->rows < static_cast<std::size_t>(ChangesPerRead)) return true;
   }
 }
 
@@ -226,6 +226,7 @@ SharedLogNews SharedLogLink::takeNews() {
   SharedLogNews news = shared_->news;
   shared_->news.arrived.clear();
   shared_->news.sent.clear();
+  shared_->news.refused.clear();
   return news;
 }
 

@@ -30,11 +30,12 @@ struct SharedPosition {
   void take() {
     SharedLogNews news = link->takeNews();
     EXPECT_TRUE(log.markSent(news.sent).ok());
-    if (!news.arrived.empty()) {
-      EXPECT_TRUE(log.applyChanges(news.arrived).ok());
+    if (!news.arrived.empty() || news.readThrough > 0) {
+      EXPECT_TRUE(log.applyChanges(news.arrived, news.readThrough).ok());
     }
     state = news.state;
     reason = news.reason;
+    if (onNews) onNews(news);
   }
   void sendWaiting() { link->send(log.waitingChanges().value_or(std::vector<SharedChange>{})); }
   // Makes the QSO of this call the current record; false when the log has none.
@@ -61,6 +62,7 @@ struct SharedPosition {
   std::unique_ptr<SharedLogLink> link;
   ServerState state = ServerState::Connecting;
   std::string reason;
+  std::function<void(const SharedLogNews&)> onNews;  // sees every piece of news after the above
 };
 
 inline bool RunLoopUntil(LibeventLoop& loop, const std::function<bool()>& done,
