@@ -53,6 +53,14 @@ void ApplyArrived(Program& p) {
 
 void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
 
+// The reason is the part the operator acts on: the server's name (on the panel too) gives
+// way to it, and a reason longer than the row is cut at a word.
+std::string WithReason(const std::string& head, const std::string& reason) {
+  if (head.size() + reason.size() <= MessageLineWidth) return head + reason;
+  const std::string withoutServer = "Shared log" + head.substr(head.find(' ', std::string("Shared log ").size()));
+  return FitMessage(withoutServer, reason, MessageLineWidth);
+}
+
 // Told once when the server is lost, refused or back, as a notice that never waits for a key.
 void TellStateChange(Program& p, const SharedLogNews& news) {
   SharedLogFeed& feed = p.sharedLog;
@@ -64,10 +72,10 @@ void TellStateChange(Program& p, const SharedLogNews& news) {
       p.notices.post(server + " connected");
       break;
     case ServerState::Unreachable:
-      p.notices.post(server + " unreachable, logging on: " + news.reason);
+      p.notices.post(WithReason(server + " unreachable, logging on: ", news.reason));
       break;
     case ServerState::Refused:
-      p.notices.post(server + " not used: " + news.reason);
+      p.notices.post(WithReason(server + " not used: ", news.reason));
       break;
     case ServerState::Connecting:
       break;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -23,10 +24,25 @@ int MillisecondsUntil(Deadline deadline) {
 }
 
 // libpq ends its messages with a newline and may add a line of detail; one line is enough.
+// The server's own words come last ("connection to server at ... failed: FATAL:  password
+// authentication failed ..."): where the server is, the panel already says.
 std::string FirstLine(const char* message) {
   std::string text = message != nullptr ? message : "";
   if (const std::size_t end = text.find('\n'); end != std::string::npos) text.erase(end);
+  for (const std::string_view lead : {std::string_view(" failed: "), std::string_view("FATAL:  "),
+                                      std::string_view("ERROR:  ")}) {
+    if (const std::size_t at = text.find(lead); at != std::string::npos) text.erase(0, at + lead.size());
+  }
   return text.empty() ? "no reason given" : text;
+}
+
+// A statement's failure in the server's own words, without its severity.
+std::string ResultFailure(const PGresult* result, PGconn* conn) {
+  if (result != nullptr) {
+    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY); primary != nullptr) return primary;
+    return FirstLine(PQresultErrorMessage(result));
+  }
+  return FirstLine(PQerrorMessage(conn));
 }
 
 // libpq would print the server's notices on standard error, over the terminal's screen.
@@ -139,7 +155,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   }
   const ExecStatusType status = last ? PQresultStatus(last.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    fail(FirstLine(last ? PQresultErrorMessage(last.get()) : PQerrorMessage(conn_.get())));
+    fail(ResultFailure(last.get(), conn_.get()));
     return std::nullopt;
   }
   PgRows rows;

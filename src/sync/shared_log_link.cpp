@@ -27,7 +27,10 @@ constexpr auto StatementTime = 5s;
 // Without news the thread asks anyway this often: a lost notification costs no more than
 // this, and a dead connection is found by the failing read.
 constexpr auto QuietTime = 2s;
-constexpr auto RetryTime = 1s;
+// A server that keeps refusing (a role that may not write, a wrong password) is asked again
+// ever more rarely, up to once a minute; a change handed over to send asks at once.
+constexpr auto FirstRetryTime = 1s;
+constexpr auto LongestRetryTime = 60s;
 constexpr int ChangesPerRead = 500;
 constexpr std::size_t ChangesPerSend = 100;
 
@@ -82,11 +85,14 @@ struct SharedLogLink::Shared {
     });
   }
 
-  // Waits before the next connect, cut short by a stop.
+  // Waits before the next connect, twice as long as the last time, cut short by a stop or a
+  // change to send.
   void pause() {
     pollfd fd{wake.get(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(RetryTime).count())) > 0) Drain(wake);
+    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
+    retryTime = std::min<std::chrono::milliseconds>(retryTime * 2, LongestRetryTime);
   }
+  std::chrono::milliseconds retryTime = FirstRetryTime;  // the thread's
 
   void run();
   bool serve(PgSession& server);
@@ -127,6 +133,7 @@ bool SharedLogLink::Shared::serve(PgSession& server) {
   std::vector<std::string> channels;
   while (!stopped()) {
     if (!catchUp(server) || !sendWaiting(server)) return false;
+    retryTime = FirstRetryTime;  // the server takes what this position sends
     channels.clear();
     if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
     Drain(wake);
