@@ -45,6 +45,8 @@ std::string ResultFailure(const PGresult* result, PGconn* conn) {
   return FirstLine(PQerrorMessage(conn));
 }
 
+constexpr const char* NoAnswerInTime = "no answer in time";
+
 // libpq would print the server's notices on standard error, over the terminal's screen.
 void IgnoreNotice(void*, const char*) {}
 
@@ -88,7 +90,7 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
       return failure_;
     }
     if (!waitSocket(polling == PGRES_POLLING_WRITING, deadline)) {
-      fail("no answer in time");
+      fail(NoAnswerInTime);
       return failure_;
     }
     polling = PQconnectPoll(conn_.get());
@@ -101,6 +103,7 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
 }
 
 bool PgSession::fail(std::string reason) {
+  timedOut_ = reason == NoAnswerInTime;
   failure_ = Status::Failure(std::move(reason));
   conn_.reset();
   return false;
@@ -141,7 +144,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   for (;;) {
     while (PQisBusy(conn_.get()) != 0) {
       if (!waitSocket(false, deadline)) {
-        fail("no answer in time");
+        fail(NoAnswerInTime);
         return std::nullopt;
       }
       if (PQconsumeInput(conn_.get()) == 0) {

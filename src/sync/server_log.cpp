@@ -41,20 +41,24 @@ constexpr std::array<const char*, 5> CreateSql{
     " multiplier text NOT NULL, newmult text NOT NULL, freq text NOT NULL, sentloc text NOT NULL,"
     " qsodate text NOT NULL)"};
 
-// A QSO of another position is never overwritten, whatever a position sends.
+// The change number is taken in the statement that stores the change: one round trip each,
+// which a slow link feels. A QSO of another position is never overwritten, whatever a
+// position sends (its number is taken all the same, and stays unused).
 constexpr const char* StoreSql =
-    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, false, $4, $5, $6, $7, $8, $9,"
-    " $10, $11, $12, $13, $14) ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
+    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, false, $3, $4, $5, $6, $7, $8,"
+    " $9, $10, $11, $12, $13 FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
     " seq = EXCLUDED.seq, band = EXCLUDED.band, mode = EXCLUDED.mode, gmt = EXCLUDED.gmt,"
     " callsign = EXCLUDED.callsign, number = EXCLUDED.number, multiplier = EXCLUDED.multiplier,"
     " newmult = EXCLUDED.newmult, freq = EXCLUDED.freq, sentloc = EXCLUDED.sentloc, qsodate = EXCLUDED.qsodate"
     " WHERE kvl_qsos.position = EXCLUDED.position";
 // The tombstone keeps the QSO's last columns; one for a QSO the server never had holds none.
 constexpr const char* TombstoneSql =
-    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, true, '', '', '', '', '', '',"
-    " '', '', '', '', '') ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
+    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, true, '', '', '', '', '', '',"
+    " '', '', '', '', '' FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
     " WHERE kvl_qsos.position = EXCLUDED.position";
 
 ServerSchemaResult Failed(const PgSession& server) { return {ServerCheck::Failed, server.lastFailure().message()}; }
@@ -80,8 +84,8 @@ ServerSchemaResult CheckVersion(PgSession& server, Deadline deadline) {
   return {};
 }
 
-std::vector<std::string> ChangeParameters(const SharedChange& change, std::int64_t number) {
-  std::vector<std::string> parameters{change.uuid, std::to_string(change.position), std::to_string(number)};
+std::vector<std::string> ChangeParameters(const SharedChange& change) {
+  std::vector<std::string> parameters{change.uuid, std::to_string(change.position)};
   if (change.qso) {
     const QsoRecord& q = *change.qso;
     for (const std::string* column : {&q.Seq, &q.Band, &q.Mode, &q.Gmt, &q.Callsign, &q.Number, &q.Multiplier,
@@ -118,15 +122,13 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
   return result;
 }
 
-bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline) {
-  if (!server.run("BEGIN", {}, deadline)) return false;
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement) {
+  const auto deadline = [perStatement] { return std::chrono::steady_clock::now() + perStatement; };
+  if (!server.run("BEGIN", {}, deadline())) return false;
   for (const SharedChange& change : changes) {
-    std::optional<PgRows> counter = server.run("UPDATE kvl_last_change SET last = last + 1 RETURNING last", {}, deadline);
-    if (!counter || counter->rows.size() != 1) return false;
-    const std::int64_t number = std::stoll(counter->rows[0][0]);
-    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change, number), deadline)) return false;
+    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change), deadline())) return false;
   }
-  return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline) && server.run("COMMIT", {}, deadline);
+  return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline()) && server.run("COMMIT", {}, deadline());
 }
 
 // A row the program cannot take is skipped, never fatal: the next read starts after it.

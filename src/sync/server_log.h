@@ -2,6 +2,7 @@
 // sent under the change counter's lock, and the changes after a number read back in order.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,9 +31,10 @@ struct ServerSchemaResult {
 // log of a version this program knows are left alone and named.
 ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline);
 
-// Sends the changes in one transaction, each with the next change number; false when the
-// transaction did not commit (then nothing of it is on the server).
-bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline);
+// Sends the changes in one transaction, each with the next change number, every statement
+// with a deadline of its own; false when the transaction did not commit (then nothing of it
+// is on the server).
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement);
 
 // What one read of the changes found: the rows that are changes of this log, in number order,
 // and those that are not, skipped.

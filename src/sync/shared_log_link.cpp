@@ -33,6 +33,7 @@ constexpr auto FirstRetryTime = 1s;
 constexpr auto LongestRetryTime = 60s;
 constexpr int ChangesPerRead = 500;
 constexpr std::size_t ChangesPerSend = 100;
+constexpr auto QuickSend = 1s;
 
 void Signal(const FileDescriptor& fd) {
   const std::uint64_t one = 1;
@@ -97,7 +98,8 @@ struct SharedLogLink::Shared {
   void run();
   bool serve(PgSession& server);
   bool catchUp(PgSession& server);
-  bool sendWaiting(PgSession& server);
+  bool sendWaiting(PgSession& server, bool& more);
+  std::size_t batchSize = ChangesPerSend;  // the thread's
 };
 
 void SharedLogLink::Shared::run() {
@@ -132,8 +134,10 @@ void SharedLogLink::Shared::run() {
 bool SharedLogLink::Shared::serve(PgSession& server) {
   std::vector<std::string> channels;
   while (!stopped()) {
-    if (!catchUp(server) || !sendWaiting(server)) return false;
+    bool more = false;
+    if (!catchUp(server) || !sendWaiting(server, more)) return false;
     retryTime = FirstRetryTime;  // the server takes what this position sends
+    if (more) continue;
     channels.clear();
     if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
     Drain(wake);
@@ -160,31 +164,38 @@ bool SharedLogLink::Shared::catchUp(PgSession& server) {
   }
 }
 
-bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
-  for (;;) {
-    std::vector<SharedChange> batch;
-    {
-      std::lock_guard lock(mutex);
-      const std::size_t count = std::min(outgoing.size(), ChangesPerSend);
-      batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    if (batch.empty()) return true;
-    if (!SendChanges(server, batch, Clock::now() + StatementTime)) return false;
-    // A QSO changed again meanwhile stays, with its newer version.
-    tell([&](SharedLogNews& n) {
-      const std::size_t sent = std::min(batch.size(), outgoing.size());
-      // The batch was the list's front; a change handed over again meanwhile replaced its
-      // entry there and stays.
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < sent; ++i) {
-        if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
-      }
-      outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
-                     outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
-      for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
-      n.sent.insert(n.sent.end(), batch.begin(), batch.end());
-    });
+// One batch at a time, so a slow link still reads between them. A batch whose statement
+// ran out of time goes again halved; one sent quickly lets the next one grow back.
+bool SharedLogLink::Shared::sendWaiting(PgSession& server, bool& more) {
+  std::vector<SharedChange> batch;
+  {
+    std::lock_guard lock(mutex);
+    const std::size_t count = std::min(outgoing.size(), batchSize);
+    batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
   }
+  more = false;
+  if (batch.empty()) return true;
+  const auto start = Clock::now();
+  if (!SendChanges(server, batch, StatementTime)) {
+    if (server.timedOut()) batchSize = std::max<std::size_t>(1, batch.size() / 2);
+    return false;
+  }
+  if (Clock::now() - start < QuickSend) batchSize = std::min(batchSize * 2, ChangesPerSend);
+  tell([&](SharedLogNews& n) {
+    const std::size_t sent = std::min(batch.size(), outgoing.size());
+    // The batch was the list's front; a change handed over again meanwhile replaced its
+    // entry there and stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sent; ++i) {
+      if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
+    }
+    outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
+                   outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+    for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
+    n.sent.insert(n.sent.end(), batch.begin(), batch.end());
+    more = !outgoing.empty();
+  });
+  return true;
 }
 
 SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApplied, EventLoop& loop,
