@@ -108,7 +108,11 @@ class LogStore {
   // Applies, in one commit, the changes numbered after the last one applied, in their order;
   // `readThrough` (the last number read, skipped rows included) becomes the last one applied
   // when it is higher.
-  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough = 0);
+  // Each change that altered the log is added to `applied`, when given. The commit is not
+  // synced: a change lost to a power cut is lost with the number that says it was applied,
+  // and arrives again.
+  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough = 0,
+                      std::vector<AppliedChange>* applied = nullptr);
 
  private:
   struct Impl;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_descriptor.h"
 #include "platform/signal_free_thread.h"
@@ -239,12 +240,14 @@ void SharedLogLink::send(std::vector<SharedChange> changes) {
   Signal(shared_->wake);
 }
 
+// The lists move out, so a catch-up's changes are never held twice.
 SharedLogNews SharedLogLink::takeNews() {
   std::lock_guard lock(shared_->mutex);
-  SharedLogNews news = shared_->news;
-  shared_->news.arrived.clear();
-  shared_->news.sent.clear();
-  shared_->news.refused.clear();
+  SharedLogNews news = std::exchange(shared_->news, SharedLogNews{});
+  shared_->news.state = news.state;
+  shared_->news.reason = news.reason;
+  shared_->news.lastNews = news.lastNews;
+  shared_->news.readThrough = news.readThrough;
   return news;
 }
 
