@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
 
 #include "console/main_screen.h"
 #include "console/message_fit.h"
@@ -55,8 +54,7 @@ bool CountApplied(Program& p, const std::vector<AppliedChange>& applied) {
 // is over, not for each slice of it.
 void CatchUpDone(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
-  std::vector<SharedChange>().swap(feed.arrived);  // a catch-up's worth of memory goes back
-  feed.appliedArrived = 0;
+  std::deque<SharedChange>().swap(feed.arrived);  // a catch-up's worth of memory goes back
   feed.readThroughStored = true;
   if (!feed.totalsUnsaved) return;
   feed.totalsUnsaved = false;
@@ -71,11 +69,12 @@ void CatchUpDone(Program& p) {
 // however often it fails in a row.
 void ApplyArrived(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
-  const std::size_t left = feed.arrived.size() - feed.appliedArrived;
+  const std::size_t left = feed.arrived.size();
   if ((left == 0 && feed.readThroughStored) || !p.log.isOpen()) return;
   const std::size_t count = std::min(left, feed.sliceSize);
   const bool last = count == left;
-  const std::span<const SharedChange> slice(feed.arrived.data() + feed.appliedArrived, count);
+  const auto sliceEnd = feed.arrived.begin() + static_cast<std::ptrdiff_t>(count);
+  const std::vector<SharedChange> slice(feed.arrived.begin(), sliceEnd);
   std::vector<AppliedChange> applied;
   const auto start = std::chrono::steady_clock::now();
   Status stored = p.log.applyChanges(slice, last ? feed.readThrough : 0, &applied);
@@ -91,7 +90,7 @@ void ApplyArrived(Program& p) {
     return;
   }
   feed.applyFailing = false;
-  feed.appliedArrived += count;
+  feed.arrived.erase(feed.arrived.begin(), feed.arrived.begin() + static_cast<std::ptrdiff_t>(count));
   // This position's own changes come back from the server too; they change nothing here.
   if (CountApplied(p, applied)) {
     feed.totalsUnsaved = true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,8 @@ struct SharedLogFeed {
   std::optional<SharedLogSettings> settings;  // nothing: a log of one position
   std::string serverName;                     // host and database, never the password
   std::unique_ptr<SharedLogLink> link;
-  // Taken from the link; those after the first appliedArrived are not yet in the log.
-  std::vector<SharedChange> arrived;
-  std::size_t appliedArrived = 0;
+  // Taken from the link, not yet in the log; a catch-up's thousands are never moved whole.
+  std::deque<SharedChange> arrived;
   std::size_t sliceSize = 50;  // how many a slice applies, kept within a frame's share
   bool totalsUnsaved = false;  // the totals counted arrived changes that KVL.DAT does not hold yet
   std::int64_t readThrough = 0;       // the last change read from the server, skipped rows included

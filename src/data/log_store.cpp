@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/log_checkpointer.h"
 #include "data/log_queries.h"
 #include "data/log_schema.h"
 #include "data/qso_uuid.h"
@@ -123,8 +124,12 @@ class OpenTable {
   explicit OpenTable(std::filesystem::path file) : file_(std::move(file)) {}
 
   OpenOutcome open(int flags);
-  // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file.
-  void checkpoint() { db_.execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
+  // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file; a
+  // checkpoint of the thread's would keep it from emptying.
+  void checkpoint() {
+    checkpointer_.reset();
+    db_.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
 
   void first(LogIndex index);
   void seek(LogIndex index, const std::vector<std::string>& keys);
@@ -192,8 +197,10 @@ class OpenTable {
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
-      unsyncedCommits_, syncedCommits_, smallCheckpoints_, usualCheckpoints_,
+      unsyncedCommits_, syncedCommits_, noCheckpoints_, usualCheckpoints_,
       unshared_, adopt_;
+  // Started by the first catch-up; declared after the connection, so it ends first.
+  std::unique_ptr<LogCheckpointer> checkpointer_;
   // This position's number in a shared log; nothing in a log of one position.
   std::optional<std::string> sharedPosition_;
   Position position_;
@@ -293,7 +300,7 @@ bool OpenTable::prepareAll() {
   prepare(byUuid_, byUuid + " FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
   prepare(unsyncedCommits_, "PRAGMA synchronous=NORMAL");
   prepare(syncedCommits_, "PRAGMA synchronous=FULL");
-  prepare(smallCheckpoints_, "PRAGMA wal_autocheckpoint=100");
+  prepare(noCheckpoints_, "PRAGMA wal_autocheckpoint=0");
   prepare(usualCheckpoints_, "PRAGMA wal_autocheckpoint=1000");
   prepare(unshared_, "SELECT rowid FROM QSOS WHERE Position IS NULL OR Position = ''");
   prepare(adopt_, "UPDATE QSOS SET Position = ?1, Uuid = ?2 WHERE rowid = ?3");
@@ -680,10 +687,10 @@ Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64
                                std::vector<AppliedChange>* applied) {
   std::optional<std::int64_t> last = lastAppliedChange();
   if (!last) return sqliteFailure();
-  // A catch-up of thousands would grow the -wal file to a checkpoint that holds the loop;
-  // small ones as it goes cost a little each.
+  // The checkpoints of a catch-up of thousands, each with its syncs, are left to a thread
+  // of their own.
   if (Status unsynced = runSetting(unsyncedCommits_); !unsynced) return unsynced;
-  if (Status small = runSetting(smallCheckpoints_); !small) return small;
+  if (Status none = runSetting(noCheckpoints_); !none) return none;
   Status done = inTransaction([&]() -> Status {
     for (const SharedChange& change : changes) {
       if (change.number <= *last) continue;
@@ -699,6 +706,8 @@ Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64
   });
   Status restored = runSetting(syncedCommits_);
   if (restored) restored = runSetting(usualCheckpoints_);
+  if (!checkpointer_) checkpointer_ = std::make_unique<LogCheckpointer>(file_);
+  checkpointer_->request();
   return done ? restored : done;
 }
 
