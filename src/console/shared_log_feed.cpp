@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "console/main_screen.h"
 #include "console/message_fit.h"
@@ -43,7 +44,7 @@ bool CountApplied(Program& p, const std::vector<AppliedChange>& applied) {
     }
     if (const std::optional<QsoRecord>& come = change.after) {
       t.CountQso(ModeIndex(come->Mode), BandIndex(come->Band), TrimRight(come->Multiplier), p.multipliers);
-      t.QsoCount = RoundToInt16(t.QsoCount + 1.0);
+      if (t.QsoCount < std::numeric_limits<decltype(t.QsoCount)>::max()) ++t.QsoCount;
     }
   }
   t.ComputeScore();
@@ -109,10 +110,10 @@ void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value
 
 // The reason is the part the operator acts on: the server's name (on the panel too) gives
 // way to it, and a reason longer than the row is cut at a word.
-std::string WithReason(const std::string& head, const std::string& reason) {
-  if (head.size() + reason.size() <= MessageLineWidth) return head + reason;
-  const std::string withoutServer = "Shared log" + head.substr(head.find(' ', std::string("Shared log ").size()));
-  return FitMessage(withoutServer, reason, MessageLineWidth);
+std::string WithReason(const std::string& server, const std::string& what, const std::string& reason) {
+  const std::string named = "Shared log " + server + " " + what + ": ";
+  if (named.size() + reason.size() <= MessageLineWidth) return named + reason;
+  return FitMessage("Shared log " + what + ": ", reason, MessageLineWidth);
 }
 
 // Told once when the server is lost, refused or back, as a notice that never waits for a key.
@@ -126,10 +127,10 @@ void TellStateChange(Program& p, const SharedLogNews& news) {
       p.notices.post(server + " connected");
       break;
     case ServerState::Unreachable:
-      p.notices.post(WithReason(server + " unreachable, logging on: ", news.reason));
+      p.notices.post(WithReason(feed.serverName, "unreachable, logging on", news.reason));
       break;
     case ServerState::Refused:
-      p.notices.post(WithReason(server + " not used: ", news.reason));
+      p.notices.post(WithReason(feed.serverName, "not used", news.reason));
       break;
     case ServerState::Connecting:
       break;
