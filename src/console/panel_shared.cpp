@@ -30,6 +30,28 @@ std::string UtcTime(std::time_t when) {
   return text;
 }
 
+// Why the server is not used, whole, over as many lines as it takes, broken between words.
+void AddReasonLines(std::vector<PanelLine>& lines, const SharedLogFeed& feed, int width) {
+  if (feed.state != ServerState::Unreachable && feed.state != ServerState::Refused) return;
+  std::string line;
+  for (std::size_t at = 0; at < feed.reason.size();) {
+    std::size_t end = feed.reason.find(' ', at);
+    if (end == std::string::npos) end = feed.reason.size();
+    std::string word = feed.reason.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+      lines.push_back({line, BadColour});
+      line.clear();
+    }
+    while (word.size() > static_cast<std::size_t>(width)) {  // a word wider than the panel
+      lines.push_back({word.substr(0, static_cast<std::size_t>(width)), BadColour});
+      word.erase(0, static_cast<std::size_t>(width));
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back({line, BadColour});
+}
+
 }  // namespace
 
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
@@ -37,8 +59,10 @@ std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
   if (feed == nullptr || !feed->settings) return {};
   std::vector<PanelLine> lines{{"Shared log, pos " + std::to_string(feed->settings->position), LabelColour},
                                {feed->serverName.substr(0, static_cast<std::size_t>(width)), LabelColour},
-                               StateLine(*feed),
-                               {"Waiting to send " + std::to_string(feed->waiting), feed->waiting > 0 ? 14 : LabelColour}};
+                               StateLine(*feed)};
+  AddReasonLines(lines, *feed, width);
+  lines.push_back({"Waiting to send " + std::to_string(feed->waiting), feed->waiting > 0 ? 14 : LabelColour});
+  if (feed->refusedRows > 0) lines.push_back({"Skipped from server " + std::to_string(feed->refusedRows), BadColour});
   for (std::size_t position = 0; position < feed->lastNews.size(); ++position) {
     if (feed->lastNews[position] == 0) continue;
     lines.push_back({"Pos " + std::to_string(position) + " heard " + UtcTime(feed->lastNews[position]), LabelColour});

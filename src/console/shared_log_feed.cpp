@@ -3,15 +3,25 @@
 #include "console/shared_log_feed.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "console/main_screen.h"
+#include "console/message_fit.h"
 #include "console/program.h"
+#include "data/text.h"
+#include "rules/contest_totals.h"
+#include "rules/vocabulary.h"
 #include "sync/pg_session.h"
 
 namespace kvl {
 namespace {
 
 constexpr std::chrono::milliseconds RetryDelay{250};
+// A slice is applied well within a frame, its commit included: one that took longer than
+// this is halved, one that took less than half of it doubled.
+constexpr std::chrono::microseconds SliceTime{2000};
+constexpr std::size_t LargestSlice = 400;
 
 // Drawn from a callback while a field is read: the field's cursor and colours come back.
 void RedrawCounts(Program& p) {
@@ -23,13 +33,57 @@ void RedrawCounts(Program& p) {
   s.moveTo(row, col);
 }
 
-// Another program reading the log may hold it for a moment: the news is tried again soon,
-// and told once however often it fails in a row.
+// Each QSO that arrived, went or changed moves the totals by itself, so a catch-up of a
+// whole station's log never counts the log again.
+bool CountApplied(Program& p, const std::vector<AppliedChange>& applied) {
+  ContestTotals& t = p.totals;
+  for (const AppliedChange& change : applied) {
+    if (const std::optional<QsoRecord>& gone = change.before) {
+      t.UncountQso(ModeIndex(gone->Mode), BandIndex(gone->Band), TrimRight(gone->Multiplier), p.multipliers);
+      if (t.QsoCount > 0) --t.QsoCount;
+    }
+    if (const std::optional<QsoRecord>& come = change.after) {
+      t.CountQso(ModeIndex(come->Mode), BandIndex(come->Band), TrimRight(come->Multiplier), p.multipliers);
+      if (t.QsoCount < std::numeric_limits<decltype(t.QsoCount)>::max()) ++t.QsoCount;
+    }
+  }
+  t.ComputeScore();
+  return !applied.empty();
+}
+
+// KVL.DAT is a cache that every start checks against the log: it is written once a catch-up
+// is over, not for each slice of it.
+void CatchUpDone(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  std::deque<SharedChange>().swap(feed.arrived);  // a catch-up's worth of memory goes back
+  feed.readThroughStored = true;
+  if (!feed.totalsUnsaved) return;
+  feed.totalsUnsaved = false;
+  if (Status written = p.totalsFile.writeAll(p.totals.snapshot()); !written) {
+    p.notices.post("Shared log: " + written.message());
+  }
+}
+
+// One slice of what arrived at a time, each its own commit, and the loop between them: a
+// key typed during a catch-up of thousands waits for one slice at most. Another program
+// reading the log may hold it for a moment: the news is tried again soon, and told once
+// however often it fails in a row.
 void ApplyArrived(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
-  if (feed.arrived.empty() || !p.log.isOpen()) return;
-  if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
-    if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + applied.message());
+  const std::size_t left = feed.arrived.size();
+  if ((left == 0 && feed.readThroughStored) || !p.log.isOpen()) return;
+  const std::size_t count = std::min(left, feed.sliceSize);
+  const bool last = count == left;
+  const auto sliceEnd = feed.arrived.begin() + static_cast<std::ptrdiff_t>(count);
+  const std::vector<SharedChange> slice(feed.arrived.begin(), sliceEnd);
+  std::vector<AppliedChange> applied;
+  const auto start = std::chrono::steady_clock::now();
+  Status stored = p.log.applyChanges(slice, last ? feed.readThrough : 0, &applied);
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (took > SliceTime) feed.sliceSize = std::max<std::size_t>(1, feed.sliceSize / 2);
+  if (took < SliceTime / 2 && count == feed.sliceSize) feed.sliceSize = std::min(LargestSlice, feed.sliceSize * 2);
+  if (!stored) {
+    if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + stored.message());
     feed.applyFailing = true;
     feed.retry = p.loop.after(RetryDelay, [&p] {
       if (p.sharedLog.welcome > 0) ApplyArrived(p);
@@ -37,19 +91,30 @@ void ApplyArrived(Program& p) {
     return;
   }
   feed.applyFailing = false;
+  feed.arrived.erase(feed.arrived.begin(), feed.arrived.begin() + static_cast<std::ptrdiff_t>(count));
   // This position's own changes come back from the server too; they change nothing here.
-  const int own = feed.settings->position;
-  const bool othersChanged = std::any_of(feed.arrived.begin(), feed.arrived.end(),
-                                         [own](const SharedChange& change) { return change.position != own; });
-  feed.arrived.clear();
-  if (!othersChanged) return;
-  if (Status counted = p.session.recount(p.multipliers); !counted) {
-    p.notices.post("Shared log: " + counted.message());
+  if (CountApplied(p, applied)) {
+    feed.totalsUnsaved = true;
+    RedrawCounts(p);
   }
-  RedrawCounts(p);
+  if (last) {
+    CatchUpDone(p);
+    return;
+  }
+  feed.nextSlice = p.loop.after(std::chrono::milliseconds(0), [&p] {
+    if (p.sharedLog.welcome > 0) ApplyArrived(p);
+  });
 }
 
 void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
+
+// The reason is the part the operator acts on: the server's name (on the panel too) gives
+// way to it, and a reason longer than the row is cut at a word.
+std::string WithReason(const std::string& server, const std::string& what, const std::string& reason) {
+  const std::string named = "Shared log " + server + " " + what + ": ";
+  if (named.size() + reason.size() <= MessageLineWidth) return named + reason;
+  return FitMessage("Shared log " + what + ": ", reason, MessageLineWidth);
+}
 
 // Told once when the server is lost, refused or back, as a notice that never waits for a key.
 void TellStateChange(Program& p, const SharedLogNews& news) {
@@ -62,14 +127,26 @@ void TellStateChange(Program& p, const SharedLogNews& news) {
       p.notices.post(server + " connected");
       break;
     case ServerState::Unreachable:
-      p.notices.post(server + " unreachable, logging on: " + news.reason);
+      p.notices.post(WithReason(feed.serverName, "unreachable, logging on", news.reason));
       break;
     case ServerState::Refused:
-      p.notices.post(server + " not used: " + news.reason);
+      p.notices.post(WithReason(feed.serverName, "not used", news.reason));
       break;
     case ServerState::Connecting:
       break;
   }
+}
+
+// A row no position of this program could have sent is named once, by its change number;
+// the rest of a flood of them is counted on the panel only.
+void TellRefused(Program& p, const std::vector<RefusedRow>& refused) {
+  if (refused.empty()) return;
+  SharedLogFeed& feed = p.sharedLog;
+  feed.refusedRows += static_cast<int>(refused.size());
+  const RefusedRow& first = refused.front();
+  std::string more = refused.size() > 1 ? " (and " + std::to_string(refused.size() - 1) + " more)" : "";
+  p.notices.post(FitMessage("Shared log: server change " + std::to_string(first.number) + more + " skipped: ",
+                            first.fault));
 }
 
 void TakeNews(Program& p) {
@@ -78,6 +155,11 @@ void TakeNews(Program& p) {
   // One that stays on the list after a failure here is sent again, which the server takes once.
   if (!news.sent.empty()) (void)p.log.markSent(news.sent);
   for (SharedChange& change : news.arrived) feed.arrived.push_back(std::move(change));
+  if (news.readThrough > feed.readThrough) {
+    feed.readThrough = news.readThrough;
+    feed.readThroughStored = false;
+  }
+  TellRefused(p, news.refused);
   TellStateChange(p, news);
   feed.state = news.state;
   feed.reason = news.reason;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,15 +24,22 @@ struct SharedLogFeed {
   std::optional<SharedLogSettings> settings;  // nothing: a log of one position
   std::string serverName;                     // host and database, never the password
   std::unique_ptr<SharedLogLink> link;
-  std::vector<SharedChange> arrived;  // taken from the link, not yet in the log
+  // Taken from the link, not yet in the log; a catch-up's thousands are never moved whole.
+  std::deque<SharedChange> arrived;
+  std::size_t sliceSize = 50;  // how many a slice applies, kept within a frame's share
+  bool totalsUnsaved = false;  // the totals counted arrived changes that KVL.DAT does not hold yet
+  std::int64_t readThrough = 0;       // the last change read from the server, skipped rows included
+  bool readThroughStored = true;      // readThrough is in the log
+  int refusedRows = 0;                // rows of the server skipped since the start
   ServerState state = ServerState::Connecting;
   ServerState told = ServerState::Connecting;  // the last state told on row 24
   std::string reason;
   int waiting = 0;  // this position's changes not yet on the server
   std::array<std::time_t, 10> lastNews{};
-  int welcome = 0;
+  int welcome = 0;  // how many waits for a key may take news now
   bool applyFailing = false;  // the last try to store arrived news failed
-  EventLoop::Watch retry;     // the next try  // how many waits for a key may take news now
+  EventLoop::Watch retry;      // the next try after a failure
+  EventLoop::Watch nextSlice;  // the next slice of a catch-up
 };
 
 // Turns the shared log on for the settings of KVL.INI: the log is opened as this position.

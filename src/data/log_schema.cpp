@@ -175,6 +175,14 @@ bool AddLastSeqTable(SqliteConnection& db) {
          SQLITE_OK;
 }
 
+// A QSO's version outlives its place on the list for the server, so an edit of a QSO the
+// server has is a newer version than the one it has. The versions still waiting seed it.
+bool AddVersionTable(SqliteConnection& db) {
+  return db.execute("CREATE TABLE IF NOT EXISTS KVLVER (Uuid TEXT PRIMARY KEY, Version INTEGER NOT NULL)") ==
+             SQLITE_OK &&
+         db.execute("INSERT OR IGNORE INTO KVLVER (Uuid, Version) SELECT Uuid, Version FROM KVLOUT") == SQLITE_OK;
+}
+
 // Made whatever the version says, as KVLSEQ is. Only identified QSOs are kept unique, so the
 // QSOs of a log of one position, all without one, stay as they are.
 bool AddSharedLogTables(SqliteConnection& db) {
@@ -183,7 +191,8 @@ bool AddSharedLogTables(SqliteConnection& db) {
          db.execute("CREATE TABLE IF NOT EXISTS KVLSYNC (LastChange INTEGER NOT NULL)") == SQLITE_OK &&
          db.execute("INSERT INTO KVLSYNC (LastChange) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM KVLSYNC)") ==
              SQLITE_OK &&
-         db.execute("CREATE UNIQUE INDEX IF NOT EXISTS Uuididx ON QSOS(Uuid) WHERE Uuid <> ''") == SQLITE_OK;
+         db.execute("CREATE UNIQUE INDEX IF NOT EXISTS Uuididx ON QSOS(Uuid) WHERE Uuid <> ''") == SQLITE_OK &&
+         AddVersionTable(db);
 }
 
 // A log is told from every other by an identifier made once, when it is first opened by a

@@ -63,8 +63,9 @@ static_assert([] {
 // on the server, and KVLSYNC, one row whose LastChange is the server's last change applied;
 // 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied;
 // 5 adds KVLCHANGES, the change journal: per rowid of QSOS ever inserted, updated or deleted,
-// the number of its last change (Change, higher than every earlier one), kept by triggers.
-inline constexpr int LogSchemaVersion = 5;
+// the number of its last change (Change, higher than every earlier one), kept by triggers;
+// 6 adds KVLVER, the last version given each of this position's QSOs, kept once it is sent.
+inline constexpr int LogSchemaVersion = 6;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

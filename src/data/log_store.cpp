@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/log_checkpointer.h"
 #include "data/log_queries.h"
 #include "data/log_schema.h"
 #include "data/qso_uuid.h"
@@ -123,8 +124,12 @@ class OpenTable {
   explicit OpenTable(std::filesystem::path file) : file_(std::move(file)) {}
 
   OpenOutcome open(int flags);
-  // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file.
-  void checkpoint() { db_.execute("PRAGMA wal_checkpoint(TRUNCATE)"); }
+  // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file; a
+  // checkpoint of the thread's would keep it from emptying.
+  void checkpoint() {
+    checkpointer_.reset();
+    db_.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
 
   void first(LogIndex index);
   void seek(LogIndex index, const std::vector<std::string>& keys);
@@ -148,7 +153,8 @@ class OpenTable {
   std::optional<int> waitingCount() { return countOf(waitingCount_); }
   Status markSent(std::span<const SharedChange> changes);
   std::optional<std::int64_t> lastAppliedChange();
-  Status applyChanges(std::span<const SharedChange> changes);
+  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
+                      std::vector<AppliedChange>* applied);
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -169,12 +175,14 @@ class OpenTable {
   bool prepareAll();
   bool bindColumns(SqliteStatement& statement, const Columns& columns);
   Status runChange(SqliteStatement& statement);
+  Status runSetting(SqliteStatement& statement);
   Status insertWithLastSeq(const QsoRecord& record);
   Status insertRow(const QsoRecord& record);
   template <typename Change>
   Status inTransaction(Change change);
   Status queueForServer(const std::string& uuid);
-  Status applyOne(const SharedChange& change);
+  Status applyOne(const SharedChange& change, std::vector<AppliedChange>* applied);
+  std::optional<QsoRecord> qsoWithUuid(const std::string& uuid, Status& status);
   bool ownedHere(const Row& row) const;
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
@@ -188,8 +196,11 @@ class OpenTable {
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
-  SqliteStatement ownMaxSeq_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_,
+  SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
+      unsyncedCommits_, syncedCommits_, noCheckpoints_, usualCheckpoints_,
       unshared_, adopt_;
+  // Started by the first catch-up; declared after the connection, so it ends first.
+  std::unique_ptr<LogCheckpointer> checkpointer_;
   // This position's number in a shared log; nothing in a log of one position.
   std::optional<std::string> sharedPosition_;
   Position position_;
@@ -270,8 +281,11 @@ bool OpenTable::prepareAll() {
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
+  prepare(raiseVersion_,
+          "INSERT INTO KVLVER (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
   prepare(queue_,
-          "INSERT INTO KVLOUT (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
+          "INSERT INTO KVLOUT (Uuid, Version) SELECT Uuid, Version FROM KVLVER WHERE Uuid = ?1"
+          " ON CONFLICT (Uuid) DO UPDATE SET Version = excluded.Version");
   std::string waiting = "SELECT o.Uuid, o.Version, q.rowid";
   for (std::string_view column : LogColumns) waiting += ", q." + std::string(column);
   prepare(waiting_, waiting + " FROM KVLOUT o LEFT JOIN QSOS q ON q.Uuid = o.Uuid AND q.Uuid <> '' ORDER BY o.rowid");
@@ -280,6 +294,14 @@ bool OpenTable::prepareAll() {
   prepare(lastChange_, "SELECT max(LastChange) FROM KVLSYNC");
   prepare(setLastChange_, "UPDATE KVLSYNC SET LastChange = ?1");
   prepare(deleteByUuid_, "DELETE FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
+  std::string byUuid = "SELECT ";
+  for (std::string_view column : LogColumns) byUuid += std::string(column) + ", ";
+  byUuid.resize(byUuid.size() - 2);
+  prepare(byUuid_, byUuid + " FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
+  prepare(unsyncedCommits_, "PRAGMA synchronous=NORMAL");
+  prepare(syncedCommits_, "PRAGMA synchronous=FULL");
+  prepare(noCheckpoints_, "PRAGMA wal_autocheckpoint=0");
+  prepare(usualCheckpoints_, "PRAGMA wal_autocheckpoint=1000");
   prepare(unshared_, "SELECT rowid FROM QSOS WHERE Position IS NULL OR Position = ''");
   prepare(adopt_, "UPDATE QSOS SET Position = ?1, Uuid = ?2 WHERE rowid = ?3");
   return ok;
@@ -407,6 +429,14 @@ Status OpenTable::runChange(SqliteStatement& statement) {
   return Status::Ok();
 }
 
+// A setting's PRAGMA answers with the new value as a row.
+Status OpenTable::runSetting(SqliteStatement& statement) {
+  auto use = statement.use();
+  const int rc = statement.step();
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return sqliteFailure();
+  return Status::Ok();
+}
+
 Status OpenTable::insert(std::span<const QsoRecord> records) {
   if (Status begun = runChange(begin_); !begun) return begun;
   Status stored = Status::Ok();
@@ -455,12 +485,16 @@ Status OpenTable::inTransaction(Change change) {
   return done;
 }
 
+// Every change is a new version, also of a QSO whose earlier version has left the list.
 Status OpenTable::queueForServer(const std::string& uuid) {
-  if (!queue_.bindText(1, uuid)) {
-    auto use = queue_.use();
-    return sqliteFailure();
+  for (SqliteStatement* statement : {&raiseVersion_, &queue_}) {
+    if (!statement->bindText(1, uuid)) {
+      auto use = statement->use();
+      return sqliteFailure();
+    }
+    if (Status done = runChange(*statement); !done) return done;
   }
-  return runChange(queue_);
+  return Status::Ok();
 }
 
 // Two positions cut off from each other must never change one QSO two ways.
@@ -649,36 +683,74 @@ std::optional<std::int64_t> OpenTable::lastAppliedChange() {
 // The changes and the number of the last one are one commit, so a change is applied exactly
 // once however often it arrives and wherever the program is stopped. This position's own
 // QSOs are kept as they stand here: they are only ever changed here.
-Status OpenTable::applyChanges(std::span<const SharedChange> changes) {
+Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
+                               std::vector<AppliedChange>* applied) {
   std::optional<std::int64_t> last = lastAppliedChange();
   if (!last) return sqliteFailure();
-  return inTransaction([&]() -> Status {
+  // The checkpoints of a catch-up of thousands, each with its syncs, are left to a thread
+  // of their own.
+  if (Status unsynced = runSetting(unsyncedCommits_); !unsynced) return unsynced;
+  if (Status none = runSetting(noCheckpoints_); !none) return none;
+  Status done = inTransaction([&]() -> Status {
     for (const SharedChange& change : changes) {
       if (change.number <= *last) continue;
-      if (Status applied = applyOne(change); !applied) return applied;
+      if (Status one = applyOne(change, applied); !one) return one;
       *last = change.number;
     }
+    *last = std::max(*last, readThrough);
     if (!setLastChange_.bindInt64(1, *last)) {
       auto use = setLastChange_.use();
       return sqliteFailure();
     }
     return runChange(setLastChange_);
   });
+  Status restored = runSetting(syncedCommits_);
+  if (restored) restored = runSetting(usualCheckpoints_);
+  if (!checkpointer_) checkpointer_ = std::make_unique<LogCheckpointer>(file_);
+  checkpointer_->request();
+  return done ? restored : done;
 }
 
-Status OpenTable::applyOne(const SharedChange& change) {
+std::optional<QsoRecord> OpenTable::qsoWithUuid(const std::string& uuid, Status& status) {
+  auto use = byUuid_.use();
+  if (!byUuid_.bindText(1, uuid)) {
+    status = sqliteFailure();
+    return std::nullopt;
+  }
+  const int rc = byUuid_.step();
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) {
+    status = readFailure(rc);
+    return std::nullopt;
+  }
+  Columns columns;
+  for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = byUuid_.columnText(c);
+  return RecordOf(columns);
+}
+
+Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange>* applied) {
   const std::string position = std::to_string(change.position);
   if (sharedPosition_ && position == *sharedPosition_) return Status::Ok();
+  AppliedChange done;
+  if (applied != nullptr) {
+    Status read = Status::Ok();
+    done.before = qsoWithUuid(change.uuid, read);
+    if (!read) return read;
+  }
   if (!deleteByUuid_.bindText(1, change.uuid)) {
     auto use = deleteByUuid_.use();
     return sqliteFailure();
   }
   if (Status removed = runChange(deleteByUuid_); !removed) return removed;
-  if (!change.qso) return Status::Ok();
-  QsoRecord record = *change.qso;
-  record.Position = position;
-  record.Uuid = change.uuid;
-  return insertRow(record);
+  if (change.qso) {
+    QsoRecord record = *change.qso;
+    record.Position = position;
+    record.Uuid = change.uuid;
+    if (Status inserted = insertRow(record); !inserted) return inserted;
+    done.after = std::move(record);
+  }
+  if (applied != nullptr && (done.before || done.after)) applied->push_back(std::move(done));
+  return Status::Ok();
 }
 
 }  // namespace
@@ -827,9 +899,10 @@ std::optional<std::int64_t> LogStore::lastAppliedChange() {
   return impl_->table ? impl_->table->lastAppliedChange() : std::nullopt;
 }
 
-Status LogStore::applyChanges(std::span<const SharedChange> changes) {
+Status LogStore::applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
+                              std::vector<AppliedChange>* applied) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->applyChanges(changes);
+  return impl_->table->applyChanges(changes, readThrough, applied);
 }
 
 }  // namespace kvl

@@ -109,8 +109,14 @@ class LogStore {
   Status markSent(std::span<const SharedChange> changes);
   // The number of the last server change applied (0 before the first).
   std::optional<std::int64_t> lastAppliedChange();
-  // Applies, in one commit, the changes numbered after the last one applied, in their order.
-  Status applyChanges(std::span<const SharedChange> changes);
+  // Applies, in one commit, the changes numbered after the last one applied, in their order;
+  // `readThrough` (the last number read, skipped rows included) becomes the last one applied
+  // when it is higher.
+  // Each change that altered the log is added to `applied`, when given. The commit is not
+  // synced: a change lost to a power cut is lost with the number that says it was applied,
+  // and arrives again.
+  Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough = 0,
+                      std::vector<AppliedChange>* applied = nullptr);
 
  private:
   struct Impl;

@@ -20,4 +20,10 @@ struct SharedChange {
   bool operator==(const SharedChange&) const = default;
 };
 
+// What one arriving change did to the log, for totals kept change by change: the QSO as it
+// stood before (nothing: the log did not have it) and as it stands now (nothing: deleted).
+struct AppliedChange {
+  std::optional<QsoRecord> before, after;
+};
+
 }  // namespace kvl

@@ -78,6 +78,20 @@ void ContestTotals::LoadTotals(const TotalsSnapshot& file) {
   ComputeScore();
 }
 
+// A counter that is already 0 stays there: the QSO was never counted (a rebuild's limits).
+void ContestTotals::UncountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice) {
+  if (!IsMode(mode) || !IsBand(band) || BandModeCount[band][mode] == 0) return;
+  AddTo(BandModeCount[band][mode], -1);
+  AddTo(BandTotal[band], -1);
+  AddTo(TotalQsos, -1);
+  if (mode == CwMode) CwQsos -= 1.0f;
+  else PhoneQsos -= 1.0f;
+  const int n = MultiplierNumber(choice, multiplier);
+  if (n < 1 || n > MultiplierCount || MultWorked[n] == 0) return;
+  AddTo(MultWorked[n], -1);
+  if (MultWorked[n] == 0) AddTo(MultCount, -1);
+}
+
 void ContestTotals::ResetTotals() { *this = ContestTotals{}; }
 
 TotalsSnapshot ContestTotals::snapshot() const {

@@ -27,6 +27,8 @@ struct ContestTotals {
 
   // All three steps of counting one QSO (the rebuild); returns true for a new multiplier.
   bool CountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice);
+  // Takes back what CountQso counted for a QSO that is no longer in the log.
+  void UncountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice);
   // The multiplier step alone: true when entry n goes from 0 to 1.
   bool CountMultiplier(int n);
   // The band-and-mode steps alone.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -23,11 +24,28 @@ int MillisecondsUntil(Deadline deadline) {
 }
 
 // libpq ends its messages with a newline and may add a line of detail; one line is enough.
+// The server's own words come last ("connection to server at ... failed: FATAL:  password
+// authentication failed ..."): where the server is, the panel already says.
 std::string FirstLine(const char* message) {
   std::string text = message != nullptr ? message : "";
   if (const std::size_t end = text.find('\n'); end != std::string::npos) text.erase(end);
+  for (const std::string_view lead : {std::string_view(" failed: "), std::string_view("FATAL:  "),
+                                      std::string_view("ERROR:  ")}) {
+    if (const std::size_t at = text.find(lead); at != std::string::npos) text.erase(0, at + lead.size());
+  }
   return text.empty() ? "no reason given" : text;
 }
+
+// A statement's failure in the server's own words, without its severity.
+std::string ResultFailure(const PGresult* result, PGconn* conn) {
+  if (result != nullptr) {
+    if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY); primary != nullptr) return primary;
+    return FirstLine(PQresultErrorMessage(result));
+  }
+  return FirstLine(PQerrorMessage(conn));
+}
+
+constexpr const char* NoAnswerInTime = "no answer in time";
 
 // libpq would print the server's notices on standard error, over the terminal's screen.
 void IgnoreNotice(void*, const char*) {}
@@ -72,7 +90,7 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
       return failure_;
     }
     if (!waitSocket(polling == PGRES_POLLING_WRITING, deadline)) {
-      fail("no answer in time");
+      fail(NoAnswerInTime);
       return failure_;
     }
     polling = PQconnectPoll(conn_.get());
@@ -85,6 +103,7 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
 }
 
 bool PgSession::fail(std::string reason) {
+  timedOut_ = reason == NoAnswerInTime;
   failure_ = Status::Failure(std::move(reason));
   conn_.reset();
   return false;
@@ -125,7 +144,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   for (;;) {
     while (PQisBusy(conn_.get()) != 0) {
       if (!waitSocket(false, deadline)) {
-        fail("no answer in time");
+        fail(NoAnswerInTime);
         return std::nullopt;
       }
       if (PQconsumeInput(conn_.get()) == 0) {
@@ -139,7 +158,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   }
   const ExecStatusType status = last ? PQresultStatus(last.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    fail(FirstLine(last ? PQresultErrorMessage(last.get()) : PQerrorMessage(conn_.get())));
+    fail(ResultFailure(last.get(), conn_.get()));
     return std::nullopt;
   }
   PgRows rows;

@@ -33,6 +33,8 @@ class PgSession {
   // connection, as the server's state is then unknown.
   std::optional<PgRows> run(const char* sql, const std::vector<std::string>& parameters, Deadline deadline);
   Status lastFailure() const { return failure_; }
+  // The last failure was a deadline that passed, not an answer of the server.
+  bool timedOut() const { return timedOut_; }
 
   // Waits until the server sends something, `wake` becomes readable or `until` passes; false
   // when the connection failed. The notifications' channel names are added to `channels`.
@@ -49,6 +51,7 @@ class PgSession {
 
   std::unique_ptr<PGconn, Finish> conn_;
   Status failure_ = Status::Ok();
+  bool timedOut_ = false;
 };
 
 // Where the url points, for the operator's eyes: host (or socket directory), port and database,

@@ -10,10 +10,6 @@
 namespace kvl {
 namespace {
 
-constexpr const char* QsoColumns =
-    "seq, band, mode, gmt, callsign, number, multiplier, newmult, freq, sentloc, qsodate";
-constexpr int QsoColumnCount = 11;
-
 // Every name and type a KVL log of this version has, as information_schema spells them.
 const std::vector<std::vector<std::string>>& ExpectedColumns() {
   static const std::vector<std::vector<std::string>> columns = [] {
@@ -45,20 +41,24 @@ constexpr std::array<const char*, 5> CreateSql{
     " multiplier text NOT NULL, newmult text NOT NULL, freq text NOT NULL, sentloc text NOT NULL,"
     " qsodate text NOT NULL)"};
 
-// A QSO of another position is never overwritten, whatever a position sends.
+// The change number is taken in the statement that stores the change: one round trip each,
+// which a slow link feels. A QSO of another position is never overwritten, whatever a
+// position sends (its number is taken all the same, and stays unused).
 constexpr const char* StoreSql =
-    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, false, $4, $5, $6, $7, $8, $9,"
-    " $10, $11, $12, $13, $14) ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
+    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, false, $3, $4, $5, $6, $7, $8,"
+    " $9, $10, $11, $12, $13 FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
     " seq = EXCLUDED.seq, band = EXCLUDED.band, mode = EXCLUDED.mode, gmt = EXCLUDED.gmt,"
     " callsign = EXCLUDED.callsign, number = EXCLUDED.number, multiplier = EXCLUDED.multiplier,"
     " newmult = EXCLUDED.newmult, freq = EXCLUDED.freq, sentloc = EXCLUDED.sentloc, qsodate = EXCLUDED.qsodate"
     " WHERE kvl_qsos.position = EXCLUDED.position";
 // The tombstone keeps the QSO's last columns; one for a QSO the server never had holds none.
 constexpr const char* TombstoneSql =
-    "INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) VALUES ($1::uuid, $2::smallint, $3::bigint, true, '', '', '', '', '', '',"
-    " '', '', '', '', '') ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
+    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
+    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, true, '', '', '', '', '', '',"
+    " '', '', '', '', '' FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
     " WHERE kvl_qsos.position = EXCLUDED.position";
 
 ServerSchemaResult Failed(const PgSession& server) { return {ServerCheck::Failed, server.lastFailure().message()}; }
@@ -84,8 +84,8 @@ ServerSchemaResult CheckVersion(PgSession& server, Deadline deadline) {
   return {};
 }
 
-std::vector<std::string> ChangeParameters(const SharedChange& change, std::int64_t number) {
-  std::vector<std::string> parameters{change.uuid, std::to_string(change.position), std::to_string(number)};
+std::vector<std::string> ChangeParameters(const SharedChange& change) {
+  std::vector<std::string> parameters{change.uuid, std::to_string(change.position)};
   if (change.qso) {
     const QsoRecord& q = *change.qso;
     for (const std::string* column : {&q.Seq, &q.Band, &q.Mode, &q.Gmt, &q.Callsign, &q.Number, &q.Multiplier,
@@ -94,28 +94,6 @@ std::vector<std::string> ChangeParameters(const SharedChange& change, std::int64
     }
   }
   return parameters;
-}
-
-SharedChange ChangeOfRow(const std::vector<std::string>& row) {
-  SharedChange change;
-  change.number = std::stoll(row[0]);
-  change.uuid = row[1];
-  change.position = std::stoi(row[2]);
-  if (row[3] == "t") return change;
-  QsoRecord q;
-  q.setSeq(row[4]);
-  q.setBand(row[5]);
-  q.setMode(row[6]);
-  q.setGmt(row[7]);
-  q.setCallsign(row[8]);
-  q.setNumber(row[9]);
-  q.setMultiplier(row[10]);
-  q.setNewMult(row[11]);
-  q.Freq = row[12];
-  q.SentLocation = row[13];
-  q.QsoDate = row[14];
-  change.qso = q;
-  return change;
 }
 
 }  // namespace
@@ -144,31 +122,34 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
   return result;
 }
 
-bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline) {
-  if (!server.run("BEGIN", {}, deadline)) return false;
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement) {
+  const auto deadline = [perStatement] { return std::chrono::steady_clock::now() + perStatement; };
+  if (!server.run("BEGIN", {}, deadline())) return false;
   for (const SharedChange& change : changes) {
-    std::optional<PgRows> counter = server.run("UPDATE kvl_last_change SET last = last + 1 RETURNING last", {}, deadline);
-    if (!counter || counter->rows.size() != 1) return false;
-    const std::int64_t number = std::stoll(counter->rows[0][0]);
-    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change, number), deadline)) return false;
+    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change), deadline())) return false;
   }
-  return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline) && server.run("COMMIT", {}, deadline);
+  return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline()) && server.run("COMMIT", {}, deadline());
 }
 
-std::optional<std::vector<SharedChange>> ChangesAfter(PgSession& server, std::int64_t after, int limit,
-                                                      Deadline deadline) {
-  std::optional<PgRows> rows =
-      server.run((std::string("SELECT change, uuid::text, position, deleted, ") + QsoColumns +
-                  " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
-                     .c_str(),
-                 {std::to_string(after), std::to_string(limit)}, deadline);
+// A row the program cannot take is skipped, never fatal: the next read starts after it.
+std::optional<ServerChanges> ChangesAfter(PgSession& server, std::int64_t after, int limit, Deadline deadline) {
+  std::optional<PgRows> rows = server.run((std::string("SELECT ") + ServerRowColumns +
+                                           " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
+                                              .c_str(),
+                                          {std::to_string(after), std::to_string(limit)}, deadline);
   if (!rows) return std::nullopt;
-  std::vector<SharedChange> changes;
-  for (const std::vector<std::string>& row : rows->rows) {
-    if (row.size() != 4 + QsoColumnCount) return std::nullopt;
-    changes.push_back(ChangeOfRow(row));
+  ServerChanges read;
+  read.rows = rows->rows.size();
+  for (const std::vector<std::string>& columns : rows->rows) {
+    ServerRow row = ReadServerRow(columns);
+    read.last = std::max(read.last, row.change.number);
+    if (row.fault.empty()) {
+      read.changes.push_back(std::move(row.change));
+    } else {
+      read.refused.push_back({row.change.number, std::move(row.fault)});
+    }
   }
-  return changes;
+  return read;
 }
 
 }  // namespace kvl

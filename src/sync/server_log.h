@@ -2,6 +2,7 @@
 // sent under the change counter's lock, and the changes after a number read back in order.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "data/shared_change.h"
 #include "sync/pg_session.h"
+#include "sync/server_row.h"
 
 namespace kvl {
 
@@ -29,12 +31,21 @@ struct ServerSchemaResult {
 // log of a version this program knows are left alone and named.
 ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline);
 
-// Sends the changes in one transaction, each with the next change number; false when the
-// transaction did not commit (then nothing of it is on the server).
-bool SendChanges(PgSession& server, std::span<const SharedChange> changes, Deadline deadline);
+// Sends the changes in one transaction, each with the next change number, every statement
+// with a deadline of its own; false when the transaction did not commit (then nothing of it
+// is on the server).
+bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement);
 
-// Up to `limit` changes numbered after `after`, in number order; nothing when the read failed.
-std::optional<std::vector<SharedChange>> ChangesAfter(PgSession& server, std::int64_t after, int limit,
-                                                      Deadline deadline);
+// What one read of the changes found: the rows that are changes of this log, in number order,
+// and those that are not, skipped.
+struct ServerChanges {
+  std::vector<SharedChange> changes;
+  std::vector<RefusedRow> refused;
+  std::int64_t last = 0;  // the number of the last row read, refused or not; 0 when none
+  std::size_t rows = 0;
+};
+
+// Up to `limit` rows numbered after `after`, in number order; nothing when the read failed.
+std::optional<ServerChanges> ChangesAfter(PgSession& server, std::int64_t after, int limit, Deadline deadline);
 
 }  // namespace kvl

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_descriptor.h"
 #include "platform/signal_free_thread.h"
@@ -27,9 +28,13 @@ constexpr auto StatementTime = 5s;
 // Without news the thread asks anyway this often: a lost notification costs no more than
 // this, and a dead connection is found by the failing read.
 constexpr auto QuietTime = 2s;
-constexpr auto RetryTime = 1s;
+// A server that keeps refusing (a role that may not write, a wrong password) is asked again
+// ever more rarely, up to once a minute; a change handed over to send asks at once.
+constexpr auto FirstRetryTime = 1s;
+constexpr auto LongestRetryTime = 60s;
 constexpr int ChangesPerRead = 500;
 constexpr std::size_t ChangesPerSend = 100;
+constexpr auto QuickSend = 1s;
 
 void Signal(const FileDescriptor& fd) {
   const std::uint64_t one = 1;
@@ -82,16 +87,20 @@ struct SharedLogLink::Shared {
     });
   }
 
-  // Waits before the next connect, cut short by a stop.
+  // Waits before the next connect, twice as long as the last time, cut short by a stop or a
+  // change to send.
   void pause() {
     pollfd fd{wake.get(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(RetryTime).count())) > 0) Drain(wake);
+    if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
+    retryTime = std::min<std::chrono::milliseconds>(retryTime * 2, LongestRetryTime);
   }
+  std::chrono::milliseconds retryTime = FirstRetryTime;  // the thread's
 
   void run();
   bool serve(PgSession& server);
   bool catchUp(PgSession& server);
-  bool sendWaiting(PgSession& server);
+  bool sendWaiting(PgSession& server, bool& more);
+  std::size_t batchSize = ChangesPerSend;  // the thread's
 };
 
 void SharedLogLink::Shared::run() {
@@ -126,7 +135,10 @@ void SharedLogLink::Shared::run() {
 bool SharedLogLink::Shared::serve(PgSession& server) {
   std::vector<std::string> channels;
   while (!stopped()) {
-    if (!catchUp(server) || !sendWaiting(server)) return false;
+    bool more = false;
+    if (!catchUp(server) || !sendWaiting(server, more)) return false;
+    retryTime = FirstRetryTime;  // the server takes what this position sends
+    if (more) continue;
     channels.clear();
     if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
     Drain(wake);
@@ -136,48 +148,55 @@ bool SharedLogLink::Shared::serve(PgSession& server) {
 
 bool SharedLogLink::Shared::catchUp(PgSession& server) {
   for (;;) {
-    std::optional<std::vector<SharedChange>> changes =
-        ChangesAfter(server, cursor, ChangesPerRead, Clock::now() + StatementTime);
-    if (!changes) return false;
-    if (changes->empty()) return true;
-    cursor = changes->back().number;
+    std::optional<ServerChanges> read = ChangesAfter(server, cursor, ChangesPerRead, Clock::now() + StatementTime);
+    if (!read) return false;
+    if (read->rows == 0) return true;
+    cursor = read->last;
     const std::time_t now = std::time(nullptr);
-    const bool more = static_cast<int>(changes->size()) == ChangesPerRead;
     tell([&](SharedLogNews& n) {
-      for (SharedChange& change : *changes) {
+      for (SharedChange& change : read->changes) {
         if (change.position != position) n.lastNews[static_cast<std::size_t>(change.position)] = now;
         n.arrived.push_back(std::move(change));
       }
+      for (RefusedRow& row : read->refused) n.refused.push_back(std::move(row));
+      n.readThrough = cursor;
     });
-    if (!more) return true;
+    if (read->rows < static_cast<std::size_t>(ChangesPerRead)) return true;
   }
 }
 
-bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
-  for (;;) {
-    std::vector<SharedChange> batch;
-    {
-      std::lock_guard lock(mutex);
-      const std::size_t count = std::min(outgoing.size(), ChangesPerSend);
-      batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
-    }
-    if (batch.empty()) return true;
-    if (!SendChanges(server, batch, Clock::now() + StatementTime)) return false;
-    // A QSO changed again meanwhile stays, with its newer version.
-    tell([&](SharedLogNews& n) {
-      const std::size_t sent = std::min(batch.size(), outgoing.size());
-      // The batch was the list's front; a change handed over again meanwhile replaced its
-      // entry there and stays.
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < sent; ++i) {
-        if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
-      }
-      outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
-                     outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
-      for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
-      n.sent.insert(n.sent.end(), batch.begin(), batch.end());
-    });
+// One batch at a time, so a slow link still reads between them. A batch whose statement
+// ran out of time goes again halved; one sent quickly lets the next one grow back.
+bool SharedLogLink::Shared::sendWaiting(PgSession& server, bool& more) {
+  std::vector<SharedChange> batch;
+  {
+    std::lock_guard lock(mutex);
+    const std::size_t count = std::min(outgoing.size(), batchSize);
+    batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
   }
+  more = false;
+  if (batch.empty()) return true;
+  const auto start = Clock::now();
+  if (!SendChanges(server, batch, StatementTime)) {
+    if (server.timedOut()) batchSize = std::max<std::size_t>(1, batch.size() / 2);
+    return false;
+  }
+  if (Clock::now() - start < QuickSend) batchSize = std::min(batchSize * 2, ChangesPerSend);
+  tell([&](SharedLogNews& n) {
+    const std::size_t sent = std::min(batch.size(), outgoing.size());
+    // The batch was the list's front; a change handed over again meanwhile replaced its
+    // entry there and stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sent; ++i) {
+      if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
+    }
+    outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
+                   outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
+    for (const SharedChange& change : batch) onServer[change.uuid] = change.number;
+    n.sent.insert(n.sent.end(), batch.begin(), batch.end());
+    more = !outgoing.empty();
+  });
+  return true;
 }
 
 SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApplied, EventLoop& loop,
@@ -221,11 +240,14 @@ void SharedLogLink::send(std::vector<SharedChange> changes) {
   Signal(shared_->wake);
 }
 
+// The lists move out, so a catch-up's changes are never held twice.
 SharedLogNews SharedLogLink::takeNews() {
   std::lock_guard lock(shared_->mutex);
-  SharedLogNews news = shared_->news;
-  shared_->news.arrived.clear();
-  shared_->news.sent.clear();
+  SharedLogNews news = std::exchange(shared_->news, SharedLogNews{});
+  shared_->news.state = news.state;
+  shared_->news.reason = news.reason;
+  shared_->news.lastNews = news.lastNews;
+  shared_->news.readThrough = news.readThrough;
   return news;
 }
 

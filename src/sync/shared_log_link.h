@@ -14,6 +14,7 @@
 
 #include "data/shared_change.h"
 #include "platform/event_loop.h"
+#include "sync/server_row.h"
 
 namespace kvl {
 
@@ -23,6 +24,8 @@ enum class ServerState { Connecting, Connected, Unreachable, Refused };
 struct SharedLogNews {
   std::vector<SharedChange> arrived;  // other positions' changes, in number order
   std::vector<SharedChange> sent;     // this position's changes the server now has (number: version)
+  std::vector<RefusedRow> refused;    // rows of the server skipped, as they are not changes of this log
+  std::int64_t readThrough = 0;       // the last change number read, refused rows included
   ServerState state = ServerState::Connecting;
   std::string reason;  // why the server cannot be used, for Unreachable and Refused
   // When each position's last change arrived (0: none since the start).

@@ -153,7 +153,17 @@ std::string Contents(const fs::path& file) {
   SqliteConnection db;
   if (db.open(file, SQLITE_OPEN_READONLY) != SQLITE_OK) return "cannot open: " + db.errorText();
   std::string text;
-  for (const std::string table : {"QSOS", "KVLSEQ", "KVLSYNC", "KVLOUT", "KVLIDENT", "KVLCHANGES"}) {
+  // Every table the log holds, so a table added to the log is one the copy must carry too.
+  std::vector<std::string> tables;
+  {
+    SqliteStatement names;
+    if (names.prepare(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name") != SQLITE_OK) {
+      return "cannot list the tables: " + db.errorText();
+    }
+    auto use = names.use();
+    while (names.step() == SQLITE_ROW) tables.push_back(names.columnText(0));
+  }
+  for (const std::string& table : tables) {
     const std::vector<std::string> columns = ColumnsOf(db, table);
     if (columns.empty()) return "no table " + table;
     std::string sql = "SELECT quote(rowid)";

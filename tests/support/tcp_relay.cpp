@@ -1,4 +1,5 @@
-// One thread polls the listener and every pair of sockets; a cut simply stops polling them.
+// One thread polls the listener and every pair of sockets; a cut simply stops polling them, a
+// delay holds what was read until it is due.
 #include "support/tcp_relay.h"
 
 #include <netinet/in.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -30,15 +33,39 @@ int ConnectTo(int port) {
   return -1;
 }
 
-// Moves what one side has to the other; false when either side is gone.
-bool Pass(int from, int to) {
+using Clock = std::chrono::steady_clock;
+
+// Bytes read from one side, held until they are due at the other.
+struct Held {
+  Clock::time_point due;
+  std::string bytes;
+};
+
+// One connection: its two sockets and what each direction holds.
+struct Pair {
+  int client = -1, server = -1;
+  std::deque<Held> toServer, toClient;
+};
+
+// Takes what one side has; false when it is gone.
+bool Take(int from, std::deque<Held>& into, Clock::time_point due) {
   char buffer[16384];
   const ssize_t got = ::read(from, buffer, sizeof buffer);
   if (got <= 0) return false;
-  for (ssize_t sent = 0; sent < got;) {
-    const ssize_t wrote = ::write(to, buffer + sent, static_cast<std::size_t>(got - sent));
-    if (wrote <= 0) return false;
-    sent += wrote;
+  into.push_back({due, std::string(buffer, static_cast<std::size_t>(got))});
+  return true;
+}
+
+// Writes what is due; false when the other side is gone.
+bool Deliver(int to, std::deque<Held>& held, Clock::time_point now) {
+  while (!held.empty() && held.front().due <= now) {
+    const std::string& bytes = held.front().bytes;
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t wrote = ::write(to, bytes.data() + sent, bytes.size() - sent);
+      if (wrote <= 0) return false;
+      sent += static_cast<std::size_t>(wrote);
+    }
+    held.pop_front();
   }
   return true;
 }
@@ -64,37 +91,42 @@ TcpRelay::~TcpRelay() {
 }
 
 void TcpRelay::run() {
-  std::vector<std::pair<int, int>> pairs;  // client, server
-  std::vector<std::pair<int, int>> frozen;  // held open through a cut
-  const auto closePair = [](const std::pair<int, int>& pair) {
-    ::close(pair.first);
-    ::close(pair.second);
+  std::vector<Pair> pairs;
+  std::vector<Pair> frozen;  // held open through a cut
+  const auto closePair = [](const Pair& pair) {
+    ::close(pair.client);
+    ::close(pair.server);
   };
   while (!stopping_) {
     if (cut_) {
-      for (const auto& pair : pairs) frozen.push_back(pair);
+      for (Pair& pair : pairs) frozen.push_back(std::move(pair));
       pairs.clear();
       ::usleep(20000);
       continue;
     }
-    for (const auto& pair : frozen) closePair(pair);
+    for (const Pair& pair : frozen) closePair(pair);
     frozen.clear();
     std::vector<pollfd> fds{{listener_, POLLIN, 0}};
-    for (const auto& [client, server] : pairs) {
-      fds.push_back({client, POLLIN, 0});
-      fds.push_back({server, POLLIN, 0});
+    for (const Pair& pair : pairs) {
+      fds.push_back({pair.client, POLLIN, 0});
+      fds.push_back({pair.server, POLLIN, 0});
     }
-    if (::poll(fds.data(), fds.size(), 20) <= 0 || cut_) continue;
-    std::vector<std::pair<int, int>> kept;
+    (void)::poll(fds.data(), fds.size(), delayMs_ > 0 ? 2 : 20);
+    if (cut_) continue;
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point due = now + std::chrono::milliseconds(delayMs_.load());
+    std::vector<Pair> kept;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
+      Pair& pair = pairs[i];
       const short clientEvents = fds[1 + 2 * i].revents, serverEvents = fds[2 + 2 * i].revents;
       bool open = true;
-      if (clientEvents != 0) open = Pass(pairs[i].first, pairs[i].second);
-      if (open && serverEvents != 0) open = Pass(pairs[i].second, pairs[i].first);
+      if (clientEvents != 0) open = Take(pair.client, pair.toServer, due);
+      if (open && serverEvents != 0) open = Take(pair.server, pair.toClient, due);
+      open = open && Deliver(pair.server, pair.toServer, now) && Deliver(pair.client, pair.toClient, now);
       if (open) {
-        kept.push_back(pairs[i]);
+        kept.push_back(std::move(pair));
       } else {
-        closePair(pairs[i]);
+        closePair(pair);
       }
     }
     pairs = std::move(kept);
@@ -102,14 +134,15 @@ void TcpRelay::run() {
       const int client = ::accept(listener_, nullptr, nullptr);
       const int server = client >= 0 ? ConnectTo(targetPort_) : -1;
       if (server >= 0) {
-        pairs.emplace_back(client, server);
+        ++connections_;
+        pairs.push_back({client, server, {}, {}});
       } else if (client >= 0) {
         ::close(client);
       }
     }
   }
-  for (const auto& pair : pairs) closePair(pair);
-  for (const auto& pair : frozen) closePair(pair);
+  for (const Pair& pair : pairs) closePair(pair);
+  for (const Pair& pair : frozen) closePair(pair);
 }
 
 }  // namespace kvl::test

@@ -1,0 +1,83 @@
+// An edit or a deletion of a QSO the server already has travels like a new QSO: at once, and
+// also after the position was started again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "support/postgres_server.h"
+#include "sync/shared_position.h"
+
+namespace kvl::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QsoRecord Qso(const std::string& call, const std::string& number) {
+  QsoRecord q;
+  q.setSeq("0001");
+  q.setBand(" 20");
+  q.setMode("CW");
+  q.setGmt("1600");
+  q.setCallsign(call);
+  q.setNumber(number);
+  q.setMultiplier("SCLA");
+  q.setNewMult("*");
+  return q;
+}
+
+class SharedEditsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
+    server = std::make_unique<PostgresServer>();
+    one = std::make_unique<SharedPosition>(server->url(), 1, loop);
+    two = std::make_unique<SharedPosition>(server->url(), 2, loop);
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return one->state == ServerState::Connected && two->state == ServerState::Connected; }));
+  }
+  // Changes the number received in the QSO of `call` at position 1 and hands the list over.
+  void edit(const std::string& call, const std::string& number) {
+    ASSERT_TRUE(one->seekTo(call));
+    QsoRecord record;
+    one->log.retrieve(record);
+    record.setNumber(number);
+    ASSERT_TRUE(one->log.update(record).ok());
+    one->sendWaiting();
+  }
+  bool numberAtTwo(const std::string& call, const std::string& number) {
+    const std::optional<QsoRecord> found = two->find(call);
+    return found && found->Number == Qso(call, number).Number;
+  }
+  bool nothingWaitingAtOne() { return one->log.waitingCount() == 0; }
+
+  std::unique_ptr<PostgresServer> server;
+  LibeventLoop loop;
+  std::unique_ptr<SharedPosition> one, two;
+};
+
+TEST_F(SharedEditsTest, EditsAndDeletionsOfSentQsosReachTheOtherPositionWithinASecondAlsoAfterARestart) {
+  ASSERT_TRUE(one->log.insert(Qso("W1AW", "0001")).ok());
+  one->sendWaiting();
+  ASSERT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", "0001") && nothingWaitingAtOne(); }));
+
+  for (const std::string number : {"0002", "0003"}) {
+    edit("W1AW", number);
+    EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", number) && nothingWaitingAtOne(); }, 1s))
+        << "edit to " << number << ", waiting " << one->log.waitingCount().value_or(-1);
+  }
+
+  one->restart();
+  edit("W1AW", "0004");
+  EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", "0004") && nothingWaitingAtOne(); }, 5s));
+  edit("W1AW", "0005");
+  EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", "0005") && nothingWaitingAtOne(); }, 1s));
+
+  ASSERT_TRUE(one->seekTo("W1AW"));
+  ASSERT_TRUE(one->log.deleteCurrent().ok());
+  one->sendWaiting();
+  EXPECT_TRUE(RunLoopUntil(loop, [&] { return !two->find("W1AW") && nothingWaitingAtOne(); }, 1s));
+}
+
+}  // namespace
+}  // namespace kvl::test

@@ -1,0 +1,78 @@
+// One position of a shared log as the program runs it, for the tests against a real server:
+// a KVL.MDB of its own, its link, and on every piece of news the sent changes taken off the
+// list and the arrived ones applied, as the program's loop does.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/log_store.h"
+#include "platform/libevent_loop.h"
+#include "support/temp_dir.h"
+#include "sync/shared_log_link.h"
+
+namespace kvl::test {
+
+struct SharedPosition {
+  SharedPosition(std::string url, int number, LibeventLoop& loop) : url(std::move(url)), number(number), loop(loop) {
+    EXPECT_TRUE(log.shareAs(number).ok());
+    EXPECT_TRUE(log.create(dir / "KVL.MDB").ok());
+    restart();
+  }
+  // A new link from the last change applied, as the program's next start makes it.
+  void restart() {
+    link.reset();
+    link = std::make_unique<SharedLogLink>(url, number, log.lastAppliedChange().value_or(0), loop, [this] { take(); });
+  }
+  void take() {
+    SharedLogNews news = link->takeNews();
+    EXPECT_TRUE(log.markSent(news.sent).ok());
+    if (!news.arrived.empty() || news.readThrough > 0) {
+      EXPECT_TRUE(log.applyChanges(news.arrived, news.readThrough).ok());
+    }
+    state = news.state;
+    reason = news.reason;
+    if (onNews) onNews(news);
+  }
+  void sendWaiting() { link->send(log.waitingChanges().value_or(std::vector<SharedChange>{})); }
+  // Makes the QSO of this call the current record; false when the log has none.
+  bool seekTo(const std::string& call) {
+    QsoRecord record;
+    for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
+      log.retrieve(record);
+      if (record.Callsign.substr(0, record.Callsign.find(' ')) == call) return true;
+    }
+    return false;
+  }
+  std::optional<QsoRecord> find(const std::string& call) {
+    if (!seekTo(call)) return std::nullopt;
+    QsoRecord record;
+    log.retrieve(record);
+    return record;
+  }
+
+  std::string url;
+  int number;
+  LibeventLoop& loop;
+  TempDir dir;
+  LogStore log;
+  std::unique_ptr<SharedLogLink> link;
+  ServerState state = ServerState::Connecting;
+  std::string reason;
+  std::function<void(const SharedLogNews&)> onNews;  // sees every piece of news after the above
+};
+
+inline bool RunLoopUntil(LibeventLoop& loop, const std::function<bool()>& done,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    loop.runOnce(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace kvl::test
