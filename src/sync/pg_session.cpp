@@ -86,11 +86,13 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
   PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
   while (polling != PGRES_POLLING_OK) {
     if (polling == PGRES_POLLING_FAILED) {
-      fail(FirstLine(PQerrorMessage(conn_.get())));
+      // A server that asked for a password has answered: it is there, and refuses.
+      const bool asked = PQconnectionUsedPassword(conn_.get()) == 1 || PQconnectionNeedsPassword(conn_.get()) == 1;
+      fail(FirstLine(PQerrorMessage(conn_.get())), asked ? Fault::Refused : Fault::Lost);
       return failure_;
     }
     if (!waitSocket(polling == PGRES_POLLING_WRITING, deadline)) {
-      fail(NoAnswerInTime);
+      fail(NoAnswerInTime, Fault::TimedOut);
       return failure_;
     }
     polling = PQconnectPoll(conn_.get());
@@ -102,8 +104,8 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
   return Status::Ok();
 }
 
-bool PgSession::fail(std::string reason) {
-  timedOut_ = reason == NoAnswerInTime;
+bool PgSession::fail(std::string reason, Fault fault) {
+  lastFault_ = fault;
   failure_ = Status::Failure(std::move(reason));
   conn_.reset();
   return false;
@@ -144,7 +146,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   for (;;) {
     while (PQisBusy(conn_.get()) != 0) {
       if (!waitSocket(false, deadline)) {
-        fail(NoAnswerInTime);
+        fail(NoAnswerInTime, Fault::TimedOut);
         return std::nullopt;
       }
       if (PQconsumeInput(conn_.get()) == 0) {
@@ -158,7 +160,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   }
   const ExecStatusType status = last ? PQresultStatus(last.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    fail(ResultFailure(last.get(), conn_.get()));
+    fail(ResultFailure(last.get(), conn_.get()), last ? Fault::Refused : Fault::Lost);
     return std::nullopt;
   }
   PgRows rows;

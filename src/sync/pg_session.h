@@ -33,8 +33,10 @@ class PgSession {
   // connection, as the server's state is then unknown.
   std::optional<PgRows> run(const char* sql, const std::vector<std::string>& parameters, Deadline deadline);
   Status lastFailure() const { return failure_; }
-  // The last failure was a deadline that passed, not an answer of the server.
-  bool timedOut() const { return timedOut_; }
+  // How the last failure came about: a deadline that passed; the server's own refusal (an
+  // error it sent, a password it would not take); or neither, a server out of reach.
+  bool timedOut() const { return lastFault_ == Fault::TimedOut; }
+  bool refusedByServer() const { return lastFault_ == Fault::Refused; }
 
   // Waits until the server sends something, `wake` becomes readable or `until` passes; false
   // when the connection failed. The notifications' channel names are added to `channels`.
@@ -44,14 +46,15 @@ class PgSession {
   struct Finish {
     void operator()(PGconn* conn) const { PQfinish(conn); }
   };
-  bool fail(std::string reason);
+  enum class Fault { None, TimedOut, Refused, Lost };
+  bool fail(std::string reason, Fault fault = Fault::Lost);
   bool waitSocket(bool forWriting, Deadline deadline);
   bool flush(Deadline deadline);
   void takeNotifications(std::vector<std::string>& channels);
 
   std::unique_ptr<PGconn, Finish> conn_;
   Status failure_ = Status::Ok();
-  bool timedOut_ = false;
+  Fault lastFault_ = Fault::None;
 };
 
 // Where the url points, for the operator's eyes: host (or socket directory), port and database,

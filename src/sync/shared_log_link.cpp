@@ -29,9 +29,12 @@ constexpr auto StatementTime = 5s;
 // this, and a dead connection is found by the failing read.
 constexpr auto QuietTime = 2s;
 // A server that keeps refusing (a role that may not write, a wrong password) is asked again
-// ever more rarely, up to once a minute; a change handed over to send asks at once.
+// ever more rarely, up to once a minute; one out of reach (restarted, the network down) is
+// looked for every few seconds, so the station is back together soon after it is. A change
+// handed over to send asks at once.
 constexpr auto FirstRetryTime = 1s;
 constexpr auto LongestRetryTime = 60s;
+constexpr auto LongestUnreachableRetryTime = 4s;
 constexpr int ChangesPerRead = 500;
 constexpr std::size_t ChangesPerSend = 100;
 constexpr auto QuickSend = 1s;
@@ -89,10 +92,12 @@ struct SharedLogLink::Shared {
 
   // Waits before the next connect, twice as long as the last time, cut short by a stop or a
   // change to send.
-  void pause() {
+  void pause(const PgSession& server) {
+    const std::chrono::milliseconds longest = server.refusedByServer() ? LongestRetryTime : LongestUnreachableRetryTime;
+    retryTime = std::min<std::chrono::milliseconds>(retryTime, longest);
     pollfd fd{wake.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
-    retryTime = std::min<std::chrono::milliseconds>(retryTime * 2, LongestRetryTime);
+    retryTime = std::min<std::chrono::milliseconds>(retryTime * 2, longest);
   }
   std::chrono::milliseconds retryTime = FirstRetryTime;  // the thread's
 
@@ -109,7 +114,7 @@ void SharedLogLink::Shared::run() {
     setState(ServerState::Connecting);
     if (!server.connect(url, Clock::now() + ConnectTime)) {
       setState(ServerState::Unreachable, server.lastFailure().message());
-      pause();
+      pause(server);
       continue;
     }
     const ServerSchemaResult schema = EnsureServerSchema(server, Clock::now() + StatementTime);
@@ -120,14 +125,14 @@ void SharedLogLink::Shared::run() {
     if (schema.check == ServerCheck::Failed || !server.run("LISTEN kvl_log", {}, Clock::now() + StatementTime)) {
       setState(ServerState::Unreachable, server.lastFailure().message());
       server.close();
-      pause();
+      pause(server);
       continue;
     }
     setState(ServerState::Connected);
     // LISTEN came first, so nothing committed from now on goes unnoticed by the reads below.
     if (!serve(server) && !stopped()) {
       setState(ServerState::Unreachable, server.lastFailure().message());
-      pause();
+      pause(server);
     }
   }
 }
