@@ -144,10 +144,11 @@ struct MirroredTable {
   std::array<const char*, 2> columns;
   int columnCount;
 };
-constexpr std::array<MirroredTable, 3> MirroredTables{{
+constexpr std::array<MirroredTable, 4> MirroredTables{{
     {"KVLSEQ", {"LastSeq", nullptr}, 1},
     {"KVLSYNC", {"LastChange", nullptr}, 1},
     {"KVLOUT", {"Uuid", "Version"}, 2},
+    {"KVLVER", {"Uuid", "Version"}, 2},
 }};
 
 bool MirrorTable(SqliteConnection& db, const MirroredTable& table) {

@@ -16,6 +16,7 @@
 #include "data/log_copy_facts.h"
 #include "data/log_records.h"
 #include "data/log_store.h"
+#include "data/shared_change.h"
 #include "data/sqlite_handles.h"
 #include "support/power_cut.h"
 #include "support/power_cut_vfs.h"
@@ -212,6 +213,32 @@ TEST(LogBackup, TheCopyFollowsInsertsEditsDeletionsAndAnOutsideWriterWithoutBein
   EXPECT_EQ(ReadLogCopy(copy).journalMode, "delete");
   EXPECT_EQ(Names(b.dir / "usb"), std::vector<std::string>{"KVL.MDB"});
   EXPECT_TRUE(b.told().empty());
+}
+
+// A shared position's copy carries its journal for the server too: put back, the log must go
+// on giving each QSO a version above the one the server has.
+TEST(LogBackup, TheCopyOfASharedPositionFollowsItsVersionsAndWaitingChanges) {
+  BackedUpLog b;
+  ASSERT_TRUE(b.log.shareAs(1).ok());
+  b.store(1);
+  b.store(2);
+  b.backup.waitUntilIdle();
+  const fs::path copy = b.dir / "usb" / "KVL.MDB";
+  const ino_t firstCopy = InodeOf(copy);
+  const std::optional<std::vector<SharedChange>> waiting = b.log.waitingChanges();
+  ASSERT_TRUE(waiting && waiting->size() == 2u);
+  ASSERT_TRUE(b.log.markSent(*waiting).ok());
+  b.log.setCurrentIndex(LogIndex::Seqidx);
+  b.log.seek({"0001"});
+  QsoRecord edited;
+  b.log.retrieve(edited);
+  edited.setCallsign("W1AW");
+  ASSERT_TRUE(b.log.update(edited).ok());
+  b.store(3);
+  b.backup.waitUntilIdle();
+
+  EXPECT_EQ(Contents(copy), Contents(b.logFile()));
+  EXPECT_EQ(InodeOf(copy), firstCopy) << "brought up to date, not written whole";
 }
 
 // The copy is a log KVL opens and goes on with: put back in the log's place, its identity
