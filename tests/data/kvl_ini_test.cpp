@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/kvl_ini.h"
+#include "support/fifo_in_place.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -120,6 +121,15 @@ TEST(KvlIni, AFileThatCannotBeReadIsNamed) {
   ASSERT_EQ(ini.problems.size(), 1u);
   EXPECT_EQ(ini.problems[0].text(), "KVL.INI: cannot be read");
   EXPECT_FALSE(ini.backup);
+}
+
+// A FIFO under the name would hold the start until some other program wrote to it.
+TEST(KvlIni, AFifoUnderTheNameIsNamedWithoutWaitingForAWriter) {
+  TempDir dir;
+  KvlIni ini;
+  ASSERT_TRUE(ReturnsWithoutAWriter(dir / "KVL.INI", [&] { ini = ReadKvlIni(dir / "KVL.INI"); }));
+  ASSERT_EQ(ini.problems.size(), 1u);
+  EXPECT_EQ(ini.problems[0].text(), "KVL.INI: cannot be read");
 }
 
 // A line longer than inih's buffer must not come back in pieces read as lines of their own,
