@@ -81,10 +81,13 @@ std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
 NextStep RunMainLoop(Program& p) {
   std::string answer;
   for (;;) {
-    const KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
+    KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
       answer = ChangeCounty(p);
-      continue;
+      // A command key that left the county's prompt is the menu's, as if typed there.
+      if (!answer.empty() || p.field.key == KeyCode::Enter || p.field.key == KeyCode::Esc) continue;
+      ClearNoticeRow(p.screen);
+      key = p.field.key;
     }
     std::optional<NextStep> next = Dispatch(p, key);
     if (p.fatalError) return NextStep::Quit;
