@@ -36,13 +36,18 @@ KeyCode WaitForCommand(Program& p, const std::string& answer) {
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
   PrintBlankEntryLine(p.screen);
-  const bool noticeShown = answer.empty() ? ShowWaitingNotice(p.screen, p.notices) : ShowAnswer(p.screen, answer);
+  bool noticeShown = answer.empty() ? ShowWaitingNotice(p.screen, p.notices) : ShowAnswer(p.screen, answer);
+  // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
+  auto echoTakesTheRow = [&](const std::string& text) {
+    if (!std::exchange(noticeShown, false)) return;
+    ClearNoticeRow(p.screen, static_cast<int>(text.size()) + 1);
+  };
 
   FieldCall& field = p.field;
   SharedNewsWelcome news(p);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
   GetFieldAt(p.screen, p.keyboard, field,
-             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0});
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0}, echoTakesTheRow);
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;
@@ -76,10 +81,13 @@ std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
 NextStep RunMainLoop(Program& p) {
   std::string answer;
   for (;;) {
-    const KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
+    KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
       answer = ChangeCounty(p);
-      continue;
+      // A command key that left the county's prompt is the menu's, as if typed there.
+      if (!answer.empty() || p.field.key == KeyCode::Enter || p.field.key == KeyCode::Esc) continue;
+      ClearNoticeRow(p.screen);
+      key = p.field.key;
     }
     std::optional<NextStep> next = Dispatch(p, key);
     if (p.fatalError) return NextStep::Quit;

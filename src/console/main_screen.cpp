@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "console/open_log.h"
 #include "console/qso_entry_line.h"
 #include "data/text.h"
 #include "rules/number_format.h"
@@ -275,6 +276,7 @@ void RedrawMainScreen(Program& p) {
   if (p.session.reopenDue()) {
     p.session.open(p.logSessionContext());
     if (p.fatalError) return;
+    BringBackupUpToDate(p);
   }
   DrawLogBox(p);
   DrawMultiplierBox(p);

@@ -9,11 +9,11 @@ namespace kvl {
 namespace {
 
 
-void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text) {
+void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text, int fromCol = 1) {
   const int oldFg = screen.fg(), oldBg = screen.bg();
   const int row = screen.cursorRow(), col = screen.cursorCol();
   screen.setColors(fg, 0);
-  screen.printAt(MessageLineRow, 1, text);
+  screen.printAt(MessageLineRow, fromCol, text);
   screen.setColors(oldFg, oldBg);
   screen.moveTo(row, col);
 }
@@ -46,7 +46,10 @@ bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   return true;
 }
 
-void ClearNoticeRow(Screen& screen) { PrintKeepingColorsAndCursor(screen, 7, std::string(MessageLineWidth, ' ')); }
+void ClearNoticeRow(Screen& screen, int fromCol) {
+  const int width = static_cast<int>(MessageLineWidth) - fromCol + 1;
+  if (width > 0) PrintKeepingColorsAndCursor(screen, 7, std::string(static_cast<std::size_t>(width), ' '), fromCol);
+}
 
 void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text) {
   notices.withdraw(text);

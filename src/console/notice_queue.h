@@ -28,8 +28,9 @@ class NoticeQueue {
 // Puts the oldest waiting notice on row 24 and leaves the colours and the cursor as they
 // were, so the field being set up goes on as if nothing had been drawn. True when it did.
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
-// Blanks row 24 the same way, for a screen that must not hand a shown notice on.
-void ClearNoticeRow(Screen& screen);
+// Blanks row 24 the same way, from `fromCol` on, for a screen that must not hand a shown
+// notice on.
+void ClearNoticeRow(Screen& screen, int fromCol = 1);
 // Takes back a notice that is no longer so: waiting, it never shows; on row 24, it is blanked
 // there, while whatever has replaced it stays.
 void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text);

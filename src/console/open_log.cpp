@@ -13,11 +13,16 @@ namespace kvl {
 bool EnsureLogOpen(Program& p) {
   const LogSession::Availability availability = p.session.ensureOpen(p.logSessionContext());
   if (availability == LogSession::Availability::OpenedNow) {
+    BringBackupUpToDate(p);
     DrawLogBox(p);
     DrawMultiplierBox(p);
     DrawScoreBox(p);
   }
   return availability != LogSession::Availability::Closed;
+}
+
+void BringBackupUpToDate(Program& p) {
+  if (OwnsLog(p) && p.log.isOpen()) p.backup.requestCopy(p.dataFile("KVL.MDB"));
 }
 
 Status ClaimLog(Program& p) { return p.session.claim(p.dataLocation()); }

@@ -16,6 +16,11 @@ namespace kvl {
 // and returns false.
 bool EnsureLogOpen(Program& p);
 
+// Asks the backup to bring its copy up to date with the log, when this KVL holds the log:
+// after every change of it, and at its open, where a run ended between a commit and its copy
+// (a kill, a power cut) left the copy behind.
+void BringBackupUpToDate(Program& p);
+
 // The session's claim, owns and stillHeldElsewhere (src/console/log_session.h) on the program's data path.
 Status ClaimLog(Program& p);
 bool OwnsLog(const Program& p);

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 
 namespace kvl {
 namespace {
@@ -35,6 +36,9 @@ void TakeLine(std::string_view line, CwMessageTexts& texts) {
 }  // namespace
 
 void ReadCwMessageFile(const std::filesystem::path& file, CwMessageTexts& texts) {
+  // Only a plain file: the open of a FIFO would wait for a writer, and a device may never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return;
   std::ifstream in(file, std::ios::binary);
   std::string line;
   // Any failure to open or read ends the reading quietly; what was read so far stays.

@@ -88,10 +88,12 @@ int TakeEntry(void* user, const char* section, const char* key, const char* valu
   return 1;  // every value is judged later, by the feature it belongs to
 }
 
+// Only a plain file: the open of a FIFO would wait for a writer, and a device may never end.
 std::optional<std::string> WholeFile(const std::filesystem::path& file) {
   std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
-  if (std::filesystem::is_directory(file, error) || !in) return std::nullopt;
+  if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

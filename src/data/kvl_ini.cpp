@@ -162,8 +162,8 @@ class KvlIniReader {
     if (lineFaultIn(CheckSection)) return;
     CheckSettings check;
     for (const IniEntry& entry : known(CheckSection)) {
-      if (entry.key == "scp") check.scp = checkFile(entry);
-      else check.history = checkFile(entry);
+      std::optional<std::filesystem::path>& file = entry.key == "scp" ? check.scp : check.history;
+      file = givenBefore(entry) ? std::nullopt : checkFile(entry);
     }
     if (check.scp || check.history) result_.check = check;
   }
@@ -196,6 +196,8 @@ class KvlIniReader {
         result_.problems.push_back({fileName_, entry.line, entry.key, "not in a [section]"});
       } else if (FindSection(entry.section) != nullptr && !IsKnownKey(entry)) {
         problem(entry, "unknown key");
+      } else if (givenBefore(entry)) {
+        problem(entry, "given twice");
       }
     }
   }
@@ -215,10 +217,19 @@ class KvlIniReader {
                        [&](const IniFaultyLine& faulty) { return faulty.section == section; });
   }
 
+  // Of two values for one key the operator cannot tell which counts. [cabrillo] names its
+  // own, as its address may be given four times.
+  bool givenBefore(const IniEntry& entry) const {
+    if (entry.section == CabrilloSection || !IsKnownKey(entry)) return false;
+    return std::any_of(ini_.entries.begin(), ini_.entries.end(), [&](const IniEntry& earlier) {
+      return earlier.line < entry.line && earlier.section == entry.section && earlier.key == entry.key;
+    });
+  }
+
   // A key the program does not read may be a misspelling of one the section needs.
   bool faultIn(std::string_view section) const {
     return lineFaultIn(section) || std::any_of(ini_.entries.begin(), ini_.entries.end(), [&](const IniEntry& entry) {
-             return entry.section == section && !IsKnownKey(entry);
+             return entry.section == section && (!IsKnownKey(entry) || givenBefore(entry));
            });
   }
 

@@ -20,6 +20,12 @@ constexpr std::size_t WriteVersionByte = 18;
 constexpr char WalVersion = 2;
 
 std::optional<std::string> ForeignDatabase(const std::filesystem::path& copy) {
+  // Only a plain file is opened: the open of a FIFO would wait for a writer.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(copy, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return copy.string() + " is not a KVL log";
+  }
   std::ifstream in(copy, std::ios::binary);
   if (!in) return std::nullopt;  // gone, or unreadable: the copy's own open will say
   std::array<char, 20> header{};

@@ -198,6 +198,7 @@ class EditScreen {
       reportFailure("QSO not changed: ", stored);
       return;
     }
+    BringBackupUpToDate(p_);
     if (EditItemMarksChange(item_)) changed_ = true;
     switch (item_) {
       case EditItem::Mode: bookMode(value); break;
@@ -251,6 +252,7 @@ class EditScreen {
       reportFailure("QSO not deleted: ", deleted);
       return false;
     }
+    BringBackupUpToDate(p_);
     changed_ = true;
     moveCount(BandModeRecordOf(booked_.mode, booked_.band), 0);
     moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), 0);

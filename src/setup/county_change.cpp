@@ -55,7 +55,8 @@ TypedCounty AskForCounty(Program& p, const std::string& refusal) {
   GetFieldAt(p.screen, p.keyboard, p.field,
              {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, 15, 0});
   const std::string code = ToUpper(TrimRight(p.field.text));
-  if (p.field.key == KeyCode::Esc || code.empty()) return {Answer::Cancelled, code};
+  // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
+  if (p.field.key != KeyCode::Enter || code.empty()) return {Answer::Cancelled, code};
   return {Judge(code), code};
 }
 

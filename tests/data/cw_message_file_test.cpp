@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/cw_message_file.h"
+#include "support/fifo_in_place.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -58,6 +59,14 @@ TEST(CwMessageFileMissing, ADirectoryInItsPlaceIsPassedOver) {
   CwMessageTexts texts;
   texts.text[0] = "BEFORE";
   ReadCwMessageFile(dir / "CWKEYS.INI", texts);
+  EXPECT_EQ(texts.text[0], "BEFORE");
+}
+
+TEST(CwMessageFileMissing, AFifoInItsPlaceIsPassedOverWithoutWaitingForAWriter) {
+  TempDir dir;
+  CwMessageTexts texts;
+  texts.text[0] = "BEFORE";
+  EXPECT_TRUE(ReturnsWithoutAWriter(dir / "CWKEYS.INI", [&] { ReadCwMessageFile(dir / "CWKEYS.INI", texts); }));
   EXPECT_EQ(texts.text[0], "BEFORE");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/kvl_ini.h"
+#include "support/fifo_in_place.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -99,6 +100,33 @@ TEST(KvlIni, NamesEverySectionAndKeyItDoesNotKnow) {
   }
 }
 
+// Of two values for one key the operator cannot tell which counts: both are refused.
+TEST(KvlIni, AKeyGivenTwiceIsNamedAndLeavesItsFeatureOff) {
+  TempDir dir;
+  fs::create_directory(dir / "usb");
+  fs::create_directory(dir / "stick");
+  WriteFileBytes(dir / "MASTER.SCP", "K6XX\n");
+  WriteFileBytes(dir / "CQP.TXT", "!!Order!!,Call,Exch1\nK6XX,SCLA\n");
+  WriteFileBytes(dir / "KVL.INI",
+                 "[backup]\npath = usb\npath = stick\n[shared-log]\nurl = host=log\nposition = 1\nPosition = 2\n"
+                 "[rig]\nmodel = 1\nmodel = 1\n[check]\nscp = MASTER.SCP\nscp = MASTER.SCP\nhistory = CQP.TXT\n");
+  const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+  std::vector<std::string> problems;
+  for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "KVL.INI line 3, [backup] path: given twice",
+                          "KVL.INI line 7, [shared-log] position: given twice",
+                          "KVL.INI line 10, [rig] model: given twice",
+                          "KVL.INI line 13, [check] scp: given twice",
+                      }));
+  EXPECT_FALSE(ini.backup);
+  EXPECT_FALSE(ini.sharedLog);
+  EXPECT_FALSE(ini.rig);
+  ASSERT_TRUE(ini.check) << "the history is a file of its own";
+  EXPECT_FALSE(ini.check->scp);
+  EXPECT_TRUE(ini.check->history);
+}
+
 // A C reader would stop at the NUL and take the head of the value as if it were all of it.
 TEST(KvlIni, RefusesAValueThatHoldsANulByte) {
   TempDir dir;
@@ -120,6 +148,15 @@ TEST(KvlIni, AFileThatCannotBeReadIsNamed) {
   ASSERT_EQ(ini.problems.size(), 1u);
   EXPECT_EQ(ini.problems[0].text(), "KVL.INI: cannot be read");
   EXPECT_FALSE(ini.backup);
+}
+
+// A FIFO under the name would hold the start until some other program wrote to it.
+TEST(KvlIni, AFifoUnderTheNameIsNamedWithoutWaitingForAWriter) {
+  TempDir dir;
+  KvlIni ini;
+  ASSERT_TRUE(ReturnsWithoutAWriter(dir / "KVL.INI", [&] { ini = ReadKvlIni(dir / "KVL.INI"); }));
+  ASSERT_EQ(ini.problems.size(), 1u);
+  EXPECT_EQ(ini.problems[0].text(), "KVL.INI: cannot be read");
 }
 
 // A line longer than inih's buffer must not come back in pieces read as lines of their own,

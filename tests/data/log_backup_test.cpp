@@ -19,6 +19,7 @@
 #include "data/shared_change.h"
 #include "data/sqlite_handles.h"
 #include "support/power_cut.h"
+#include "support/fifo_in_place.h"
 #include "support/power_cut_vfs.h"
 #include "support/temp_dir.h"
 
@@ -452,6 +453,20 @@ TEST(LogBackup, ADirectoryHoldingWhatIsNotThisLogsCopyKeepsEveryByteAndIsToldOnc
     EXPECT_NE(b.told()[0].find(c.named), std::string::npos) << b.told()[0];
     EXPECT_NE(b.told()[0].find((b.dir / "usb").string()), std::string::npos) << b.told()[0];
   }
+}
+
+// A FIFO under the copy's name would hold the backup's thread, and with it Initialize and the
+// program's end, until some other program wrote to it.
+TEST(LogBackup, AFifoUnderTheCopysNameIsRefusedWithoutWaitingForAWriter) {
+  BackedUpLog b;
+  const fs::path fifo = b.dir / "usb" / "KVL.MDB";
+  EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] {
+    b.store(1);
+    b.backup.waitUntilIdle();
+  }));
+  ASSERT_EQ(b.told().size(), 1u);
+  EXPECT_NE(b.told()[0].find("is not a KVL log"), std::string::npos) << b.told()[0];
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "left where it is";
 }
 
 TEST(LogBackup, WithoutADirectoryNothingIsWritten) {

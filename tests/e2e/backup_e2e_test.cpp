@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <utility>
 #include <string>
@@ -82,6 +83,14 @@ void LogOneQso(TmuxSession& session, const std::string& call) {
   TypeFields(session, {"c", "20", call, "1", "scla"});
 }
 
+// The start's own copy is refused at once, so the notice shows at the first field set up after
+// it: the menu's, or else the entry line's first, which F1 opens.
+bool ToldByF1AtTheLatest(TmuxSession& session, const std::string& notice) {
+  const bool atTheMenu = RowShows(session, 24, notice, std::chrono::milliseconds(500));
+  session.sendKeys({"F1"});
+  return atTheMenu || RowShows(session, 24, notice);
+}
+
 TEST(BackupEndToEnd, ABackupPathNamingAnotherKvlsDirectoryLeavesItsLogByteForByteWhileItRunsAndAfter) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   const std::optional<std::string> binary = BuiltKvl();
@@ -93,6 +102,7 @@ TEST(BackupEndToEnd, ABackupPathNamingAnotherKvlsDirectoryLeavesItsLogByteForByt
   WriteStation(other, Station("N6OTH", "NV"));
   WriteStation(ours, Station("N7XX", "NV"));
   WriteFileBytes(ours / "KVL.INI", "[backup]\r\npath = ../other-contest\r\n");
+  const std::string refused = "Backup not written: " + (ours / ".." / "other-contest").string() + " holds KVL.SYS";
 
   TmuxSession otherKvl(KvlLine(*binary, other), other);
   ASSERT_TRUE(MainMenuShown(otherKvl)) << otherKvl.capture();
@@ -103,11 +113,9 @@ TEST(BackupEndToEnd, ABackupPathNamingAnotherKvlsDirectoryLeavesItsLogByteForByt
   {
     TmuxSession session(KvlLine(*binary, ours), ours);
     ASSERT_TRUE(MainMenuShown(session)) << session.capture();
-    LogOneQso(session, "k7abc");
+    ASSERT_TRUE(ToldByF1AtTheLatest(session, refused)) << session.capture();
+    TypeFields(session, {"c", "20", "k7abc", "1", "scla"});
     ASSERT_TRUE(RowShows(session, 16, "CW    20     2")) << session.capture();
-    TypeFields(session, {"k7xyz", "2"});
-    ASSERT_TRUE(RowShows(session, 24, "Backup not written: " + (ours / ".." / "other-contest").string() + " holds KVL.SYS"))
-        << session.capture();
     EXPECT_TRUE(FilesOf(other) == whileRunning) << "the running KVL's files changed";
     session.sendKeys({"Escape"});
     ASSERT_TRUE(MainMenuShown(session)) << session.capture();
@@ -124,9 +132,9 @@ TEST(BackupEndToEnd, ABackupPathNamingAnotherKvlsDirectoryLeavesItsLogByteForByt
 
   TmuxSession session(KvlLine(*binary, ours), ours);
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
-  LogOneQso(session, "k7def");
-  TypeFields(session, {"k7ghi", "2"});
-  ASSERT_TRUE(RowShows(session, 24, "Backup not written: " + (ours / ".." / "other-contest").string() + " holds KVL.SYS")) << session.capture();
+  ASSERT_TRUE(ToldByF1AtTheLatest(session, refused)) << session.capture();
+  TypeFields(session, {"c", "20", "k7def", "1", "scla"});
+  ASSERT_TRUE(RowShows(session, 16, "CW    20     3")) << session.capture();
   EXPECT_TRUE(FilesOf(other) == stopped) << "the stopped KVL's files changed";
   EXPECT_EQ(ReadLog(other / "KVL.MDB").size(), 1u);
   session.sendKeys({"Escape"});

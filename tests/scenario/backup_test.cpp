@@ -12,6 +12,8 @@
 #include "console/qso_entry.h"
 #include "data/log_copy_facts.h"
 #include "harness/program_fixture.h"
+#include "maintenance/edit_qso.h"
+#include "maintenance/log_fixture.h"
 #include "platform/keyboard.h"
 
 namespace kvl::test {
@@ -163,6 +165,42 @@ TEST(Backup, ANoticeAtTheMainMenuGoesWithTheNextKey) {
   ASSERT_GE(row24.size(), 2u);
   EXPECT_TRUE(row24[0].starts_with("KVL.INI line 2")) << row24[0];
   EXPECT_EQ(row24[1], std::string(80, ' ')) << "the edit screen's first field";
+}
+
+// A run killed between a QSO's commit and its copy leaves the copy behind the log; the next
+// start brings it up before any QSO is logged, as that may never come.
+TEST(Backup, TheNextStartBringsUpACopyTheLogGotAheadOf) {
+  BackedUpStation s;
+  {
+    auto first = s.f.startProgram();
+    s.type(Qsos(2));
+    s.type({Keys::Esc});
+    EXPECT_EQ(RunQsoEntry(*first), NextStep::MainMenuEntry);
+    first->backup.waitUntilIdle();
+    ASSERT_TRUE(first->log.insert(MakeQso(3, "CW", " 20", "K3AB", "SCLA")).ok());
+  }
+  ASSERT_EQ(ReadLogCopy(s.copy()).qsos, 2);
+
+  auto second = s.f.startProgram();
+  second->backup.waitUntilIdle();
+  EXPECT_EQ(ReadLogCopy(s.copy()).qsos, 3);
+}
+
+// The last change of a contest is often an edit: the copy must not wait for a QSO after it.
+TEST(Backup, AnEditAndADeletionReachTheCopyWithoutAnotherQso) {
+  BackedUpStation s;
+  auto p = s.f.startProgram();
+  s.type(Qsos(2));
+  s.type({Keys::Esc});
+  EXPECT_EQ(RunQsoEntry(*p), NextStep::MainMenuEntry);
+  p->backup.waitUntilIdle();
+  s.type({"1\r", "4\r", "k9zz\r", Keys::Esc, "2\r", Keys::Del, "yes\r", Keys::Esc});
+  EditQso(*p);
+  p->backup.waitUntilIdle();
+
+  SqliteConnection copy;
+  ASSERT_EQ(copy.open(s.copy(), SQLITE_OPEN_READONLY), SQLITE_OK);
+  EXPECT_EQ(FirstText(copy, "SELECT group_concat(trim(Callsign)) FROM QSOS"), "K9ZZ");
 }
 
 TEST(Backup, InitializeKeepsTheOldLogsCopyUnderAnotherName) {

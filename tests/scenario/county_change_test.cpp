@@ -92,6 +92,30 @@ TEST(CountyChange, TheAnswerIsANoticeAndTheNextKeyIsACommand) {
   EXPECT_EQ(cursorRows[afterAnswer + 1], 16) << "F1 opened the entry line at once";
 }
 
+// A command key at the prompt, typed over a refusal or a half-typed code, keeps the county
+// and is the menu's, as if F4 had not been pressed.
+TEST(CountyChange, ACommandKeyAtThePromptKeepsTheCountyAndIsTheMenus) {
+  for (const char* typed : {"", "sm", "ca\r"}) {
+    SCOPED_TRACE(typed);
+    ProgramFixture f;
+    f.writeSetup("N6ZZ", "SCLA");
+    std::vector<int> cursorRows;
+    std::vector<std::string> messageRows;
+    f.keyboard.beforeRead = [&](int) {
+      cursorRows.push_back(f.screen.cursorRow());
+      messageRows.push_back(f.screen.rowText(24));
+    };
+    f.keyboard.press(Keys::Function(4)).type(typed).press(Keys::Function(1)).press(Keys::Esc).press(Keys::Esc);
+    f.run();
+    EXPECT_FALSE(f.exhausted);
+    EXPECT_EQ(SavedLocation(f), "SCLA");
+    ASSERT_GE(cursorRows.size(), 2u);
+    const std::size_t entryLine = cursorRows.size() - 2;
+    EXPECT_EQ(cursorRows[entryLine], 16) << "F1 opened the entry line, whose Esc went back to the menu";
+    EXPECT_EQ(messageRows[entryLine], std::string(80, ' ')) << "the prompt went with F4";
+  }
+}
+
 // KVL.SYS goes with the log: a second KVL in the directory leaves the first one's setup alone.
 TEST(CountyChange, AKvlThatDoesNotHoldTheLogChangesNothing) {
   ProgramFixture f;

@@ -7,6 +7,7 @@
 #include "console/message_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
+#include "support/temp_dir.h"
 
 namespace kvl::test {
 namespace {
@@ -90,6 +91,18 @@ TEST(MainMenu, EightyTypedLettersLeaveNothingInColumn80OfTheScreensAfter) {
   const int typed = Screen::Cols + 1;
   EXPECT_EQ(log.row(typed, 24), std::string(MessageLineWidth, 'x') + " ") << "the echo stops at the row's last cleared column";
   for (int read = typed + 1; read <= typed + 3; ++read) EXPECT_EQ(log.row(read, 24), std::string(Screen::Cols, ' ')) << "read " << read;
+}
+
+// The first letter typed over a notice takes the row, so the echo never reads as part of it.
+TEST(MainMenu, LettersTypedOverANoticeEchoAlone) {
+  ProgramFixture f;
+  WriteFileBytes(f.file("KVL.INI"), "[backups]\n");
+  ScreenLog log(f);
+  f.keyboard.type("ab").press(Keys::Esc);
+  f.run();
+  EXPECT_TRUE(log.row(1, 24).starts_with("KVL.INI line 1: unknown section [backups]")) << log.row(1, 24);
+  EXPECT_EQ(log.row(2, 24), "a" + std::string(Screen::Cols - 1, ' '));
+  EXPECT_EQ(log.row(3, 24), "ab" + std::string(Screen::Cols - 2, ' '));
 }
 
 TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {
