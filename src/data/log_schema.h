@@ -61,8 +61,10 @@ static_assert([] {
 // the columns after the record's eight, BaseCall filled for the QSOs already logged; 3 adds
 // Position and Uuid and the shared log's tables: KVLOUT, the changes of this position not yet
 // on the server, and KVLSYNC, one row whose LastChange is the server's last change applied;
-// 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied.
-inline constexpr int LogSchemaVersion = 4;
+// 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied;
+// 7 adds KVLSYNC's ServerId, the identity of the server's log the changes came from, and
+// Position, the position whose QSOs this log logs.
+inline constexpr int LogSchemaVersion = 7;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

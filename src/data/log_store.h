@@ -108,6 +108,23 @@ class LogStore {
   // Applies, in one commit, the changes numbered after the last one applied, in their order.
   Status applyChanges(std::span<const SharedChange> changes);
 
+  // The position whose QSOs this log logs: remembered the first time it is shared, and kept
+  // when KVL.INI later names another (the log stays that position's, whose QSOs it may
+  // change); nothing for a log of one position or one not open.
+  std::optional<int> positionOfLog() const;
+  // The identity of the server's log the changes applied came from ("" before the first).
+  std::optional<std::string> serverOfChanges();
+  // At a connect to the server whose log is `serverId`, holding `ownOnServer` of this
+  // position (tombstones included) and Seq numbers up to `highestSeqOnServer`: the QSOs of
+  // this position this log lacks and has not deleted are taken back, and the next Seq
+  // follows the server's; one commit. `taken` is how many came back.
+  Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
+                    int& taken);
+  // The server's log is not the one the changes came from, or lost changes: every change is
+  // taken again from the start, every QSO of this position goes to the server again, and
+  // the ones the server holds that this log no longer has go as deletions; one commit.
+  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -14,6 +14,8 @@
 #include "platform/file_descriptor.h"
 #include "platform/signal_free_thread.h"
 #include "sync/pg_session.h"
+#include "data/qso_uuid.h"
+#include "sync/server_identity.h"
 #include "sync/server_log.h"
 
 namespace kvl {
@@ -28,6 +30,7 @@ constexpr auto StatementTime = 5s;
 // this, and a dead connection is found by the failing read.
 constexpr auto QuietTime = 2s;
 constexpr auto RetryTime = 1s;
+constexpr auto HeartbeatTime = 10s;
 constexpr int ChangesPerRead = 500;
 constexpr std::size_t ChangesPerSend = 100;
 
@@ -41,15 +44,28 @@ void Drain(const FileDescriptor& fd) {
   [[maybe_unused]] const ssize_t got = ::read(fd.get(), &count, sizeof count);
 }
 
+PositionIdentity Completed(PositionIdentity identity) {
+  if (identity.logId.empty()) identity.logId = NewQsoUuid();
+  if (identity.host.empty()) identity.host = ThisComputer();
+  return identity;
+}
+
+enum class Meeting { Met, Refused, Failed };
+
 }  // namespace
 
 struct SharedLogLink::Shared {
-  Shared(std::string url, int position, std::int64_t cursor)
-      : url(std::move(url)), position(position), cursor(cursor) {}
+  Shared(std::string url, int position, std::int64_t cursor, PositionIdentity identity)
+      : url(std::move(url)), position(position), cursor(cursor), identity(Completed(std::move(identity))) {}
 
   const std::string url;
   const int position;
   std::int64_t cursor;  // the thread's: the last change handed to the program
+  std::string cursorUuid;  // that change's QSO, once one was handed over by this thread
+  PositionIdentity identity;  // the thread's; serverId follows each meeting
+  Clock::time_point nextBeat;
+  bool refused = false;    // the position is another log's: the thread ends
+  bool meetAgain = false;  // the server's log changed under the connection
   FileDescriptor toLoop{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   FileDescriptor wake{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 
@@ -60,6 +76,7 @@ struct SharedLogLink::Shared {
   // hands them over again meanwhile.
   std::unordered_map<std::string, std::int64_t> onServer;
   SharedLogNews news;
+  std::string band, mode;  // of this position's last QSO
 
   bool stopped() {
     std::lock_guard lock(mutex);
@@ -92,6 +109,11 @@ struct SharedLogLink::Shared {
   bool serve(PgSession& server);
   bool catchUp(PgSession& server);
   bool sendWaiting(PgSession& server);
+  Meeting meet(PgSession& server);
+  std::optional<bool> logBehind(PgSession& server, const ServerLogState& state);
+  void tellMeeting(ServerMeeting meeting);
+  void refuse(std::string reason);
+  bool beat(PgSession& server);
 };
 
 void SharedLogLink::Shared::run() {
@@ -114,9 +136,23 @@ void SharedLogLink::Shared::run() {
       pause();
       continue;
     }
+    const Meeting met = meet(server);
+    if (met == Meeting::Refused) return;
+    if (met == Meeting::Failed) {
+      setState(ServerState::Unreachable, server.lastFailure().message());
+      server.close();
+      pause();
+      continue;
+    }
     setState(ServerState::Connected);
     // LISTEN came first, so nothing committed from now on goes unnoticed by the reads below.
     if (!serve(server) && !stopped()) {
+      if (refused) return;
+      if (meetAgain) {
+        meetAgain = false;
+        server.close();
+        continue;
+      }
       setState(ServerState::Unreachable, server.lastFailure().message());
       pause();
     }
@@ -126,7 +162,7 @@ void SharedLogLink::Shared::run() {
 bool SharedLogLink::Shared::serve(PgSession& server) {
   std::vector<std::string> channels;
   while (!stopped()) {
-    if (!catchUp(server) || !sendWaiting(server)) return false;
+    if (!beat(server) || !catchUp(server) || !sendWaiting(server)) return false;
     channels.clear();
     if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
     Drain(wake);
@@ -141,6 +177,7 @@ bool SharedLogLink::Shared::catchUp(PgSession& server) {
     if (!changes) return false;
     if (changes->empty()) return true;
     cursor = changes->back().number;
+    cursorUuid = changes->back().uuid;
     const std::time_t now = std::time(nullptr);
     const bool more = static_cast<int>(changes->size()) == ChangesPerRead;
     tell([&](SharedLogNews& n) {
@@ -170,7 +207,10 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
       // entry there and stays.
       std::size_t kept = 0;
       for (std::size_t i = 0; i < sent; ++i) {
-        if (outgoing[i] != batch[i]) outgoing[kept++] = std::move(outgoing[i]);
+        if (outgoing[i] == batch[i]) continue;
+        // Not onto itself: a string moved onto itself is left empty.
+        if (kept != i) outgoing[kept] = std::move(outgoing[i]);
+        ++kept;
       }
       outgoing.erase(outgoing.begin() + static_cast<std::ptrdiff_t>(kept),
                      outgoing.begin() + static_cast<std::ptrdiff_t>(sent));
@@ -180,9 +220,123 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
   }
 }
 
+namespace {
+
+std::string Minutes(std::int64_t seconds) {
+  return seconds < 120 ? std::to_string(seconds) + " s" : std::to_string(seconds / 60) + " min";
+}
+
+std::string RefusalText(int position, const PositionHolder& holder) {
+  return "position " + std::to_string(position) + " is in use at " + holder.host + " (heard " +
+         Minutes(holder.silentSeconds) + " ago); give this one another number in KVL.INI";
+}
+
+}  // namespace
+
+// Before anything is taken or sent: which log the server holds, whether this computer may be
+// this position, and what the server holds of the position.
+Meeting SharedLogLink::Shared::meet(PgSession& server) {
+  std::optional<ServerLogState> state = ReadServerLogState(server, Clock::now() + StatementTime);
+  if (!state) return Meeting::Failed;
+  const std::optional<bool> behind = logBehind(server, *state);
+  if (!behind) return Meeting::Failed;
+  if (*behind) {
+    std::optional<std::string> renewed = RenewServerIdentity(server, state->identity, Clock::now() + StatementTime);
+    if (!renewed) return Meeting::Failed;
+    state->identity = std::move(*renewed);
+  }
+  const std::optional<PositionClaim> claim =
+      ClaimPosition(server, position, identity.logId, identity.host, Clock::now() + StatementTime);
+  if (!claim) return Meeting::Failed;
+  if (claim->outcome == ClaimOutcome::Refused) {
+    refuse(RefusalText(position, claim->other));
+    return Meeting::Refused;
+  }
+  std::optional<std::vector<SharedChange>> own = QsosOfPosition(server, position, Clock::now() + StatementTime);
+  const std::optional<int> highest = HighestSeqOfPosition(server, position, Clock::now() + StatementTime);
+  if (!own || !highest) return Meeting::Failed;
+  ServerMeeting meeting;
+  meeting.serverId = state->identity;
+  meeting.startOver = *behind || (!identity.serverId.empty() && state->identity != identity.serverId);
+  meeting.ownOnServer = std::move(*own);
+  meeting.highestOwnSeq = *highest;
+  meeting.serverUtc = state->utc;
+  meeting.claim = *claim;
+  identity.serverId = state->identity;
+  if (meeting.startOver) {
+    cursor = 0;
+    cursorUuid.clear();
+  }
+  nextBeat = Clock::now();
+  tellMeeting(std::move(meeting));
+  return Meeting::Met;
+}
+
+// Behind what this position applied: a counter below it, or the last change it took gone.
+std::optional<bool> SharedLogLink::Shared::logBehind(PgSession& server, const ServerLogState& state) {
+  if (state.lastChange < cursor) return true;
+  const std::optional<bool> holds = HoldsChange(server, cursorUuid, cursor, Clock::now() + StatementTime);
+  if (!holds) return std::nullopt;
+  return !*holds;
+}
+
+// Changes of the log met before, not yet taken, are read again from the first; the server's
+// record of what it has of this position's is no longer true.
+void SharedLogLink::Shared::tellMeeting(ServerMeeting meeting) {
+  tell([&](SharedLogNews& n) {
+    const bool startOver = meeting.startOver || (n.meeting && n.meeting->startOver);
+    if (meeting.startOver) {
+      n.arrived.clear();
+      onServer.clear();
+    }
+    n.meeting = std::move(meeting);
+    n.meeting->startOver = startOver;
+  });
+}
+
+void SharedLogLink::Shared::refuse(std::string reason) {
+  refused = true;
+  setState(ServerState::Refused, std::move(reason));
+}
+
+// This position is heard, every position's state read, and the server's log checked to be
+// the one met at the connect: one restored or dropped meanwhile makes a new connect, which
+// finds out what happened.
+bool SharedLogLink::Shared::beat(PgSession& server) {
+  if (Clock::now() < nextBeat) return true;
+  nextBeat = Clock::now() + HeartbeatTime;
+  std::string lastBand, lastMode;
+  {
+    std::lock_guard lock(mutex);
+    lastBand = band;
+    lastMode = mode;
+  }
+  std::optional<PositionBeat> heard =
+      KeepPositionHeard(server, position, identity.logId, lastBand, lastMode, Clock::now() + StatementTime);
+  if (!heard) return false;
+  if (!heard->stillHeld) {
+    refuse("position " + std::to_string(position) + " was taken over by " + heard->holder +
+           " while this one was silent");
+    return false;
+  }
+  const std::optional<ServerLogState> state = ReadServerLogState(server, Clock::now() + StatementTime);
+  if (!state) return false;
+  tell([&](SharedLogNews& n) {
+    n.positions = std::move(heard->positions);
+    n.positionsRead = std::time(nullptr);
+    n.refusedHost = heard->refusedHost;
+    n.refusedAt = heard->refusedAt;
+  });
+  const std::optional<bool> behind = logBehind(server, *state);
+  if (!behind) return false;
+  if (!*behind && state->identity == identity.serverId) return true;
+  meetAgain = true;
+  return false;
+}
+
 SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApplied, EventLoop& loop,
-                             EventLoop::Callback onNews)
-    : shared_(std::make_shared<Shared>(std::move(url), position, lastApplied)) {
+                             EventLoop::Callback onNews, PositionIdentity identity)
+    : shared_(std::make_shared<Shared>(std::move(url), position, lastApplied, std::move(identity))) {
   watch_ = loop.watchReadable(shared_->toLoop.get(), [this, onNews = std::move(onNews)] {
     Drain(shared_->toLoop);
     onNews();
@@ -226,7 +380,14 @@ SharedLogNews SharedLogLink::takeNews() {
   SharedLogNews news = shared_->news;
   shared_->news.arrived.clear();
   shared_->news.sent.clear();
+  shared_->news.meeting.reset();
   return news;
+}
+
+void SharedLogLink::tellActivity(std::string band, std::string mode) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->band = std::move(band);
+  shared_->mode = std::move(mode);
 }
 
 }  // namespace kvl

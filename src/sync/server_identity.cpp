@@ -1,0 +1,66 @@
+#include "sync/server_identity.h"
+
+#include <exception>
+#include <vector>
+
+#include "data/qso_uuid.h"
+#include "sync/position_claim.h"
+
+namespace kvl {
+namespace {
+
+constexpr const char* CreateIdentitySql = "CREATE TABLE IF NOT EXISTS kvl_log_identity (id text NOT NULL)";
+constexpr const char* FirstIdentitySql =
+    "INSERT INTO kvl_log_identity (id) SELECT $1 WHERE NOT EXISTS (SELECT 1 FROM kvl_log_identity)";
+constexpr const char* NewIdentitySql = "UPDATE kvl_log_identity SET id = $1";
+// Only the identity seen: a position renewing it after another did leaves the other's.
+constexpr const char* NewIdentityOfSql = "UPDATE kvl_log_identity SET id = $1 WHERE id = $2";
+constexpr const char* RaiseCounterSql =
+    "UPDATE kvl_last_change SET last = highest.change FROM (SELECT max(change) AS change FROM kvl_qsos) highest"
+    " WHERE highest.change > last RETURNING last";
+
+bool Run(PgSession& server, const char* sql, const std::vector<std::string>& parameters, Deadline deadline) {
+  return server.run(sql, parameters, deadline).has_value();
+}
+
+}  // namespace
+
+bool EnsureServerIdentity(PgSession& server, bool newLog, Deadline deadline) {
+  if (!Run(server, CreateIdentitySql, {}, deadline) || !EnsurePositionTable(server, deadline)) return false;
+  if (newLog && !Run(server, "DELETE FROM kvl_log_identity", {}, deadline)) return false;
+  if (!Run(server, FirstIdentitySql, {NewQsoUuid()}, deadline)) return false;
+  const std::optional<PgRows> raised = server.run(RaiseCounterSql, {}, deadline);
+  if (!raised) return false;
+  return raised->rows.empty() || Run(server, NewIdentitySql, {NewQsoUuid()}, deadline);
+}
+
+std::optional<ServerLogState> ReadServerLogState(PgSession& server, Deadline deadline) {
+  const std::optional<PgRows> rows = server.run(
+      "SELECT (SELECT min(id) FROM kvl_log_identity), (SELECT coalesce(max(last), 0) FROM kvl_last_change),"
+      " extract(epoch FROM now())::bigint",
+      {}, deadline);
+  if (!rows || rows->rows.size() != 1 || rows->rows[0].size() != 3) return std::nullopt;
+  const std::vector<std::string>& row = rows->rows[0];
+  try {
+    return ServerLogState{row[0], std::stoll(row[1]), std::stoll(row[2])};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<bool> HoldsChange(PgSession& server, const std::string& uuid, std::int64_t change, Deadline deadline) {
+  if (uuid.empty()) return true;
+  const std::optional<PgRows> rows = server.run(
+      "SELECT 1 FROM kvl_qsos WHERE uuid = $1::uuid AND change >= $2::bigint", {uuid, std::to_string(change)}, deadline);
+  if (!rows) return std::nullopt;
+  return !rows->rows.empty();
+}
+
+std::optional<std::string> RenewServerIdentity(PgSession& server, const std::string& seen, Deadline deadline) {
+  if (!server.run(NewIdentityOfSql, {NewQsoUuid(), seen}, deadline)) return std::nullopt;
+  const std::optional<ServerLogState> state = ReadServerLogState(server, deadline);
+  if (!state) return std::nullopt;
+  return state->identity;
+}
+
+}  // namespace kvl
