@@ -25,6 +25,13 @@ void RedrawCounts(Program& p) {
   s.moveTo(row, col);
 }
 
+// The partial-call search finds a station another position worked as soon as it is logged here.
+void TakeInArrivedCalls(Program& p, const std::vector<SharedChange>& arrived) {
+  for (const SharedChange& change : arrived) {
+    if (change.qso) p.session.calls.add(change.qso->Callsign);
+  }
+}
+
 // Another program reading the log may hold it for a moment: the news is tried again soon,
 // and told once however often it fails in a row.
 void ApplyArrived(Program& p) {
@@ -39,6 +46,7 @@ void ApplyArrived(Program& p) {
     return;
   }
   feed.applyFailing = false;
+  TakeInArrivedCalls(p, feed.arrived);
   // This position's own changes come back from the server too; they change nothing here.
   const int own = feed.settings->position;
   const bool othersChanged = std::any_of(feed.arrived.begin(), feed.arrived.end(),
