@@ -178,9 +178,10 @@ void StartLink(Program& p) {
   const std::optional<std::int64_t> lastApplied = p.log.lastAppliedChange();
   const std::optional<std::string> logId = p.log.logIdentity();
   const std::optional<std::string> serverId = p.log.serverOfChanges();
-  if (!lastApplied || !logId || !serverId) return;
+  const std::optional<std::string> replaces = p.log.replacedLog();
+  if (!lastApplied || !logId || !serverId || !replaces) return;
   feed.link = std::make_unique<SharedLogLink>(feed.settings->url, feed.settings->position, *lastApplied, p.loop,
-                                              [&p] { TakeNews(p); }, PositionIdentity{*logId, {}, *serverId});
+                                              [&p] { TakeNews(p); }, PositionIdentity{*logId, *replaces, {}, *serverId});
 }
 
 // The others' panels show this position's last QSO's band and mode.

@@ -62,8 +62,9 @@ static_assert([] {
 // Position and Uuid and the shared log's tables: KVLOUT, the changes of this position not yet
 // on the server, and KVLSYNC, one row whose LastChange is the server's last change applied;
 // 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied;
-// 7 adds KVLSYNC's ServerId, the identity of the server's log the changes came from, and
-// Position, the position whose QSOs this log logs.
+// 7 adds KVLSYNC's ServerId, the identity of the server's log the changes came from,
+// Position, the position whose QSOs this log logs, and Replaces, the identity of the log
+// F5 replaced with this one.
 inline constexpr int LogSchemaVersion = 7;
 
 enum class SchemaCheck { Ready, NotALog, Failed };

@@ -152,6 +152,7 @@ class OpenTable {
   Status applyChanges(std::span<const SharedChange> changes);
   std::optional<std::string> syncText(std::string_view column);
   Status rememberPosition(const std::string& position);
+  Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
   Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
@@ -958,6 +959,15 @@ Status LogStore::applyChanges(std::span<const SharedChange> changes) {
 std::optional<int> LogStore::positionOfLog() const {
   if (!impl_->table || !impl_->logPosition) return std::nullopt;
   return (*impl_->logPosition)[0] - '0';
+}
+
+std::optional<std::string> LogStore::replacedLog() {
+  return impl_->table ? impl_->table->syncText("Replaces") : std::nullopt;
+}
+
+Status LogStore::rememberReplacedLog(const std::string& logId) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->rememberReplacedLog(logId);
 }
 
 std::optional<std::string> LogStore::serverOfChanges() {

@@ -112,6 +112,9 @@ class LogStore {
   // when KVL.INI later names another (the log stays that position's, whose QSOs it may
   // change); nothing for a log of one position or one not open.
   std::optional<int> positionOfLog() const;
+  // The identity of the log this one replaced at F5 ("" for any other log).
+  std::optional<std::string> replacedLog();
+  Status rememberReplacedLog(const std::string& logId);
   // The identity of the server's log the changes applied came from ("" before the first).
   std::optional<std::string> serverOfChanges();
   // At a connect to the server whose log is `serverId`, holding `ownOnServer` of this

@@ -57,11 +57,22 @@ bool DeleteLogFiles(Program& p) {
   return true;
 }
 
+// At a shared position the new log takes over the position of the one it replaces, and is
+// refilled from the server at its first connect: this position's QSOs come back, its numbers
+// go on after them, and the other positions' QSOs arrive again.
+void KeepPositionOfReplacedLog(Program& p, const std::string& replaced) {
+  if (!p.log.sharedPosition() || replaced.empty()) return;
+  if (Status kept = p.log.rememberReplacedLog(replaced); !kept) {
+    ShowFailure(p, FitMessage("Cannot keep the shared log's position: ", kept.message()));
+  }
+}
+
 // Stops at the first failure: whatever could not be replaced stays as it was, and the
 // restart opens it again.
 void EmptyTheLog(Program& p) {
   if (!MayEmptyTheLog(p)) return;
   if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
+  const std::string replaced = p.log.logIdentity().value_or("");
   p.log.close();
   p.totalsFile.close();
   if (!DeleteLogFiles(p)) return;
@@ -71,6 +82,7 @@ void EmptyTheLog(Program& p) {
     ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
     return;
   }
+  KeepPositionOfReplacedLog(p, replaced);
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
   if (!opened) ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
 }

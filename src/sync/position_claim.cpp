@@ -50,7 +50,7 @@ std::optional<PositionClaim> Finish(PgSession& server, PositionClaim claim, Dead
 bool EnsurePositionTable(PgSession& server, Deadline deadline) { return server.run(CreateSql, {}, deadline).has_value(); }
 
 std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, const std::string& logId,
-                                           const std::string& host, Deadline deadline) {
+                                           const std::string& replaces, const std::string& host, Deadline deadline) {
   const std::string number = std::to_string(position);
   if (!server.run("BEGIN", {}, deadline)) return std::nullopt;
   const std::optional<PgRows> found = server.run(HolderSql, {number}, deadline);
@@ -62,12 +62,13 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
   const std::vector<std::string>& row = found->rows[0];
   PositionClaim claim;
   claim.other = {position, ShownName(row[1]), NumberOf(row[2]), ShownName(row[3]), ShownName(row[4])};
-  if (row[0] != logId && claim.other.silentSeconds < TakeOverSeconds) {
+  const bool same = row[0] == logId || (!replaces.empty() && row[0] == replaces);
+  if (!same && claim.other.silentSeconds < TakeOverSeconds) {
     claim.outcome = ClaimOutcome::Refused;
     if (!server.run(RefuseSql, {number, host}, deadline)) return std::nullopt;
     return Finish(server, claim, deadline);
   }
-  claim.outcome = row[0] == logId ? ClaimOutcome::Held : ClaimOutcome::TakenOver;
+  claim.outcome = same ? ClaimOutcome::Held : ClaimOutcome::TakenOver;
   if (!server.run(TakeSql, {number, logId, host}, deadline)) return std::nullopt;
   return Finish(server, claim, deadline);
 }

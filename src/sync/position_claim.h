@@ -43,9 +43,10 @@ struct PositionBeat {
 // Made with the log's other tables (see EnsureServerIdentity).
 bool EnsurePositionTable(PgSession& server, Deadline deadline);
 
-// Claims `position` for the log `logId` on the computer `host`, in one transaction.
+// Claims `position` for the log `logId` on the computer `host`, in one transaction. A log
+// that F5 made in place of the holder (`replaces`) holds the position as the holder did.
 std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, const std::string& logId,
-                                           const std::string& host, Deadline deadline);
+                                           const std::string& replaces, const std::string& host, Deadline deadline);
 
 // Tells the server the position is alive, with its last QSO's band and mode, and reads back
 // every position's state.

@@ -246,7 +246,7 @@ Meeting SharedLogLink::Shared::meet(PgSession& server) {
     state->identity = std::move(*renewed);
   }
   const std::optional<PositionClaim> claim =
-      ClaimPosition(server, position, identity.logId, identity.host, Clock::now() + StatementTime);
+      ClaimPosition(server, position, identity.logId, identity.replaces, identity.host, Clock::now() + StatementTime);
   if (!claim) return Meeting::Failed;
   if (claim->outcome == ClaimOutcome::Refused) {
     refuse(RefusalText(position, claim->other));

@@ -24,6 +24,7 @@ enum class ServerState { Connecting, Connected, Unreachable, Refused };
 // the server's log whose changes it applied ("" before it met one).
 struct PositionIdentity {
   std::string logId;  // "" for a log of the link's own making (a test's)
+  std::string replaces;  // the log F5 replaced with this one, whose position this one holds
   std::string host;   // "" for this computer's name
   std::string serverId;
 };

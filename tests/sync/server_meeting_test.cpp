@@ -39,7 +39,8 @@ struct Position {
   void connect() {
     link = std::make_unique<SharedLogLink>(
         server.url(), number, log.lastAppliedChange().value_or(0), loop, [this] { take(); },
-        PositionIdentity{log.logIdentity().value_or(""), host, log.serverOfChanges().value_or("")});
+        PositionIdentity{log.logIdentity().value_or(""), log.replacedLog().value_or(""), host,
+                         log.serverOfChanges().value_or("")});
   }
   void stop() {
     link.reset();
@@ -256,6 +257,24 @@ TEST_F(ServerMeetingTest, APositionHeldByAnotherComputerIsRefusedAtBothUntilItHa
   EXPECT_EQ(second.meetings.back().claim.other.host, "shack-a");
   ASSERT_TRUE(RunUntil(loop, [&] { return first.state == ServerState::Refused; }, 15s));
   EXPECT_NE(first.reason.find("shack-b"), std::string::npos) << first.reason;
+}
+
+// F5 at a shared position: the new log, with an identity of its own, holds the position the
+// old one held, is refilled with its QSOs and numbers on after them.
+TEST_F(ServerMeetingTest, ALogMadeAfreshAtASharedPositionTakesOverItsNumberAndIsRefilled) {
+  Position old(*server, 3, loop);
+  old.log5(1);
+  ASSERT_TRUE(RunUntil(loop, [&] { return old.log.waitingCount() == 0 && LiveOnServer(*server) == 5; }));
+  const std::string replaced = old.log.logIdentity().value_or("");
+  old.stop();
+  fs::remove(old.dir / "KVL.MDB");
+  ASSERT_TRUE(old.log.create(old.dir / "KVL.MDB").ok());
+  EXPECT_NE(old.log.logIdentity(), replaced);
+  ASSERT_TRUE(old.log.rememberReplacedLog(replaced).ok());
+  old.connect();
+  ASSERT_TRUE(RunUntil(loop, [&] { return old.log.recordCount() == 5; })) << old.reason;
+  EXPECT_EQ(old.state, ServerState::Connected) << old.reason;
+  EXPECT_GE(old.log.storedLastSeq(), 5);
 }
 
 // A KVL.MDB logged as position 2 started as position 6 keeps its QSOs its own, and says so.
