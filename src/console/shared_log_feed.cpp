@@ -188,7 +188,7 @@ void StartLink(Program& p) {
 void TellActivity(Program& p, const std::vector<SharedChange>& waiting) {
   for (auto change = waiting.rbegin(); change != waiting.rend(); ++change) {
     if (!change->qso) continue;
-    p.sharedLog.link->tellActivity(TrimRight(change->qso->Band), TrimRight(change->qso->Mode));
+    p.sharedLog.link->tellActivity(TrimLeft(TrimRight(change->qso->Band)), TrimRight(change->qso->Mode));
     return;
   }
 }
