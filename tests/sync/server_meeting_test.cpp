@@ -60,7 +60,9 @@ struct Position {
       meetings.push_back(*news.meeting);
     }
     EXPECT_TRUE(log.markSent(news.sent).ok());
-    if (!news.arrived.empty()) EXPECT_TRUE(log.applyChanges(news.arrived).ok());
+    if (!news.arrived.empty()) {
+      EXPECT_TRUE(log.applyChanges(news.arrived).ok());
+    }
     state = news.state;
     reason = news.reason;
     positions = news.positions;
