@@ -2,6 +2,7 @@
 #include "maintenance/initialize_log.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -9,17 +10,30 @@
 #include "console/main_screen.h"
 #include "console/message_fit.h"
 #include "console/open_log.h"
+#include "console/shared_log_feed.h"
 #include "data/text.h"
 
 namespace kvl {
 namespace {
+
+// At a shared position the log holds the whole station's QSOs, and the new one is filled
+// again from the server: the question names what the operator is about to start over.
+void AskAtSharedPosition(Program& p) {
+  const std::optional<int> count = p.log.recordCount();
+  p.screen.printAt(8, 18, "Station log: " + (count ? std::to_string(*count) : std::string("?")) + " QSOs");
+  p.screen.printAt(9, 18, "Refill from server? Yes/No:");
+}
 
 std::string AskToInitialize(Program& p) {
   Screen& s = p.screen;
   s.setColors(15, 0);
   DrawBox(s, 7, 15, 4, 37, 5, "");
   s.setColors(7, 0);
-  s.printAt(9, 18, "Initialize Log File? Yes/No:");
+  if (p.sharedLog.settings && p.log.sharedPosition()) {
+    AskAtSharedPosition(p);
+  } else {
+    s.printAt(9, 18, "Initialize Log File? Yes/No:");
+  }
   FieldCall& field = p.field;
   GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, 15, 0});
   return ToUpper(field.text);

@@ -138,6 +138,33 @@ TEST(InitializeLog, TheDialogAsksAtRowNine) {
   EXPECT_EQ(session.cells[3][9][47].fg, 15);
 }
 
+// At a shared position F5 names the station's QSOs it is about to fill again from the server,
+// and the new log takes over the position of the one it replaces.
+TEST(InitializeLog, AtASharedPositionItNamesTheStationsQsosAndTheNewLogKeepsThePosition) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  WriteFileBytes(f.file("KVL.INI"), "[shared-log]\r\nurl = host=127.0.0.1 port=1 dbname=kvl\r\nposition = 2\r\n");
+  std::string replaced;
+  {
+    LogStore store;
+    ASSERT_TRUE(store.open(f.file("KVL.MDB")).ok());
+    replaced = store.logIdentity().value_or("");
+  }
+  Session session(f);
+  f.keyboard.press(Keys::Function(5)).type("yes").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+
+  EXPECT_EQ(session.rows[2][8].substr(17, 20), "Station log: 3 QSOs ") << session.rows[2][8];
+  EXPECT_EQ(session.rows[2][9].substr(17, 27), "Refill from server? Yes/No:");
+  LogStore store;
+  ASSERT_TRUE(store.shareAs(2).ok());
+  ASSERT_TRUE(store.open(f.file("KVL.MDB")).ok());
+  EXPECT_EQ(store.recordCount(), 0);
+  EXPECT_NE(store.logIdentity(), replaced);
+  EXPECT_EQ(store.replacedLog(), replaced);
+  EXPECT_EQ(store.positionOfLog(), 2);
+}
+
 // The write-ahead files belong to the open connection and go when it closes; a rollback
 // journal is the one that could be left over and played into the new database.
 TEST(InitializeLog, ALeftOverJournalGoesWithTheDatabase) {
