@@ -181,7 +181,8 @@ class OpenTable {
   template <typename Change>
   Status inTransaction(Change change);
   Status queueForServer(const std::string& uuid);
-  std::optional<bool> holds(const char* sql, const std::string& uuid);
+  std::optional<bool> holds(SqliteStatement& statement, const std::string& uuid);
+  bool prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting);
   Status runWith(const char* sql, std::initializer_list<std::string_view> texts);
   Status applyOne(const SharedChange& change);
   bool ownedHere(const Row& row) const;
@@ -704,14 +705,19 @@ Status OpenTable::runWith(const char* sql, std::initializer_list<std::string_vie
   return runChange(statement);
 }
 
-std::optional<bool> OpenTable::holds(const char* sql, const std::string& uuid) {
-  SqliteStatement statement;
-  if (statement.prepare(db_, sql) != SQLITE_OK) return std::nullopt;
+std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::string& uuid) {
   auto use = statement.use();
   if (!statement.bindText(1, uuid)) return std::nullopt;
   const int rc = statement.step();
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
   return rc == SQLITE_ROW;
+}
+
+// A station's log holds thousands of a position's QSOs: each look-up is prepared once per meeting.
+bool OpenTable::prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting) {
+  // The index of identifiers leaves out the unshared QSOs: the look-up must say so to use it.
+  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK &&
+         waiting.prepare(db_, "SELECT 1 FROM KVLOUT WHERE Uuid = ?1") == SQLITE_OK;
 }
 
 std::optional<std::string> OpenTable::syncText(std::string_view column) {
@@ -735,11 +741,13 @@ Status OpenTable::rememberPosition(const std::string& position) {
 Status OpenTable::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
                              int highestSeqOnServer, int& taken) {
   taken = 0;
+  SqliteStatement inLog, onList;
+  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : ownOnServer) {
       if (!change.qso) continue;
-      const std::optional<bool> logged = holds("SELECT 1 FROM QSOS WHERE Uuid = ?1", change.uuid);
-      const std::optional<bool> waiting = holds("SELECT 1 FROM KVLOUT WHERE Uuid = ?1", change.uuid);
+      const std::optional<bool> logged = holds(inLog, change.uuid);
+      const std::optional<bool> waiting = holds(onList, change.uuid);
       if (!logged || !waiting) return sqliteFailure();
       if (*logged || *waiting) continue;
       QsoRecord record = *change.qso;
@@ -771,6 +779,8 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
     while ((rc = statement.step()) == SQLITE_ROW) own.push_back(statement.columnText(0));
     if (rc != SQLITE_DONE) return readFailure(rc);
   }
+  SqliteStatement inLog, onList;
+  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
   return inTransaction([&]() -> Status {
     if (Status reset = runWith("UPDATE KVLSYNC SET LastChange = 0, ServerId = ?1", {serverId}); !reset) return reset;
     for (const std::string& uuid : own) {
@@ -778,7 +788,7 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
     }
     // On the list without a QSO in the log, each goes as a deletion.
     for (const SharedChange& change : ownOnServer) {
-      const std::optional<bool> logged = holds("SELECT 1 FROM QSOS WHERE Uuid = ?1", change.uuid);
+      const std::optional<bool> logged = holds(inLog, change.uuid);
       if (!logged) return sqliteFailure();
       if (*logged || !change.qso) continue;
       if (Status queued = queueForServer(change.uuid); !queued) return queued;
