@@ -152,6 +152,7 @@ class OpenTable {
   Status applyChanges(std::span<const SharedChange> changes);
   std::optional<std::string> syncText(std::string_view column);
   Status rememberPosition(const std::string& position);
+  std::optional<bool> holdsQsosOf(const std::string& position);
   Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
@@ -733,6 +734,19 @@ std::optional<std::string> OpenTable::syncText(std::string_view column) {
   return statement.columnText(0);
 }
 
+// Its QSOs, or deletions of them still waiting for the server.
+std::optional<bool> OpenTable::holdsQsosOf(const std::string& position) {
+  SqliteStatement statement;
+  if (statement.prepare(db_,
+                        "SELECT EXISTS (SELECT 1 FROM QSOS WHERE Position = ?1) OR EXISTS (SELECT 1 FROM KVLOUT)") !=
+      SQLITE_OK) {
+    return std::nullopt;
+  }
+  auto use = statement.use();
+  if (!statement.bindText(1, position) || statement.step() != SQLITE_ROW) return std::nullopt;
+  return statement.columnInt64(0) != 0;
+}
+
 Status OpenTable::rememberPosition(const std::string& position) {
   return runWith("UPDATE KVLSYNC SET Position = ?1", {position});
 }
@@ -832,6 +846,15 @@ struct LogStore::Impl {
     if (logged->size() != 1 || (*logged)[0] < '0' || (*logged)[0] > '9') {
       if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
       logged = sharedPosition;
+    }
+    if (*logged != *sharedPosition) {
+      // A log that has logged nothing as its position yet may still take another number.
+      const std::optional<bool> any = opened.holdsQsosOf(*logged);
+      if (!any) return Status::Failure("the log's position cannot be read");
+      if (!*any) {
+        if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+        logged = sharedPosition;
+      }
     }
     logPosition = logged;
     return opened.shareAs(*logged);

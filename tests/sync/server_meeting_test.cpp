@@ -300,6 +300,18 @@ TEST(PositionOfLog, ALogStartedAsAnotherPositionKeepsItsOwnAndItsQsosEditable) {
   first.setCallsign("W1AW");
   EXPECT_TRUE(log.update(first).ok());
   EXPECT_EQ(log.highestSeq(), 2);
+  log.close();
+
+  TempDir emptyDir;
+  {
+    LogStore empty;
+    ASSERT_TRUE(empty.shareAs(2).ok());
+    ASSERT_TRUE(empty.create(emptyDir / "KVL.MDB").ok());
+  }
+  LogStore renumbered;
+  ASSERT_TRUE(renumbered.shareAs(6).ok());
+  ASSERT_TRUE(renumbered.open(emptyDir / "KVL.MDB").ok());
+  EXPECT_EQ(renumbered.positionOfLog(), 6) << "a log that logged nothing yet takes the number KVL.INI names";
 }
 
 TEST(ClockDifference, IsToldFromAMinuteApartEitherWayAroundMidnight) {
