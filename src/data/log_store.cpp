@@ -154,6 +154,7 @@ class OpenTable {
   Status rememberPosition(const std::string& position);
   std::optional<bool> holdsQsosOf(const std::string& position);
   Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
+  Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
   Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
@@ -775,7 +776,7 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
       return sqliteFailure();
     }
     if (Status raised = runChange(raiseLastSeq_); !raised) return raised;
-    return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId});
+    return rememberServer(serverId);
   });
 }
 
@@ -1001,6 +1002,11 @@ std::optional<std::string> LogStore::replacedLog() {
 Status LogStore::rememberReplacedLog(const std::string& logId) {
   if (!impl_->table) return Status::Failure("the log is not open");
   return impl_->table->rememberReplacedLog(logId);
+}
+
+Status LogStore::rememberServer(const std::string& serverId) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->rememberServer(serverId);
 }
 
 std::optional<std::string> LogStore::serverOfChanges() {

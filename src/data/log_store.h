@@ -116,6 +116,7 @@ class LogStore {
   std::optional<std::string> replacedLog();
   Status rememberReplacedLog(const std::string& logId);
   // The identity of the server's log the changes applied came from ("" before the first).
+  Status rememberServer(const std::string& serverId);
   std::optional<std::string> serverOfChanges();
   // At a connect to the server whose log is `serverId`, holding `ownOnServer` of this
   // position (tombstones included) and Seq numbers up to `highestSeqOnServer`: the QSOs of

@@ -1,6 +1,7 @@
 // F5: the Initialize dialog, which deletes KVL.DAT and KVL.MDB, creates them empty and restarts.
 #include "maintenance/initialize_log.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "console/open_log.h"
 #include "console/shared_log_feed.h"
 #include "data/text.h"
+#include "sync/pg_session.h"
+#include "sync/server_identity.h"
+#include "sync/server_log.h"
 
 namespace kvl {
 namespace {
@@ -21,7 +25,7 @@ namespace {
 void AskAtSharedPosition(Program& p) {
   const std::optional<int> count = p.log.recordCount();
   p.screen.printAt(8, 18, "Station log: " + (count ? std::to_string(*count) : std::string("?")) + " QSOs");
-  p.screen.printAt(9, 18, "Refill from server? Yes/No:");
+  p.screen.printAt(9, 18, "YES refill, NEW afresh:");
 }
 
 std::string AskToInitialize(Program& p) {
@@ -101,11 +105,74 @@ void EmptyTheLog(Program& p) {
   if (!opened) ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
 }
 
+// The station's log on the server is emptied under a new identity, which every other
+// position follows; nothing changes here when the server cannot do it.
+std::optional<std::string> StartStationAfresh(Program& p) {
+  const auto within = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(6); };
+  PgSession server;
+  std::string reason;
+  if (Status connected = server.connect(p.sharedLog.settings->url, within()); !connected) {
+    reason = connected.message();
+  } else if (const ServerSchemaResult schema = EnsureServerSchema(server, within());
+             schema.check != ServerCheck::Ready) {
+    reason = schema.reason;
+  } else if (std::optional<std::string> fresh = StartServerLogAfresh(server, within())) {
+    return fresh;
+  } else {
+    reason = server.lastFailure().message();
+  }
+  ShowFailure(p, FitMessage("Shared log not started afresh: ", reason));
+  return std::nullopt;
+}
+
+bool KeepOldLog(Program& p) {
+  std::error_code error;
+  std::filesystem::rename(p.dataFile("KVL.MDB"), p.dataFile("KVL.MDB.1"), error);
+  if (!error) return true;
+  ShowFailure(p, FitMessage("Cannot keep KVL.MDB as KVL.MDB.1: ", error.message()));
+  return false;
+}
+
+// At a shared position the old log is kept as KVL.MDB.1, and the new one takes over the
+// position; started afresh, it belongs to the new server log from the first.
+void EmptySharedPosition(Program& p, bool afresh) {
+  if (!MayEmptyTheLog(p)) return;
+  std::optional<std::string> fresh;
+  if (afresh && !(fresh = StartStationAfresh(p))) return;
+  const std::string replaced = p.log.logIdentity().value_or("");
+  p.log.close();
+  p.totalsFile.close();
+  for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"}) {
+    if (!DeleteDataFile(p, name)) return;
+  }
+  if (!KeepOldLog(p)) return;
+  p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
+  if (Status created = p.log.create(p.dataFile("KVL.MDB")); !created) {
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
+    return;
+  }
+  KeepPositionOfReplacedLog(p, replaced);
+  if (fresh) {
+    if (Status remembered = p.log.rememberServer(*fresh); !remembered) {
+      ShowFailure(p, FitMessage("Cannot keep the shared log's identity: ", remembered.message()));
+    }
+  }
+  if (Status opened = p.totalsFile.open(p.dataFile("KVL.DAT")); !opened) {
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
+  }
+}
+
 }  // namespace
 
 NextStep InitializeLog(Program& p) {
-  const std::string answer = AskToInitialize(p);
-  if (p.field.key != KeyCode::Esc && answer == "YES") EmptyTheLog(p);
+  const bool shared = p.sharedLog.settings && p.log.sharedPosition();
+  std::string answer = AskToInitialize(p);
+  if (p.field.key != KeyCode::Esc && shared && (answer == "YES" || answer == "NEW")) {
+    EmptySharedPosition(p, answer == "NEW");
+    answer = "YES";
+  } else if (p.field.key != KeyCode::Esc && answer == "YES") {
+    EmptyTheLog(p);
+  }
 
   p.screen.setColors(7, 0);
   DrawMainFrame(p, FrameKind::ForInitialize);

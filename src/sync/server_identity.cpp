@@ -9,12 +9,14 @@
 namespace kvl {
 namespace {
 
-constexpr const char* CreateIdentitySql = "CREATE TABLE IF NOT EXISTS kvl_log_identity (id text NOT NULL)";
+// `afresh`: the identity was made by a position that started the station's log afresh.
+constexpr const char* CreateIdentitySql =
+    "CREATE TABLE IF NOT EXISTS kvl_log_identity (id text NOT NULL, afresh boolean NOT NULL DEFAULT false)";
 constexpr const char* FirstIdentitySql =
     "INSERT INTO kvl_log_identity (id) SELECT $1 WHERE NOT EXISTS (SELECT 1 FROM kvl_log_identity)";
-constexpr const char* NewIdentitySql = "UPDATE kvl_log_identity SET id = $1";
+constexpr const char* NewIdentitySql = "UPDATE kvl_log_identity SET id = $1, afresh = false";
 // Only the identity seen: a position renewing it after another did leaves the other's.
-constexpr const char* NewIdentityOfSql = "UPDATE kvl_log_identity SET id = $1 WHERE id = $2";
+constexpr const char* NewIdentityOfSql = "UPDATE kvl_log_identity SET id = $1, afresh = false WHERE id = $2";
 constexpr const char* RaiseCounterSql =
     "UPDATE kvl_last_change SET last = highest.change FROM (SELECT max(change) AS change FROM kvl_qsos) highest"
     " WHERE highest.change > last RETURNING last";
@@ -37,12 +39,12 @@ bool EnsureServerIdentity(PgSession& server, bool newLog, Deadline deadline) {
 std::optional<ServerLogState> ReadServerLogState(PgSession& server, Deadline deadline) {
   const std::optional<PgRows> rows = server.run(
       "SELECT (SELECT min(id) FROM kvl_log_identity), (SELECT coalesce(max(last), 0) FROM kvl_last_change),"
-      " extract(epoch FROM now())::bigint",
+      " extract(epoch FROM now())::bigint, (SELECT coalesce(bool_or(afresh), false) FROM kvl_log_identity)",
       {}, deadline);
-  if (!rows || rows->rows.size() != 1 || rows->rows[0].size() != 3) return std::nullopt;
+  if (!rows || rows->rows.size() != 1 || rows->rows[0].size() != 4) return std::nullopt;
   const std::vector<std::string>& row = rows->rows[0];
   try {
-    return ServerLogState{row[0], std::stoll(row[1]), std::stoll(row[2])};
+    return ServerLogState{row[0], std::stoll(row[1]), std::stoll(row[2]), row[3] == "t"};
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -61,6 +63,20 @@ std::optional<std::string> RenewServerIdentity(PgSession& server, const std::str
   const std::optional<ServerLogState> state = ReadServerLogState(server, deadline);
   if (!state) return std::nullopt;
   return state->identity;
+}
+
+// The counter goes on from where it was: numbers only grow, so nothing of the old log can be
+// taken for a change of the new one.
+std::optional<std::string> StartServerLogAfresh(PgSession& server, Deadline deadline) {
+  const std::string fresh = NewQsoUuid();
+  if (!Run(server, "BEGIN", {}, deadline) ||
+      !Run(server, "SELECT pg_advisory_xact_lock(hashtext($1))", {"kvl shared log"}, deadline) ||
+      !Run(server, "DELETE FROM kvl_qsos", {}, deadline) ||
+      !Run(server, "UPDATE kvl_log_identity SET id = $1, afresh = true", {fresh}, deadline) ||
+      !Run(server, "SELECT pg_notify($1, '')", {"kvl_log"}, deadline) || !Run(server, "COMMIT", {}, deadline)) {
+    return std::nullopt;
+  }
+  return fresh;
 }
 
 }  // namespace kvl

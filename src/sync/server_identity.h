@@ -15,6 +15,7 @@ struct ServerLogState {
   std::string identity;
   std::int64_t lastChange = 0;  // the change counter: every change stored is numbered at most this
   std::int64_t utc = 0;         // the server's clock, seconds since 1970
+  bool afresh = false;          // made by a position that started the station's log afresh
 };
 
 // Inside EnsureServerSchema's transaction, under its lock. Makes the identity's table (and
@@ -35,5 +36,11 @@ std::optional<bool> HoldsChange(PgSession& server, const std::string& uuid, std:
 // identity, so that every other position takes every change again too, whatever the counter
 // has reached by the time it looks. The identity the log now has; nothing when that failed.
 std::optional<std::string> RenewServerIdentity(PgSession& server, const std::string& seen, Deadline deadline);
+
+// Starts the station's log afresh (F5 at a shared position): every QSO goes from the server
+// and the log gets a new identity marked as such, which every other position follows by
+// starting a new KVL.MDB of its own. The new identity; nothing when it failed (then nothing
+// changed). The tables must be there (EnsureServerSchema).
+std::optional<std::string> StartServerLogAfresh(PgSession& server, Deadline deadline);
 
 }  // namespace kvl

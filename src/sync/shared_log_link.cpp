@@ -238,6 +238,11 @@ std::string RefusalText(int position, const PositionHolder& holder) {
 Meeting SharedLogLink::Shared::meet(PgSession& server) {
   std::optional<ServerLogState> state = ReadServerLogState(server, Clock::now() + StatementTime);
   if (!state) return Meeting::Failed;
+  // Its QSOs belong to the log the station left: they must not go into the new one.
+  if (state->afresh && !identity.serverId.empty() && state->identity != identity.serverId) {
+    refuse("the station's log was started afresh: F5 here follows it, this log kept as KVL.MDB.1");
+    return Meeting::Refused;
+  }
   const std::optional<bool> behind = logBehind(server, *state);
   if (!behind) return Meeting::Failed;
   if (*behind) {

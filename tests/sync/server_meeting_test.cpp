@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "sync/pg_session.h"
 #include "sync/position_meeting.h"
+#include "sync/server_identity.h"
 #include "sync/shared_log_link.h"
 
 namespace kvl::test {
@@ -274,9 +275,48 @@ TEST_F(ServerMeetingTest, ALogMadeAfreshAtASharedPositionTakesOverItsNumberAndIs
   EXPECT_NE(old.log.logIdentity(), replaced);
   ASSERT_TRUE(old.log.rememberReplacedLog(replaced).ok());
   old.connect();
-  ASSERT_TRUE(RunUntil(loop, [&] { return old.log.recordCount() == 5; })) << old.reason;
-  EXPECT_EQ(old.state, ServerState::Connected) << old.reason;
+  ASSERT_TRUE(RunUntil(loop, [&] { return old.log.recordCount() == 5 && old.state == ServerState::Connected; }))
+      << old.reason;
   EXPECT_GE(old.log.storedLastSeq(), 5);
+}
+
+// F5 NEW at position 1: the station's log starts afresh; position 2 stops sharing its old
+// log and says so, and follows with a new KVL.MDB (F5 there).
+TEST_F(ServerMeetingTest, AStationLogStartedAfreshIsFollowedByEveryPositionWithANewLogOnly) {
+  Position one(*server, 1, loop), two(*server, 2, loop);
+  one.log5(1);
+  two.log5(1);
+  ASSERT_TRUE(RunUntil(loop, [&] { return one.log.recordCount() == 10 && two.log.recordCount() == 10; }));
+
+  const auto renew = [&](Position& position, const std::string& fresh) {
+    const std::string replaced = position.log.logIdentity().value_or("");
+    position.stop();
+    fs::rename(position.dir / "KVL.MDB", position.dir / "KVL.MDB.1");
+    ASSERT_TRUE(position.log.create(position.dir / "KVL.MDB").ok());
+    ASSERT_TRUE(position.log.rememberReplacedLog(replaced).ok());
+    if (!fresh.empty()) {
+      ASSERT_TRUE(position.log.rememberServer(fresh).ok());
+    }
+    position.connect();
+  };
+  std::string fresh;
+  {
+    PgSession session;
+    ASSERT_TRUE(session.connect(server->url(), std::chrono::steady_clock::now() + 5s));
+    fresh = StartServerLogAfresh(session, std::chrono::steady_clock::now() + 5s).value_or("");
+  }
+  ASSERT_FALSE(fresh.empty());
+  renew(one, fresh);
+  ASSERT_TRUE(RunUntil(loop, [&] { return two.state == ServerState::Refused; }, 20s)) << two.reason;
+  EXPECT_NE(two.reason.find("started afresh"), std::string::npos) << two.reason;
+  EXPECT_EQ(LiveOnServer(*server), 0) << "the old log's QSOs stay out of the new one";
+
+  renew(two, "");
+  one.log5(1);
+  ASSERT_TRUE(RunUntil(loop, [&] {
+    return two.log.recordCount() == 5 && LiveOnServer(*server) == 5 && two.state == ServerState::Connected;
+  })) << two.reason;
+  EXPECT_EQ(one.log.recordCount(), 5);
 }
 
 // A KVL.MDB logged as position 2 started as position 6 keeps its QSOs its own, and says so.
