@@ -32,10 +32,13 @@ void TakeInArrivedCalls(Program& p, const std::vector<SharedChange>& arrived) {
   }
 }
 
+bool ApplyPendingMeeting(Program& p);
+
 // Another program reading the log may hold it for a moment: the news is tried again soon,
 // and told once however often it fails in a row.
 void ApplyArrived(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
+  if (!ApplyPendingMeeting(p)) return;
   if (feed.arrived.empty() || !p.log.isOpen()) return;
   if (Status applied = p.log.applyChanges(feed.arrived); !applied) {
     if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + applied.message());
@@ -90,18 +93,34 @@ void CompareClocks(Program& p, std::int64_t serverUtc) {
   if (!told.empty()) p.notices.post(told);
 }
 
-// Before any change after the connect is applied: see position_meeting.
-void TakeMeeting(Program& p, const ServerMeeting& meeting) {
+// Kept until the log may change (as the news is): the changes that arrived before it belong
+// to the log met before, and a later meeting keeps an earlier one's start over.
+void KeepMeeting(Program& p, ServerMeeting meeting) {
   SharedLogFeed& feed = p.sharedLog;
+  if (meeting.startOver) feed.arrived.clear();
+  meeting.startOver = meeting.startOver || (feed.pendingMeeting && feed.pendingMeeting->startOver);
+  feed.pendingMeeting = std::move(meeting);
+}
+
+// Before any change after the connect is applied: see position_meeting. False while the
+// meeting could not be stored; the news waits behind it.
+bool ApplyPendingMeeting(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (!feed.pendingMeeting || !p.log.isOpen()) return !feed.pendingMeeting;
+  const ServerMeeting meeting = *feed.pendingMeeting;
   const MeetingOutcome outcome = TakeServerMeeting(p.log, meeting);
   if (!outcome.status) {
-    p.notices.post("Shared log: " + outcome.status.message());
-    return;
+    if (!feed.applyFailing) p.notices.post("Shared log: " + outcome.status.message());
+    feed.applyFailing = true;
+    feed.retry = p.loop.after(RetryDelay, [&p] {
+      if (p.sharedLog.welcome > 0) ApplyArrived(p);
+    });
+    return false;
   }
+  feed.pendingMeeting.reset();
   if (!feed.met) feed.metAt = meeting.serverUtc;
   feed.met = true;
   if (outcome.startedOver) {
-    feed.arrived.clear();
     p.notices.post("Shared log: the server's log is not the one this position knew; sending this position's QSOs "
                    "again and taking every change from the start");
   }
@@ -118,6 +137,7 @@ void TakeMeeting(Program& p, const ServerMeeting& meeting) {
                    " min");
   }
   CompareClocks(p, meeting.serverUtc);
+  return true;
 }
 
 // Told at both computers when a second one claims this position; a refusal from before this
@@ -142,7 +162,7 @@ void TellUnchecked(Program& p, const SharedLogNews& news) {
 void TakeNews(Program& p) {
   SharedLogFeed& feed = p.sharedLog;
   SharedLogNews news = feed.link->takeNews();
-  if (news.meeting) TakeMeeting(p, *news.meeting);
+  if (news.meeting) KeepMeeting(p, std::move(*news.meeting));
   TellRefusedClaim(p, news);
   TellUnchecked(p, news);
   feed.positions = news.positions;

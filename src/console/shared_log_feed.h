@@ -32,6 +32,7 @@ struct SharedLogFeed {
   int welcome = 0;
   bool applyFailing = false;  // the last try to store arrived news failed
   EventLoop::Watch retry;     // the next try  // how many waits for a key may take news now
+  std::optional<ServerMeeting> pendingMeeting;  // met at a connect, not yet taken into the log
   bool met = false;           // the server was met since the start: this position's numbers are checked
   bool uncheckedTold = false;
   bool positionConflictTold = false;  // KVL.MDB is another position's log
