@@ -199,9 +199,11 @@ void StartLink(Program& p) {
   const std::optional<std::string> logId = p.log.logIdentity();
   const std::optional<std::string> serverId = p.log.serverOfChanges();
   const std::optional<std::string> replaces = p.log.replacedLog();
-  if (!lastApplied || !logId || !serverId || !replaces) return;
+  const std::optional<std::string> lastSent = p.log.lastSentQso();
+  if (!lastApplied || !logId || !serverId || !replaces || !lastSent) return;
   feed.link = std::make_unique<SharedLogLink>(feed.settings->url, feed.settings->position, *lastApplied, p.loop,
-                                              [&p] { TakeNews(p); }, PositionIdentity{*logId, *replaces, {}, *serverId});
+                                              [&p] { TakeNews(p); },
+                                              PositionIdentity{*logId, *replaces, {}, *serverId, *lastSent});
 }
 
 // The others' panels show this position's last QSO's band and mode.

@@ -153,6 +153,7 @@ class OpenTable {
   std::optional<std::string> syncText(std::string_view column);
   Status rememberPosition(const std::string& position);
   std::optional<bool> holdsQsosOf(const std::string& position);
+  std::optional<std::string> lastSentQso(const std::string& position);
   Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
   Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
@@ -735,6 +736,21 @@ std::optional<std::string> OpenTable::syncText(std::string_view column) {
   return statement.columnText(0);
 }
 
+std::optional<std::string> OpenTable::lastSentQso(const std::string& position) {
+  SqliteStatement statement;
+  if (statement.prepare(db_,
+                        "SELECT Uuid FROM QSOS WHERE Position = ?1 AND Uuid <> '' AND Uuid NOT IN (SELECT Uuid FROM "
+                        "KVLOUT) ORDER BY rowid DESC LIMIT 1") != SQLITE_OK) {
+    return std::nullopt;
+  }
+  auto use = statement.use();
+  if (!statement.bindText(1, position)) return std::nullopt;
+  const int rc = statement.step();
+  if (rc == SQLITE_DONE) return std::string();
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return statement.columnText(0);
+}
+
 // Its QSOs, or deletions of them still waiting for the server.
 std::optional<bool> OpenTable::holdsQsosOf(const std::string& position) {
   SqliteStatement statement;
@@ -993,6 +1009,12 @@ Status LogStore::applyChanges(std::span<const SharedChange> changes) {
 std::optional<int> LogStore::positionOfLog() const {
   if (!impl_->table || !impl_->logPosition) return std::nullopt;
   return (*impl_->logPosition)[0] - '0';
+}
+
+std::optional<std::string> LogStore::lastSentQso() {
+  if (!impl_->table) return std::nullopt;
+  if (!impl_->logPosition) return std::string();
+  return impl_->table->lastSentQso(*impl_->logPosition);
 }
 
 std::optional<std::string> LogStore::replacedLog() {

@@ -112,6 +112,9 @@ class LogStore {
   // when KVL.INI later names another (the log stays that position's, whose QSOs it may
   // change); nothing for a log of one position or one not open.
   std::optional<int> positionOfLog() const;
+  // The QSO of this position last stored that is no longer waiting for the server, by its
+  // identifier ("" for none): the server must still hold it.
+  std::optional<std::string> lastSentQso();
   // The identity of the log this one replaced at F5 ("" for any other log).
   std::optional<std::string> replacedLog();
   Status rememberReplacedLog(const std::string& logId);

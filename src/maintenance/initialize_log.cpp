@@ -137,6 +137,8 @@ bool KeepOldLog(Program& p) {
 // position; started afresh, it belongs to the new server log from the first.
 void EmptySharedPosition(Program& p, bool afresh) {
   if (!MayEmptyTheLog(p)) return;
+  // The old log's link sends nothing more, least of all into a log started afresh.
+  p.sharedLog.link.reset();
   std::optional<std::string> fresh;
   if (afresh && !(fresh = StartStationAfresh(p))) return;
   const std::string replaced = p.log.logIdentity().value_or("");

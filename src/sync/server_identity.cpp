@@ -71,6 +71,8 @@ std::optional<std::string> StartServerLogAfresh(PgSession& server, Deadline dead
   const std::string fresh = NewQsoUuid();
   if (!Run(server, "BEGIN", {}, deadline) ||
       !Run(server, "SELECT pg_advisory_xact_lock(hashtext($1))", {"kvl shared log"}, deadline) ||
+      // After any send under way: what it stores goes with the rest.
+      !Run(server, "SELECT last FROM kvl_last_change FOR UPDATE", {}, deadline) ||
       !Run(server, "DELETE FROM kvl_qsos", {}, deadline) ||
       !Run(server, "UPDATE kvl_log_identity SET id = $1, afresh = true", {fresh}, deadline) ||
       !Run(server, "SELECT pg_notify($1, '')", {"kvl_log"}, deadline) || !Run(server, "COMMIT", {}, deadline)) {

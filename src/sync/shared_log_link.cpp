@@ -56,12 +56,17 @@ enum class Meeting { Met, Refused, Failed };
 
 struct SharedLogLink::Shared {
   Shared(std::string url, int position, std::int64_t cursor, PositionIdentity identity)
-      : url(std::move(url)), position(position), cursor(cursor), identity(Completed(std::move(identity))) {}
+      : url(std::move(url)),
+        position(position),
+        cursor(cursor),
+        lastSent(identity.lastSent),
+        identity(Completed(std::move(identity))) {}
 
   const std::string url;
   const int position;
   std::int64_t cursor;  // the thread's: the last change handed to the program
   std::string cursorUuid;  // that change's QSO, once one was handed over by this thread
+  std::string lastSent;    // the QSO of this position the server took last
   PositionIdentity identity;  // the thread's; serverId follows each meeting
   Clock::time_point nextBeat;
   bool refused = false;    // the position is another log's: the thread ends
@@ -110,6 +115,7 @@ struct SharedLogLink::Shared {
   bool catchUp(PgSession& server);
   bool sendWaiting(PgSession& server);
   Meeting meet(PgSession& server);
+  bool sentStillThere(PgSession& server);
   std::optional<bool> logBehind(PgSession& server, const ServerLogState& state);
   void tellMeeting(ServerMeeting meeting);
   void refuse(std::string reason);
@@ -162,7 +168,7 @@ void SharedLogLink::Shared::run() {
 bool SharedLogLink::Shared::serve(PgSession& server) {
   std::vector<std::string> channels;
   while (!stopped()) {
-    if (!beat(server) || !catchUp(server) || !sendWaiting(server)) return false;
+    if (!beat(server) || !catchUp(server) || !sentStillThere(server) || !sendWaiting(server)) return false;
     channels.clear();
     if (!server.waitForNews(wake.get(), Clock::now() + QuietTime, channels)) return false;
     Drain(wake);
@@ -195,11 +201,14 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server) {
     std::vector<SharedChange> batch;
     {
       std::lock_guard lock(mutex);
+      // A link let go of sends nothing more: its log may have been replaced (F5).
+      if (stopping) return true;
       const std::size_t count = std::min(outgoing.size(), ChangesPerSend);
       batch.assign(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(count));
     }
     if (batch.empty()) return true;
     if (!SendChanges(server, batch, Clock::now() + StatementTime)) return false;
+    lastSent = batch.back().uuid;
     // A QSO changed again meanwhile stays, with its newer version.
     tell([&](SharedLogNews& n) {
       const std::size_t sent = std::min(batch.size(), outgoing.size());
@@ -271,18 +280,36 @@ Meeting SharedLogLink::Shared::meet(PgSession& server) {
   if (meeting.startOver) {
     cursor = 0;
     cursorUuid.clear();
+    lastSent.clear();
   }
   nextBeat = Clock::now();
   tellMeeting(std::move(meeting));
   return Meeting::Met;
 }
 
-// Behind what this position applied: a counter below it, or the last change it took gone.
+// Checked before each send: once this position sends after a restore, its new changes get
+// numbers the counter and the cursors cannot tell from those lost, but the QSO it sent last
+// before the restore is gone from the server.
+bool SharedLogLink::Shared::sentStillThere(PgSession& server) {
+  {
+    std::lock_guard lock(mutex);
+    if (outgoing.empty() || lastSent.empty()) return true;
+  }
+  const std::optional<bool> there = HoldsChange(server, lastSent, 0, Clock::now() + StatementTime);
+  if (!there) return false;
+  if (*there) return true;
+  meetAgain = true;
+  return false;
+}
+
+// Behind what this position applied: a counter below it, the last change it took gone, or
+// the QSO it sent last.
 std::optional<bool> SharedLogLink::Shared::logBehind(PgSession& server, const ServerLogState& state) {
   if (state.lastChange < cursor) return true;
   const std::optional<bool> holds = HoldsChange(server, cursorUuid, cursor, Clock::now() + StatementTime);
-  if (!holds) return std::nullopt;
-  return !*holds;
+  const std::optional<bool> sent = HoldsChange(server, lastSent, 0, Clock::now() + StatementTime);
+  if (!holds || !sent) return std::nullopt;
+  return !*holds || !*sent;
 }
 
 // Changes of the log met before, not yet taken, are read again from the first; the server's

@@ -27,6 +27,7 @@ struct PositionIdentity {
   std::string replaces;  // the log F5 replaced with this one, whose position this one holds
   std::string host;   // "" for this computer's name
   std::string serverId;
+  std::string lastSent;  // the last QSO of this position the server took ("" for none known)
 };
 
 // What a position learns at a connect, before any change is taken or sent.

@@ -41,7 +41,7 @@ struct Position {
     link = std::make_unique<SharedLogLink>(
         server.url(), number, log.lastAppliedChange().value_or(0), loop, [this] { take(); },
         PositionIdentity{log.logIdentity().value_or(""), log.replacedLog().value_or(""), host,
-                         log.serverOfChanges().value_or("")});
+                         log.serverOfChanges().value_or(""), log.lastSentQso().value_or("")});
   }
   void stop() {
     link.reset();
