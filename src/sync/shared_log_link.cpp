@@ -155,8 +155,10 @@ void SharedLogLink::Shared::run() {
     if (!serve(server) && !stopped()) {
       if (refused) return;
       if (meetAgain) {
+        // A server whose log changes at every look is not asked without a pause.
         meetAgain = false;
         server.close();
+        pause();
         continue;
       }
       setState(ServerState::Unreachable, server.lastFailure().message());
