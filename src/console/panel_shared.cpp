@@ -1,7 +1,9 @@
 // The panel's lines of the shared log: where the server is and how it answers, what waits to
-// be sent, and when each other position was last heard of (UTC).
+// be sent, and each position's computer, heartbeat and last band and mode (before the first
+// heartbeat, when each other position was last heard of, UTC).
 #include "console/panel_sections.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -52,6 +54,22 @@ void AddReasonLines(std::vector<PanelLine>& lines, const SharedLogFeed& feed, in
   if (!line.empty()) lines.push_back({line, BadColour});
 }
 
+constexpr std::int64_t LostSeconds = 30;
+
+// "2 shack-pc 12s 20 CW": the position, its computer, how long ago its heartbeat was, its
+// last QSO's band and mode; "lost" once three heartbeats are missing.
+PanelLine HolderLine(const PositionHolder& holder, std::time_t read, std::time_t now, int width) {
+  const std::int64_t silent = holder.silentSeconds + std::max<std::int64_t>(0, now - read);
+  std::string text = std::to_string(holder.position) + " " + holder.host;
+  if (silent > LostSeconds) {
+    text += " lost";
+  } else {
+    text += " " + std::to_string(silent) + "s";
+    if (!holder.band.empty()) text += " " + holder.band + " " + holder.mode;
+  }
+  return {text.substr(0, static_cast<std::size_t>(std::max(width, 0))), silent > LostSeconds ? BadColour : LabelColour};
+}
+
 }  // namespace
 
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
@@ -63,6 +81,11 @@ std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
   AddReasonLines(lines, *feed, width);
   lines.push_back({"Waiting to send " + std::to_string(feed->waiting), feed->waiting > 0 ? 14 : LabelColour});
   if (feed->refusedRows > 0) lines.push_back({"Skipped from server " + std::to_string(feed->refusedRows), BadColour});
+  if (!feed->positions.empty()) {
+    const std::time_t now = std::time(nullptr);
+    for (const PositionHolder& holder : feed->positions) lines.push_back(HolderLine(holder, feed->positionsRead, now, width));
+    return lines;
+  }
   for (std::size_t position = 0; position < feed->lastNews.size(); ++position) {
     if (feed->lastNews[position] == 0) continue;
     lines.push_back({"Pos " + std::to_string(position) + " heard " + UtcTime(feed->lastNews[position]), LabelColour});

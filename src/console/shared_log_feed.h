@@ -40,6 +40,14 @@ struct SharedLogFeed {
   bool applyFailing = false;  // the last try to store arrived news failed
   EventLoop::Watch retry;      // the next try after a failure
   EventLoop::Watch nextSlice;  // the next slice of a catch-up
+  std::optional<ServerMeeting> pendingMeeting;  // met at a connect, not yet taken into the log
+  bool met = false;           // the server was met since the start: this position's numbers are checked
+  bool uncheckedTold = false;
+  bool positionConflictTold = false;  // KVL.MDB is another position's log
+  std::int64_t metAt = 0;             // the server's clock at this run's first connect
+  std::int64_t refusalTold = 0;       // the last refusal of another computer told here
+  std::vector<PositionHolder> positions;  // every position held, from the last heartbeat
+  std::time_t positionsRead = 0;
 };
 
 // Turns the shared log on for the settings of KVL.INI: the log is opened as this position.

@@ -141,12 +141,12 @@ bool ApplyChangedQsos(SqliteConnection& db, std::int64_t mark) {
 // order the server is sent its changes) the log's; a row that is the same is not written.
 struct MirroredTable {
   const char* name;
-  std::array<const char*, 2> columns;
+  std::array<const char*, 4> columns;
   int columnCount;
 };
 constexpr std::array<MirroredTable, 4> MirroredTables{{
-    {"KVLSEQ", {"LastSeq", nullptr}, 1},
-    {"KVLSYNC", {"LastChange", nullptr}, 1},
+    {"KVLSEQ", {"LastSeq"}, 1},
+    {"KVLSYNC", {"LastChange", "ServerId", "Position", "Replaces"}, 4},
     {"KVLOUT", {"Uuid", "Version"}, 2},
     {"KVLVER", {"Uuid", "Version"}, 2},
 }};

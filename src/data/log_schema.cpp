@@ -238,12 +238,29 @@ bool AddChangeJournal(SqliteConnection& db) {
   return true;
 }
 
+// A position remembers which server's log its changes came from and whose QSOs it logs, so a
+// server put back or replaced, and a position number changed, are noticed; and a log made by
+// F5 the log it replaces, whose position number it takes over. Empty until then.
+bool AddSyncOrigin(SqliteConnection& db) {
+  std::vector<std::string> columns;
+  if (!QueryTexts(db, "SELECT name FROM pragma_table_info(?1)", "KVLSYNC", columns)) return false;
+  for (const char* column : {"ServerId", "Position", "Replaces"}) {
+    if (HasColumn(columns, column)) continue;
+    // Names are our own constants, never text from the file.
+    if (db.execute(("ALTER TABLE KVLSYNC ADD COLUMN " + std::string(column) + " TEXT NOT NULL DEFAULT ''").c_str()) !=
+        SQLITE_OK) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Forward only: a log written by a newer program keeps its version. The table is made
 // again whatever the version says, should another program have dropped or emptied it.
 bool Migrate(SqliteConnection& db) {
   int version = 0;
   if (!ReadUserVersion(db, version) || !AddLastSeqTable(db) || !AddSharedLogTables(db) || !AddLogIdentity(db) ||
-      !AddChangeJournal(db)) {
+      !AddChangeJournal(db) || !AddSyncOrigin(db)) {
     return false;
   }
   if (version >= LogSchemaVersion) return true;

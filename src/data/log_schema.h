@@ -64,8 +64,11 @@ static_assert([] {
 // 4 adds KVLIDENT, one row whose LogId (a random UUID) names this log wherever it is copied;
 // 5 adds KVLCHANGES, the change journal: per rowid of QSOS ever inserted, updated or deleted,
 // the number of its last change (Change, higher than every earlier one), kept by triggers;
-// 6 adds KVLVER, the last version given each of this position's QSOs, kept once it is sent.
-inline constexpr int LogSchemaVersion = 6;
+// 6 adds KVLVER, the last version given each of this position's QSOs, kept once it is sent;
+// 7 adds KVLSYNC's ServerId, the identity of the server's log the changes came from,
+// Position, the position whose QSOs this log logs, and Replaces, the identity of the log
+// F5 replaced with this one.
+inline constexpr int LogSchemaVersion = 7;
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

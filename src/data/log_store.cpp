@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -155,6 +156,15 @@ class OpenTable {
   std::optional<std::int64_t> lastAppliedChange();
   Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
                       std::vector<AppliedChange>* applied);
+  std::optional<std::string> syncText(std::string_view column);
+  Status rememberPosition(const std::string& position);
+  std::optional<bool> holdsQsosOf(const std::string& position);
+  std::optional<std::string> lastSentQso(const std::string& position);
+  Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
+  Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
+  Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
+                    int& taken);
+  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
@@ -183,6 +193,9 @@ class OpenTable {
   Status queueForServer(const std::string& uuid);
   Status applyOne(const SharedChange& change, std::vector<AppliedChange>* applied);
   std::optional<QsoRecord> qsoWithUuid(const std::string& uuid, Status& status);
+  std::optional<bool> holds(SqliteStatement& statement, const std::string& uuid);
+  bool prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting);
+  Status runWith(const char* sql, std::initializer_list<std::string_view> texts);
   bool ownedHere(const Row& row) const;
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
@@ -753,6 +766,140 @@ Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange
   return Status::Ok();
 }
 
+// Few and rare, so prepared where they are used.
+Status OpenTable::runWith(const char* sql, std::initializer_list<std::string_view> texts) {
+  SqliteStatement statement;
+  if (statement.prepare(db_, sql) != SQLITE_OK) return sqliteFailure();
+  int parameter = 0;
+  for (std::string_view text : texts) {
+    if (!statement.bindText(++parameter, text)) {
+      auto use = statement.use();
+      return sqliteFailure();
+    }
+  }
+  return runChange(statement);
+}
+
+std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::string& uuid) {
+  auto use = statement.use();
+  if (!statement.bindText(1, uuid)) return std::nullopt;
+  const int rc = statement.step();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return std::nullopt;
+  return rc == SQLITE_ROW;
+}
+
+// A station's log holds thousands of a position's QSOs: each look-up is prepared once per meeting.
+bool OpenTable::prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting) {
+  // The index of identifiers leaves out the unshared QSOs: the look-up must say so to use it.
+  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK &&
+         waiting.prepare(db_, "SELECT 1 FROM KVLOUT WHERE Uuid = ?1") == SQLITE_OK;
+}
+
+std::optional<std::string> OpenTable::syncText(std::string_view column) {
+  SqliteStatement statement;
+  // The column is one of our own names, never text from the file.
+  if (statement.prepare(db_, "SELECT " + std::string(column) + " FROM KVLSYNC LIMIT 1") != SQLITE_OK) {
+    return std::nullopt;
+  }
+  auto use = statement.use();
+  const int rc = statement.step();
+  if (rc == SQLITE_DONE) return std::string();
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return statement.columnText(0);
+}
+
+std::optional<std::string> OpenTable::lastSentQso(const std::string& position) {
+  SqliteStatement statement;
+  if (statement.prepare(db_,
+                        "SELECT Uuid FROM QSOS WHERE Position = ?1 AND Uuid <> '' AND Uuid NOT IN (SELECT Uuid FROM "
+                        "KVLOUT) ORDER BY rowid DESC LIMIT 1") != SQLITE_OK) {
+    return std::nullopt;
+  }
+  auto use = statement.use();
+  if (!statement.bindText(1, position)) return std::nullopt;
+  const int rc = statement.step();
+  if (rc == SQLITE_DONE) return std::string();
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return statement.columnText(0);
+}
+
+// Its QSOs, or deletions of them still waiting for the server.
+std::optional<bool> OpenTable::holdsQsosOf(const std::string& position) {
+  SqliteStatement statement;
+  if (statement.prepare(db_,
+                        "SELECT EXISTS (SELECT 1 FROM QSOS WHERE Position = ?1) OR EXISTS (SELECT 1 FROM KVLOUT)") !=
+      SQLITE_OK) {
+    return std::nullopt;
+  }
+  auto use = statement.use();
+  if (!statement.bindText(1, position) || statement.step() != SQLITE_ROW) return std::nullopt;
+  return statement.columnInt64(0) != 0;
+}
+
+Status OpenTable::rememberPosition(const std::string& position) {
+  return runWith("UPDATE KVLSYNC SET Position = ?1", {position});
+}
+
+// A QSO deleted here and not yet sent is on the list, not in the log: it stays deleted.
+Status OpenTable::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
+                             int highestSeqOnServer, int& taken) {
+  taken = 0;
+  SqliteStatement inLog, onList;
+  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  return inTransaction([&]() -> Status {
+    for (const SharedChange& change : ownOnServer) {
+      if (!change.qso) continue;
+      const std::optional<bool> logged = holds(inLog, change.uuid);
+      const std::optional<bool> waiting = holds(onList, change.uuid);
+      if (!logged || !waiting) return sqliteFailure();
+      if (*logged || *waiting) continue;
+      QsoRecord record = *change.qso;
+      record.Position = std::to_string(change.position);
+      record.Uuid = change.uuid;
+      if (Status inserted = insertRow(record); !inserted) return inserted;
+      ++taken;
+    }
+    if (!raiseLastSeq_.bindInt64(1, highestSeqOnServer)) {
+      auto use = raiseLastSeq_.use();
+      return sqliteFailure();
+    }
+    if (Status raised = runChange(raiseLastSeq_); !raised) return raised;
+    return rememberServer(serverId);
+  });
+}
+
+Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
+  if (!sharedPosition_) return failure("the log is not shared");
+  std::vector<std::string> own;
+  {
+    SqliteStatement statement;
+    if (statement.prepare(db_, "SELECT Uuid FROM QSOS WHERE Position = ?1 AND Uuid <> ''") != SQLITE_OK) {
+      return sqliteFailure();
+    }
+    auto use = statement.use();
+    if (!statement.bindText(1, *sharedPosition_)) return sqliteFailure();
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) own.push_back(statement.columnText(0));
+    if (rc != SQLITE_DONE) return readFailure(rc);
+  }
+  SqliteStatement inLog, onList;
+  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  return inTransaction([&]() -> Status {
+    if (Status reset = runWith("UPDATE KVLSYNC SET LastChange = 0, ServerId = ?1", {serverId}); !reset) return reset;
+    for (const std::string& uuid : own) {
+      if (Status queued = queueForServer(uuid); !queued) return queued;
+    }
+    // On the list without a QSO in the log, each goes as a deletion.
+    for (const SharedChange& change : ownOnServer) {
+      const std::optional<bool> logged = holds(inLog, change.uuid);
+      if (!logged) return sqliteFailure();
+      if (*logged || !change.qso) continue;
+      if (Status queued = queueForServer(change.uuid); !queued) return queued;
+    }
+    return Status::Ok();
+  });
+}
+
 }  // namespace
 
 struct LogStore::Impl {
@@ -760,15 +907,17 @@ struct LogStore::Impl {
   LogIndex index = LogIndex::Seqidx;
   std::unique_ptr<OpenTable> table;
   std::optional<std::string> sharedPosition;  // kept for every later open
+  std::optional<std::string> logPosition;     // the open log's own, see positionOfLog
 
   Status start(const std::filesystem::path& file, int flags) {
     table.reset();
+    logPosition.reset();
     auto opened = std::make_unique<OpenTable>(file);
     OpenOutcome outcome = opened->open(flags);
     openError = outcome.error;
     if (!outcome.status) return outcome.status;
     if (sharedPosition) {
-      if (Status shared = opened->shareAs(*sharedPosition); !shared) return shared;
+      if (Status shared = share(*opened); !shared) return shared;
     }
     table = std::move(opened);
     index = LogIndex::Seqidx;
@@ -777,6 +926,31 @@ struct LogStore::Impl {
   }
 
   const Position* position() const { return table ? &table->position() : nullptr; }
+
+  // A log keeps the position it was first shared as: its QSOs stay its own to change.
+  Status share(OpenTable& opened) {
+    std::optional<std::string> logged = opened.syncText("Position");
+    if (!logged) return Status::Failure("the log's position cannot be read");
+    // Another program's text there is no position: the log takes the one asked for.
+    if (logged->size() != 1 || (*logged)[0] < '0' || (*logged)[0] > '9') {
+      if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+      logged = sharedPosition;
+    }
+    if (*logged != *sharedPosition) {
+      // A log that has logged nothing as its position yet may still take another number.
+      const std::optional<bool> any = opened.holdsQsosOf(*logged);
+      if (!any) return Status::Failure("the log's position cannot be read");
+      if (!*any) {
+        if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+        logged = sharedPosition;
+      }
+    }
+    logPosition = logged;
+    return opened.shareAs(*logged);
+  }
+
+  // The position whose QSOs are this log's own: the open log's, else the one asked for.
+  const std::optional<std::string>& ownPosition() const { return logPosition ? logPosition : sharedPosition; }
 };
 
 LogStore::LogStore() : impl_(std::make_unique<Impl>()) {}
@@ -876,12 +1050,12 @@ Status LogStore::shareAs(int position) {
 }
 
 std::optional<int> LogStore::sharedPosition() const {
-  if (!impl_->sharedPosition) return std::nullopt;
-  return (*impl_->sharedPosition)[0] - '0';
+  if (!impl_->ownPosition()) return std::nullopt;
+  return (*impl_->ownPosition())[0] - '0';
 }
 
 bool LogStore::isOwnQso(const QsoRecord& record) const {
-  return !impl_->sharedPosition || record.Position == *impl_->sharedPosition;
+  return !impl_->ownPosition() || record.Position == *impl_->ownPosition();
 }
 
 std::optional<std::vector<SharedChange>> LogStore::waitingChanges() {
@@ -903,6 +1077,46 @@ Status LogStore::applyChanges(std::span<const SharedChange> changes, std::int64_
                               std::vector<AppliedChange>* applied) {
   if (!impl_->table) return Status::Failure("the log is not open");
   return impl_->table->applyChanges(changes, readThrough, applied);
+}
+
+std::optional<int> LogStore::positionOfLog() const {
+  if (!impl_->table || !impl_->logPosition) return std::nullopt;
+  return (*impl_->logPosition)[0] - '0';
+}
+
+std::optional<std::string> LogStore::lastSentQso() {
+  if (!impl_->table) return std::nullopt;
+  if (!impl_->logPosition) return std::string();
+  return impl_->table->lastSentQso(*impl_->logPosition);
+}
+
+std::optional<std::string> LogStore::replacedLog() {
+  return impl_->table ? impl_->table->syncText("Replaces") : std::nullopt;
+}
+
+Status LogStore::rememberReplacedLog(const std::string& logId) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->rememberReplacedLog(logId);
+}
+
+Status LogStore::rememberServer(const std::string& serverId) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->rememberServer(serverId);
+}
+
+std::optional<std::string> LogStore::serverOfChanges() {
+  return impl_->table ? impl_->table->syncText("ServerId") : std::nullopt;
+}
+
+Status LogStore::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
+                            int highestSeqOnServer, int& taken) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->meetServer(serverId, ownOnServer, highestSeqOnServer, taken);
+}
+
+Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
+  if (!impl_->table) return Status::Failure("the log is not open");
+  return impl_->table->startOverWith(serverId, ownOnServer);
 }
 
 }  // namespace kvl

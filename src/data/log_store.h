@@ -118,6 +118,30 @@ class LogStore {
   Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough = 0,
                       std::vector<AppliedChange>* applied = nullptr);
 
+  // The position whose QSOs this log logs: remembered the first time it is shared, and kept
+  // when KVL.INI later names another (the log stays that position's, whose QSOs it may
+  // change); nothing for a log of one position or one not open.
+  std::optional<int> positionOfLog() const;
+  // The QSO of this position last stored that is no longer waiting for the server, by its
+  // identifier ("" for none): the server must still hold it.
+  std::optional<std::string> lastSentQso();
+  // The identity of the log this one replaced at F5 ("" for any other log).
+  std::optional<std::string> replacedLog();
+  Status rememberReplacedLog(const std::string& logId);
+  // The identity of the server's log the changes applied came from ("" before the first).
+  Status rememberServer(const std::string& serverId);
+  std::optional<std::string> serverOfChanges();
+  // At a connect to the server whose log is `serverId`, holding `ownOnServer` of this
+  // position (tombstones included) and Seq numbers up to `highestSeqOnServer`: the QSOs of
+  // this position this log lacks and has not deleted are taken back, and the next Seq
+  // follows the server's; one commit. `taken` is how many came back.
+  Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
+                    int& taken);
+  // The server's log is not the one the changes came from, or lost changes: every change is
+  // taken again from the start, every QSO of this position goes to the server again, and
+  // the ones the server holds that this log no longer has go as deletions; one commit.
+  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 
+#include "data/text.h"
+#include "sync/server_identity.h"
+
 namespace kvl {
 namespace {
 
@@ -112,14 +115,40 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
     for (const char* sql : CreateSql) {
       if (!server.run(sql, {}, deadline)) return Failed(server);
     }
+    if (!EnsureServerIdentity(server, true, deadline)) return Failed(server);
   } else if (*found != ExpectedColumns()) {
     result = {ServerCheck::Foreign, "tables named kvl_log_version, kvl_last_change or kvl_qsos that are not a KVL log"};
   } else {
     result = CheckVersion(server, deadline);
     if (result.check == ServerCheck::Failed) return result;
+    if (result.check == ServerCheck::Ready && !EnsureServerIdentity(server, false, deadline)) return Failed(server);
   }
   if (!server.run(result.check == ServerCheck::Ready ? "COMMIT" : "ROLLBACK", {}, deadline)) return Failed(server);
   return result;
+}
+
+std::optional<std::vector<SharedChange>> QsosOfPosition(PgSession& server, int position, Deadline deadline) {
+  std::optional<PgRows> rows = server.run((std::string("SELECT ") + ServerRowColumns +
+                                           " FROM kvl_qsos WHERE position = $1::smallint ORDER BY change")
+                                              .c_str(),
+                                          {std::to_string(position)}, deadline);
+  if (!rows) return std::nullopt;
+  // A row the program cannot take is left out here as in every read: the catch-up names it.
+  std::vector<SharedChange> qsos;
+  for (const std::vector<std::string>& columns : rows->rows) {
+    ServerRow row = ReadServerRow(columns);
+    if (row.fault.empty()) qsos.push_back(std::move(row.change));
+  }
+  return qsos;
+}
+
+std::optional<int> HighestSeqOfPosition(PgSession& server, int position, Deadline deadline) {
+  const std::optional<PgRows> rows = server.run(
+      "SELECT coalesce(max(CASE WHEN btrim(seq) ~ '^[0-9]{1,4}$' THEN btrim(seq)::integer END), 0) FROM kvl_qsos"
+      " WHERE position = $1::smallint",
+      {std::to_string(position)}, deadline);
+  if (!rows || rows->rows.size() != 1 || rows->rows[0].size() != 1) return std::nullopt;
+  return static_cast<int>(LeadingNumber(rows->rows[0][0]));
 }
 
 bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement) {

@@ -27,9 +27,17 @@ struct ServerSchemaResult {
   std::string reason;  // what was found, for Foreign; the failure, for Failed
 };
 
-// Creates the tables when none of them is there; tables of those names that are not a KVL
+// Creates the tables when none of them is there (and the log's identity, see server_identity);
+// tables of those names that are not a KVL
 // log of a version this program knows are left alone and named.
 ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline);
+
+// Every QSO of `position` the server holds, deleted ones as tombstones, in number order;
+// nothing when the read failed.
+std::optional<std::vector<SharedChange>> QsosOfPosition(PgSession& server, int position, Deadline deadline);
+
+// The highest Seq the server holds for `position`, deleted QSOs' included (0 for none).
+std::optional<int> HighestSeqOfPosition(PgSession& server, int position, Deadline deadline);
 
 // Sends the changes in one transaction, each with the next change number, every statement
 // with a deadline of its own; false when the transaction did not commit (then nothing of it

@@ -202,7 +202,7 @@ TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes
   openAndClose();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"6"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"7"});
   EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
@@ -232,7 +232,7 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   log.close();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"6"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"7"});
   EXPECT_EQ(db.rows("SELECT BaseCall FROM QSOS ORDER BY Seq"), (Texts{"N0CALL", "K6ABC", "N0CALL"}));
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
 }

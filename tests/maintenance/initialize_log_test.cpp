@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,11 +17,16 @@
 #include "data/totals_file.h"
 #include "harness/program_fixture.h"
 #include "platform/log_lock.h"
+#include "support/postgres_server.h"
+#include "sync/pg_session.h"
+#include "sync/server_identity.h"
+#include "sync/server_log.h"
 
 namespace kvl::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 constexpr int StartForeground = 15, ChangedForeground = 10;
 
@@ -136,6 +142,74 @@ TEST(InitializeLog, TheDialogAsksAtRowNine) {
   EXPECT_EQ(session.cells[2][9][18].fg, 7);
   EXPECT_EQ(session.rows[3][9].substr(46, 1), "N") << "the answer is typed at column 47";
   EXPECT_EQ(session.cells[3][9][47].fg, 15);
+}
+
+// At a shared position F5 names the station's QSOs it is about to fill again from the server,
+// and the new log takes over the position of the one it replaces.
+TEST(InitializeLog, AtASharedPositionItNamesTheStationsQsosAndTheNewLogKeepsThePosition) {
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  WriteFileBytes(f.file("KVL.INI"), "[shared-log]\r\nurl = host=127.0.0.1 port=1 dbname=kvl\r\nposition = 2\r\n");
+  std::string replaced;
+  {
+    LogStore store;
+    ASSERT_TRUE(store.open(f.file("KVL.MDB")).ok());
+    replaced = store.logIdentity().value_or("");
+  }
+  Session session(f);
+  f.keyboard.press(Keys::Function(5)).type("yes").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+
+  EXPECT_EQ(session.rows[2][8].substr(17, 20), "Station log: 3 QSOs ") << session.rows[2][8];
+  EXPECT_EQ(session.rows[2][9].substr(17, 23), "YES refill, NEW afresh:");
+  LogStore store;
+  ASSERT_TRUE(store.shareAs(2).ok());
+  ASSERT_TRUE(store.open(f.file("KVL.MDB")).ok());
+  EXPECT_EQ(store.recordCount(), 0);
+  EXPECT_NE(store.logIdentity(), replaced);
+  EXPECT_EQ(store.replacedLog(), replaced);
+  EXPECT_EQ(store.positionOfLog(), 2);
+  LogStore old;
+  ASSERT_TRUE(old.open(f.file("KVL.MDB.1")).ok());
+  EXPECT_EQ(old.recordCount(), 3) << "the old log is kept";
+}
+
+// NEW starts the whole station afresh: the server's QSOs go, its log gets a new identity the
+// new KVL.MDB belongs to, and the old KVL.MDB is kept.
+TEST(InitializeLog, NewAtASharedPositionStartsTheStationsLogAfreshOnTheServer) {
+  if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
+  PostgresServer server;
+  ProgramFixture f;
+  WriteThreeQsoLog(f);
+  WriteFileBytes(f.file("KVL.INI"), "[shared-log]\r\nurl = " + server.url() + "\r\nposition = 2\r\n");
+  {
+    PgSession session;
+    ASSERT_TRUE(session.connect(server.url(), std::chrono::steady_clock::now() + 5s));
+    ASSERT_EQ(EnsureServerSchema(session, std::chrono::steady_clock::now() + 5s).check, ServerCheck::Ready);
+    SharedChange other;
+    other.uuid = "00000000-0000-4000-8000-000000000001";
+    other.position = 5;
+    other.number = 1;
+    other.qso = QsoRecord{};
+    ASSERT_TRUE(SendChanges(session, std::vector<SharedChange>{other}, 5s));
+  }
+  Session session(f);
+  f.keyboard.press(Keys::Function(5)).type("new").press(Keys::Enter).press(Keys::Esc);
+  f.run();
+
+  LogStore store;
+  ASSERT_TRUE(store.open(f.file("KVL.MDB")).ok());
+  EXPECT_EQ(store.recordCount(), 0);
+  PgSession check;
+  ASSERT_TRUE(check.connect(server.url(), std::chrono::steady_clock::now() + 5s));
+  const std::optional<PgRows> left = check.run("SELECT count(*) FROM kvl_qsos", {}, std::chrono::steady_clock::now() + 5s);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->rows[0][0], "0");
+  const std::optional<ServerLogState> state = ReadServerLogState(check, std::chrono::steady_clock::now() + 5s);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->afresh);
+  EXPECT_EQ(store.serverOfChanges(), state->identity);
+  EXPECT_TRUE(fs::exists(f.file("KVL.MDB.1")));
 }
 
 // The write-ahead files belong to the open connection and go when it closes; a rollback

@@ -33,8 +33,9 @@ TEST(RefusingServer, ARoleThatMayOnlyReadIsAskedEverMoreRarelyAndItsReasonIsName
   PgSession session;
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   ASSERT_TRUE(session.connect(server.url(), deadline));
-  for (const char* sql : {"CREATE ROLE reader LOGIN", "GRANT SELECT ON kvl_qsos, kvl_log_version TO reader",
-                          "GRANT SELECT, UPDATE ON kvl_last_change TO reader"}) {
+  for (const char* sql : {"CREATE ROLE reader LOGIN", "GRANT SELECT ON kvl_qsos, kvl_log_version, kvl_log_identity TO reader",
+                          "GRANT SELECT, UPDATE ON kvl_last_change TO reader",
+                          "GRANT SELECT, INSERT, UPDATE ON kvl_positions TO reader"}) {
     ASSERT_TRUE(session.run(sql, {}, deadline)) << session.lastFailure().message();
   }
 

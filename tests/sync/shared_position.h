@@ -25,7 +25,9 @@ struct SharedPosition {
   // A new link from the last change applied, as the program's next start makes it.
   void restart() {
     link.reset();
-    link = std::make_unique<SharedLogLink>(url, number, log.lastAppliedChange().value_or(0), loop, [this] { take(); });
+    // As the program does, the link claims the position for this log's own identity.
+    link = std::make_unique<SharedLogLink>(url, number, log.lastAppliedChange().value_or(0), loop, [this] { take(); },
+                                           PositionIdentity{log.logIdentity().value_or(""), {}, {}, {}, {}});
   }
   void take() {
     SharedLogNews news = link->takeNews();
