@@ -121,21 +121,14 @@ std::filesystem::path FirstFreeKeepName(const std::filesystem::path& copy) {
 
 }  // namespace
 
-LogBackup::~LogBackup() {
-  if (!started()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
-}
+// The worker, the last member, is stopped and waited for first.
+LogBackup::~LogBackup() = default;
 
 void LogBackup::start(const std::filesystem::path& directory, Tell tell) {
   if (started()) return;
   directory_ = directory;
   tell_ = std::move(tell);
-  worker_ = std::thread([this] { run(); });
+  worker_ = Worker("kvl-backup", [this](const std::stop_token& stop) { run(stop); });
 }
 
 std::filesystem::path LogBackup::copyFile() const { return directory_ / CopyName; }
@@ -174,10 +167,10 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   return Status::Ok();
 }
 
-void LogBackup::run() {
+void LogBackup::run(const std::stop_token& stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return wanted_ || stopping_; });
+    changed_.wait(lock, stop, [this] { return wanted_.has_value(); });
     if (!wanted_) return;
     const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
     copying_ = true;

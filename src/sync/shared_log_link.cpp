@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "platform/file_descriptor.h"
-#include "platform/signal_free_thread.h"
+#include "platform/worker.h"
 #include "sync/pg_session.h"
 #include "sync/server_log.h"
 
@@ -211,7 +211,7 @@ SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApp
     Drain(shared_->toLoop);
     onNews();
   });
-  StartSignalFreeThread([shared = shared_] { shared->run(); }).detach();
+  Worker::StartDetached("kvl-shared-log", [shared = shared_] { shared->run(); });
 }
 
 SharedLogLink::~SharedLogLink() {
