@@ -93,7 +93,7 @@ struct SharedLogLink::Shared {
   // Waits before the next connect, twice as long as the last time, cut short by a stop or a
   // change to send.
   void pause(const PgSession& server) {
-    const std::chrono::milliseconds longest = server.refusedByServer() ? LongestRetryTime : LongestUnreachableRetryTime;
+    const std::chrono::milliseconds longest = server.lastFailure().code() == Status::Code::Refused ? LongestRetryTime : LongestUnreachableRetryTime;
     retryTime = std::min<std::chrono::milliseconds>(retryTime, longest);
     pollfd fd{wake.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
@@ -183,7 +183,7 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server, bool& more) {
   if (batch.empty()) return true;
   const auto start = Clock::now();
   if (!SendChanges(server, batch, StatementTime)) {
-    if (server.timedOut()) batchSize = std::max<std::size_t>(1, batch.size() / 2);
+    if (server.lastFailure().code() == Status::Code::TimedOut) batchSize = std::max<std::size_t>(1, batch.size() / 2);
     return false;
   }
   if (Clock::now() - start < QuickSend) batchSize = std::min(batchSize * 2, ChangesPerSend);
