@@ -93,7 +93,8 @@ struct SharedLogLink::Shared {
   // Waits before the next connect, twice as long as the last time, cut short by a stop or a
   // change to send.
   void pause(const PgSession& server) {
-    const std::chrono::milliseconds longest = server.lastFailure().code() == Status::Code::Refused ? LongestRetryTime : LongestUnreachableRetryTime;
+    const bool refused = server.lastFailure().code() == Status::Code::Refused;
+    const std::chrono::milliseconds longest = refused ? LongestRetryTime : LongestUnreachableRetryTime;
     retryTime = std::min<std::chrono::milliseconds>(retryTime, longest);
     pollfd fd{wake.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
