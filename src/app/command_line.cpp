@@ -64,7 +64,7 @@ Status EnterContestDirectory(const std::filesystem::path& directory) {
   if (!usable) return usable;
   std::error_code failure;
   std::filesystem::current_path(directory, failure);
-  if (failure) return Status::Failure(failure.message());
+  if (failure) return Status::Failure(CodeOfErrno(failure.value()), failure.message());
   return Status::Ok();
 }
 
@@ -72,7 +72,7 @@ Status EnterContestDirectory(const std::filesystem::path& directory) {
 Status CheckCurrentDirectoryDepth() {
   std::error_code failure;
   const std::filesystem::path here = std::filesystem::current_path(failure);
-  if (failure) return Status::Failure(failure.message());
+  if (failure) return Status::Failure(CodeOfErrno(failure.value()), failure.message());
   return CheckLogDirectoryDepth(here);
 }
 

@@ -51,7 +51,7 @@ std::string LogReadProblem(const Program& p, const Status& status) {
 }
 
 Status LogReadFailure(const Program& p, const Status& status) {
-  return Status::Failure("Cannot read " + LogReadProblem(p, status));
+  return Status::Failure(status.code(), "Cannot read " + LogReadProblem(p, status));
 }
 
 void ShowLogReadFailure(Program& p, const Status& status) {

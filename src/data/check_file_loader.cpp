@@ -2,6 +2,7 @@
 #include "data/check_file_loader.h"
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace kvl {
@@ -27,7 +28,11 @@ CheckLists ReadCheckLists(const CheckSettings& settings, const CheckFileLoader::
 }  // namespace
 
 void CheckFileLoader::start(const CheckSettings& settings, Tell tell) {
-  loading_ = std::async(std::launch::async, [settings, tell = std::move(tell)] { return ReadCheckLists(settings, tell); });
+  // A worker's body is copied, and a task is not: it is shared.
+  auto read = std::make_shared<std::packaged_task<CheckLists()>>(
+      [settings, tell = std::move(tell)] { return ReadCheckLists(settings, tell); });
+  loading_ = read->get_future();
+  reader_ = Worker("kvl-check-files", [read](const std::stop_token&) { (*read)(); });
 }
 
 const CheckLists* CheckFileLoader::lists() {

@@ -10,6 +10,7 @@
 #include "data/call_list.h"
 #include "data/check_files.h"
 #include "data/kvl_ini.h"
+#include "platform/worker.h"
 
 namespace kvl {
 
@@ -37,6 +38,7 @@ class CheckFileLoader {
  private:
   std::future<CheckLists> loading_;
   std::optional<CheckLists> lists_;
+  Worker reader_;
 };
 
 }  // namespace kvl

@@ -34,13 +34,14 @@ bool IsCall(std::string_view text) {
 }
 
 // The file by its name alone: KVL.INI says where it is, and row 24 has room for the reason.
-Status Failure(const std::filesystem::path& file, std::string_view reason) {
-  return Status::Failure(file.filename().string() + ": " + std::string(reason));
+Status Failure(const std::filesystem::path& file, Status::Code code, std::string_view reason) {
+  return Status::Failure(code, file.filename().string() + ": " + std::string(reason));
 }
 
 Status Unreadable(const std::filesystem::path& file) {
   std::error_code error;
-  return Failure(file, std::filesystem::is_directory(file, error) ? "is a directory" : "cannot be read");
+  if (std::filesystem::is_directory(file, error)) return Failure(file, Status::Code::Invalid, "is a directory");
+  return Failure(file, std::filesystem::exists(file, error) ? Status::Code::Io : Status::Code::NotFound, "cannot be read");
 }
 
 // Opens a regular file for reading; a directory opens as a stream on some systems.
@@ -104,10 +105,10 @@ Status ReadCallHistory(const std::filesystem::path& file, CallHistory& history) 
     const std::vector<std::string> fields = CsvFields(text);
     if (ToUpper(fields.front()) == OrderTag) {
       columns = ColumnsOf(fields);
-      if (!columns->call) return Failure(file, "the !!Order!! line names no Call column");
+      if (!columns->call) return Failure(file, Status::Code::Invalid, "the !!Order!! line names no Call column");
       continue;
     }
-    if (!columns) return Failure(file, "no !!Order!! line names the columns");
+    if (!columns) return Failure(file, Status::Code::Invalid, "no !!Order!! line names the columns");
     if (*columns->call >= fields.size()) continue;
     const std::string call = ToUpper(fields[*columns->call]);
     if (!IsCall(call)) continue;

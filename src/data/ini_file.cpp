@@ -123,7 +123,7 @@ IniFile ReadIniFile(const std::filesystem::path& file) {
   if (std::optional<std::string> text = WholeFile(file)) {
     Parse(*text, result);
   } else {
-    result.status = Status::Failure(file.filename().string() + ": cannot be read");
+    result.status = Status::Failure(Status::Code::Io, file.filename().string() + ": cannot be read");
   }
   return result;
 }

@@ -27,7 +27,7 @@ constexpr const char* UnfinishedName = "KVL.MDB.new";
 constexpr int BusyTimeoutMs = 2000;
 
 Status SqliteFailure(const std::filesystem::path& file, const SqliteConnection& db) {
-  return Status::Failure(file.string() + ": " + db.errorText());
+  return Status::Failure(CodeOfSqlite(db.errorCode()), file.string() + ": " + db.errorText());
 }
 
 // A file left by a copy that was cut short is no use to anyone, and a journal of it must not
@@ -54,7 +54,7 @@ Status BackUpInto(const std::filesystem::path& log, const std::filesystem::path&
   const int stepped = sqlite3_backup_step(backup, -1);
   const int finished = sqlite3_backup_finish(backup);
   if (stepped != SQLITE_DONE) {
-    return Status::Failure(unfinished.string() + ": " + sqlite3_errstr(stepped));
+    return Status::Failure(CodeOfSqlite(stepped), unfinished.string() + ": " + sqlite3_errstr(stepped));
   }
   if (finished != SQLITE_OK) return SqliteFailure(unfinished, copy);
   // The pages carry the log's WAL mode; the copy is a single file instead, so that it opens
@@ -87,9 +87,9 @@ struct CopyResult {
 // change; a whole copy is written where the directory holds none, or one that cannot follow.
 CopyResult WriteCopy(const std::filesystem::path& log, const std::filesystem::path& directory) {
   if (IsTheLogsDirectory(log, directory)) {
-    return {Status::Failure(directory.string() + " is the log's own directory"), false};
+    return {Status::Failure(Status::Code::Invalid, directory.string() + " is the log's own directory"), false};
   }
-  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return {Status::Failure(*foreign), false};
+  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return {Status::Failure(Status::Code::Refused, *foreign), false};
   const std::filesystem::path copy = directory / CopyName;
   std::error_code error;
   if (!std::filesystem::exists(copy, error)) {
@@ -102,8 +102,9 @@ CopyResult WriteCopy(const std::filesystem::path& log, const std::filesystem::pa
     case CopyUpdate::Outcome::Updated:
       return {Status::Ok(), true};
     case CopyUpdate::Outcome::NotThisLogs:
+      return {Status::Failure(Status::Code::Refused, update.reason), false};
     case CopyUpdate::Outcome::Failed:
-      return {Status::Failure(update.reason), false};
+      return {Status::Failure(Status::Code::Io, update.reason), false};
     case CopyUpdate::Outcome::NeedsWhole:
       return {WriteWholeCopy(log, directory), true};
   }
@@ -121,21 +122,14 @@ std::filesystem::path FirstFreeKeepName(const std::filesystem::path& copy) {
 
 }  // namespace
 
-LogBackup::~LogBackup() {
-  if (!started()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  worker_.join();
-}
+// The worker, the last member, is stopped and waited for first.
+LogBackup::~LogBackup() = default;
 
 void LogBackup::start(const std::filesystem::path& directory, Tell tell) {
   if (started()) return;
   directory_ = directory;
   tell_ = std::move(tell);
-  worker_ = std::thread([this] { run(); });
+  worker_ = Worker("kvl-backup", [this](const std::stop_token& stop) { run(stop); });
 }
 
 std::filesystem::path LogBackup::copyFile() const { return directory_ / CopyName; }
@@ -169,15 +163,15 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   if (!std::filesystem::exists(copy, error)) return Status::Ok();
   const std::filesystem::path kept = FirstFreeKeepName(copy);
   std::filesystem::rename(copy, kept, error);
-  if (error) return Status::Failure(copy.string() + " as " + kept.filename().string() + ": " + error.message());
+  if (error) return Status::Failure(CodeOfErrno(error.value()), copy.string() + " as " + kept.filename().string() + ": " + error.message());
   SyncDirectoryOf(kept);
   return Status::Ok();
 }
 
-void LogBackup::run() {
+void LogBackup::run(const std::stop_token& stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return wanted_ || stopping_; });
+    changed_.wait(lock, stop, [this] { return wanted_.has_value(); });
     if (!wanted_) return;
     const std::filesystem::path log = *std::exchange(wanted_, std::nullopt);
     copying_ = true;

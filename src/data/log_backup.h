@@ -7,10 +7,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 
 #include "platform/status.h"
+#include "platform/worker.h"
 
 namespace kvl {
 
@@ -28,7 +29,7 @@ class LogBackup {
 
   // Starts the worker that writes copies into `directory`; without it every call does nothing.
   void start(const std::filesystem::path& directory, Tell tell);
-  bool started() const { return worker_.joinable(); }
+  bool started() const { return worker_.running(); }
   // The copy itself, <directory>/KVL.MDB.
   std::filesystem::path copyFile() const;
 
@@ -43,7 +44,7 @@ class LogBackup {
   Status keepLastCopy(const std::filesystem::path& log);
 
  private:
-  void run();
+  void run(const std::stop_token& stop);
   // True when the KVL.MDB in the directory is this log's copy (up to date when it worked).
   bool copy(const std::filesystem::path& log);
 
@@ -52,12 +53,11 @@ class LogBackup {
   bool failing_ = false;  // touched by the worker only
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable_any changed_;
   std::optional<std::filesystem::path> wanted_;
   bool copying_ = false;
   bool ownCopyThere_ = false;
-  bool stopping_ = false;
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace kvl

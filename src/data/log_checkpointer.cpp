@@ -5,21 +5,14 @@
 #include <utility>
 
 #include "data/sqlite_handles.h"
-#include "platform/signal_free_thread.h"
 
 namespace kvl {
 
 LogCheckpointer::LogCheckpointer(std::filesystem::path file)
-    : file_(std::move(file)), thread_(StartSignalFreeThread([this] { run(); })) {}
+    : file_(std::move(file)), thread_("kvl-checkpoint", [this](const std::stop_token& stop) { run(stop); }) {}
 
-LogCheckpointer::~LogCheckpointer() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_one();
-  thread_.join();
-}
+// The worker, the last member, is stopped and waited for first.
+LogCheckpointer::~LogCheckpointer() = default;
 
 void LogCheckpointer::request() {
   {
@@ -31,14 +24,14 @@ void LogCheckpointer::request() {
 
 // A connection that cannot be had checkpoints nothing: the program's own commits still
 // checkpoint as SQLite does by itself.
-void LogCheckpointer::run() {
+void LogCheckpointer::run(const std::stop_token& stop) {
   SqliteConnection db;
   const bool open = db.open(file_, SQLITE_OPEN_READWRITE) == SQLITE_OK;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return requested_ || stopping_; });
-      if (stopping_) return;
+      wake_.wait(lock, stop, [this] { return requested_; });
+      if (stop.stop_requested()) return;
       requested_ = false;
     }
     if (open) (void)sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

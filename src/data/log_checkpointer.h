@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
+#include <stop_token>
+
+#include "platform/worker.h"
 
 namespace kvl {
 
@@ -22,14 +24,13 @@ class LogCheckpointer {
   void request();
 
  private:
-  void run();
+  void run(const std::stop_token& stop);
 
   const std::filesystem::path file_;
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable_any wake_;
   bool requested_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
+  Worker thread_;
 };
 
 }  // namespace kvl

@@ -23,7 +23,7 @@ Status CheckLogDirectoryDepth(const std::filesystem::path& directory) {
   const std::size_t length = directory.string().size(), longest = LongestLogDirectoryPath();
   if (length <= longest) return Status::Ok();
   // The limit comes first: row 24 shortens a long reason at a word.
-  return Status::Failure("path over " + std::to_string(longest) + " bytes, SQLite's limit");
+  return Status::Failure(Status::Code::Invalid, "path over " + std::to_string(longest) + " bytes, SQLite's limit");
 }
 
 }  // namespace kvl

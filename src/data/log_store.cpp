@@ -168,14 +168,18 @@ class OpenTable {
 
  private:
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
-  Status failure(std::string_view reason) const { return Status::Failure(file_.string() + ": " + std::string(reason)); }
-  Status sqliteFailure() const { return failure(db_.errorText()); }
+  Status failure(Status::Code code, std::string_view reason) const {
+    return Status::Failure(code, file_.string() + ": " + std::string(reason));
+  }
+  Status sqliteFailure() const { return failure(CodeOfSqlite(db_.errorCode()), db_.errorText()); }
   OpenOutcome refuse(std::string reason) const {
-    return {Status::Failure(file_.string() + " " + reason), LogStore::OpenError::NotADatabase};
+    return {Status::Failure(Status::Code::Refused, file_.string() + " " + reason), LogStore::OpenError::NotADatabase};
   }
   OpenOutcome openFailure() const { return classify(db_.errorCode(), db_.errorText()); }
   OpenOutcome classify(int code, const std::string& reason) const;
-  Status readFailure(int code) const { return IsDamaged(code) ? failure(LogStore::DamagedReason) : sqliteFailure(); }
+  Status readFailure(int code) const {
+    return IsDamaged(code) ? failure(Status::Code::Damaged, LogStore::DamagedReason) : sqliteFailure();
+  }
   void failRead(int code) {
     readStatus_ = readFailure(code);
     position_ = Position{};
@@ -222,16 +226,18 @@ class OpenTable {
 
 OpenOutcome OpenTable::classify(int code, const std::string& reason) const {
   // Past the header check, a file SQLite cannot read is a log with damaged pages.
-  if (IsDamaged(code)) return {failure(LogStore::DamagedReason), LogStore::OpenError::Damaged};
-  if ((code & 0xff) == SQLITE_BUSY) return {failure("in use by another program (" + reason + ")"), LogStore::OpenError::Io};
-  return {failure(reason), LogStore::OpenError::Io};
+  if (IsDamaged(code)) return {failure(Status::Code::Damaged, LogStore::DamagedReason), LogStore::OpenError::Damaged};
+  if ((code & 0xff) == SQLITE_BUSY) {
+    return {failure(Status::Code::Busy, "in use by another program (" + reason + ")"), LogStore::OpenError::Io};
+  }
+  return {failure(CodeOfSqlite(code), reason), LogStore::OpenError::Io};
 }
 
 OpenOutcome OpenTable::open(int flags) {
   if (HasForeignContent(file_)) return refuse("is not an SQLite database");
   if (db_.open(file_, flags) != SQLITE_OK) return openFailure();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure("the file is read-only"), LogStore::OpenError::Io};
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure(Status::Code::Refused, "the file is read-only"), LogStore::OpenError::Io};
   // Normal locking, so other programs may read the log while KVL runs; a second KVL is kept
   // from writing by the lock file its owner holds, not by SQLite.
   if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return openFailure();
@@ -516,11 +522,11 @@ bool OpenTable::ownedHere(const Row& row) const {
 }
 
 Status OpenTable::notOwnedHere(const Row& row) const {
-  return Status::Failure("the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
+  return Status::Failure(Status::Code::Refused, "the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
 }
 
 Status OpenTable::update(const QsoRecord& record) {
-  if (position_.place != Place::OnRecord) return failure("there is no current record to replace");
+  if (position_.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no current record to replace");
   if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
   // A QSO keeps the position and identifier it was logged with, whatever the buffer holds.
   Columns columns = ColumnsOf(record);
@@ -533,7 +539,7 @@ Status OpenTable::update(const QsoRecord& record) {
       return sqliteFailure();
     }
     if (Status updated = runChange(update_); !updated) return updated;
-    if (sqlite3_changes(db_.get()) != 1) return failure("the current record is no longer in the log");
+    if (sqlite3_changes(db_.get()) != 1) return failure(Status::Code::NotFound, "the current record is no longer in the log");
     return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
   });
   if (!changed) return changed;
@@ -546,7 +552,7 @@ Status OpenTable::update(const QsoRecord& record) {
 // The deleted record's keys and rowid stay as the position, so the next step goes on from
 // where it stood.
 Status OpenTable::removeCurrent() {
-  if (position_.place != Place::OnRecord) return failure("there is no current record to delete");
+  if (position_.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no current record to delete");
   if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
   const std::string uuid = position_.row.columns[UuidColumn];
   Status removed = inTransaction([&]() -> Status {
@@ -991,7 +997,7 @@ bool LogStore::endOfTable() const {
 }
 
 Status LogStore::readStatus() const {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->readStatus();
 }
 
@@ -1003,17 +1009,17 @@ void LogStore::retrieve(QsoRecord& buffer) const {
 Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }
 
 Status LogStore::insertAll(std::span<const QsoRecord> records) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->insert(records);
 }
 
 Status LogStore::update(const QsoRecord& record) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->update(record);
 }
 
 Status LogStore::deleteCurrent() {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->removeCurrent();
 }
 
@@ -1065,7 +1071,7 @@ std::optional<std::vector<SharedChange>> LogStore::waitingChanges() {
 std::optional<int> LogStore::waitingCount() { return impl_->table ? impl_->table->waitingCount() : std::nullopt; }
 
 Status LogStore::markSent(std::span<const SharedChange> changes) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->markSent(changes);
 }
 
@@ -1075,7 +1081,7 @@ std::optional<std::int64_t> LogStore::lastAppliedChange() {
 
 Status LogStore::applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
                               std::vector<AppliedChange>* applied) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->applyChanges(changes, readThrough, applied);
 }
 

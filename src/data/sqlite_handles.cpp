@@ -28,6 +28,32 @@ int SqliteConnection::open(const std::filesystem::path& file, int flags) {
   return rc;
 }
 
+Status::Code CodeOfSqlite(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Status::Code::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Status::Code::Busy;
+    case SQLITE_FULL:
+      return Status::Code::Full;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Status::Code::Refused;
+    case SQLITE_CANTOPEN:
+      return Status::Code::NotFound;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+      return Status::Code::Invalid;
+    default:
+      return Status::Code::Io;
+  }
+}
+
 int SqliteConnection::execute(const char* sql) { return sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr); }
 
 std::string SqliteConnection::errorText() const {

@@ -10,7 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace kvl {
+
+// The kind of failure an SQLite result code (primary or extended) names.
+Status::Code CodeOfSqlite(int code);
 
 class SqliteConnection {
  public:

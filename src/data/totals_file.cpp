@@ -22,7 +22,7 @@ using RecordBytes = std::array<unsigned char, RecordSize>;
 bool ValidRecord(int record) { return record >= 1 && record <= LastRecord; }
 
 Status NoSuchRecord(const std::filesystem::path& file, int record) {
-  return Status::Failure(file.string() + ": no record " + std::to_string(record));
+  return Status::Failure(Status::Code::Invalid, file.string() + ": no record " + std::to_string(record));
 }
 
 std::int16_t ClampToInt16(std::int64_t value) {

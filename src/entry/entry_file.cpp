@@ -32,11 +32,12 @@ Status ReasonOnly(const Status& status, const fs::path& file) {
   const std::string named = file.string() + ": ";
   std::string reason = status.message();
   if (reason.starts_with(named)) reason.erase(0, named.size());
-  return Status::Failure(reason);
+  return Status::Failure(status.code(), reason);
 }
 
-Status Failed(const Program& p, std::string_view name, const std::string& reason) {
-  return Status::Failure(DataFileProblem(p, name, Status::Failure(reason)));
+Status Failed(const Program& p, std::string_view name, int error, const std::string& reason) {
+  const Status::Code code = CodeOfErrno(error);
+  return Status::Failure(code, DataFileProblem(p, name, Status::Failure(code, reason)));
 }
 
 bool IsDirectory(const fs::path& file) {
@@ -47,14 +48,14 @@ bool IsDirectory(const fs::path& file) {
 // rename(2) would refuse a directory only after the files before it were replaced.
 Status CheckReplaceable(const Program& p, const std::string& name) {
   if (!IsDirectory(p.dataFile(name))) return Status::Ok();
-  return Failed(p, name, "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
+  return Failed(p, name, EISDIR, "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
 }
 
 Status Replace(const Program& p, const std::string& name) {
   std::error_code error;
   fs::rename(TemporaryPath(p, name), p.dataFile(name), error);
   if (!error) return Status::Ok();
-  return Failed(p, name, "cannot replace (" + error.message() + ")");
+  return Failed(p, name, error.value(), "cannot replace (" + error.message() + ")");
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ Status EntryFile::finish(EntryFiles& files) {
 
 Status EntryFile::worded(const Status& status) const {
   if (status) return status;
-  return Status::Failure(DataFileProblem(program_, name_, ReasonOnly(status, TemporaryPath(program_, name_))));
+  return Status::Failure(status.code(), DataFileProblem(program_, name_, ReasonOnly(status, TemporaryPath(program_, name_))));
 }
 
 Status WriteEntryFile(const Program& p, EntryFiles& files, std::string_view extension,

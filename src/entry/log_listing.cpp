@@ -45,7 +45,7 @@ Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
     if (storesMarks && qso.NewMult != mark) {
       qso.setNewMult(mark);
       if (Status updated = p.log.update(qso); !updated) {
-        return Status::Failure("Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
+        return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
       }
     }
     qsos.push_back({qso, mark});

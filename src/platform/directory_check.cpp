@@ -24,16 +24,18 @@ std::string Reason(int error, Wanted wanted) {
   }
 }
 
+Status Failure(int error, Wanted wanted) { return Status::Failure(CodeOfErrno(error), Reason(error, wanted)); }
+
 }  // namespace
 
 // A stat refused means a directory on the way cannot be entered.
 Status CheckWritableDirectory(const std::filesystem::path& directory) {
   struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return Status::Failure(Reason(errno, Wanted::Enter));
-  if (!S_ISDIR(info.st_mode)) return Status::Failure(Reason(ENOTDIR, Wanted::Enter));
+  if (::stat(directory.c_str(), &info) != 0) return Failure(errno, Wanted::Enter);
+  if (!S_ISDIR(info.st_mode)) return Failure(ENOTDIR, Wanted::Enter);
   // Search permission too: files inside a directory cannot be opened without it.
-  if (::access(directory.c_str(), X_OK) != 0) return Status::Failure(Reason(errno, Wanted::Enter));
-  if (::access(directory.c_str(), W_OK) != 0) return Status::Failure(Reason(errno, Wanted::Write));
+  if (::access(directory.c_str(), X_OK) != 0) return Failure(errno, Wanted::Enter);
+  if (::access(directory.c_str(), W_OK) != 0) return Failure(errno, Wanted::Write);
   return Status::Ok();
 }
 

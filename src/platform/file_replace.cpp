@@ -17,7 +17,7 @@ namespace kvl {
 namespace {
 
 Status Failure(const std::filesystem::path& file, int error) {
-  return Status::Failure(file.string() + ": " + std::strerror(error));
+  return Status::Failure(CodeOfErrno(error), file.string() + ": " + std::strerror(error));
 }
 
 }  // namespace

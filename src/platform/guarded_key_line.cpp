@@ -46,7 +46,7 @@ GuardedKeyLine::~GuardedKeyLine() {
 bool GuardedKeyLine::send(const void* data, std::size_t size) { return WriteAll(channel_.get(), data, size); }
 
 Status GuardedKeyLine::open(int port) {
-  if (!channel_.valid()) return Status::Failure("Cannot key: no key-line process (" + startFailure_ + ")");
+  if (!channel_.valid()) return Status::Failure(Status::Code::Io, "Cannot key: no key-line process (" + startFailure_ + ")");
   // Asked again for the port it holds while a text goes out on it, the guardian must not be
   // disturbed: it takes requests only between schedules.
   if (port == openPort_) return Status::Ok();
@@ -54,11 +54,11 @@ Status GuardedKeyLine::open(int port) {
   const Request request{RequestKind::Open, port, 0, 0};
   Reply reply;
   if (!send(&request, sizeof request) || !ReadAll(channel_.get(), &reply, sizeof reply)) {
-    return Status::Failure("Cannot key: the key-line process has gone");
+    return Status::Failure(Status::Code::Io, "Cannot key: the key-line process has gone");
   }
   reply.message[sizeof reply.message - 1] = '\0';
   openPort_ = reply.ok != 0 ? port : 0;
-  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.message);
+  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.failure, reply.message);
 }
 
 void GuardedKeyLine::start(const KeyingSchedule& schedule) {

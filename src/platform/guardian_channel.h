@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/status.h"
+
 namespace kvl {
 
 enum class RequestKind : std::uint32_t { Open, Play, Lift, StopAfterElement };
@@ -30,6 +32,7 @@ struct Reply {
   ReplyKind kind = ReplyKind::Ended;
   std::uint32_t ok = 0;
   char message[128] = {};
+  Status::Code failure = Status::Code::Ok;  // what kind of failure an Opened that is not ok is
 };
 
 // Both return false when the other end has gone or the channel failed.

@@ -13,10 +13,10 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "platform/file_descriptor.h"
 #include "platform/rigctld_client.h"
+#include "platform/worker.h"
 
 namespace kvl {
 
@@ -173,7 +173,7 @@ HamlibRig::HamlibRig(const RigPort& port, EventLoop& loop, std::function<void()>
     (void)!::read(shared_->changes.get(), &count, sizeof count);
     changed();
   });
-  std::thread([shared = shared_, port] { RunPoller(shared, port); }).detach();
+  Worker::StartDetached("kvl-rig", [shared = shared_, port] { RunPoller(shared, port); });
 }
 
 HamlibRig::~HamlibRig() {

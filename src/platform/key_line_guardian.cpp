@@ -59,7 +59,7 @@ class Guardian {
   }
 
   void replyOpened(const Status& opened) {
-    Reply reply{ReplyKind::Opened, opened ? 1u : 0u, {}};
+    Reply reply{ReplyKind::Opened, opened ? 1u : 0u, {}, opened.code()};
     std::strncpy(reply.message, opened.message().c_str(), sizeof reply.message - 1);
     WriteAll(channel_.get(), &reply, sizeof reply);
   }

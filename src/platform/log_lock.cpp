@@ -29,13 +29,14 @@ Status LogLock::acquire(const std::filesystem::path& file) {
   file_ = file;
   FileDescriptor opened(OpenLockFile(file));
   if (!opened.valid()) {
+    const int error = errno;
     state_ = State::Failed;
-    return Status::Failure(file.string() + ": " + std::strerror(errno));
+    return Status::Failure(CodeOfErrno(error), file.string() + ": " + std::strerror(error));
   }
   if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     state_ = error == EWOULDBLOCK ? State::HeldElsewhere : State::Failed;
-    return Status::Failure(file.string() + ": " + (error == EWOULDBLOCK ? "is locked" : std::strerror(error)));
+    return Status::Failure(CodeOfErrno(error), file.string() + ": " + (error == EWOULDBLOCK ? "is locked" : std::strerror(error)));
   }
   descriptor_ = std::move(opened);
   state_ = State::Held;

@@ -39,7 +39,7 @@ Status RecordFile::open(const std::filesystem::path& file, std::size_t recordSiz
   if (!fd.valid()) return failure("cannot open");
   struct stat info {};
   if (io_->fstat(fd.get(), info) != 0 || !S_ISREG(info.st_mode)) {
-    return Status::Failure(path_.string() + ": not a regular file");
+    return Status::Failure(Status::Code::Invalid, path_.string() + ": not a regular file");
   }
   fd_ = std::move(fd);
   return Status::Ok();
@@ -53,8 +53,8 @@ std::int64_t RecordFile::offsetOf(std::int64_t record) const {
 
 Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const {
   std::memset(out.data(), 0, out.size());
-  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
-  if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
+  if (!fd_.valid()) return Status::Failure(Status::Code::Io, path_.string() + ": not open");
+  if (record < 1) return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = io_->pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
@@ -76,8 +76,8 @@ Status RecordFile::write(std::int64_t record, std::span<const unsigned char> dat
 }
 
 Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned char> data) {
-  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
-  if (record < 1) return Status::Failure(path_.string() + ": no record " + std::to_string(record));
+  if (!fd_.valid()) return Status::Failure(Status::Code::Io, path_.string() + ": not open");
+  if (record < 1) return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = io_->pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
@@ -92,7 +92,7 @@ Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned c
 }
 
 Status RecordFile::sync() {
-  if (!fd_.valid()) return Status::Failure(path_.string() + ": not open");
+  if (!fd_.valid()) return Status::Failure(Status::Code::Io, path_.string() + ": not open");
   while (io_->fdatasync(fd_.get()) != 0) {
     if (errno != EINTR) return failure("cannot write to disk");
   }
@@ -107,7 +107,7 @@ std::int64_t RecordFile::length() const {
 
 Status RecordFile::failure(const char* action) const {
   const int error = errno;
-  return Status::Failure(path_.string() + ": " + action + " (" + std::strerror(error) + ")");
+  return Status::Failure(CodeOfErrno(error), path_.string() + ": " + action + " (" + std::strerror(error) + ")");
 }
 
 }  // namespace kvl

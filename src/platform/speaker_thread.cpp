@@ -2,45 +2,21 @@
 // sounds, so a stop is heard after the sound in progress, as on the key line.
 #include "platform/speaker_thread.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 namespace kvl {
-namespace {
-
-// The ending signals are the program thread's, taken from its signalfd; a thread that could
-// take one itself would end the program without lifting the key or closing the log. A new
-// thread starts with its creator's mask, so every signal is blocked while it is made.
-std::thread StartWithoutSignals(std::function<void()> body) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  std::thread thread(std::move(body));
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return thread;
-}
-
-}  // namespace
 
 SpeakerThread::SpeakerThread(ToneStream& stream)
-    : stream_(stream), ends_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), worker_(StartWithoutSignals([this] { run(); })) {}
+    : stream_(stream),
+      ends_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      worker_("kvl-speaker", [this](const std::stop_token& stop) { run(stop); }) {}
 
-SpeakerThread::~SpeakerThread() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    quitting_ = true;
-  }
-  cutShort_ = true;
-  handedOver_.notify_one();
-  worker_.join();
-}
+// The worker, the last member, is stopped and waited for first.
+SpeakerThread::~SpeakerThread() = default;
 
 void SpeakerThread::start(const KeyingSchedule& schedule, double hz) {
   {
@@ -61,28 +37,28 @@ EventLoop::Watch SpeakerThread::whenEnded(EventLoop& loop, EventLoop::Callback e
 
 void SpeakerThread::stopAfterElement() { stopRequested_ = true; }
 
-void SpeakerThread::run() {
+void SpeakerThread::run(const std::stop_token& stop) {
   for (;;) {
     Text text;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      handedOver_.wait(lock, [this] { return quitting_ || next_.has_value(); });
-      if (quitting_) return;
+      handedOver_.wait(lock, stop, [this] { return next_.has_value(); });
+      if (stop.stop_requested()) return;
       text = std::move(*next_);
       next_.reset();
     }
-    play(text);
+    play(text, stop);
     tellEnd();
   }
 }
 
-void SpeakerThread::play(const Text& text) {
+void SpeakerThread::play(const Text& text, const std::stop_token& stop) {
   // The player's deadlines are laid on a chain of its own, so that the difference of two is
   // the length of one sound; the stream itself keeps the time.
   Timer::TimePoint at{};
   KeyingSchedulePlayer player(text.schedule, at);
   bool stopping = false;
-  while (!player.finished() && !cutShort_) {
+  while (!player.finished() && !stop.stop_requested()) {
     if (stopRequested_ && !stopping) {
       player.stopAfterElement();
       stopping = true;

@@ -6,10 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
+#include <stop_token>
 
 #include "platform/file_descriptor.h"
 #include "platform/speaker.h"
+#include "platform/worker.h"
 
 namespace kvl {
 
@@ -31,19 +32,17 @@ class SpeakerThread : public Speaker {
     double hz = 0;
   };
 
-  void run();
-  void play(const Text& text);
+  void run(const std::stop_token& stop);
+  void play(const Text& text, const std::stop_token& stop);
   void tellEnd();
 
   ToneStream& stream_;
   FileDescriptor ends_;  // an eventfd: counts the texts heard to their end
   std::mutex mutex_;
-  std::condition_variable handedOver_;
+  std::condition_variable_any handedOver_;
   std::optional<Text> next_;
-  bool quitting_ = false;
   std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> cutShort_{false};
-  std::thread worker_;
+  Worker worker_;
 };
 
 }  // namespace kvl

@@ -78,19 +78,19 @@ void ShowCursor(int visibility) {
 // its failure and ends the program, and a terminal without cursor addressing would get a
 // screen of scrolled lines.
 Status CheckTerminal() {
-  if (::isatty(STDIN_FILENO) == 0) return Status::Failure("standard input is not a terminal");
-  if (::isatty(STDOUT_FILENO) == 0) return Status::Failure("standard output is not a terminal");
+  if (::isatty(STDIN_FILENO) == 0) return Status::Failure(Status::Code::Invalid, "standard input is not a terminal");
+  if (::isatty(STDOUT_FILENO) == 0) return Status::Failure(Status::Code::Invalid, "standard output is not a terminal");
   const char* name = std::getenv("TERM");
-  if (name == nullptr || *name == '\0') return Status::Failure("TERM is not set");
+  if (name == nullptr || *name == '\0') return Status::Failure(Status::Code::Invalid, "TERM is not set");
   int found = 0;
   if (setupterm(name, STDOUT_FILENO, &found) != OK) {
-    if (found == 0) return Status::Failure(std::string("TERM=") + name + " names no terminal this system knows");
-    return Status::Failure("the system has no terminal descriptions (terminfo)");
+    if (found == 0) return Status::Failure(Status::Code::NotFound, std::string("TERM=") + name + " names no terminal this system knows");
+    return Status::Failure(Status::Code::NotFound, "the system has no terminal descriptions (terminfo)");
   }
   char* moveCursor = tigetstr("cup");
   const bool addressable = moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return Status::Failure(std::string("the terminal ") + name + " cannot move the cursor");
+  if (!addressable) return Status::Failure(Status::Code::Invalid, std::string("the terminal ") + name + " cannot move the cursor");
   return Status::Ok();
 }
 

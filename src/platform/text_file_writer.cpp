@@ -40,7 +40,7 @@ void TextFileWriter::writeLine(std::string_view line) {
 }
 
 Status TextFileWriter::close() {
-  if (!fd_.valid()) return failure_.ok() ? Status::Failure(path_.string() + ": not open") : failure_;
+  if (!fd_.valid()) return failure_.ok() ? Status::Failure(Status::Code::Io, path_.string() + ": not open") : failure_;
   flush();
   // EINVAL: a device that has nothing to sync; what was written has reached it.
   while (failure_.ok() && ::fsync(fd_.get()) != 0) {
@@ -69,7 +69,7 @@ void TextFileWriter::flush() {
 
 void TextFileWriter::fail(const char* action) {
   const int error = errno;
-  if (failure_.ok()) failure_ = Status::Failure(path_.string() + ": " + action + " (" + std::strerror(error) + ")");
+  if (failure_.ok()) failure_ = Status::Failure(CodeOfErrno(error), path_.string() + ": " + action + " (" + std::strerror(error) + ")");
 }
 
 }  // namespace kvl

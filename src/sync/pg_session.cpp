@@ -74,12 +74,12 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
   for (std::size_t i = 0; i < settings.size(); ++i) std::tie(keys[i], values[i]) = settings[i];
   conn_.reset(PQconnectStartParams(keys.data(), values.data(), 1));
   if (!conn_) {
-    fail("out of memory");
+    fail("out of memory", Status::Code::Io);
     return failure_;
   }
   // libpq quotes the piece of a connection string it could not read, which may be the password.
   if (PQstatus(conn_.get()) == CONNECTION_BAD) {
-    fail("[shared-log] url is not a connection string or URI libpq can read");
+    fail("[shared-log] url is not a connection string or URI libpq can read", Status::Code::Invalid);
     return failure_;
   }
   PQsetNoticeProcessor(conn_.get(), IgnoreNotice, nullptr);
@@ -88,11 +88,11 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
     if (polling == PGRES_POLLING_FAILED) {
       // A server that asked for a password has answered: it is there, and refuses.
       const bool asked = PQconnectionUsedPassword(conn_.get()) == 1 || PQconnectionNeedsPassword(conn_.get()) == 1;
-      fail(FirstLine(PQerrorMessage(conn_.get())), asked ? Fault::Refused : Fault::Lost);
+      fail(FirstLine(PQerrorMessage(conn_.get())), asked ? Status::Code::Refused : Status::Code::Unreachable);
       return failure_;
     }
     if (!waitSocket(polling == PGRES_POLLING_WRITING, deadline)) {
-      fail(NoAnswerInTime, Fault::TimedOut);
+      fail(NoAnswerInTime, Status::Code::TimedOut);
       return failure_;
     }
     polling = PQconnectPoll(conn_.get());
@@ -104,9 +104,8 @@ Status PgSession::connect(const std::string& url, Deadline deadline) {
   return Status::Ok();
 }
 
-bool PgSession::fail(std::string reason, Fault fault) {
-  lastFault_ = fault;
-  failure_ = Status::Failure(std::move(reason));
+bool PgSession::fail(std::string reason, Status::Code code) {
+  failure_ = Status::Failure(code, std::move(reason));
   conn_.reset();
   return false;
 }
@@ -146,7 +145,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   for (;;) {
     while (PQisBusy(conn_.get()) != 0) {
       if (!waitSocket(false, deadline)) {
-        fail(NoAnswerInTime, Fault::TimedOut);
+        fail(NoAnswerInTime, Status::Code::TimedOut);
         return std::nullopt;
       }
       if (PQconsumeInput(conn_.get()) == 0) {
@@ -160,7 +159,7 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   }
   const ExecStatusType status = last ? PQresultStatus(last.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    fail(ResultFailure(last.get(), conn_.get()), last ? Fault::Refused : Fault::Lost);
+    fail(ResultFailure(last.get(), conn_.get()), last ? Status::Code::Refused : Status::Code::Unreachable);
     return std::nullopt;
   }
   PgRows rows;

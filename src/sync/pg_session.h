@@ -32,11 +32,10 @@ class PgSession {
   // Runs one statement with text parameters $1..$n; a failure or the deadline closes the
   // connection, as the server's state is then unknown.
   std::optional<PgRows> run(const char* sql, const std::vector<std::string>& parameters, Deadline deadline);
+  // Its code tells how it came about: TimedOut, a deadline that passed; Refused, the
+  // server's own refusal (an error it sent, a password it would not take); Invalid, a url
+  // libpq cannot read; Unreachable, a server out of reach or a connection lost.
   Status lastFailure() const { return failure_; }
-  // How the last failure came about: a deadline that passed; the server's own refusal (an
-  // error it sent, a password it would not take); or neither, a server out of reach.
-  bool timedOut() const { return lastFault_ == Fault::TimedOut; }
-  bool refusedByServer() const { return lastFault_ == Fault::Refused; }
 
   // Waits until the server sends something, `wake` becomes readable or `until` passes; false
   // when the connection failed. The notifications' channel names are added to `channels`.
@@ -46,15 +45,13 @@ class PgSession {
   struct Finish {
     void operator()(PGconn* conn) const { PQfinish(conn); }
   };
-  enum class Fault { None, TimedOut, Refused, Lost };
-  bool fail(std::string reason, Fault fault = Fault::Lost);
+  bool fail(std::string reason, Status::Code code = Status::Code::Unreachable);
   bool waitSocket(bool forWriting, Deadline deadline);
   bool flush(Deadline deadline);
   void takeNotifications(std::vector<std::string>& channels);
 
   std::unique_ptr<PGconn, Finish> conn_;
   Status failure_ = Status::Ok();
-  Fault lastFault_ = Fault::None;
 };
 
 // Where the url points, for the operator's eyes: host (or socket directory), port and database,

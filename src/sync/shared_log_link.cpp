@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "platform/file_descriptor.h"
-#include "platform/signal_free_thread.h"
+#include "platform/worker.h"
 #include "sync/pg_session.h"
 #include "data/qso_uuid.h"
 #include "sync/server_identity.h"
@@ -115,7 +115,8 @@ struct SharedLogLink::Shared {
   // Waits before the next connect, twice as long as the last time, cut short by a stop or a
   // change to send.
   void pause(const PgSession& server) {
-    const std::chrono::milliseconds longest = server.refusedByServer() ? LongestRetryTime : LongestUnreachableRetryTime;
+    const bool refused = server.lastFailure().code() == Status::Code::Refused;
+    const std::chrono::milliseconds longest = refused ? LongestRetryTime : LongestUnreachableRetryTime;
     retryTime = std::min<std::chrono::milliseconds>(retryTime, longest);
     pollfd fd{wake.get(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(retryTime).count())) > 0) Drain(wake);
@@ -230,7 +231,7 @@ bool SharedLogLink::Shared::sendWaiting(PgSession& server, bool& more) {
   if (batch.empty()) return true;
   const auto start = Clock::now();
   if (!SendChanges(server, batch, StatementTime)) {
-    if (server.timedOut()) batchSize = std::max<std::size_t>(1, batch.size() / 2);
+    if (server.lastFailure().code() == Status::Code::TimedOut) batchSize = std::max<std::size_t>(1, batch.size() / 2);
     return false;
   }
   lastSent = batch.back().uuid;
@@ -399,7 +400,7 @@ SharedLogLink::SharedLogLink(std::string url, int position, std::int64_t lastApp
     Drain(shared_->toLoop);
     onNews();
   });
-  StartSignalFreeThread([shared = shared_] { shared->run(); }).detach();
+  Worker::StartDetached("kvl-shared-log", [shared = shared_] { shared->run(); });
 }
 
 SharedLogLink::~SharedLogLink() {

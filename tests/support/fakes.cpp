@@ -140,7 +140,7 @@ RecordingKeyLine::RecordingKeyLine(FakeTimer& timer)
       }) {}
 
 Status RecordingKeyLine::open(int port) {
-  if (failWith) return Status::Failure(*failWith);
+  if (failWith) return Status::Failure(Status::Code::Io, *failWith);
   opened.push_back(port);
   return Status::Ok();
 }
