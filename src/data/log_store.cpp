@@ -875,7 +875,7 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
 }
 
 Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
-  if (!sharedPosition_) return failure("the log is not shared");
+  if (!sharedPosition_) return failure(Status::Code::Invalid, "the log is not shared");
   std::vector<std::string> own;
   {
     SqliteStatement statement;
@@ -936,7 +936,7 @@ struct LogStore::Impl {
   // A log keeps the position it was first shared as: its QSOs stay its own to change.
   Status share(OpenTable& opened) {
     std::optional<std::string> logged = opened.syncText("Position");
-    if (!logged) return Status::Failure("the log's position cannot be read");
+    if (!logged) return Status::Failure(Status::Code::Io, "the log's position cannot be read");
     // Another program's text there is no position: the log takes the one asked for.
     if (logged->size() != 1 || (*logged)[0] < '0' || (*logged)[0] > '9') {
       if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
@@ -945,7 +945,7 @@ struct LogStore::Impl {
     if (*logged != *sharedPosition) {
       // A log that has logged nothing as its position yet may still take another number.
       const std::optional<bool> any = opened.holdsQsosOf(*logged);
-      if (!any) return Status::Failure("the log's position cannot be read");
+      if (!any) return Status::Failure(Status::Code::Io, "the log's position cannot be read");
       if (!*any) {
         if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
         logged = sharedPosition;
@@ -1101,12 +1101,12 @@ std::optional<std::string> LogStore::replacedLog() {
 }
 
 Status LogStore::rememberReplacedLog(const std::string& logId) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->rememberReplacedLog(logId);
 }
 
 Status LogStore::rememberServer(const std::string& serverId) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->rememberServer(serverId);
 }
 
@@ -1116,12 +1116,12 @@ std::optional<std::string> LogStore::serverOfChanges() {
 
 Status LogStore::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
                             int highestSeqOnServer, int& taken) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->meetServer(serverId, ownOnServer, highestSeqOnServer, taken);
 }
 
 Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
-  if (!impl_->table) return Status::Failure("the log is not open");
+  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->startOverWith(serverId, ownOnServer);
 }
 
