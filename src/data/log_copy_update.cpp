@@ -57,26 +57,6 @@ std::optional<std::string> Run(SqliteConnection& db, const std::string& sql, std
   return std::nullopt;
 }
 
-// Rolls back unless committed, so the copy is left as it was.
-class CopyTransaction {
- public:
-  explicit CopyTransaction(SqliteConnection& db) : db_(db), begun_(db.execute("BEGIN") == SQLITE_OK) {}
-  ~CopyTransaction() {
-    if (begun_) db_.execute("ROLLBACK");
-  }
-  CopyTransaction(const CopyTransaction&) = delete;
-  CopyTransaction& operator=(const CopyTransaction&) = delete;
-  bool begun() const { return begun_; }
-  bool commit() {
-    begun_ = db_.execute("COMMIT") != SQLITE_OK;
-    return !begun_;
-  }
-
- private:
-  SqliteConnection& db_;
-  bool begun_;
-};
-
 std::string QsoColumns() {
   std::string columns = "rowid";
   for (std::string_view column : LogColumns) columns += ", " + std::string(column);
@@ -188,7 +168,7 @@ CopyUpdate UpdateCopy(const std::filesystem::path& log, const std::filesystem::p
     if (!attach.bindText(1, ReadOnlyUri(log)) || attach.step() != SQLITE_DONE) return Failure(log, db);
   }
   if (db.execute("PRAGMA synchronous = FULL") != SQLITE_OK) return Failure(copy, db);
-  CopyTransaction transaction(db);
+  SqliteTransaction transaction(db, "BEGIN");
   if (!transaction.begun()) return Failure(copy, db);
   if (std::optional<CopyUpdate> refused = RefusedCopy(db, copy)) return *refused;
   std::int64_t mark = 0;

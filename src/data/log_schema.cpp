@@ -29,26 +29,6 @@ std::string CreateIndexSql(const LogIndexDefinition& index) {
   return sql + ")";
 }
 
-// Rolls back unless committed, so a failure halfway leaves the file as it was.
-class Transaction {
- public:
-  explicit Transaction(SqliteConnection& db) : db_(db), begun_(db.execute("BEGIN IMMEDIATE") == SQLITE_OK) {}
-  ~Transaction() {
-    if (begun_) db_.execute("ROLLBACK");
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  bool begun() const { return begun_; }
-  bool commit() {
-    begun_ = db_.execute("COMMIT") != SQLITE_OK;
-    return !begun_;
-  }
-
- private:
-  SqliteConnection& db_;
-  bool begun_;
-};
-
 // One text column per row of a query with at most one bound text.
 bool QueryTexts(SqliteConnection& db, const char* sql, std::string_view parameter, std::vector<std::string>& out) {
   SqliteStatement statement;
@@ -270,7 +250,7 @@ bool Migrate(SqliteConnection& db) {
 }  // namespace
 
 SchemaResult EnsureLogSchema(SqliteConnection& db) {
-  Transaction transaction(db);
+  SqliteTransaction transaction(db, "BEGIN IMMEDIATE");
   // The reason is taken before the transaction rolls back and SQLite forgets it.
   auto failed = [&db] { return SchemaResult{SchemaCheck::Failed, db.errorCode(), db.errorText()}; };
   if (!transaction.begun()) return failed();

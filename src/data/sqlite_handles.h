@@ -79,4 +79,25 @@ class SqliteStatement {
   std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
 };
 
+// A transaction that rolls back unless committed, so a failure halfway leaves the file as it
+// was. `begin` is BEGIN or BEGIN IMMEDIATE (which takes the write lock at once).
+class SqliteTransaction {
+ public:
+  SqliteTransaction(SqliteConnection& db, const char* begin) : db_(db), begun_(db.execute(begin) == SQLITE_OK) {}
+  ~SqliteTransaction() {
+    if (begun_) db_.execute("ROLLBACK");
+  }
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+  bool begun() const { return begun_; }
+  bool commit() {
+    begun_ = db_.execute("COMMIT") != SQLITE_OK;
+    return !begun_;
+  }
+
+ private:
+  SqliteConnection& db_;
+  bool begun_;
+};
+
 }  // namespace kvl
