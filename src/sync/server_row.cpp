@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/text.h"
+#include "rules/time_of_day.h"
 #include "rules/vocabulary.h"
 
 namespace kvl {
@@ -44,13 +45,6 @@ bool FitsColumn(std::string_view text, std::size_t width) { return TrimRight(tex
 bool IsSeq(std::string_view seq) {
   const std::string digits = TrimRight(seq);
   return FitsColumn(seq, QsoRecord::SeqWidth) && AllDigits(digits) && WholeNumber(digits).value_or(0) > 0;
-}
-
-bool IsTimeOfDay(std::string_view gmt) {
-  if (gmt.size() != QsoRecord::GmtWidth || !AllDigits(gmt)) return false;
-  const int hours = (gmt[0] - '0') * 10 + (gmt[1] - '0');
-  const int minutes = (gmt[2] - '0') * 10 + (gmt[3] - '0');
-  return hours < 24 && minutes < 60;
 }
 
 bool IsCall(std::string_view call) {
