@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/text.h"
+#include "rules/civil_date.h"
 
 namespace kvl {
 namespace {
@@ -69,15 +70,7 @@ std::string YearMonthDay(const QsoDate& date, std::string_view separator) {
   return FourDigits(date.year) + between + TwoDigits(date.month) + between + TwoDigits(date.day);
 }
 
-// Days from civil: the year counted from March, so the leap day ends it.
-long DayNumber(const QsoDate& date) {
-  const long year = date.year - (date.month <= 2 ? 1 : 0);
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yearOfEra = year - era * 400;
-  const long dayOfYear = (153L * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
+long DayNumber(const QsoDate& date) { return DaysFromCivil({date.year, date.month, date.day}); }
 
 QsoDateTracker::QsoDateTracker(std::string_view contestDate) : contestDate_(contestDate) {
   const std::string year = ContestYear(contestDate_, ListingYearPivot);
