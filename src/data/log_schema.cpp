@@ -202,14 +202,25 @@ std::string NoteChangeSql(const std::string& rowid) {
          " WHERE NOT EXISTS (SELECT 1 FROM KVLCHANGES WHERE QsoRowid = " + rowid + "); ";
 }
 
+// BaseCall is the store's own reading of Callsign, filled in again at every open wherever it
+// is missing: filling it in for a large older log must not note every row of it.
+std::string ColumnsButBaseCall() {
+  std::string columns;
+  for (std::size_t i = 0; i < LogColumns.size(); ++i) {
+    if (static_cast<int>(i) == BaseCallColumn) continue;
+    columns += (columns.empty() ? "" : ", ") + std::string(LogColumns[i]);
+  }
+  return columns;
+}
+
 bool AddChangeJournal(SqliteConnection& db) {
   const std::string statements[] = {
       "CREATE TABLE IF NOT EXISTS KVLCHANGES (QsoRowid INTEGER PRIMARY KEY, Change INTEGER NOT NULL)",
       "CREATE INDEX IF NOT EXISTS Changeidx ON KVLCHANGES(Change)",
       "CREATE TRIGGER IF NOT EXISTS KvlInserted AFTER INSERT ON QSOS BEGIN " + NoteChangeSql("new.rowid") + "END",
       // Both rowids, should an update give the QSO another (the same one is noted twice).
-      "CREATE TRIGGER IF NOT EXISTS KvlUpdated AFTER UPDATE ON QSOS BEGIN " + NoteChangeSql("old.rowid") +
-          NoteChangeSql("new.rowid") + "END",
+      "CREATE TRIGGER IF NOT EXISTS KvlUpdated AFTER UPDATE OF " + ColumnsButBaseCall() + " ON QSOS BEGIN " +
+          NoteChangeSql("old.rowid") + NoteChangeSql("new.rowid") + "END",
       "CREATE TRIGGER IF NOT EXISTS KvlDeleted AFTER DELETE ON QSOS BEGIN " + NoteChangeSql("old.rowid") + "END",
   };
   for (const std::string& sql : statements) {
