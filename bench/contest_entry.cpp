@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "data/log_store.h"
-#include "entry/contest_entry.h"
 #include "harness/program_fixture.h"
+#include "screens/contest_entry.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {

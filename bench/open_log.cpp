@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/program.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
+#include "station/program.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/qso_entry_hints.h"
 #include "data/call_list.h"
 #include "data/check_files.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
+#include "screens/qso_entry_hints.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
 

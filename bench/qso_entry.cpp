@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/qso_entry.h"
 #include "data/log_store.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
+#include "screens/qso_entry.h"
 #include "support/bench_disk.h"
 #include "support/sample_log.h"
 

@@ -9,8 +9,8 @@
 #include "data/log_store.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
-#include "maintenance/search_log.h"
 #include "platform/keyboard.h"
+#include "screens/search_log.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {

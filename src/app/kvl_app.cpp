@@ -1,9 +1,9 @@
 // The restart loop: every restart is a fresh Program, so no state leaks from the last run.
 #include "app/kvl_app.h"
 
-#include "app/main_loop.h"
 #include "app/start_up.h"
-#include "maintenance/search_log.h"
+#include "screens/main_loop.h"
+#include "screens/search_log.h"
 
 namespace kvl {
 

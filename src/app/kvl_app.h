@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/program.h"
+#include "station/program.h"
 
 namespace kvl {
 

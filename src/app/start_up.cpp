@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "console/field_input.h"
-#include "console/gmt_offset_check.h"
-#include "console/open_log.h"
-#include "console/radio_start.h"
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
+#include "station/gmt_offset_check.h"
+#include "station/open_log.h"
+#include "station/radio_start.h"
+#include "ui/field_input.h"
 
 namespace kvl {
 namespace {

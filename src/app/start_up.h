@@ -1,7 +1,7 @@
 // The fixed start-up sequence that loads every table and setting of a run.
 #pragma once
 
-#include "console/program.h"
+#include "station/program.h"
 
 namespace kvl {
 

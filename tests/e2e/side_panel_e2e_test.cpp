@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/qso_entry_store.h"
 #include "e2e/fault_support.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
+#include "station/qso_entry_store.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {

@@ -3,9 +3,9 @@
 
 
 #include "app/start_up.h"
-#include "console/main_screen.h"
 #include "data/setup_file.h"
-#include "maintenance/search_log.h"
+#include "screens/search_log.h"
+#include "station/main_screen.h"
 
 namespace kvl::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/kvl_app.h"
-#include "console/program.h"
+#include "station/program.h"
 #include "support/fake_event_loop.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
-#include "console/qso_entry.h"
 #include "data/log_copy_facts.h"
 #include "harness/program_fixture.h"
-#include "maintenance/edit_qso.h"
-#include "maintenance/log_fixture.h"
 #include "platform/keyboard.h"
+#include "screens/edit_qso.h"
+#include "screens/log_fixture.h"
+#include "screens/qso_entry.h"
+#include "station/program.h"
 
 namespace kvl::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/start_up.h"
-#include "console/program.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
+#include "station/program.h"
 
 namespace kvl::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/message_line.h"
 #include "data/setup_file.h"
 #include "harness/program_fixture.h"
-#include "platform/log_lock.h"
 #include "platform/keyboard.h"
+#include "platform/log_lock.h"
+#include "ui/message_line.h"
 
 namespace kvl::test {
 namespace {

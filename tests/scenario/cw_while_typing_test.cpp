@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
-#include "console/qso_entry.h"
 #include "cw/ideal_keying.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
+#include "screens/qso_entry.h"
+#include "station/program.h"
 #include "support/fakes.h"
 
 namespace kvl::test {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
-#include "console/qso_entry.h"
 #include "data/qso_record.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
+#include "screens/qso_entry.h"
+#include "station/program.h"
 
 namespace kvl::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <map>
 
-#include "console/message_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 #include "support/temp_dir.h"
+#include "ui/message_line.h"
 
 namespace kvl::test {
 namespace {

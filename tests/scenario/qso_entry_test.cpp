@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "console/main_screen.h"
-#include "console/program.h"
-#include "console/qso_entry.h"
 #include "data/log_store.h"
 #include "data/qso_record.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
+#include "screens/qso_entry.h"
+#include "station/main_screen.h"
+#include "station/program.h"
 
 namespace kvl::test {
 namespace {

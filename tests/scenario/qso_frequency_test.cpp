@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/program.h"
-#include "console/qso_entry.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
+#include "screens/qso_entry.h"
+#include "station/program.h"
 
 namespace kvl::test {
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/message_line.h"
-#include "console/qso_entry.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
-#include "maintenance/edit_qso.h"
-#include "maintenance/log_fixture.h"
 #include "platform/keyboard.h"
-#include "setup/county_change.h"
+#include "screens/county_change.h"
+#include "screens/edit_qso.h"
+#include "screens/log_fixture.h"
+#include "screens/qso_entry.h"
+#include "ui/message_line.h"
 
 namespace kvl::test {
 namespace {

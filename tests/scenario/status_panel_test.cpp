@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/qso_entry.h"
 #include "harness/program_fixture.h"
+#include "screens/qso_entry.h"
 
 namespace kvl::test {
 namespace {

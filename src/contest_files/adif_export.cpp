@@ -1,0 +1,157 @@
+// The ADIF export of the contest entry, built from the station settings and the QSOs.
+#include "contest_files/adif_export.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "contest_files/time_order.h"
+#include "data/text.h"
+#include "rules/county_names.h"
+#include "rules/radio_bands.h"
+#include "rules/vocabulary.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> AdifBands = {"160M", "80M", "40M", "20M", "15M", "10M", "6M", "2M"};
+
+// Multiplier areas that stand for more than one ADIF subdivision (Maryland with DC, the
+// Maritime provinces) name no single one, so they are not written.
+constexpr std::array<std::string_view, 2> SharedAreas = {"MDC", "MAR"};
+
+constexpr std::string_view HostState = "CA";
+
+bool Contains(const CodeList& list, std::string_view code) {
+  return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+// Quebec's code in ADIF is the current one.
+std::string AdifStateCode(std::string_view code) { return code == "PQ" ? "QC" : std::string(code); }
+
+std::string IntegerText(std::string_view stored) { return std::to_string(std::lround(LeadingNumber(stored))); }
+
+// Empty, so the field is left out, when the contest date is not one the calendar knows.
+std::string CompactDate(const QsoDate& date) {
+  return date.calendarDate ? YearMonthDay(date, "") : "";
+}
+
+void AppendField(std::string& out, std::string_view name, std::string_view value) {
+  out += '<';
+  out += name;
+  out += ':';
+  out += std::to_string(value.size());
+  out += '>';
+  out += value;
+}
+
+// Fields without a value are left out rather than written empty.
+void Append(std::string& record, std::string_view name, std::string_view value) {
+  if (value.empty()) return;
+  AppendField(record, name, value);
+  record += ' ';
+}
+
+// "<NAME:length>value", the length counted in bytes.
+std::string AdifField(std::string_view name, std::string_view value) {
+  std::string field;
+  AppendField(field, name, value);
+  return field;
+}
+
+// "160M" ... "2M" for a stored Band; empty for a band outside the contest's table.
+std::string AdifBand(std::string_view band) {
+  const int index = BandIndex(band);
+  return index > 0 ? std::string(AdifBands[static_cast<std::size_t>(index - 1)]) : std::string();
+}
+
+// "CW" or "SSB" for a stored Mode; empty for any other.
+std::string AdifMode(std::string_view mode) {
+  switch (ModeIndex(mode)) {
+    case 1: return "CW";
+    case 2: return "SSB";
+    default: return "";
+  }
+}
+
+// Where a location code goes: a county of the host state is STATE "CA" with CNTY in ADIF's
+// county enumeration ("CA,Santa Clara"); a US state or a province that is one ADIF
+// subdivision is STATE alone; MDC, MAR, DX and codes of neither list go nowhere.
+struct AdifLocation {
+  std::string state, county;
+};
+
+AdifLocation AdifLocationOf(std::string_view location) {
+  const std::string code = TrimRight(location);
+  if (const std::optional<std::string_view> county = CountyName(code)) {
+    return {std::string(HostState), std::string(HostState) + "," + std::string(*county)};
+  }
+  const bool shared = std::find(SharedAreas.begin(), SharedAreas.end(), code) != SharedAreas.end();
+  if (Contains(StateProvinceList, code) && !shared) return {AdifStateCode(code), ""};
+  return {};
+}
+
+// The radio's frequency in MHz; no field for a QSO logged without one.
+std::string AdifFrequency(const QsoRecord& qso) {
+  const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
+  if (!hz) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(*hz / 1000000),
+                static_cast<long long>(*hz % 1000000));
+  return text;
+}
+
+void AppendLocation(std::string& record, std::string_view stateField, std::string_view countyField,
+                    std::string_view location) {
+  const AdifLocation where = AdifLocationOf(location);
+  Append(record, stateField, where.state);
+  Append(record, countyField, where.county);
+}
+
+// Where this station was for the QSO: the location stored with it, or the setup's for a QSO
+// stored before the log kept one.
+std::string_view OwnLocation(const StationSettings& station, const QsoRecord& qso) {
+  return qso.SentLocation.empty() ? std::string_view(station.location) : std::string_view(qso.SentLocation);
+}
+
+// A logbook drops or refuses a record that names no station worked.
+bool HasCall(const QsoRecord& qso) { return !TrimRight(qso.Callsign).empty(); }
+
+}  // namespace
+
+std::string AdifHeader() {
+  return "KVL 2.5 export of the MAROVEL contest log " + AdifField("ADIF_VER", "3.1.4") + " " +
+         AdifField("PROGRAMID", "KVL") + " " + AdifField("PROGRAMVERSION", "2.5") + " <EOH>";
+}
+
+std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
+  std::string record;
+  record.reserve(192);
+  Append(record, "CALL", TrimRight(qso.Callsign));
+  Append(record, "BAND", AdifBand(qso.Band));
+  Append(record, "FREQ", AdifFrequency(qso));
+  Append(record, "MODE", AdifMode(qso.Mode));
+  Append(record, "QSO_DATE", CompactDate(date));
+  Append(record, "TIME_ON", TrimRight(qso.Gmt));
+  Append(record, "STX", IntegerText(qso.Seq));
+  Append(record, "SRX", IntegerText(qso.Number));
+  Append(record, "SRX_STRING", TrimRight(qso.Multiplier));
+  AppendLocation(record, "STATE", "CNTY", qso.Multiplier);
+  Append(record, "STATION_CALLSIGN", station.stationCall);
+  AppendLocation(record, "MY_STATE", "MY_CNTY", OwnLocation(station, qso));
+  return record + "<EOR>";
+}
+
+std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos) {
+  std::vector<std::string> lines = {AdifHeader()};
+  for (const DatedQso& dated : InDateAndTimeOrder(qsos, station.startDate)) {
+    if (HasCall(*dated.qso)) lines.push_back(AdifRecord(station, *dated.qso, dated.date));
+  }
+  return lines;
+}
+
+}  // namespace kvl

@@ -1,0 +1,41 @@
+// The electronic entry: the log read once more in its order, then written in date and time
+// order as a Cabrillo log for the contest and as an ADIF file for general logbooks.
+#include "contest_files/electronic_entry.h"
+
+#include <cmath>
+#include <vector>
+
+#include "contest_files/adif_export.h"
+#include "contest_files/cabrillo_log.h"
+#include "contest_files/entry_file.h"
+#include "contest_files/entry_readiness.h"
+#include "contest_files/logged_qsos.h"
+
+namespace kvl {
+namespace {
+
+Status ReadLoggedQsos(Program& p, std::vector<QsoRecord>& qsos) {
+  qsos.reserve(LoggedQsoLimit(p));
+  return ForEachLoggedQso(p, [&qsos](QsoRecord& qso) {
+    qsos.push_back(qso);
+    return Status::Ok();
+  });
+}
+
+}  // namespace
+
+Status WriteElectronicEntry(Program& p, EntryFiles& files) {
+  // The closing message tells the operator why there is none.
+  if (!SignsElectronicEntry(p.settings)) return Status::Ok();
+  std::vector<QsoRecord> qsos;
+  // Part of a log is no entry: a log that cannot be read stops the run.
+  if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
+  // The score box's figure, which the summary sheet prints as its final score.
+  const long claimedScore = std::lround(p.totals.Score);
+  if (Status written = WriteEntryFile(p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore, p.kvlIni.cabrillo.value_or(CabrilloSettings{}))); !written) {
+    return written;
+  }
+  return WriteEntryFile(p, files, "ADI", AdifLog(p.settings, qsos));
+}
+
+}  // namespace kvl

@@ -1,0 +1,83 @@
+// One walk over Seqidx for every entry file that lists the QSOs.
+#include "contest_files/logged_qsos.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "contest_files/qso_dates.h"
+#include "station/log_walk.h"
+#include "station/open_log.h"
+
+namespace kvl {
+namespace {
+
+// A day that sorts: the calendar date where the QSO has one (stored, or derived from a real
+// contest date), else the count of day changes of its position's derived dates.
+long DayKey(const QsoDate& date, int dayCount) {
+  if (!date.calendarDate) return dayCount;
+  return (static_cast<long>(date.year) * 100 + date.month) * 100 + date.day;
+}
+
+// A shared log is read whole first, as the station's order is not the order of any index.
+Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
+  const std::size_t limit = LoggedQsoLimit(p);
+  SignalCheckedWalk walk(p.keyboard);
+  std::vector<QsoRecord> qsos;
+  p.log.setCurrentIndex(LogIndex::Seqidx);
+  p.log.seek({"0000"});
+  for (std::size_t visited = 0; visited < limit && !p.log.endOfTable(); ++visited, p.log.moveNext()) {
+    walk.recordRead();
+    p.log.retrieve(qsos.emplace_back());
+  }
+  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  PutInStationOrder(qsos, p.settings.startDate);
+  for (const QsoRecord& qso : qsos) {
+    p.record = qso;
+    if (Status visitedOk = visit(p.record); !visitedOk) return visitedOk;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+// Each position's derived days are counted over its own QSOs, which are in time order by their
+// numbers; a stored date stands as it was stored.
+void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate) {
+  std::map<std::string, QsoDateTracker> trackers;
+  std::map<std::string, int> days;
+  std::vector<std::tuple<long, std::string, std::size_t>> keys;
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    const std::string& position = qsos[i].Position;
+    QsoDateTracker& tracker = trackers.try_emplace(position, contestDate).first->second;
+    const QsoDate date = EntryFileDate(tracker, qsos[i]);
+    if (date.dayChanged) ++days[position];
+    keys.emplace_back(DayKey(date, days[position]), qsos[i].Gmt, i);
+  }
+  std::stable_sort(keys.begin(), keys.end());
+  std::vector<QsoRecord> ordered;
+  ordered.reserve(qsos.size());
+  for (const auto& key : keys) ordered.push_back(std::move(qsos[std::get<2>(key)]));
+  qsos = std::move(ordered);
+}
+
+std::size_t LoggedQsoLimit(const Program& p) { return static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0)); }
+
+Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
+  if (p.log.sharedPosition()) return ForEachStationQso(p, visit);
+  const std::size_t limit = LoggedQsoLimit(p);
+  SignalCheckedWalk walk(p.keyboard);
+  p.log.setCurrentIndex(LogIndex::Seqidx);
+  p.log.seek({"0000"});
+  for (std::size_t visited = 0; visited < limit && !p.log.endOfTable(); ++visited, p.log.moveNext()) {
+    walk.recordRead();
+    p.log.retrieve(p.record);
+    if (Status visitedOk = visit(p.record); !visitedOk) return visitedOk;
+  }
+  // A walk that stopped at a page it could not read would pass for a shorter log.
+  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  return Status::Ok();
+}
+
+}  // namespace kvl

@@ -1,0 +1,31 @@
+// The QSOs a contest entry holds, walked the same way by every file that lists them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "data/qso_record.h"
+#include "platform/status.h"
+#include "station/program.h"
+
+namespace kvl {
+
+// At most this many: the QSO count the totals keep.
+std::size_t LoggedQsoLimit(const Program& p);
+
+// From Seq "0000" in sequence order, at most LoggedQsoLimit of them, so the listing, its
+// export and the electronic entry never disagree on which QSOs the entry holds. Each is
+// retrieved into p.record and handed to `visit` while the log stands on it; the first
+// failure `visit` returns stops the walk and is returned, and so is a read of the log that
+// failed ("Cannot read <data path>KVL.MDB: <reason>"). Throws TerminationRequested.
+// In a shared log the walk covers the whole station in day and time order instead.
+Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
+
+// The QSOs of several positions, each position's in its own sequence order, put in the
+// station's order: by contest day, then time, a position's own keeping their order within
+// one minute.
+void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate);
+
+}  // namespace kvl

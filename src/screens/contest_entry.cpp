@@ -1,0 +1,108 @@
+// F7: the entry screen and, on "Y", the whole entry in one run: the summary sheet, the dupe
+// sheet, the log listing with its export and the electronic entry, then the closing texts,
+// which name any QSO stored with a time no clock shows.
+// The earlier entry's files are replaced only once every file of the run is complete.
+#include "screens/contest_entry.h"
+
+#include "contest_files/dupe_sheet.h"
+#include "contest_files/electronic_entry.h"
+#include "contest_files/entry_file.h"
+#include "contest_files/entry_files.h"
+#include "contest_files/impossible_times.h"
+#include "contest_files/log_listing.h"
+#include "contest_files/logged_qsos.h"
+#include "contest_files/summary_sheet.h"
+#include "rules/time_of_day.h"
+#include "screens/entry_screen.h"
+#include "station/open_log.h"
+#include "ui/field_input.h"
+
+namespace kvl {
+namespace {
+
+enum class EntryStep {
+  AskToPrint,
+  ClearLeftovers,
+  SummarySheet,
+  DupeSheet,
+  LogListing,
+  ElectronicEntry,
+  PutInPlace,
+  FindImpossibleTimes,
+  Finished,
+  Failed,
+  Leave
+};
+
+// The step after a file: the next one, or the failure that stops the run.
+EntryStep After(const Status& written, EntryStep next) { return written ? next : EntryStep::Failed; }
+
+// The QSOs whose stored time no clock shows, named as F2 finds them.
+Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
+  return ForEachLoggedQso(p, [&names](QsoRecord& qso) {
+    if (!IsTimeOfDay(qso.Gmt)) names.push_back(QsoName(qso));
+    return Status::Ok();
+  });
+}
+
+}  // namespace
+
+NextStep GenerateContestEntry(Program& p) {
+  if (!EnsureLogOpen(p)) return NextStep::MainScreenEntry;
+  EntryFiles files(p.settings.FileStem);
+  Status outcome = Status::Ok();
+  std::vector<std::string> impossibleTimes;
+  EntryStep step = EntryStep::AskToPrint;
+  while (step != EntryStep::Leave) {
+    switch (step) {
+      case EntryStep::AskToPrint:
+        step = AskToPrintEntry(p) ? EntryStep::ClearLeftovers : EntryStep::Leave;
+        break;
+      case EntryStep::ClearLeftovers:
+        RemoveTemporaryEntryFiles(p, files);
+        step = EntryStep::SummarySheet;
+        break;
+      case EntryStep::SummarySheet:
+        outcome = WriteSummarySheet(p, files);
+        step = After(outcome, EntryStep::DupeSheet);
+        break;
+      case EntryStep::DupeSheet:
+        outcome = WriteDupeSheet(p, files);
+        step = After(outcome, EntryStep::LogListing);
+        break;
+      case EntryStep::LogListing:
+        outcome = WriteLogListing(p, files);
+        step = After(outcome, EntryStep::ElectronicEntry);
+        break;
+      case EntryStep::ElectronicEntry:
+        outcome = WriteElectronicEntry(p, files);
+        step = After(outcome, EntryStep::PutInPlace);
+        break;
+      case EntryStep::PutInPlace:
+        outcome = PutEntryFilesInPlace(p, files);
+        step = After(outcome, EntryStep::FindImpossibleTimes);
+        break;
+      case EntryStep::FindImpossibleTimes:
+        // The files stand written; a log that cannot be read now names no QSO.
+        (void)FindImpossibleTimes(p, impossibleTimes);
+        step = EntryStep::Finished;
+        break;
+      case EntryStep::Finished:
+        ShowEntryFinished(p, files, impossibleTimes);
+        step = EntryStep::Leave;
+        break;
+      case EntryStep::Failed:
+        RemoveTemporaryEntryFiles(p, files);
+        ShowEntryFailure(p, outcome);
+        step = EntryStep::Leave;
+        break;
+      case EntryStep::Leave:
+        break;
+    }
+  }
+  NormalColors(p.screen);
+  p.screen.clear();
+  return NextStep::MainScreenEntry;
+}
+
+}  // namespace kvl

@@ -1,0 +1,97 @@
+// Between two counties of the host state the multiplier list stays the state list, so the
+// new location takes effect at once; any other change of location rebuilds the lists through
+// the setup screen's restart.
+#include "screens/county_change.h"
+
+#include <string>
+
+#include "data/text.h"
+#include "rules/location_hints.h"
+#include "rules/vocabulary.h"
+#include "screens/qso_entry_rules.h"
+#include "screens/setup_save.h"
+#include "station/open_log.h"
+#include "ui/field_input.h"
+#include "ui/message_fit.h"
+
+namespace kvl {
+namespace {
+
+constexpr std::string_view Prompt = "New county: ";
+constexpr int CountyWidth = 5;
+// A refusal stands right of the field that asks again, two blanks after it.
+constexpr int RefusalCol = static_cast<int>(Prompt.size()) + CountyWidth + 3;
+
+// The host state's counties, whatever list the station's own location gives it.
+const MultiplierChoice Counties{"", &CountyList};
+
+enum class Answer { Cancelled, Refused, LeavesTheState, County };
+
+struct TypedCounty {
+  Answer answer = Answer::Cancelled;
+  std::string code;
+};
+
+Answer Judge(const std::string& code) {
+  if (MultiplierNumber(Counties, code) > 0) return Answer::County;
+  if (IsValidStationLocation(code) && !DetermineHomeLocation(code).inState()) return Answer::LeavesTheState;
+  return Answer::Refused;  // no location at all, or the host state itself
+}
+
+std::string RefusalOf(const std::string& code) {
+  if (IsValidStationLocation(code)) return code + " is a state, not a county";
+  return LocationRefusal(HintForRefusedSingleLocation(Counties, code));
+}
+
+TypedCounty AskForCounty(Program& p, const std::string& refusal) {
+  p.screen.setColors(7, 0);
+  ClearMessageLine(p.screen);
+  p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
+  if (!refusal.empty()) {
+    p.screen.setColors(15, 0);
+    p.screen.printAt(MessageLineRow, RefusalCol,
+                     FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
+  }
+  GetFieldAt(p.screen, p.keyboard, p.field,
+             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, 15, 0});
+  const std::string code = ToUpper(TrimRight(p.field.text));
+  // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
+  if (p.field.key != KeyCode::Enter || code.empty()) return {Answer::Cancelled, code};
+  return {Judge(code), code};
+}
+
+std::string MoveTo(Program& p, const std::string& county) {
+  // KVL.SYS goes with the log: only the KVL that holds it writes the setup.
+  if (!OwnsLog(p) || LogHeldElsewhere(p)) return "County not changed: another KVL holds the log";
+  const std::string before = p.settings.location;
+  p.settings.location = county;
+  if (!SaveSetupFile(p)) {
+    p.settings.location = before;
+    return "";  // the failed save was told and acknowledged
+  }
+  return "Station location now " + county;
+}
+
+}  // namespace
+
+std::string ChangeCounty(Program& p) {
+  if (!p.multipliers.inState()) return "F4 is for in-state stations: F3 Setup changes a state";
+  std::string refusal;
+  for (;;) {
+    const TypedCounty typed = AskForCounty(p, refusal);
+    switch (typed.answer) {
+      case Answer::Cancelled:
+        return "";
+      case Answer::Refused:
+        p.screen.bell();
+        refusal = RefusalOf(typed.code);
+        continue;
+      case Answer::LeavesTheState:
+        return typed.code + " is out of state: F3 Setup changes it";
+      case Answer::County:
+        return MoveTo(p, typed.code);
+    }
+  }
+}
+
+}  // namespace kvl

@@ -1,0 +1,10 @@
+// F2: find a QSO by sequence number, change or delete it.
+#pragma once
+
+#include "station/program.h"
+
+namespace kvl {
+
+NextStep EditQso(Program& p);
+
+}  // namespace kvl

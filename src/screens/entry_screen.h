@@ -1,0 +1,22 @@
+// The entry screen: the station facts to confirm, the question whether to print the entry,
+// and the texts that close a run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contest_files/entry_files.h"
+#include "platform/status.h"
+#include "station/program.h"
+
+namespace kvl {
+
+// Draws the screen and asks; true when the answer is "Y" (either case) not left with Esc.
+bool AskToPrintEntry(Program& p);
+// The names of the files written, the QSOs whose stored time no log reader takes (row 23,
+// below the box, only when there are any), then "Finished generating ..." waiting for a key.
+void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes);
+// Why the run stopped (a file and the reason), waiting for a key.
+void ShowEntryFailure(Program& p, const Status& failure);
+
+}  // namespace kvl

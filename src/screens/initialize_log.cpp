@@ -1,0 +1,190 @@
+// F5: the Initialize dialog, which deletes KVL.DAT and KVL.MDB, creates them empty and restarts.
+#include "screens/initialize_log.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "data/text.h"
+#include "station/main_screen.h"
+#include "station/open_log.h"
+#include "station/shared_log_feed.h"
+#include "sync/pg_session.h"
+#include "sync/server_identity.h"
+#include "sync/server_log.h"
+#include "ui/field_input.h"
+#include "ui/message_fit.h"
+
+namespace kvl {
+namespace {
+
+// At a shared position the log holds the whole station's QSOs, and the new one is filled
+// again from the server: the question names what the operator is about to start over.
+void AskAtSharedPosition(Program& p) {
+  const std::optional<int> count = p.log.recordCount();
+  p.screen.printAt(8, 18, "Station log: " + (count ? std::to_string(*count) : std::string("?")) + " QSOs");
+  p.screen.printAt(9, 18, "YES refill, NEW afresh:");
+}
+
+std::string AskToInitialize(Program& p) {
+  Screen& s = p.screen;
+  s.setColors(15, 0);
+  DrawBox(s, 7, 15, 4, 37, 5, "");
+  s.setColors(7, 0);
+  if (p.sharedLog.settings && p.log.sharedPosition()) {
+    AskAtSharedPosition(p);
+  } else {
+    s.printAt(9, 18, "Initialize Log File? Yes/No:");
+  }
+  FieldCall& field = p.field;
+  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, 15, 0});
+  return ToUpper(field.text);
+}
+
+void ShowFailure(Program& p, const std::string& message) {
+  p.screen.setColors(7, 0);
+  ClearMessageLine(p.screen);
+  ShowMessage(p.screen, p.keyboard, message, MessageKind::Problem);
+}
+
+bool DeleteDataFile(Program& p, std::string_view name) {
+  std::error_code error;
+  std::filesystem::remove(p.dataFile(name), error);
+  if (!error) return true;
+  ShowFailure(p, FitMessage("Cannot delete " + p.settings.dataPath + std::string(name) + ": ", error.message()));
+  return false;
+}
+
+// Only the owner of the log may empty it: another KVL may be logging into these very files.
+bool MayEmptyTheLog(Program& p) {
+  const Status locked = ClaimLog(p);
+  if (locked) return true;
+  ShowFailure(p, p.session.lock.heldElsewhere() ? LogInUseText(p)
+                                                : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
+  return false;
+}
+
+// The journal goes before the database: a journal left beside a fresh database would be
+// played back into it.
+bool DeleteLogFiles(Program& p) {
+  for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm", "KVL.MDB"}) {
+    if (!DeleteDataFile(p, name)) return false;
+  }
+  return true;
+}
+
+// At a shared position the new log takes over the position of the one it replaces, and is
+// refilled from the server at its first connect: this position's QSOs come back, its numbers
+// go on after them, and the other positions' QSOs arrive again.
+void KeepPositionOfReplacedLog(Program& p, const std::string& replaced) {
+  if (!p.log.sharedPosition() || replaced.empty()) return;
+  if (Status kept = p.log.rememberReplacedLog(replaced); !kept) {
+    ShowFailure(p, FitMessage("Cannot keep the shared log's position: ", kept.message()));
+  }
+}
+
+// Stops at the first failure: whatever could not be replaced stays as it was, and the
+// restart opens it again.
+void EmptyTheLog(Program& p) {
+  if (!MayEmptyTheLog(p)) return;
+  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
+  const std::string replaced = p.log.logIdentity().value_or("");
+  p.log.close();
+  p.totalsFile.close();
+  if (!DeleteLogFiles(p)) return;
+  p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
+  Status created = p.log.create(p.dataFile("KVL.MDB"));
+  if (!created) {
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
+    return;
+  }
+  KeepPositionOfReplacedLog(p, replaced);
+  Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
+  if (!opened) ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
+}
+
+// The station's log on the server is emptied under a new identity, which every other
+// position follows; nothing changes here when the server cannot do it.
+std::optional<std::string> StartStationAfresh(Program& p) {
+  const auto within = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(6); };
+  PgSession server;
+  std::string reason;
+  if (Status connected = server.connect(p.sharedLog.settings->url, within()); !connected) {
+    reason = connected.message();
+  } else if (const ServerSchemaResult schema = EnsureServerSchema(server, within());
+             schema.check != ServerCheck::Ready) {
+    reason = schema.reason;
+  } else if (std::optional<std::string> fresh = StartServerLogAfresh(server, within())) {
+    return fresh;
+  } else {
+    reason = server.lastFailure().message();
+  }
+  ShowFailure(p, FitMessage("Shared log not started afresh: ", reason));
+  return std::nullopt;
+}
+
+bool KeepOldLog(Program& p) {
+  std::error_code error;
+  std::filesystem::rename(p.dataFile("KVL.MDB"), p.dataFile("KVL.MDB.1"), error);
+  if (!error) return true;
+  ShowFailure(p, FitMessage("Cannot keep KVL.MDB as KVL.MDB.1: ", error.message()));
+  return false;
+}
+
+// At a shared position the old log is kept as KVL.MDB.1, and the new one takes over the
+// position; started afresh, it belongs to the new server log from the first.
+void EmptySharedPosition(Program& p, bool afresh) {
+  if (!MayEmptyTheLog(p)) return;
+  // The old log's link sends nothing more, least of all into a log started afresh.
+  p.sharedLog.link.reset();
+  std::optional<std::string> fresh;
+  if (afresh && !(fresh = StartStationAfresh(p))) return;
+  const std::string replaced = p.log.logIdentity().value_or("");
+  p.log.close();
+  p.totalsFile.close();
+  for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"}) {
+    if (!DeleteDataFile(p, name)) return;
+  }
+  if (!KeepOldLog(p)) return;
+  p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
+  if (Status created = p.log.create(p.dataFile("KVL.MDB")); !created) {
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
+    return;
+  }
+  KeepPositionOfReplacedLog(p, replaced);
+  if (fresh) {
+    if (Status remembered = p.log.rememberServer(*fresh); !remembered) {
+      ShowFailure(p, FitMessage("Cannot keep the shared log's identity: ", remembered.message()));
+    }
+  }
+  if (Status opened = p.totalsFile.open(p.dataFile("KVL.DAT")); !opened) {
+    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
+  }
+}
+
+}  // namespace
+
+NextStep InitializeLog(Program& p) {
+  const bool shared = p.sharedLog.settings && p.log.sharedPosition();
+  std::string answer = AskToInitialize(p);
+  if (p.field.key != KeyCode::Esc && shared && (answer == "YES" || answer == "NEW")) {
+    EmptySharedPosition(p, answer == "NEW");
+    answer = "YES";
+  } else if (p.field.key != KeyCode::Esc && answer == "YES") {
+    EmptyTheLog(p);
+  }
+
+  p.screen.setColors(7, 0);
+  DrawMainFrame(p, FrameKind::ForInitialize);
+  DrawMultiplierBox(p);
+  DrawScoreBox(p);
+  p.screen.setColors(7, 0);
+  if (answer != "YES") return NextStep::MainMenuEntry;
+  // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
+  // the log of another KVL was left alone, and a restart would only say so a second time.
+  return p.session.lock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
+}
+
+}  // namespace kvl

@@ -1,0 +1,119 @@
+// The main menu's key loop and the return paths of every screen.
+#include "screens/main_loop.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "screens/contest_entry.h"
+#include "screens/county_change.h"
+#include "screens/edit_qso.h"
+#include "screens/initialize_log.h"
+#include "screens/qso_entry.h"
+#include "screens/search_log.h"
+#include "screens/setup_screen.h"
+#include "station/main_screen.h"
+#include "station/notice_queue.h"
+#include "ui/field_input.h"
+
+namespace kvl {
+namespace {
+
+const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
+
+// An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
+bool ShowAnswer(Screen& screen, std::string answer) {
+  answer.resize(MessageLineWidth, ' ');
+  screen.setColors(15, 0);
+  screen.printAt(MessageLineRow, 1, answer);
+  return true;
+}
+
+KeyCode WaitForCommand(Program& p, const std::string& answer) {
+  p.screen.setColors(7, 0);
+  ClearMessageLine(p.screen);
+  p.screen.setColors(p.settings.foreground, p.settings.logBackground);
+  p.screen.printAt(16, 4, std::string(53, ' '));
+  p.screen.moveTo(16, 4);
+  PrintBlankEntryLine(p.screen);
+  bool noticeShown = answer.empty() ? ShowWaitingNotice(p.screen, p.notices) : ShowAnswer(p.screen, answer);
+  // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
+  auto echoTakesTheRow = [&](const std::string& text) {
+    if (!std::exchange(noticeShown, false)) return;
+    ClearNoticeRow(p.screen, static_cast<int>(text.size()) + 1);
+  };
+
+  FieldCall& field = p.field;
+  SharedNewsWelcome news(p);
+  // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
+  GetFieldAt(p.screen, p.keyboard, field,
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0}, echoTakesTheRow);
+  // The screens a command opens expect row 24 as the menu leaves it without a notice.
+  if (noticeShown) ClearNoticeRow(p.screen);
+  return field.key;
+}
+
+// Nothing for a key that only starts the next pass.
+std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
+  switch (key) {
+    case KeyCode::Esc:
+      return NextStep::Quit;
+    case KeyCode::F1:
+    case KeyCode::Right:
+    case KeyCode::Home:
+      p.screen.moveTo(23, 1);
+      return RunQsoEntry(p);
+    case KeyCode::F2:
+      return EditQso(p);
+    case KeyCode::F3:
+      return SetupScreen(p);
+    case KeyCode::F5:
+      return InitializeLog(p);
+    case KeyCode::F6:
+      return SearchLog(p);
+    case KeyCode::F7:
+      return GenerateContestEntry(p);
+    default:
+      return std::nullopt;
+  }
+}
+
+NextStep RunMainLoop(Program& p) {
+  std::string answer;
+  for (;;) {
+    KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
+    if (key == KeyCode::F4) {
+      answer = ChangeCounty(p);
+      // A command key that left the county's prompt is the menu's, as if typed there.
+      if (!answer.empty() || p.field.key == KeyCode::Enter || p.field.key == KeyCode::Esc) continue;
+      ClearNoticeRow(p.screen);
+      key = p.field.key;
+    }
+    std::optional<NextStep> next = Dispatch(p, key);
+    if (p.fatalError) return NextStep::Quit;
+    if (next) return *next;
+  }
+}
+
+}  // namespace
+
+NextStep RunMainScreen(Program& p) {
+  NextStep next = NextStep::MainScreenEntry;
+  for (;;) {
+    switch (next) {
+      case NextStep::MainScreenEntry:
+        RedrawMainScreen(p);
+        next = p.fatalError ? NextStep::Quit : NextStep::MainMenuEntry;
+        break;
+      case NextStep::MainMenuEntry:
+        ShowKeyBar(p.screen, MainMenuLabels, 1);
+        next = RunMainLoop(p);
+        break;
+      case NextStep::Restart:
+      case NextStep::Quit:
+        return next;
+    }
+  }
+}
+
+}  // namespace kvl

@@ -1,0 +1,18 @@
+// Morse sent from the entry line: the message keys, free text and field texts sent instead of data.
+#pragma once
+
+#include <string>
+
+#include "station/program.h"
+
+namespace kvl {
+
+// Hands the text to the keyer, which sends it while the line goes on; a key-line problem it
+// reports is shown once.
+void SendCw(Program& p, std::string text);
+// F1..F12 composed from the station and the QSO on the line.
+void SendMessageKey(Program& p, int functionKey);
+// The "Enter text:" prompt, then the text when one was typed.
+void SendFreeText(Program& p);
+
+}  // namespace kvl

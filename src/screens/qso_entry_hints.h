@@ -1,0 +1,19 @@
+// What the entry line offers beyond the log's own answers: the partial calls on the panel while
+// a call is typed and the call history's location as a default.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "station/program.h"
+
+namespace kvl {
+
+// The calls that contain `typed` (of a call with a "/", its station's own call), the log's
+// first, then the check files', on the panel; an empty text clears the section.
+void ShowPartialCalls(Program& p, std::string_view typed);
+// The location the call history gives the call, when the active list takes it.
+std::optional<std::string> HistoryLocation(Program& p, std::string_view call);
+
+}  // namespace kvl

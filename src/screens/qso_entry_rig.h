@@ -1,0 +1,27 @@
+// The entry line and the radio: the radio's mode and band are a new QSO's defaults, and a
+// move of the radio while nothing is typed moves the line with it.
+#pragma once
+
+#include <string>
+
+#include "station/program.h"
+
+namespace kvl {
+
+// What Enter on an empty mode or band field takes: the radio's while it is read (empty when
+// it gives none), the previous QSO's otherwise.
+std::string ModeDefault(const Program& p);
+std::string BandDefault(const Program& p);
+
+// The mode and band of the QSO under way are the operator's: only a later move of the radio counts.
+void KeepModeAndBand(Program& p);
+// After a stored QSO: the next one starts on the radio's mode and band where it gives them.
+void FollowRadioForNextQso(Program& p);
+// Shows a move of the radio on the waiting line: mode, band, CW state and key bar.
+void FollowRadioOnLine(Program& p);
+
+// The call field; with a radio a move of it while the field is empty ends the read with
+// KeyCode::News, so that the line shows it at once.
+void ReadCallField(Program& p, FieldEditWatch onEdit = nullptr);
+
+}  // namespace kvl

@@ -1,0 +1,217 @@
+// F6: the search parameters and the paged listing of the matching QSOs; the same listing
+// serves the entry line's PgUp lookup of one call.
+#include "screens/search_log.h"
+
+#include <string>
+#include <utility>
+
+#include "data/text.h"
+#include "screens/search_query.h"
+#include "station/log_walk.h"
+#include "station/open_log.h"
+#include "ui/field_input.h"
+
+namespace kvl {
+namespace {
+
+// The listing box spans rows 3 to 21; its first line is on row 5.
+constexpr int BoxTop = 3, BoxLeft = 10, BoxHeight = 18, BoxWidth = 53;
+constexpr int BoxBottomRow = BoxTop + BoxHeight;
+constexpr int LinesPerPage = 14;
+constexpr int PromptRow = 20;
+// The line counter stands at 1 on a fresh page, so its first line goes to row 5.
+int LineRow(int counter) { return 3 + counter; }
+const char* const BoxTitle = " Search Log ";
+
+void DrawSearchBox(Screen& screen, int frameFg) {
+  screen.setColors(frameFg, 0);
+  DrawBox(screen, BoxTop, BoxLeft, BoxHeight, BoxWidth, 5, BoxTitle);
+}
+
+void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) {
+  screen.setColors(fg, 0);
+  screen.printAt(row, col, text);
+}
+
+KeyCode AskField(Program& p, int row, int col, int width, FieldStyle style, int bg) {
+  FieldCall& field = p.field;
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, 15, bg});
+  return field.key;
+}
+
+// Walks the chosen index from the seek position and shows the matching QSOs page by page.
+class Listing {
+ public:
+  Listing(Program& p, SearchParameters parameters)
+      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), walk_(p.keyboard) {}
+
+  void run() {
+    Step step = Step::DrawPage;
+    for (;;) {
+      switch (step) {
+        case Step::DrawPage: drawPage(7); step = Step::Seek; break;
+        case Step::Seek: step = seek(); break;
+        case Step::ReadRecord: step = readRecord(); break;
+        case Step::ShowLine: step = showLine(); break;
+        case Step::PagePrompt: step = pagePrompt(); break;
+        case Step::MoveNext: p_.log.moveNext(); step = Step::ReadRecord; break;
+        case Step::Completed: completed(); return;
+        case Step::Done: return;
+      }
+    }
+  }
+
+ private:
+  enum class Step { DrawPage, Seek, ReadRecord, ShowLine, PagePrompt, MoveNext, Completed, Done };
+
+  void drawPage(int frameFg) {
+    DrawSearchBox(p_.screen, frameFg);
+    PrintAt(p_.screen, 7, 4, 12, "Mode Band Seq   Time  Callsign      Nbr   Mult");
+    counter_ = 1;
+  }
+
+  Step seek() {
+    p_.log.setCurrentIndex(plan_.index);
+    p_.log.seek(plan_.seekKeys);
+    return Step::ReadRecord;
+  }
+
+  Step readRecord() {
+    if (p_.log.endOfTable()) return endOfWalk();
+    walk_.recordRead();
+    PrintAt(p_.screen, 7, PromptRow, 12, "Searching file....                         ");
+    p_.log.retrieve(p_.record);
+    switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
+      case Match::Show: return Step::ShowLine;
+      case Match::Skip: return Step::MoveNext;
+      case Match::End: return Step::Completed;
+    }
+    return Step::Completed;
+  }
+
+  Step showLine() {
+    // Text typed at the page prompt keeps the page going below row 18; a line that would
+    // fall below the box starts a new page instead, so nothing runs off the screen.
+    if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(15);
+    ++counter_;
+    const QsoRecord& r = p_.record;
+    const int row = LineRow(counter_);
+    PrintAt(p_.screen, 15, row, 13,
+            r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
+    PrintAt(p_.screen, 15, row, 48, r.Number + "  " + TrimRight(r.Multiplier) + " " + r.NewMult);
+    return counter_ >= LinesPerPage + 1 ? Step::PagePrompt : Step::MoveNext;
+  }
+
+  Step pagePrompt() {
+    PrintAt(p_.screen, 7, PromptRow, 12, "Press CR to continue or ESC to exit...");
+    if (AskField(p_, PromptRow, 50, 0, FieldStyle::Plain, p_.settings.logBackground) == KeyCode::Esc) return Step::Done;
+    if (p_.field.text.empty()) drawPage(15);
+    return Step::MoveNext;
+  }
+
+  // The end of the table, or a page that could not be read, which is no "not found".
+  Step endOfWalk() {
+    const Status read = p_.log.readStatus();
+    if (read) return Step::Completed;
+    ShowLogReadFailure(p_, read);
+    return Step::Done;
+  }
+
+  void completed() {
+    PrintAt(p_.screen, 7, PromptRow, 12, "Search completed. Press CR to continue...");
+    AskField(p_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
+  }
+
+  Program& p_;
+  SearchParameters parameters_;
+  SearchPlan plan_;
+  SignalCheckedWalk walk_;
+  int counter_ = 1;
+};
+
+// The four parameter fields; each keeps its value until Enter is pressed in it.
+class ParameterEntry {
+ public:
+  explicit ParameterEntry(Program& p) : p_(p) {}
+
+  void run() {
+    Step step = Step::Frame;
+    for (;;) {
+      switch (step) {
+        case Step::Frame: drawFrame(); step = Step::Labels; break;
+        case Step::Labels: printLabels(); step = Step::ModeField; break;
+        case Step::ModeField:
+          step = askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField});
+          break;
+        case Step::BandField:
+          step = askParameter(9, 3, parameters_.band, {Step::ModeField, Step::BandField, Step::CallField});
+          break;
+        case Step::CallField:
+          step = askParameter(10, 12, parameters_.call, {Step::BandField, Step::CallField, Step::MultiplierField});
+          break;
+        case Step::MultiplierField:
+          step = askParameter(11, 5, parameters_.multiplier, {Step::CallField, Step::MultiplierField, Step::Listing});
+          break;
+        case Step::Listing: Listing(p_, parameters_).run(); return;
+        case Step::Leave: return;
+      }
+    }
+  }
+
+ private:
+  enum class Step { Frame, Labels, ModeField, BandField, CallField, MultiplierField, Listing, Leave };
+  // Where F1, a key without a meaning and Enter lead from a field.
+  struct Moves {
+    Step previous, again, next;
+  };
+
+  void drawFrame() {
+    ShowKeyBar(p_.screen, KeyBar{"", "", "", "", "", "F6=Start", "", ""}, 1);
+    DrawSearchBox(p_.screen, 15);
+    PrintAt(p_.screen, 7, 5, 12, "Enter search parameters.  Press F6 to");
+    PrintAt(p_.screen, 7, 6, 12, "begin searching.");
+  }
+
+  void printLabels() {
+    PrintAt(p_.screen, 7, 8, 12, "Mode:");
+    PrintAt(p_.screen, 7, 9, 12, "Band:");
+    PrintAt(p_.screen, 7, 10, 12, "Call:");
+    PrintAt(p_.screen, 7, 11, 12, "Mult:");
+  }
+
+  Step askParameter(int row, int width, std::string& parameter, Moves moves) {
+    switch (AskField(p_, row, 18, width, FieldStyle::Underscored, 0)) {
+      case KeyCode::Esc: return Step::Leave;
+      case KeyCode::F6: return Step::Listing;
+      case KeyCode::F1: return moves.previous;
+      case KeyCode::Enter: break;
+      default: return moves.again;
+    }
+    parameter = ToUpper(p_.field.text);
+    // The band is stored right-justified, so a typed 80 finds " 80".
+    if (!parameters_.band.empty()) parameters_.band = RightJustify(parameters_.band, QsoRecord::BandWidth);
+    return moves.next;
+  }
+
+  Program& p_;
+  SearchParameters parameters_;
+};
+
+}  // namespace
+
+NextStep SearchLog(Program& p) {
+  if (EnsureLogOpen(p)) ParameterEntry(p).run();
+  p.screen.setColors(7, 0);
+  return NextStep::MainScreenEntry;
+}
+
+void LookUpCall(Program& p, const std::string& call) {
+  if (!EnsureLogOpen(p)) return;
+  SearchParameters parameters;
+  parameters.lookup = true;
+  parameters.call = ToUpper(call);
+  Listing(p, parameters).run();
+  p.screen.setColors(7, 0);
+}
+
+}  // namespace kvl

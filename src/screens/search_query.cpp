@@ -1,0 +1,36 @@
+// The index choice and the record tests of the log search.
+#include "screens/search_query.h"
+
+#include "data/text.h"
+
+namespace kvl {
+namespace {
+
+Match FailedOn(ScanKey field, ScanKey scanKey) { return field == scanKey ? Match::End : Match::Skip; }
+
+}  // namespace
+
+SearchPlan ChooseSearchPlan(const SearchParameters& q) {
+  if (q.lookup) return {LogIndex::Callidx, {q.call}, ScanKey::Call};
+  bool mode = !q.mode.empty(), band = !q.band.empty(), call = !q.call.empty(), mult = !q.multiplier.empty();
+  if (!mode && !band && !call && !mult) return {LogIndex::Seqidx, {"0000"}, ScanKey::Sequence};
+  if (mode && band && call) return {LogIndex::Dupidx, {q.mode, q.band, q.call}, ScanKey::Mode};
+  if (mode && band) return {LogIndex::Dupidx, {q.mode, q.band}, ScanKey::Mode};
+  if (mode) return {LogIndex::Modeidx, {q.mode}, ScanKey::Mode};
+  if (band) return {LogIndex::Bandidx, {q.band}, ScanKey::Band};
+  if (call) return {LogIndex::Callidx, {q.call}, ScanKey::Call};
+  return {LogIndex::Multidx, {q.multiplier}, ScanKey::Multiplier};
+}
+
+Match MatchRecord(const SearchParameters& q, ScanKey scanKey, const QsoRecord& record) {
+  std::string call = TrimRight(record.Callsign);
+  std::string multiplier = TrimRight(record.Multiplier);
+  if (q.lookup && call != q.call) return Match::End;
+  if (!q.mode.empty() && record.Mode != q.mode) return FailedOn(ScanKey::Mode, scanKey);
+  if (!q.band.empty() && record.Band != q.band) return FailedOn(ScanKey::Band, scanKey);
+  if (!q.lookup && !q.call.empty() && !call.starts_with(q.call)) return FailedOn(ScanKey::Call, scanKey);
+  if (!q.multiplier.empty() && !multiplier.starts_with(q.multiplier)) return FailedOn(ScanKey::Multiplier, scanKey);
+  return Match::Show;
+}
+
+}  // namespace kvl

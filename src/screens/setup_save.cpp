@@ -1,0 +1,23 @@
+// KVL.SYS is saved from the setup screen and from the county change of the main menu; both
+// word a failure the same way.
+#include "screens/setup_save.h"
+
+#include <string>
+
+#include "ui/field_input.h"
+
+namespace kvl {
+
+bool SaveSetupFile(Program& p) {
+  Status written = p.setupFile.writeRecord(BuildSetupRecord(p.settings));
+  if (written) return true;
+  // Row 24 has room for 60 characters: the reason matters more than the full path.
+  std::string reason = written.message();
+  const std::string fileName = p.workFile("KVL.SYS").string() + ": ";
+  if (reason.rfind(fileName, 0) == 0) reason.erase(0, fileName.size());
+  NormalColors(p.screen);
+  ShowMessage(p.screen, p.keyboard, "KVL.SYS not saved: " + reason, MessageKind::Problem);
+  return false;
+}
+
+}  // namespace kvl

@@ -1,0 +1,11 @@
+// F3: the station setup screen.
+#pragma once
+
+#include "station/program.h"
+
+namespace kvl {
+
+// Restart after a changed location, otherwise MainScreenEntry.
+NextStep SetupScreen(Program& p);
+
+}  // namespace kvl

@@ -1,0 +1,75 @@
+// The sections of the status panel beside the screen, top to bottom: each turns the program's
+// state into a few lines of at most `width` characters, so each can be drawn and tested alone.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hamlib_rig.h"
+#include "station/panel_mobile.h"
+#include "station/panel_partial.h"
+#include "station/qso_times.h"
+#include "station/shared_log_feed.h"
+
+namespace kvl {
+
+// What the panel shows, gathered from the program for one drawing.
+struct PanelState {
+  // Every member but the times has a default, so a section's test names only what it reads.
+  LocalTime now = {};
+  int gmtOffset = 0;
+  const QsoTimes& times;
+  std::optional<std::string> cwGoingOut = std::nullopt;  // the text on the air, nothing while none is
+  std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
+  std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
+  std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
+  PartialCallsShown partialCalls = {};                  // the calls holding what the call field holds
+  const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
+};
+
+struct PanelLine {
+  std::string text;  // CP437
+  int fg = 7;
+  bool operator==(const PanelLine&) const = default;
+};
+
+using PanelSection = std::vector<PanelLine> (*)(const PanelState& state, int width);
+
+// The time a QSO logged now is stamped with, to the second.
+std::vector<PanelLine> ClockSection(const PanelState& state, int width);
+// The QSOs of the last 60 minutes and the rate of the last ten.
+std::vector<PanelLine> RateSection(const PanelState& state, int width);
+// A bar of QSOs for each of the last 24 clock hours, the newest right.
+std::vector<PanelLine> HourBarsSection(const PanelState& state, int width);
+// What the keyer sends; no line while it sends nothing.
+std::vector<PanelLine> CwSection(const PanelState& state, int width);
+// The counties of the mobile being worked (panel_mobile.cpp); no line for any other station.
+std::vector<PanelLine> MobileSection(const PanelState& state, int width);
+
+// The county this station sends and the key that changes it; nothing for a station outside the
+// host state, whose location only the setup changes.
+std::vector<PanelLine> CountySection(const PanelState& state, int width);
+
+// The radio's frequency and mode and what the log makes of them, or why it is not read.
+std::vector<PanelLine> RadioSection(const PanelState& state, int width);
+
+// The calls that contain what is typed in the call field; no line while nothing is.
+std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
+
+// The shared log's server, this position's changes waiting for it and the time of the last
+// news from each other position; no line for a log of one position.
+std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
+
+// Later sections take their place in this list.
+inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection, RateSection,
+                                                              HourBarsSection, RadioSection,  CwSection,
+                                                              MobileSection,   PartialCallsSection, SharedLogSection};
+
+// The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
+// many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.
+std::vector<std::string> HourBars(const HourCounts& counts, int currentHour, int width);
+
+}  // namespace kvl

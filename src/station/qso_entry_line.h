@@ -1,0 +1,44 @@
+// The entry line's places on row 16 and the drawing, reading and row-24 messages its steps share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "station/program.h"
+
+namespace kvl {
+
+struct EntryColumn {
+  int col;
+  int width;
+};
+
+inline constexpr int EntryRow = 16;
+inline constexpr EntryColumn ModeColumn{4, 2}, BandColumn{9, 3}, SeqColumn{14, 4}, CallColumn{20, 12},
+    TimeColumn{34, 4}, NumberColumn{39, 4}, LocationColumn{44, 12};
+
+// The foreground colour on the log-box background.
+void UseEntryColors(Program& p);
+// Blanks the entry line from `col` through column 56.
+void BlankEntryLine(Program& p, int col);
+void PrintEntryValue(Program& p, int col, std::string_view text);
+// One field of the line through GetField; the key and text come back in p.field.
+void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit = nullptr, FieldFullWatch onFull = nullptr);
+void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit = nullptr,
+                    FieldFullWatch onFull = nullptr);
+// The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
+void SetEntryMode(Program& p, const std::string& mode);
+// The CW message labels, or eight empty labels, with "ESC=Exit".
+void ShowEntryKeyBar(Program& p, bool cwLabels);
+void ClearMessageLine(Program& p);
+// The dupe message for the call on the line, from the values saved with the dupe result.
+void ShowDupeMessage(Program& p, bool beep);
+// Row 24: why a field refused what was typed. It stays while the field asks again and waits for
+// no key; background notices wait behind it (refusalShown).
+void ShowRefusal(Program& p, std::string_view text);
+// Row 24 after a refusal, once the field has taken a value: blank, or the dupe warning again.
+void ClearRefusal(Program& p);
+// A failure the operator must see, acknowledged with a key; the dupe message comes back after it.
+void ShowProblem(Program& p, std::string_view text);
+
+}  // namespace kvl

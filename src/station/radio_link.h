@@ -1,0 +1,58 @@
+// The radio as the program sees it: the last reading taken on the loop, what it gives the log
+// as mode and band, one notice when it cannot be reached, and the panel's view of it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
+#include "platform/screen.h"
+#include "station/notice_queue.h"
+#include "station/status_panel.h"
+
+namespace kvl {
+
+class RadioLink {
+ public:
+  RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel);
+
+  void start(const RigPort& port);
+  // True once started: without a [rig] section the entry line is as it has always been.
+  bool on() const { return rig_ != nullptr; }
+  bool connected() const { return reading_.connected; }
+
+  // "CW" or "PH" while the radio is read in a mode the log has; nothing otherwise.
+  std::optional<std::string> logMode() const;
+  // The BandTable name of the radio's frequency; nothing while it is outside the bands or unread.
+  std::optional<std::string> band() const;
+  // The Freq column of a QSO stored now on `band`, from the freshest reading there is.
+  std::string freqColumnFor(std::string_view band) const;
+
+  // What moved since the entry line last followed the radio: the log mode and the band, each
+  // given only where it changed (and the radio gives one), so that a mode the operator typed
+  // stays when only the band moves.
+  struct Moves {
+    bool any = false;
+    std::optional<std::string> mode, band;
+  };
+  Moves movesSinceFollowed() const;
+  void followed();
+
+ private:
+  void take(const RigReading& reading);
+  void tellWhetherReachable(const RigReading& reading);
+
+  EventLoop& loop_;
+  Screen& screen_;  // for row 24's notice, taken back when the radio answers again
+  NoticeQueue& notices_;
+  StatusPanel& panel_;
+  std::unique_ptr<HamlibRig> rig_;
+  RigReading reading_;
+  std::optional<std::string> toldUnreachable_;  // the notice of the loss being told
+  std::optional<std::string> followedMode_, followedBand_;
+};
+
+}  // namespace kvl

@@ -1,0 +1,83 @@
+// Lays the sections out down the side panel, one blank row between them, a blank column at its
+// left edge to keep them off the screen's frame.
+#include "station/status_panel.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvl {
+namespace {
+
+constexpr int Gutter = 1;
+
+std::vector<PanelLine> PanelRows(const PanelState& state, int width) {
+  std::vector<PanelLine> rows;
+  for (PanelSection section : PanelSections) {
+    const std::vector<PanelLine> lines = section(state, width);
+    if (lines.empty()) continue;
+    if (!rows.empty()) rows.push_back({});
+    rows.insert(rows.end(), lines.begin(), lines.end());
+  }
+  return rows;
+}
+
+}  // namespace
+
+StatusPanel::StatusPanel(SidePanel& panel, EventLoop& loop, Clock& clock, const StationSettings& settings,
+                         const CwKeyer& keyer)
+    : panel_(panel), clock_(clock), settings_(settings), keyer_(keyer) {
+  panel_.onResize([this] { draw(); });
+  tick_ = loop.every(std::chrono::seconds(1), [this] { draw(); });
+  draw();
+}
+
+StatusPanel::~StatusPanel() {
+  panel_.onResize(nullptr);
+  panel_.clear();
+}
+
+void StatusPanel::noteQso(std::string_view date, std::string_view gmt) {
+  times_.note(date, gmt);
+  draw();
+}
+
+void StatusPanel::showRadio(const RigReading& reading) {
+  radio_ = reading;
+  draw();
+}
+
+void StatusPanel::loadTimes(LogStore& log) {
+  // A log that cannot tell its times shows no rate; nothing else depends on them.
+  times_.replace(log.latestTimes(static_cast<int>(QsoTimes::Kept)).value_or(std::vector<LogStore::StoredTime>{}));
+  draw();
+}
+
+void StatusPanel::noteMobile(std::optional<MobileNote> note) {
+  mobile_ = std::move(note);
+  draw();
+}
+
+void StatusPanel::showPartialCalls(PartialCallsShown shown) {
+  partialCalls_ = std::move(shown);
+  draw();
+}
+
+void StatusPanel::draw() {
+  if (panel_.cols() <= Gutter) return;
+  const int width = panel_.cols() - Gutter;
+  const PanelState state{clock_.now(), settings_.gmtOffset, times_,    keyer_.textGoingOut(),
+                         settings_.location, mobile_,    radio_, partialCalls_, sharedLog_};
+  const std::vector<PanelLine> rows = PanelRows(state, width);
+  for (int row = 1; row <= panel_.rows(); ++row) {
+    const std::size_t index = static_cast<std::size_t>(row - 1);
+    PanelLine line = index < rows.size() ? rows[index] : PanelLine{};
+    line.text.resize(static_cast<std::size_t>(width), ' ');
+    panel_.printAt(row, 1, std::string(Gutter, ' '), 7);
+    panel_.printAt(row, 1 + Gutter, line.text, line.fg);
+  }
+}
+
+}  // namespace kvl

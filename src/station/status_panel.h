@@ -1,0 +1,57 @@
+// The status panel beside the 80 x 25 screen: its sections drawn on the side panel every second,
+// whenever a QSO is logged and whenever the terminal's size changes. On a terminal of 80
+// columns the side panel has no cells and nothing shows.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "cw/cw_keyer.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
+#include "platform/side_panel.h"
+#include "station/panel_sections.h"
+#include "station/qso_times.h"
+
+namespace kvl {
+
+class StatusPanel {
+ public:
+  StatusPanel(SidePanel& panel, EventLoop& loop, Clock& clock, const StationSettings& settings, const CwKeyer& keyer);
+  // Leaves the side panel blank for the next run's panel.
+  ~StatusPanel();
+  StatusPanel(const StatusPanel&) = delete;
+  StatusPanel& operator=(const StatusPanel&) = delete;
+
+  // A QSO just stored, with its QsoDate and Gmt.
+  void noteQso(std::string_view date, std::string_view gmt);
+  // What the radio said last, shown from now on.
+  void showRadio(const RigReading& reading);
+  // The times of the log's latest QSOs, read once as the log is opened.
+  void loadTimes(LogStore& log);
+  // The mobile the entry line works, or nothing to take its section away.
+  void noteMobile(std::optional<MobileNote> note);
+  // The partial calls for the text in the call field, shown until the next.
+  void showPartialCalls(PartialCallsShown shown);
+
+  void draw();
+  // From now on the panel shows the shared log's state too.
+  void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
+
+ private:
+  SidePanel& panel_;
+  Clock& clock_;
+  const StationSettings& settings_;
+  const CwKeyer& keyer_;
+  QsoTimes times_;
+  std::optional<MobileNote> mobile_;
+  std::optional<RigReading> radio_;
+  PartialCallsShown partialCalls_;
+  const SharedLogFeed* sharedLog_ = nullptr;
+  EventLoop::Watch tick_;
+};
+
+}  // namespace kvl

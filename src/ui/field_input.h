@@ -1,0 +1,93 @@
+// GetField and the small screen services every screen shares.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "ui/message_line.h"
+
+namespace kvl {
+
+enum class KeyCode : std::int16_t {
+  Enter = 0,  // also Tab
+  F1 = 1, F2 = 2, F3 = 3, F4 = 4, F5 = 5, F6 = 6, F7 = 7, F8 = 8, F9 = 9, F10 = 10,
+  Up = 11, Left = 12, Right = 13, Down = 14, Esc = 15,
+  Ins = 17, Del = 18, Home = 19, End = 20, PgUp = 21, PgDn = 22,
+  F11 = 30, F12 = 31,
+  News = 40,  // Keys::News: the field ends so that its screen can take the news in
+};
+
+// The function key number 1..12 of a KeyCode, 0 for any other key.
+int FunctionKeyNumber(KeyCode key);
+
+// What a field lets the operator type: fields whose text goes into the log take printable
+// ASCII only, so the log's text stays plain and valid UTF-8.
+enum class FieldCharacters : std::int8_t { Any, PrintableAscii };
+
+// How a field is decorated and coloured while it is read. Where a style draws an opening
+// character it stands left of the field and the closing one right of it.
+enum class FieldStyle : std::int8_t {
+  Plain = 0,                  // nothing drawn, typed in the field's colours
+  Underscored = 1,            // the width in "_"
+  Triangles = 2,              // a triangle on each side, no fill
+  UnderscoredTriangles = 3,   // triangles around the "_" fill
+  Bracketed = 4,              // "[", the fill, "]"
+  Angled = 5,                 // "<", the fill, ">"
+  Reverse = 6,                // the fill between blanks, in reverse colours
+  NormalColours = 7,          // nothing drawn, typed in the normal colours
+  NormalColoursToo = 8,       // the same as NormalColours
+  ReverseBlankNoKey = 9,      // a blank reverse field, and no key is read
+};
+
+// Sees the field's text after every key that did not end the input, so a screen can follow
+// the typing (the partial calls) without reading the keys itself. It must not change the field.
+using FieldEditWatch = std::function<void(const std::string& text)>;
+// Told of a character the field would take but has no room for, after the bell, so a screen
+// can say why it was dropped. It must not change the field.
+using FieldFullWatch = std::function<void(char refused)>;
+
+// The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
+struct FieldCall {
+  std::int16_t row = 1;
+  std::int16_t col = 1;
+  std::int16_t width = 0;
+  std::int16_t minLength = 0;
+  KeyCode key = KeyCode::Enter;
+  FieldStyle style = FieldStyle::Plain;
+  std::int16_t fg = 7;
+  std::int16_t bg = 0;
+  std::string text;
+  FieldCharacters characters = FieldCharacters::Any;
+  FieldEditWatch onEdit;
+  FieldFullWatch onFull;
+};
+
+using KeyBar = std::array<std::string, 8>;
+
+// Where and how one field is read; every field of the program accepts any length.
+struct FieldPlace {
+  int row = 1;
+  int col = 1;
+  int width = 0;
+  FieldStyle style = FieldStyle::Plain;
+  int fg = 15;
+  int bg = 0;
+  FieldCharacters characters = FieldCharacters::Any;
+};
+
+void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
+// Fills the shared block with the place (minLength 0) and the watches (none for most fields)
+// and reads the field into it.
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
+                FieldEditWatch onEdit = nullptr, FieldFullWatch onFull = nullptr);
+void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
+void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
+void NormalColors(Screen& screen);
+void ReverseColors(Screen& screen);
+
+}  // namespace kvl
