@@ -14,7 +14,7 @@ RunResult RunKvl(const Platform& platform) {
     StartUp(program);
     NextStep end = RunMainScreen(program);
     if (end == NextStep::Restart) continue;
-    platform.screen.setColors(7, 0);
+    platform.screen.setColors(Colour::LightGray, Colour::Black);
     platform.screen.clear();
     if (program.fatalError) return RunResult{1, *program.fatalError};
     return RunResult{};

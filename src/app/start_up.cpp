@@ -42,7 +42,7 @@ void StartUp(Program& p) {
   if (std::optional<std::string> notice = GmtOffsetNotice(p.clock.read(), p.settings.gmtOffset)) {
     p.notices.post(std::move(*notice));
   }
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.
   if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), MessageKind::Problem);

@@ -131,7 +131,7 @@ std::vector<std::string> SummarySheetLines(const StationSettings& settings, cons
 }
 
 Status WriteSummarySheet(Program& p, EntryFiles& files) {
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(15, 20, "Printing summary page...");
   Status written = WriteEntryFile(p, files, "SUM", SummarySheetLines(p.settings, p.totals));
   if (written) p.screen.printAt(15, 44, "Done.    ");

@@ -10,10 +10,30 @@
 
 namespace kvl {
 
+// The sixteen colours of the PC text palette by their numbers; a background is one of the first eight.
+namespace Colour {
+inline constexpr int Black = 0;
+inline constexpr int Blue = 1;
+inline constexpr int Green = 2;
+inline constexpr int Cyan = 3;
+inline constexpr int Red = 4;
+inline constexpr int Magenta = 5;
+inline constexpr int Brown = 6;
+inline constexpr int LightGray = 7;
+inline constexpr int DarkGray = 8;
+inline constexpr int LightBlue = 9;
+inline constexpr int LightGreen = 10;
+inline constexpr int LightCyan = 11;
+inline constexpr int LightRed = 12;
+inline constexpr int LightMagenta = 13;
+inline constexpr int Yellow = 14;
+inline constexpr int White = 15;
+}  // namespace Colour
+
 struct Cell {
   unsigned char code = ' ';  // character code of the PC character set (CP437)
-  std::uint8_t fg = 7;       // 0..15
-  std::uint8_t bg = 0;       // 0..7
+  std::uint8_t fg = Colour::LightGray;  // 0..15
+  std::uint8_t bg = Colour::Black;      // 0..7
   bool bold = false;         // drawn bold whatever the terminal's colours
   bool operator==(const Cell&) const = default;
 };
@@ -77,8 +97,8 @@ class Screen {
 
  private:
   std::array<std::array<Cell, Cols>, Rows> cells_{};
-  int fg_ = 7;
-  int bg_ = 0;
+  int fg_ = Colour::LightGray;
+  int bg_ = Colour::Black;
   bool bold_ = false;
   int row_ = 1;
   int col_ = 1;  // may be Cols + 1 after printing into the last column

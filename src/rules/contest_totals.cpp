@@ -74,7 +74,7 @@ void ContestTotals::LoadTotals(const TotalsSnapshot& file) {
       else PhoneQsos += value;
     }
   }
-  LastSeq = std::max<std::int16_t>(file.lastSeq, 0);
+  LastSeq = std::max<int>(file.lastSeq, 0);
   ComputeScore();
 }
 
@@ -98,7 +98,7 @@ TotalsSnapshot ContestTotals::snapshot() const {
   TotalsSnapshot out;
   out.multWorked = MultWorked;
   out.bandModeCount = BandModeCount;
-  out.lastSeq = LastSeq;
+  out.lastSeq = static_cast<std::int16_t>(LastSeq);
   return out;
 }
 

@@ -23,7 +23,7 @@ struct ContestTotals {
   std::array<std::int32_t, MultiplierCount + 1> MultWorked{};  // [1..MultiplierCount]
   std::int32_t MultCount = 0;
   double Score = 0;
-  std::int16_t LastSeq = 0;  // this position's own, at most 9,999
+  int LastSeq = 0;  // this position's own, at most 9,999
 
   // All three steps of counting one QSO (the rebuild); returns true for a new multiplier.
   bool CountQso(int mode, int band, std::string_view multiplier, const MultiplierChoice& choice);

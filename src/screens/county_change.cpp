@@ -44,16 +44,16 @@ std::string RefusalOf(const std::string& code) {
 }
 
 TypedCounty AskForCounty(Program& p, const std::string& refusal) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
   if (!refusal.empty()) {
-    p.screen.setColors(15, 0);
+    p.screen.setColors(Colour::White, Colour::Black);
     p.screen.printAt(MessageLineRow, RefusalCol,
                      FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
   }
   GetFieldAt(p.screen, p.keyboard, p.field,
-             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, 15, 0});
+             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, Colour::White, Colour::Black});
   const std::string code = ToUpper(TrimRight(p.field.text));
   // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
   if (p.field.key != KeyCode::Enter || code.empty()) return {Answer::Cancelled, code};

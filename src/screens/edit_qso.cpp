@@ -39,23 +39,23 @@ const ItemRow ItemRows[] = {
 };
 
 void PrintLabel(Screen& screen, int row, int col, const std::string& text) {
-  screen.setColors(7, 0);
+  screen.setColors(Colour::LightGray, Colour::Black);
   screen.printAt(row, col, text);
 }
 
 void PrintValue(Screen& screen, const std::string& text) {
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
   screen.print(text);
 }
 
 void DrawEditBox(Screen& screen) {
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
   DrawBox(screen, 6, 10, 15, 53, 5, " Edit ");
 }
 
 KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, FieldStyle::Underscored, 15, 0, characters});
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
   return field.key;
 }
 
@@ -261,16 +261,16 @@ class EditScreen {
 
   // Row 24 says why a prompt asks again, until a value is taken; no key is waited for.
   void refuse(const std::string& text) {
-    p_.screen.setColors(7, 0);
+    p_.screen.setColors(Colour::LightGray, Colour::Black);
     ClearMessageLine(p_.screen);
-    p_.screen.setColors(15, 0);
+    p_.screen.setColors(Colour::White, Colour::Black);
     p_.screen.printAt(MessageLineRow, 1, FitMessage(text, "", MessageLineWidth));
     refusalShown_ = true;
   }
 
   void clearRefusal() {
     if (!refusalShown_) return;
-    p_.screen.setColors(7, 0);
+    p_.screen.setColors(Colour::LightGray, Colour::Black);
     ClearMessageLine(p_.screen);
     refusalShown_ = false;
   }
@@ -280,14 +280,14 @@ class EditScreen {
   }
 
   void reportFailure(const std::string& what, const Status& status) {
-    p_.screen.setColors(7, 0);
+    p_.screen.setColors(Colour::LightGray, Colour::Black);
     ShowMessage(p_.screen, p_.keyboard, what + status.message(), MessageKind::Problem);
   }
 
   // After a change the redraw reopens the log and reloads the totals from KVL.DAT, and the
   // recent lines, which may show the old values, are dropped.
   NextStep leave() {
-    p_.screen.setColors(7, 0);
+    p_.screen.setColors(Colour::LightGray, Colour::Black);
     if (changed_) {
       p_.recent = RecentQsos{};
       p_.entry.previousMode.clear();

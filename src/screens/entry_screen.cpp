@@ -18,13 +18,13 @@ constexpr std::size_t SheetNames = 3;  // the summary, dupe sheet and listing sh
 void ShowFact(Screen& s, int row, std::string_view label, const std::string& value) {
   NormalColors(s);
   s.printAt(row, LabelCol, label);
-  s.setColors(15, 0);
+  s.setColors(Colour::White, Colour::Black);
   s.printAt(row, ValueCol, value);
 }
 
 void DrawEntryScreen(Program& p) {
   Screen& s = p.screen;
-  s.setColors(15, 0);
+  s.setColors(Colour::White, Colour::Black);
   DrawBox(s, 3, 18, 19, 45, 5, " Generate Contest Log Entry ");
   NormalColors(s);
   s.printAt(4, LabelCol, "If the following information is incorrect");
@@ -42,7 +42,7 @@ void DrawEntryScreen(Program& p) {
 
 // Row 24 is the message line; whatever an earlier screen left there goes first.
 void ShowOnMessageLine(Program& p, std::string_view text, MessageKind kind) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   ShowMessage(p.screen, p.keyboard, text, kind);
 }
@@ -63,14 +63,14 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 bool AskToPrintEntry(Program& p) {
   DrawEntryScreen(p);
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, FieldStyle::Plain, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, FieldStyle::Plain, Colour::White, Colour::Black});
   return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
 }
 
 void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes) {
   Screen& s = p.screen;
   const std::vector<std::string>& names = files.written();
-  s.setColors(15, 0);
+  s.setColors(Colour::White, Colour::Black);
   s.printAt(18, LabelCol, "Your Contest Log Entry files have");
   s.printAt(19, LabelCol, "been generated.  The file names are:");
   s.printAt(20, LabelCol, Joined(names, 0, SheetNames, ",", "  "));

@@ -32,7 +32,7 @@ void FreeTextCw(Program& p) {
 
   p.keyer.cwText.clear();
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {PromptRow, 12, 60, FieldStyle::Underscored, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, field, {PromptRow, 12, 60, FieldStyle::Underscored, Colour::White, Colour::Black});
   if (field.key != KeyCode::Esc) p.keyer.cwText = field.text;
 
   ClearPromptLine(p.screen);

@@ -30,21 +30,21 @@ void AskAtSharedPosition(Program& p) {
 
 std::string AskToInitialize(Program& p) {
   Screen& s = p.screen;
-  s.setColors(15, 0);
+  s.setColors(Colour::White, Colour::Black);
   DrawBox(s, 7, 15, 4, 37, 5, "");
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
   if (p.sharedLog.settings && p.log.sharedPosition()) {
     AskAtSharedPosition(p);
   } else {
     s.printAt(9, 18, "Initialize Log File? Yes/No:");
   }
   FieldCall& field = p.field;
-  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, 15, 0});
+  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, Colour::White, Colour::Black});
   return ToUpper(field.text);
 }
 
 void ShowFailure(Program& p, const std::string& message) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   ShowMessage(p.screen, p.keyboard, message, MessageKind::Problem);
 }
@@ -176,11 +176,11 @@ NextStep InitializeLog(Program& p) {
     EmptyTheLog(p);
   }
 
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   DrawMainFrame(p, FrameKind::ForInitialize);
   DrawMultiplierBox(p);
   DrawScoreBox(p);
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   if (answer != "YES") return NextStep::MainMenuEntry;
   // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
   // the log of another KVL was left alone, and a restart would only say so a second time.

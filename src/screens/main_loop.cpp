@@ -24,13 +24,13 @@ const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "
 // An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
 bool ShowAnswer(Screen& screen, std::string answer) {
   answer.resize(MessageLineWidth, ' ');
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
   screen.printAt(MessageLineRow, 1, answer);
   return true;
 }
 
 KeyCode WaitForCommand(Program& p, const std::string& answer) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.setColors(p.settings.foreground, p.settings.logBackground);
   p.screen.printAt(16, 4, std::string(53, ' '));
@@ -47,7 +47,7 @@ KeyCode WaitForCommand(Program& p, const std::string& answer) {
   SharedNewsWelcome news(p);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
   GetFieldAt(p.screen, p.keyboard, field,
-             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, 15, 0}, echoTakesTheRow);
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black}, echoTakesTheRow);
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;

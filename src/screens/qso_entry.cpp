@@ -549,7 +549,7 @@ class QsoEntryLine {
   Step lookUpCall() {
     if (p_.lookUpCall) p_.lookUpCall(p_, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
-    p_.screen.setColors(7, 0);
+    p_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);
     DrawLogBox(p_);
     DrawMultiplierBox(p_);

@@ -49,7 +49,7 @@ bool HoldLocationDupe(Program& p) {
   e.mobile.warnedLocation = e.location;
   ClearMessageLine(p);
   p.screen.bell();
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, LocationDupeMessage(*earlier));
   UseEntryColors(p);
   return true;

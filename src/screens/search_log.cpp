@@ -24,18 +24,18 @@ int LineRow(int counter) { return 3 + counter; }
 const char* const BoxTitle = " Search Log ";
 
 void DrawSearchBox(Screen& screen, int frameFg) {
-  screen.setColors(frameFg, 0);
+  screen.setColors(frameFg, Colour::Black);
   DrawBox(screen, BoxTop, BoxLeft, BoxHeight, BoxWidth, 5, BoxTitle);
 }
 
 void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) {
-  screen.setColors(fg, 0);
+  screen.setColors(fg, Colour::Black);
   screen.printAt(row, col, text);
 }
 
 KeyCode AskField(Program& p, int row, int col, int width, FieldStyle style, int bg) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, 15, bg});
+  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, Colour::White, bg});
   return field.key;
 }
 
@@ -49,7 +49,7 @@ class Listing {
     Step step = Step::DrawPage;
     for (;;) {
       switch (step) {
-        case Step::DrawPage: drawPage(7); step = Step::Seek; break;
+        case Step::DrawPage: drawPage(Colour::LightGray); step = Step::Seek; break;
         case Step::Seek: step = seek(); break;
         case Step::ReadRecord: step = readRecord(); break;
         case Step::ShowLine: step = showLine(); break;
@@ -66,7 +66,7 @@ class Listing {
 
   void drawPage(int frameFg) {
     DrawSearchBox(p_.screen, frameFg);
-    PrintAt(p_.screen, 7, 4, 12, "Mode Band Seq   Time  Callsign      Nbr   Mult");
+    PrintAt(p_.screen, Colour::LightGray, 4, 12, "Mode Band Seq   Time  Callsign      Nbr   Mult");
     counter_ = 1;
   }
 
@@ -79,7 +79,7 @@ class Listing {
   Step readRecord() {
     if (p_.log.endOfTable()) return endOfWalk();
     walk_.recordRead();
-    PrintAt(p_.screen, 7, PromptRow, 12, "Searching file....                         ");
+    PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Searching file....                         ");
     p_.log.retrieve(p_.record);
     switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
       case Match::Show: return Step::ShowLine;
@@ -92,20 +92,20 @@ class Listing {
   Step showLine() {
     // Text typed at the page prompt keeps the page going below row 18; a line that would
     // fall below the box starts a new page instead, so nothing runs off the screen.
-    if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(15);
+    if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(Colour::White);
     ++counter_;
     const QsoRecord& r = p_.record;
     const int row = LineRow(counter_);
-    PrintAt(p_.screen, 15, row, 13,
+    PrintAt(p_.screen, Colour::White, row, 13,
             r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
-    PrintAt(p_.screen, 15, row, 48, r.Number + "  " + TrimRight(r.Multiplier) + " " + r.NewMult);
+    PrintAt(p_.screen, Colour::White, row, 48, r.Number + "  " + TrimRight(r.Multiplier) + " " + r.NewMult);
     return counter_ >= LinesPerPage + 1 ? Step::PagePrompt : Step::MoveNext;
   }
 
   Step pagePrompt() {
-    PrintAt(p_.screen, 7, PromptRow, 12, "Press CR to continue or ESC to exit...");
+    PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Press CR to continue or ESC to exit...");
     if (AskField(p_, PromptRow, 50, 0, FieldStyle::Plain, p_.settings.logBackground) == KeyCode::Esc) return Step::Done;
-    if (p_.field.text.empty()) drawPage(15);
+    if (p_.field.text.empty()) drawPage(Colour::White);
     return Step::MoveNext;
   }
 
@@ -118,7 +118,7 @@ class Listing {
   }
 
   void completed() {
-    PrintAt(p_.screen, 7, PromptRow, 12, "Search completed. Press CR to continue...");
+    PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Search completed. Press CR to continue...");
     AskField(p_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
   }
 
@@ -167,20 +167,20 @@ class ParameterEntry {
 
   void drawFrame() {
     ShowKeyBar(p_.screen, KeyBar{"", "", "", "", "", "F6=Start", "", ""}, 1);
-    DrawSearchBox(p_.screen, 15);
-    PrintAt(p_.screen, 7, 5, 12, "Enter search parameters.  Press F6 to");
-    PrintAt(p_.screen, 7, 6, 12, "begin searching.");
+    DrawSearchBox(p_.screen, Colour::White);
+    PrintAt(p_.screen, Colour::LightGray, 5, 12, "Enter search parameters.  Press F6 to");
+    PrintAt(p_.screen, Colour::LightGray, 6, 12, "begin searching.");
   }
 
   void printLabels() {
-    PrintAt(p_.screen, 7, 8, 12, "Mode:");
-    PrintAt(p_.screen, 7, 9, 12, "Band:");
-    PrintAt(p_.screen, 7, 10, 12, "Call:");
-    PrintAt(p_.screen, 7, 11, 12, "Mult:");
+    PrintAt(p_.screen, Colour::LightGray, 8, 12, "Mode:");
+    PrintAt(p_.screen, Colour::LightGray, 9, 12, "Band:");
+    PrintAt(p_.screen, Colour::LightGray, 10, 12, "Call:");
+    PrintAt(p_.screen, Colour::LightGray, 11, 12, "Mult:");
   }
 
   Step askParameter(int row, int width, std::string& parameter, Moves moves) {
-    switch (AskField(p_, row, 18, width, FieldStyle::Underscored, 0)) {
+    switch (AskField(p_, row, 18, width, FieldStyle::Underscored, Colour::Black)) {
       case KeyCode::Esc: return Step::Leave;
       case KeyCode::F6: return Step::Listing;
       case KeyCode::F1: return moves.previous;
@@ -201,7 +201,7 @@ class ParameterEntry {
 
 NextStep SearchLog(Program& p) {
   if (EnsureLogOpen(p)) ParameterEntry(p).run();
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   return NextStep::MainScreenEntry;
 }
 
@@ -211,7 +211,7 @@ void LookUpCall(Program& p, const std::string& call) {
   parameters.lookup = true;
   parameters.call = ToUpper(call);
   Listing(p, parameters).run();
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
 }
 
 }  // namespace kvl

@@ -75,9 +75,9 @@ void DrawValue(Screen& screen, const StationSettings& s, SetupItem item) {
 
 void DrawColourChart(Screen& screen) {
   for (int n = 0; n <= 7; ++n) {
-    screen.setColors(15, 0);
+    screen.setColors(Colour::White, Colour::Black);
     screen.printAt(5 + n, ChartCol, SignedNumberText(n) + " ");
-    screen.setColors(0, n);
+    screen.setColors(Colour::Black, n);
     screen.print(std::string(5, ' '));
   }
 }
@@ -99,21 +99,21 @@ void DrawCaMark(Screen& screen, std::string_view location) {
 
 void DrawSetupLayout(Screen& screen) {
   ShowKeyBar(screen, SetupKeyBar, 1);
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
   DrawBox(screen, 3, 8, 20, 65, 5, " Setup Information ");
   NormalColors(screen);
   for (const Prompt& prompt : Prompts) screen.printAt(prompt.row, PromptCol, prompt.text);
 }
 
 void DrawSetupValues(Screen& screen, const StationSettings& s) {
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
   for (int n = 1; n <= SetupItemCount; ++n) DrawValue(screen, s, static_cast<SetupItem>(n));
   DrawCaMark(screen, s.location);
   const std::string description = ClassDescription(s.entryClass);
   if (!description.empty()) screen.printAt(7, 50, description);
   DrawColourChart(screen);
   DrawSamples(screen, s);
-  screen.setColors(15, 0);
+  screen.setColors(Colour::White, Colour::Black);
 }
 
 }  // namespace kvl

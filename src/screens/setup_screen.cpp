@@ -50,7 +50,7 @@ SetupStep AskForItem(Program& p, SetupSession& session) {
 }
 
 void RefuseLocation(Program& p) {
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(6, SetupValueCol, p.settings.location);
   NormalColors(p.screen);
   p.screen.bell();
@@ -58,7 +58,7 @@ void RefuseLocation(Program& p) {
 }
 
 void RefuseCall(Program& p) {
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(5, SetupValueCol, FixedWidth(p.settings.stationCall, QsoRecord::CallsignWidth));
   NormalColors(p.screen);
   ShowMessage(p.screen, p.keyboard, "A call sign cannot contain blanks", MessageKind::Problem);
@@ -91,7 +91,7 @@ void SendSpeedSample(Program& p) {
 // What the new offset stamps now, left on row 24 without waiting for a key: the screen's own
 // cells stay as they are.
 void ShowStampOfAQsoNow(Program& p, SetupSession& session) {
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, FixedWidth(StampPreview(p.clock.read(), p.settings.gmtOffset), MessageLineWidth));
   NormalColors(p.screen);
   session.stampShown = true;

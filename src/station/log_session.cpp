@@ -87,7 +87,7 @@ void CountRecord(ContestTotals& totals, const MultiplierChoice& multipliers, con
   totals.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), multipliers);
   if (!own) return;
   const double seq = LeadingNumber(record.Seq);
-  if (seq > totals.LastSeq) totals.LastSeq = static_cast<std::int16_t>(seq);
+  if (seq > totals.LastSeq) totals.LastSeq = static_cast<int>(seq);
 }
 
 }  // namespace
@@ -244,14 +244,14 @@ bool LogSession::rebuild(const LogSessionContext& context) {
   if (!log.readStatus()) return false;
   const std::optional<int> lastSeq = LastSeqOfLog(log);
   if (!lastSeq) return false;
-  totals.LastSeq = std::max(totals.LastSeq, RoundToInt16(*lastSeq));
+  totals.LastSeq = std::max<int>(totals.LastSeq, RoundToInt16(*lastSeq));
   return true;
 }
 
 Status LogSession::recount(const MultiplierChoice& multipliers) {
   const std::optional<TotalsSnapshot> counted = TotalsOfLog(log, multipliers);
   if (!counted) return log.readStatus();
-  const std::int16_t lastSeq = totals.LastSeq;
+  const int lastSeq = totals.LastSeq;
   totals.ResetTotals();
   totals.LoadTotals(*counted);
   totals.LastSeq = std::max(totals.LastSeq, lastSeq);
@@ -349,7 +349,7 @@ std::string DataFileMessage(const DataLocation& data, std::string_view action, s
 void ShowLogProblem(Screen& screen, Keyboard& keyboard, const std::string& message) {
   Screen& s = screen;
   const int fg = s.fg(), bg = s.bg();
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(s);
   ShowMessage(s, keyboard, message, MessageKind::Problem);
   s.setColors(fg, bg);

@@ -31,7 +31,7 @@ constexpr int MultFirstRow = 4, MultLastRow = 10, MultFirstCol = 4, MultColStep 
 
 // Row 1 from here on holds the shared log's link state; the title ends at column 50.
 constexpr int LinkStateCol = 71;
-constexpr int GoodColour = 10, WaitingColour = 14, BadColour = 12;
+constexpr int GoodColour = Colour::LightGreen, WaitingColour = Colour::Yellow, BadColour = Colour::LightRed;
 
 // Some palettes (urxvt's) draw colour 15 so close to colour 7 that a multiplier to work looks
 // like one worked: in this box a bright colour is bold as well, on every terminal.
@@ -46,7 +46,7 @@ constexpr EntryColumn LineFields[] = {ModeColumn, BandColumn,   SeqColumn,     C
 void PrintLabel(Screen& s, int row, std::string_view label) { s.printAt(row, LabelCol, FixedWidth(label, LabelWidth)); }
 
 void DrawScoreLabels(Screen& s, int scoreBackground) {
-  s.setColors(7, scoreBackground);
+  s.setColors(Colour::LightGray, scoreBackground);
   PrintLabel(s, 3, "Band  Ph   Cw   Tot");
   for (int band = 1; band <= 8; ++band) PrintLabel(s, 3 + band, BandTable[band - 1]);
   PrintLabel(s, TotalsRow, "Tot");
@@ -67,7 +67,7 @@ std::string CountText(double value, ScoreCounts counts) {
 // A zero is shown as a dash in the plain colour, so the eye finds the bands not worked yet.
 void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, double value, ScoreCounts counts) {
   if (value == 0) {
-    s.setColors(7, colors.scoreBackground);
+    s.setColors(Colour::LightGray, colors.scoreBackground);
     s.printAt(row, col, "   -");
   } else {
     s.setColors(colors.foreground, colors.scoreBackground);
@@ -77,7 +77,7 @@ void PrintCount(Screen& s, const MainScreenColors& colors, int row, int col, dou
 
 void PrintScore(Screen& s, const MainScreenColors& colors, double score) {
   if (score == 0) {
-    s.setColors(7, colors.scoreBackground);
+    s.setColors(Colour::LightGray, colors.scoreBackground);
     s.printAt(ScoreRow, CwCol, "         -");
   } else {
     s.setColors(colors.foreground, colors.scoreBackground);
@@ -102,7 +102,7 @@ void BlankLogLine(Screen& s, int row) {
 
 void ShowEntryLineDefault(Screen& s, const MainScreenColors& colors, int col, std::string_view text) {
   s.moveTo(EntryRow, col);
-  s.setColors(7, colors.logBackground);
+  s.setColors(Colour::LightGray, colors.logBackground);
   s.print(text);
   s.setColors(colors.foreground, colors.logBackground);
 }
@@ -123,7 +123,7 @@ ScreenCell MultiplierCell(int n) {
 void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
   if (kind == FrameKind::Full) {
     s.clear();
-    s.setColors(15, 0);
+    s.setColors(Colour::White, Colour::Black);
     s.printAt(1, 1, FixedWidth(std::string(20, ' ') + "Marovel Contest Logging System", Screen::Cols));
   }
   SetMultiplierBoxColors(s, c.foreground, c.multBackground);
@@ -132,7 +132,7 @@ void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
   s.setColors(c.foreground, c.scoreBackground);
   DrawBox(s, ScoreTop, ScoreLeft, ScoreHeight, ScoreWidth, FrameStyle, " Score ");
   DrawScoreLabels(s, c.scoreBackground);
-  s.setColors(15, c.scoreBackground);
+  s.setColors(Colour::White, c.scoreBackground);
   s.printAt(19, 63, "KVL version " + std::string(KvlVersion));
 
   if (kind == FrameKind::Full) {
@@ -141,7 +141,7 @@ void DrawMainFrame(Screen& s, const MainScreenColors& c, FrameKind kind) {
     s.setColors(c.logHeadingColor, c.logBackground);
     s.printAt(15, 3, "Mode  Band  Seq     Call       Time Nbr  Multiplier   ");
   }
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
 }
 
 void DrawMultiplierBox(Screen& s, const MainScreenColors& colors, const MultiplierChoice& multipliers,
@@ -149,19 +149,19 @@ void DrawMultiplierBox(Screen& s, const MainScreenColors& colors, const Multipli
   for (int n = 1; n <= MultiplierCount; ++n) {
     const ScreenCell cell = MultiplierCell(n);
     s.moveTo(cell.row, cell.col);
-    SetMultiplierBoxColors(s, totals.MultWorked[n] != 0 ? 7 : colors.foreground, colors.multBackground);
+    SetMultiplierBoxColors(s, totals.MultWorked[n] != 0 ? Colour::LightGray : colors.foreground, colors.multBackground);
     s.print(multipliers.entry(n));
   }
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
 }
 
 void MarkMultiplierWorked(Screen& s, const MainScreenColors& colors, const MultiplierChoice& multipliers, int n) {
   if (n < 1 || n > MultiplierCount) return;
   const ScreenCell cell = MultiplierCell(n);
   s.moveTo(cell.row, cell.col);
-  SetMultiplierBoxColors(s, 7, colors.multBackground);
+  SetMultiplierBoxColors(s, Colour::LightGray, colors.multBackground);
   s.print(multipliers.entry(n));
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
 }
 
 void DrawScoreBox(Screen& s, const MainScreenColors& colors, const ContestTotals& t, ScoreCounts counts) {
@@ -192,7 +192,7 @@ void DrawLogBox(Screen& s, const MainScreenColors& colors, const RecentQsos& rec
       PrintRecentQso(s, row, qso);
     }
   }
-  s.setColors(7, 0);
+  s.setColors(Colour::LightGray, Colour::Black);
 }
 
 void PrintBlankEntryLine(Screen& screen) {
@@ -230,7 +230,7 @@ LinkStateMark LinkState(const SharedLogFeed& feed) {
     case ServerState::Connected:
       if (feed.waiting > 0) return {"Net " + std::to_string(feed.waiting) + ">", WaitingColour};
       return {"Net ok", GoodColour};
-    case ServerState::Connecting: return {"Net ..", 7};
+    case ServerState::Connecting: return {"Net ..", Colour::LightGray};
     case ServerState::Unreachable:
     case ServerState::Refused: return {"Net --", BadColour};
   }
@@ -242,9 +242,9 @@ void DrawLinkState(Program& p) {
   Screen& s = p.screen;
   const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
   const LinkStateMark mark = LinkState(p.sharedLog);
-  s.setColors(15, 0);
+  s.setColors(Colour::White, Colour::Black);
   s.printAt(1, LinkStateCol, std::string(Screen::Cols - LinkStateCol + 1, ' '));
-  s.setColors(mark.colour, 0);
+  s.setColors(mark.colour, Colour::Black);
   s.printAt(1, Screen::Cols + 1 - static_cast<int>(mark.text.size()), mark.text);
   s.setColors(fg, bg);
   s.moveTo(row, col);
@@ -271,7 +271,7 @@ void DrawScoreBox(Program& p) {
 void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
 
 void RedrawMainScreen(Program& p) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   DrawMainFrame(p);
   if (p.session.reopenDue()) {
     p.session.open(p.logSessionContext());

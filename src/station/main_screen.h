@@ -12,11 +12,11 @@ enum class FrameKind { Full, ForInitialize };
 
 // The colours of the main screen as the setup gives them.
 struct MainScreenColors {
-  int foreground = 15;
-  int multBackground = 0;
-  int scoreBackground = 0;
-  int logBackground = 0;
-  int logHeadingColor = 15;
+  int foreground = Colour::White;
+  int multBackground = Colour::Black;
+  int scoreBackground = Colour::Black;
+  int logBackground = Colour::Black;
+  int logHeadingColor = Colour::White;
 };
 MainScreenColors MainScreenColorsOf(const StationSettings& settings);
 
@@ -45,7 +45,7 @@ void DrawLogBox(Screen& screen, const MainScreenColors& colors, const RecentQsos
 // "Net --" (unreachable or not used), as the status panel's shared-log section tells it.
 struct LinkStateMark {
   std::string text;
-  int colour = 7;
+  int colour = Colour::LightGray;
 };
 LinkStateMark LinkState(const SharedLogFeed& feed);
 // Draws it right-aligned to column 80 (nothing without [shared-log]), keeping the cursor and

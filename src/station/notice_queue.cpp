@@ -12,7 +12,7 @@ namespace {
 void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text, int fromCol = 1) {
   const int oldFg = screen.fg(), oldBg = screen.bg();
   const int row = screen.cursorRow(), col = screen.cursorCol();
-  screen.setColors(fg, 0);
+  screen.setColors(fg, Colour::Black);
   screen.printAt(MessageLineRow, fromCol, text);
   screen.setColors(oldFg, oldBg);
   screen.moveTo(row, col);
@@ -42,13 +42,13 @@ bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   std::optional<std::string> notice = notices.takeOldest();
   if (!notice) return false;
   notice->resize(MessageLineWidth, ' ');
-  PrintKeepingColorsAndCursor(screen, 15, *notice);
+  PrintKeepingColorsAndCursor(screen, Colour::White, *notice);
   return true;
 }
 
 void ClearNoticeRow(Screen& screen, int fromCol) {
   const int width = static_cast<int>(MessageLineWidth) - fromCol + 1;
-  if (width > 0) PrintKeepingColorsAndCursor(screen, 7, std::string(static_cast<std::size_t>(width), ' '), fromCol);
+  if (width > 0) PrintKeepingColorsAndCursor(screen, Colour::LightGray, std::string(static_cast<std::size_t>(width), ' '), fromCol);
 }
 
 void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text) {

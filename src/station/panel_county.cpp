@@ -7,7 +7,7 @@ namespace kvl {
 
 std::vector<PanelLine> CountySection(const PanelState& state, int /*width*/) {
   if (!DetermineHomeLocation(state.stationLocation).inState()) return {};
-  constexpr int FigureColour = 15;
+  constexpr int FigureColour = Colour::White;
   return {PanelLine{"County " + state.stationLocation + "  F4=Move", FigureColour}};
 }
 

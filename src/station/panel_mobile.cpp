@@ -9,9 +9,9 @@
 namespace kvl {
 namespace {
 
-constexpr int LabelColour = 7;
-constexpr int CountyColour = 15;
-constexpr int NewCountyColour = 10;
+constexpr int LabelColour = Colour::LightGray;
+constexpr int CountyColour = Colour::White;
+constexpr int NewCountyColour = Colour::LightGreen;
 
 // The codes with one blank between them, as many to a line as `width` holds.
 std::vector<PanelLine> Wrapped(const std::string& label, const std::vector<std::string>& codes, int width, int fg) {

@@ -7,10 +7,10 @@
 namespace kvl {
 namespace {
 
-constexpr int LabelColour = 7;
-constexpr int LoggedColour = 14;
-constexpr int CheckFileColour = 15;
-constexpr int WarningColour = 12;
+constexpr int LabelColour = Colour::LightGray;
+constexpr int LoggedColour = Colour::Yellow;
+constexpr int CheckFileColour = Colour::White;
+constexpr int WarningColour = Colour::LightRed;
 constexpr std::size_t CallColumnWidth = 13;  // the call field's twelve and a blank
 
 // The calls of one kind, as many to a line as the width holds.

@@ -9,9 +9,9 @@
 namespace kvl {
 namespace {
 
-constexpr int LabelColour = 7;
-constexpr int FigureColour = 15;
-constexpr int WarningColour = 12;
+constexpr int LabelColour = Colour::LightGray;
+constexpr int FigureColour = Colour::White;
+constexpr int WarningColour = Colour::LightRed;
 
 std::string KiloHertz(std::int64_t hz) {
   char text[32];

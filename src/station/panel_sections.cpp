@@ -10,10 +10,10 @@
 namespace kvl {
 namespace {
 
-constexpr int LabelColour = 7;
-constexpr int FigureColour = 15;
-constexpr int BarColour = 10;
-constexpr int CwColour = 14;
+constexpr int LabelColour = Colour::LightGray;
+constexpr int FigureColour = Colour::White;
+constexpr int BarColour = Colour::LightGreen;
+constexpr int CwColour = Colour::Yellow;
 
 constexpr int BarRows = 4;
 constexpr unsigned char FullBlock = 219;

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
+#include "platform/screen.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -32,7 +33,7 @@ struct PanelState {
 
 struct PanelLine {
   std::string text;  // CP437
-  int fg = 7;
+  int fg = Colour::LightGray;
   bool operator==(const PanelLine&) const = default;
 };
 

@@ -10,9 +10,9 @@
 namespace kvl {
 namespace {
 
-constexpr int LabelColour = 7;
-constexpr int GoodColour = 10;
-constexpr int BadColour = 12;
+constexpr int LabelColour = Colour::LightGray;
+constexpr int GoodColour = Colour::LightGreen;
+constexpr int BadColour = Colour::LightRed;
 
 PanelLine StateLine(const SharedLogFeed& feed) {
   switch (feed.state) {

@@ -51,21 +51,21 @@ void ShowEntryKeyBar(Program& p, bool cwLabels) {
 }
 
 void ClearMessageLine(Program& p) {
-  p.screen.setColors(7, 0);
+  p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   UseEntryColors(p);
 }
 
 void ShowDupeMessage(Program& p, bool beep) {
   if (beep) p.screen.bell();
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
   UseEntryColors(p);
 }
 
 void ShowRefusal(Program& p, std::string_view text) {
   ClearMessageLine(p);
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
   UseEntryColors(p);
   p.entry.refusalShown = true;
@@ -79,7 +79,7 @@ void ClearRefusal(Program& p) {
 }
 
 void ShowProblem(Program& p, std::string_view text) {
-  p.screen.setColors(15, 0);
+  p.screen.setColors(Colour::White, Colour::Black);
   ShowMessage(p.screen, p.keyboard, text, MessageKind::Problem);
   // The acknowledged message took row 24 from the dupe warning, which still applies.
   if (p.entry.dupeShown) ShowDupeMessage(p, false);

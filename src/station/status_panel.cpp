@@ -75,7 +75,7 @@ void StatusPanel::draw() {
     const std::size_t index = static_cast<std::size_t>(row - 1);
     PanelLine line = index < rows.size() ? rows[index] : PanelLine{};
     line.text.resize(static_cast<std::size_t>(width), ' ');
-    panel_.printAt(row, 1, std::string(Gutter, ' '), 7);
+    panel_.printAt(row, 1, std::string(Gutter, ' '), Colour::LightGray);
     panel_.printAt(row, 1 + Gutter, line.text, line.fg);
   }
 }

@@ -166,7 +166,7 @@ int FunctionKeyNumber(KeyCode key) {
 }
 
 void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
-  if (f.fg == 0 && f.bg == 0) f.fg = 15;
+  if (f.fg == Colour::Black && f.bg == Colour::Black) f.fg = Colour::White;
   NormalColors(screen);
   f.text.clear();
   if (MovesOffColumnOne(f.style) && f.col == 1) f.col = 2;
@@ -234,18 +234,18 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
   NormalColors(screen);
 }
 
-void NormalColors(Screen& screen) { screen.setColors(7, 0); }
-void ReverseColors(Screen& screen) { screen.setColors(0, 15); }
+void NormalColors(Screen& screen) { screen.setColors(Colour::LightGray, Colour::Black); }
+void ReverseColors(Screen& screen) { screen.setColors(Colour::Black, Colour::White); }
 
 void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
                 FieldEditWatch onEdit, FieldFullWatch onFull) {
-  field.row = static_cast<std::int16_t>(place.row);
-  field.col = static_cast<std::int16_t>(place.col);
-  field.width = static_cast<std::int16_t>(place.width);
+  field.row = place.row;
+  field.col = place.col;
+  field.width = place.width;
   field.minLength = 0;
   field.style = place.style;
-  field.fg = static_cast<std::int16_t>(place.fg);
-  field.bg = static_cast<std::int16_t>(place.bg);
+  field.fg = place.fg;
+  field.bg = place.bg;
   field.characters = place.characters;
   field.onEdit = std::move(onEdit);
   field.onFull = std::move(onFull);

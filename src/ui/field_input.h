@@ -13,7 +13,7 @@
 
 namespace kvl {
 
-enum class KeyCode : std::int16_t {
+enum class KeyCode : int {
   Enter = 0,  // also Tab
   F1 = 1, F2 = 2, F3 = 3, F4 = 4, F5 = 5, F6 = 6, F7 = 7, F8 = 8, F9 = 9, F10 = 10,
   Up = 11, Left = 12, Right = 13, Down = 14, Esc = 15,
@@ -53,14 +53,14 @@ using FieldFullWatch = std::function<void(char refused)>;
 
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
-  std::int16_t row = 1;
-  std::int16_t col = 1;
-  std::int16_t width = 0;
-  std::int16_t minLength = 0;
+  int row = 1;
+  int col = 1;
+  int width = 0;
+  int minLength = 0;
   KeyCode key = KeyCode::Enter;
   FieldStyle style = FieldStyle::Plain;
-  std::int16_t fg = 7;
-  std::int16_t bg = 0;
+  int fg = Colour::LightGray;
+  int bg = Colour::Black;
   std::string text;
   FieldCharacters characters = FieldCharacters::Any;
   FieldEditWatch onEdit;
@@ -75,8 +75,8 @@ struct FieldPlace {
   int col = 1;
   int width = 0;
   FieldStyle style = FieldStyle::Plain;
-  int fg = 15;
-  int bg = 0;
+  int fg = Colour::White;
+  int bg = Colour::Black;
   FieldCharacters characters = FieldCharacters::Any;
 };
 

@@ -130,7 +130,7 @@ ContestTotals Rebuild(const std::vector<QsoRecord>& qsos) {
   for (const QsoRecord& qso : qsos) {
     ++totals.QsoCount;
     totals.CountQso(ModeIndex(qso.Mode), BandIndex(qso.Band), TrimRight(qso.Multiplier), choice);
-    totals.LastSeq = std::max(totals.LastSeq, static_cast<std::int16_t>(LeadingNumber(qso.Seq)));
+    totals.LastSeq = std::max(totals.LastSeq, static_cast<int>(LeadingNumber(qso.Seq)));
   }
   totals.ComputeScore();
   return totals;
