@@ -23,18 +23,18 @@ struct StationSettings {
   std::string entryClass;  // as stored, 2 characters
   std::string startDate;   // as stored, 8 characters (MM/DD/YY)
   std::string startTime;   // as stored, 4 characters (HHMM)
-  std::int16_t gmtOffset = 0;
-  std::int16_t cwPort = 0;
-  std::int16_t cwSpeed = 0;
+  int gmtOffset = 0;
+  int cwPort = 0;
+  int cwSpeed = 0;
   double sideToneValue = 0;  // the number read from the record, written back unchanged
   float SideToneHz = 0;
   float ditTicks = 1.75f;
   float dahTicks = 5.25f;
-  std::int16_t foreground = 15;
-  std::int16_t multBackground = 0;
-  std::int16_t scoreBackground = 0;
-  std::int16_t logBackground = 0;
-  std::int16_t logHeadingColor = 15;
+  int foreground = 15;
+  int multBackground = 0;
+  int scoreBackground = 0;
+  int logBackground = 0;
+  int logHeadingColor = 15;
   std::string dataPath;
 };
 

@@ -32,7 +32,7 @@ Range NumberRange(SetupItem item) {
   }
 }
 
-std::int16_t& NumberSetting(StationSettings& s, SetupItem item) {
+int& NumberSetting(StationSettings& s, SetupItem item) {
   switch (item) {
     case SetupItem::GmtOffset: return s.gmtOffset;
     case SetupItem::CwPort: return s.cwPort;
@@ -48,7 +48,7 @@ ItemOutcome StoreNumber(StationSettings& s, SetupItem item, std::string_view typ
   const long value = RoundedNumber(typed);
   const Range range = NumberRange(item);
   if (value < range.lowest || value > range.highest) return ItemOutcome::Refused;
-  NumberSetting(s, item) = static_cast<std::int16_t>(value);
+  NumberSetting(s, item) = static_cast<int>(value);
   if (item == SetupItem::CwSpeed) ComputeCwTicks(s);
   return ItemOutcome::Accepted;
 }

@@ -32,7 +32,7 @@ struct SetupSession {
 };
 
 void ReadField(Program& p, int row, int col, int width, FieldStyle style) {
-  GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, 15, 0});
+  GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, Colour::White, Colour::Black});
 }
 
 // The menu's next step after one answer; a valid item number is left in the session.
