@@ -103,7 +103,7 @@ Status TotalsFile::decrement(int record) {
   return impl_->change(record, [](std::int64_t value) { return std::max<std::int64_t>(0, value - 1); });
 }
 
-Status TotalsFile::countQso(int multiplier, int bandModeRecord, std::int16_t lastSeq) {
+Status TotalsFile::countQso(int multiplier, int bandModeRecord, int lastSeq) {
   auto plusOne = [](std::int64_t value) { return value + 1; };
   Status first = Status::Ok();
   auto keep = [&first](Status s) {
@@ -112,7 +112,7 @@ Status TotalsFile::countQso(int multiplier, int bandModeRecord, std::int16_t las
   // Every record is attempted, so one bad write costs as little as it can.
   if (multiplier > 0) keep(impl_->change(multiplier, plusOne));
   keep(impl_->change(bandModeRecord, plusOne));
-  keep(impl_->writeUnsynced(LastSeqRecord, lastSeq));
+  keep(impl_->writeUnsynced(LastSeqRecord, ClampToInt16(lastSeq)));
   return first;
 }
 

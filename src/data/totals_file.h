@@ -39,7 +39,7 @@ class TotalsFile {
   Status writeAll(const TotalsSnapshot& totals);  // records 1..94, unused ones as zeros
   // One logged QSO: increments record `multiplier` (none when 0) and the band-and-mode
   // record, and stores `lastSeq` in record 94.
-  Status countQso(int multiplier, int bandModeRecord, std::int16_t lastSeq);
+  Status countQso(int multiplier, int bandModeRecord, int lastSeq);
   TotalsSnapshot readAll() const;
 
  private:
