@@ -53,7 +53,8 @@ TypedCounty AskForCounty(Program& p, const std::string& refusal) {
                      FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
   }
   GetFieldAt(p.screen, p.keyboard, p.field,
-             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, Colour::White, Colour::Black});
+             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, Colour::White,
+              Colour::Black});
   const std::string code = ToUpper(TrimRight(p.field.text));
   // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
   if (p.field.key != KeyCode::Enter || code.empty()) return {Answer::Cancelled, code};

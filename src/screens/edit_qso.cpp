@@ -55,7 +55,8 @@ void DrawEditBox(Screen& screen) {
 
 KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
   FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
+  GetFieldAt(p.screen, p.keyboard, field,
+             {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
   return field.key;
 }
 

@@ -47,7 +47,8 @@ KeyCode WaitForCommand(Program& p, const std::string& answer) {
   SharedNewsWelcome news(p);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
   GetFieldAt(p.screen, p.keyboard, field,
-             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black}, echoTakesTheRow);
+             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
+             echoTakesTheRow);
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   return field.key;

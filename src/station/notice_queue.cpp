@@ -48,7 +48,8 @@ bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
 
 void ClearNoticeRow(Screen& screen, int fromCol) {
   const int width = static_cast<int>(MessageLineWidth) - fromCol + 1;
-  if (width > 0) PrintKeepingColorsAndCursor(screen, Colour::LightGray, std::string(static_cast<std::size_t>(width), ' '), fromCol);
+  if (width > 0)
+    PrintKeepingColorsAndCursor(screen, Colour::LightGray, std::string(static_cast<std::size_t>(width), ' '), fromCol);
 }
 
 void WithdrawNotice(Screen& screen, NoticeQueue& notices, const std::string& text) {
