@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,7 +51,7 @@ bool OnAnyCommandLine(const std::string& text) {
     try {
       std::ifstream in(entry.path() / "cmdline", std::ios::binary);
       line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
+    } catch (const std::exception&) {
       continue;  // the process ended while its line was read: it shows nothing any more
     }
     if (line.find(text) != std::string::npos) return true;
