@@ -8,6 +8,7 @@
 
 #include "console/main_screen.h"
 #include "console/message_fit.h"
+#include "console/open_log.h"
 #include "console/program.h"
 #include "data/text.h"
 #include "rules/contest_totals.h"
@@ -105,10 +106,14 @@ void ApplyArrived(Program& p) {
   feed.arrived.erase(feed.arrived.begin(), feed.arrived.begin() + static_cast<std::ptrdiff_t>(count));
   TakeInArrivedCalls(p, slice);
   // This position's own changes come back from the server too; they change nothing here.
-  if (CountApplied(p, applied)) {
+  const bool changed = CountApplied(p, applied);
+  if (changed) {
     feed.totalsUnsaved = true;
     RedrawCounts(p);
   }
+  // The copy follows each slice (the requests of a catch-up coalesce), and takes the cursor
+  // with the last, so a log put back from it asks the server for little again.
+  if (changed || last) BringBackupUpToDate(p);
   if (last) {
     CatchUpDone(p);
     return;
@@ -205,6 +210,7 @@ bool ApplyPendingMeeting(Program& p) {
     p.notices.post("Shared log: the server's log is not the one this position knew; sending this position's QSOs "
                    "again and taking every change from the start");
   }
+  if (outcome.startedOver || outcome.takenBack > 0) BringBackupUpToDate(p);
   if (outcome.takenBack > 0) {
     p.notices.post("Shared log: " + std::to_string(outcome.takenBack) +
                    " QSOs of this position this KVL.MDB lacked taken back from the server");
