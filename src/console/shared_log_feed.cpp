@@ -213,7 +213,7 @@ bool ApplyPendingMeeting(Program& p) {
   if (outcome.startedOver || outcome.takenBack > 0) BringBackupUpToDate(p);
   if (outcome.takenBack > 0) {
     p.notices.post("Shared log: " + std::to_string(outcome.takenBack) +
-                   " QSOs of this position this KVL.MDB lacked taken back from the server");
+                   " QSOs of this position this KVL.MDB lacked or held older taken from the server");
     if (Status counted = p.session.recount(p.multipliers); !counted) p.notices.post("Shared log: " + counted.message());
     RedrawCounts(p);
   }
@@ -224,6 +224,8 @@ bool ApplyPendingMeeting(Program& p) {
                    " min");
   }
   CompareClocks(p, meeting.serverUtc);
+  // This position's QSOs go to the server again now, not at the operator's next key.
+  if (outcome.startedOver) SendWaitingChanges(p);
   return true;
 }
 

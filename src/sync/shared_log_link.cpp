@@ -345,6 +345,8 @@ void SharedLogLink::Shared::tellMeeting(ServerMeeting meeting) {
     const bool startOver = meeting.startOver || (n.meeting && n.meeting->startOver);
     if (meeting.startOver) {
       n.arrived.clear();
+      // The old log's number would mark the new log's changes below it as applied.
+      n.readThrough = 0;
       onServer.clear();
     }
     n.meeting = std::move(meeting);
