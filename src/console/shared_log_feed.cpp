@@ -213,7 +213,7 @@ bool ApplyPendingMeeting(Program& p) {
   if (outcome.startedOver || outcome.takenBack > 0) BringBackupUpToDate(p);
   if (outcome.takenBack > 0) {
     p.notices.post("Shared log: " + std::to_string(outcome.takenBack) +
-                   " QSOs of this position this KVL.MDB lacked or held older taken from the server");
+                   " QSOs of this position brought up to date from the server");
     if (Status counted = p.session.recount(p.multipliers); !counted) p.notices.post("Shared log: " + counted.message());
     RedrawCounts(p);
   }
