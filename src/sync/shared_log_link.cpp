@@ -372,7 +372,8 @@ bool SharedLogLink::Shared::beat(PgSession& server) {
     lastMode = mode;
   }
   std::optional<PositionBeat> heard =
-      KeepPositionHeard(server, position, identity.logId, lastBand, lastMode, Clock::now() + StatementTime);
+      KeepPositionHeard(server, position, identity.logId, identity.host, lastBand, lastMode,
+                        Clock::now() + StatementTime);
   if (!heard) return false;
   if (!heard->stillHeld) {
     refuse("position " + std::to_string(position) + " was taken over by " + heard->holder +
