@@ -164,9 +164,11 @@ class OpenTable {
   Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
-  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
+  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer, int& taken);
 
  private:
+  Status dropDeletedOnServer(const SharedChange& change, SqliteStatement& inLog, int& taken);
+  Status takeServersVersion(const SharedChange& change, int& taken);
   IndexStatements& statements(LogIndex index) { return indexes_[static_cast<std::size_t>(index)]; }
   Status failure(Status::Code code, std::string_view reason) const {
     return Status::Failure(code, file_.string() + ": " + std::string(reason));
@@ -846,6 +848,44 @@ Status OpenTable::rememberPosition(const std::string& position) {
   return runWith("UPDATE KVLSYNC SET Position = ?1", {position});
 }
 
+// A tombstone of this position's on the server is final (a deleted QSO is never changed
+// again): a log put back from an older copy still holding the QSO drops it.
+Status OpenTable::dropDeletedOnServer(const SharedChange& change, SqliteStatement& inLog, int& taken) {
+  if (change.qso) return Status::Ok();
+  const std::optional<bool> logged = holds(inLog, change.uuid);
+  if (!logged) return sqliteFailure();
+  if (!*logged) return Status::Ok();
+  if (!deleteByUuid_.bindText(1, change.uuid)) {
+    auto use = deleteByUuid_.use();
+    return sqliteFailure();
+  }
+  if (Status removed = runChange(deleteByUuid_); !removed) return removed;
+  ++taken;
+  return Status::Ok();
+}
+
+// The server's version of one of this position's QSOs, in the log's place when they differ.
+Status OpenTable::takeServersVersion(const SharedChange& change, int& taken) {
+  Status read = Status::Ok();
+  const std::optional<QsoRecord> held = qsoWithUuid(change.uuid, read);
+  if (!read) return read;
+  QsoRecord record = *change.qso;
+  record.Position = std::to_string(change.position);
+  record.Uuid = change.uuid;
+  if (held && held->bytes() == record.bytes() && held->Freq == record.Freq &&
+      held->SentLocation == record.SentLocation && held->QsoDate == record.QsoDate) {
+    return Status::Ok();
+  }
+  if (!deleteByUuid_.bindText(1, change.uuid)) {
+    auto use = deleteByUuid_.use();
+    return sqliteFailure();
+  }
+  if (Status removed = runChange(deleteByUuid_); !removed) return removed;
+  if (Status inserted = insertRow(record); !inserted) return inserted;
+  ++taken;
+  return Status::Ok();
+}
+
 // A QSO deleted here and not yet sent is on the list, not in the log: it stays deleted.
 Status OpenTable::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
                              int highestSeqOnServer, int& taken) {
@@ -854,16 +894,14 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
   if (!prepareLookUps(inLog, onList)) return sqliteFailure();
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : ownOnServer) {
+      if (Status dropped = dropDeletedOnServer(change, inLog, taken); !dropped) return dropped;
       if (!change.qso) continue;
-      const std::optional<bool> logged = holds(inLog, change.uuid);
+      // The same server holds the last version sent of each QSO not waiting here: a log put
+      // back from an older copy takes it, and the QSOs it lacks.
       const std::optional<bool> waiting = holds(onList, change.uuid);
-      if (!logged || !waiting) return sqliteFailure();
-      if (*logged || *waiting) continue;
-      QsoRecord record = *change.qso;
-      record.Position = std::to_string(change.position);
-      record.Uuid = change.uuid;
-      if (Status inserted = insertRow(record); !inserted) return inserted;
-      ++taken;
+      if (!waiting) return sqliteFailure();
+      if (*waiting) continue;
+      if (Status replaced = takeServersVersion(change, taken); !replaced) return replaced;
     }
     if (!raiseLastSeq_.bindInt64(1, highestSeqOnServer)) {
       auto use = raiseLastSeq_.use();
@@ -874,7 +912,9 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
   });
 }
 
-Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
+Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer,
+                                int& taken) {
+  taken = 0;
   if (!sharedPosition_) return failure(Status::Code::Invalid, "the log is not shared");
   std::vector<std::string> own;
   {
@@ -889,18 +929,45 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
     if (rc != SQLITE_DONE) return readFailure(rc);
   }
   SqliteStatement inLog, onList;
-  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  SqliteStatement known;
+  if (!prepareLookUps(inLog, onList) || known.prepare(db_, "SELECT 1 FROM KVLVER WHERE Uuid = ?1") != SQLITE_OK) {
+    return sqliteFailure();
+  }
   return inTransaction([&]() -> Status {
     if (Status reset = runWith("UPDATE KVLSYNC SET LastChange = 0, ServerId = ?1", {serverId}); !reset) return reset;
+    for (const SharedChange& change : ownOnServer) {
+      if (Status dropped = dropDeletedOnServer(change, inLog, taken); !dropped) return dropped;
+    }
+    bool olderCopy = false;  // the server holds a QSO of this position the log never had
     for (const std::string& uuid : own) {
+      const std::optional<bool> logged = holds(inLog, uuid);
+      if (!logged) return sqliteFailure();
+      if (!*logged) continue;
       if (Status queued = queueForServer(uuid); !queued) return queued;
     }
-    // On the list without a QSO in the log, each goes as a deletion.
+    // On the server without a QSO in the log: one this log had (it keeps every version it
+    // gave) was deleted here and goes as a deletion; one it never had (a KVL.MDB put back
+    // from an older copy) comes back, as at any meeting.
     for (const SharedChange& change : ownOnServer) {
       const std::optional<bool> logged = holds(inLog, change.uuid);
-      if (!logged) return sqliteFailure();
+      const std::optional<bool> hadIt = holds(known, change.uuid);
+      if (!logged || !hadIt) return sqliteFailure();
       if (*logged || !change.qso) continue;
-      if (Status queued = queueForServer(change.uuid); !queued) return queued;
+      if (*hadIt) {
+        if (Status queued = queueForServer(change.uuid); !queued) return queued;
+        continue;
+      }
+      olderCopy = true;
+      if (Status back = takeServersVersion(change, taken); !back) return back;
+    }
+    // A log older than the server's record of this position takes the server's version of
+    // each QSO both hold; otherwise the log's goes to the server.
+    for (const SharedChange& change : ownOnServer) {
+      if (!olderCopy || !change.qso) continue;
+      const std::optional<bool> logged = holds(inLog, change.uuid);
+      if (!logged) return sqliteFailure();
+      if (!*logged) continue;
+      if (Status replaced = takeServersVersion(change, taken); !replaced) return replaced;
     }
     return Status::Ok();
   });
@@ -1120,9 +1187,10 @@ Status LogStore::meetServer(const std::string& serverId, std::span<const SharedC
   return impl_->table->meetServer(serverId, ownOnServer, highestSeqOnServer, taken);
 }
 
-Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer) {
+Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer,
+                               int& taken) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
-  return impl_->table->startOverWith(serverId, ownOnServer);
+  return impl_->table->startOverWith(serverId, ownOnServer, taken);
 }
 
 }  // namespace kvl

@@ -139,8 +139,10 @@ class LogStore {
                     int& taken);
   // The server's log is not the one the changes came from, or lost changes: every change is
   // taken again from the start, every QSO of this position goes to the server again, and
-  // the ones the server holds that this log no longer has go as deletions; one commit.
-  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
+  // the ones the server holds that this log deleted go as deletions, and those it never had
+  // are taken back; one commit. Here and at meetServer a QSO of this position the server
+  // holds deleted is deleted in the log too. `taken` counts the QSOs changed in the log.
+  Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer, int& taken);
 
  private:
   struct Impl;

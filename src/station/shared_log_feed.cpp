@@ -10,6 +10,7 @@
 #include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
 #include "station/main_screen.h"
+#include "station/open_log.h"
 #include "station/program.h"
 #include "sync/pg_session.h"
 #include "sync/position_meeting.h"
@@ -105,10 +106,14 @@ void ApplyArrived(Program& p) {
   feed.arrived.erase(feed.arrived.begin(), feed.arrived.begin() + static_cast<std::ptrdiff_t>(count));
   TakeInArrivedCalls(p, slice);
   // This position's own changes come back from the server too; they change nothing here.
-  if (CountApplied(p, applied)) {
+  const bool changed = CountApplied(p, applied);
+  if (changed) {
     feed.totalsUnsaved = true;
     RedrawCounts(p);
   }
+  // The copy follows each slice (the requests of a catch-up coalesce), and takes the cursor
+  // with the last, so a log put back from it asks the server for little again.
+  if (changed || last) BringBackupUpToDate(p);
   if (last) {
     CatchUpDone(p);
     return;
@@ -205,9 +210,10 @@ bool ApplyPendingMeeting(Program& p) {
     p.notices.post("Shared log: the server's log is not the one this position knew; sending this position's QSOs "
                    "again and taking every change from the start");
   }
+  if (outcome.startedOver || outcome.takenBack > 0) BringBackupUpToDate(p);
   if (outcome.takenBack > 0) {
     p.notices.post("Shared log: " + std::to_string(outcome.takenBack) +
-                   " QSOs of this position this KVL.MDB lacked taken back from the server");
+                   " QSOs of this position brought up to date from the server");
     if (Status counted = p.session.recount(p.multipliers); !counted) p.notices.post("Shared log: " + counted.message());
     RedrawCounts(p);
   }
@@ -218,6 +224,8 @@ bool ApplyPendingMeeting(Program& p) {
                    " min");
   }
   CompareClocks(p, meeting.serverUtc);
+  // This position's QSOs go to the server again now, not at the operator's next key.
+  if (outcome.startedOver) SendWaitingChanges(p);
   return true;
 }
 

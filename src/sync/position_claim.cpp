@@ -27,6 +27,7 @@ constexpr const char* RefuseSql =
     "UPDATE kvl_positions SET refused_host = $2, refused_at = now() WHERE position = $1::smallint";
 constexpr const char* BeatSql =
     "UPDATE kvl_positions SET heard = now(), band = $3, mode = $4 WHERE position = $1::smallint AND log_id = $2"
+    " AND host = $5"
     " RETURNING refused_host, coalesce(extract(epoch FROM refused_at)::bigint, 0)";
 constexpr const char* HolderOfSql = "SELECT host FROM kvl_positions WHERE position = $1::smallint";
 constexpr const char* EveryPositionSql =
@@ -62,7 +63,9 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
   const std::vector<std::string>& row = found->rows[0];
   PositionClaim claim;
   claim.other = {position, ShownName(row[1]), NumberOf(row[2]), ShownName(row[3]), ShownName(row[4])};
-  const bool same = row[0] == logId || (!replaces.empty() && row[0] == replaces);
+  // A contest directory copied to another computer carries the log's identity with it: the
+  // computer tells the copy from the log.
+  const bool same = (row[0] == logId || (!replaces.empty() && row[0] == replaces)) && ShownName(row[1]) == host;
   if (!same && claim.other.silentSeconds < TakeOverSeconds) {
     claim.outcome = ClaimOutcome::Refused;
     if (!server.run(RefuseSql, {number, host}, deadline)) return std::nullopt;
@@ -74,9 +77,10 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
 }
 
 std::optional<PositionBeat> KeepPositionHeard(PgSession& server, int position, const std::string& logId,
-                                              const std::string& band, const std::string& mode, Deadline deadline) {
+                                              const std::string& host, const std::string& band,
+                                              const std::string& mode, Deadline deadline) {
   const std::string number = std::to_string(position);
-  const std::optional<PgRows> beat = server.run(BeatSql, {number, logId, band, mode}, deadline);
+  const std::optional<PgRows> beat = server.run(BeatSql, {number, logId, band, mode, host}, deadline);
   if (!beat) return std::nullopt;
   PositionBeat result;
   if (beat->rows.empty()) {

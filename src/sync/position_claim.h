@@ -43,7 +43,8 @@ struct PositionBeat {
 // Made with the log's other tables (see EnsureServerIdentity).
 bool EnsurePositionTable(PgSession& server, Deadline deadline);
 
-// Claims `position` for the log `logId` on the computer `host`, in one transaction. A log
+// Claims `position` for the log `logId` on the computer `host`, in one transaction: the
+// holder is the same log on the same computer (a copy of the log elsewhere is another). A log
 // that F5 made in place of the holder (`replaces`) holds the position as the holder did.
 std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, const std::string& logId,
                                            const std::string& replaces, const std::string& host, Deadline deadline);
@@ -51,7 +52,8 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
 // Tells the server the position is alive, with its last QSO's band and mode, and reads back
 // every position's state.
 std::optional<PositionBeat> KeepPositionHeard(PgSession& server, int position, const std::string& logId,
-                                              const std::string& band, const std::string& mode, Deadline deadline);
+                                              const std::string& host, const std::string& band,
+                                              const std::string& mode, Deadline deadline);
 
 // This computer's host name as the others will read it.
 std::string ThisComputer();

@@ -23,7 +23,7 @@ std::string HoursAndMinutes(int seconds) {
 MeetingOutcome TakeServerMeeting(LogStore& log, const ServerMeeting& meeting) {
   MeetingOutcome outcome;
   if (meeting.startOver) {
-    outcome.status = log.startOverWith(meeting.serverId, meeting.ownOnServer);
+    outcome.status = log.startOverWith(meeting.serverId, meeting.ownOnServer, outcome.takenBack);
     outcome.startedOver = outcome.status.ok();
     return outcome;
   }

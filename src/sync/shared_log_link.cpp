@@ -346,6 +346,8 @@ void SharedLogLink::Shared::tellMeeting(ServerMeeting meeting) {
     const bool startOver = meeting.startOver || (n.meeting && n.meeting->startOver);
     if (meeting.startOver) {
       n.arrived.clear();
+      // The old log's number would mark the new log's changes below it as applied.
+      n.readThrough = 0;
       onServer.clear();
     }
     n.meeting = std::move(meeting);
@@ -371,7 +373,8 @@ bool SharedLogLink::Shared::beat(PgSession& server) {
     lastMode = mode;
   }
   std::optional<PositionBeat> heard =
-      KeepPositionHeard(server, position, identity.logId, lastBand, lastMode, Clock::now() + StatementTime);
+      KeepPositionHeard(server, position, identity.logId, identity.host, lastBand, lastMode,
+                        Clock::now() + StatementTime);
   if (!heard) return false;
   if (!heard->stillHeld) {
     refuse("position " + std::to_string(position) + " was taken over by " + heard->holder +

@@ -98,6 +98,23 @@ void PostgresServer::stop() {
   running_ = false;
 }
 
+std::string PostgresServer::clientOptions() const {
+  return " -h 127.0.0.1 -p " + std::to_string(port_) + " -U " + user_ + " -d postgres ";
+}
+
+void PostgresServer::dump(const std::string& name) {
+  if (!run(Quoted(bin_ / "pg_dump") + clientOptions() + "-Fc -f " + Quoted(dir_ / name))) {
+    throw std::runtime_error("pg_dump failed, see " + (dir_ / "commands.log").string());
+  }
+}
+
+void PostgresServer::restore(const std::string& name) {
+  if (!run(Quoted(bin_ / "pg_restore") + clientOptions() + "--clean --if-exists --single-transaction " +
+           Quoted(dir_ / name))) {
+    throw std::runtime_error("pg_restore failed, see " + (dir_ / "commands.log").string());
+  }
+}
+
 std::string PostgresServer::url() const {
   return "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=" + user_;
 }

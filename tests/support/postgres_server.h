@@ -23,12 +23,18 @@ class PostgresServer {
 
   void stop();   // at once, as a crash or a pulled cable would leave it
   void start();  // on the same port
+  // The database as pg_dump writes it, kept under `name` in the cluster's directory, and put
+  // back from there with pg_restore over what the server holds then, as an administrator
+  // restores a server from last night's dump.
+  void dump(const std::string& name);
+  void restore(const std::string& name);
   // A libpq connection string for the cluster's first database.
   std::string url() const;
   int port() const { return port_; }
 
  private:
   bool run(const std::string& command) const;
+  std::string clientOptions() const;  // pg_dump's and pg_restore's way to this server
 
   TempDir dir_;
   std::filesystem::path data_;

@@ -371,6 +371,28 @@ TEST(ClockDifference, IsToldFromAMinuteApartEitherWayAroundMidnight) {
   for (const Case& c : cases) EXPECT_EQ(ClockDifference(c.stamp, c.server), c.told) << c.stamp;
 }
 
+// A contest directory copied to a second computer, KVL.MDB included: both logs have one
+// identity, and only the computers tell them apart. The copy is refused while the first is heard.
+TEST_F(ServerMeetingTest, ACopyOfAPositionsLogOnAnotherComputerIsRefusedWhileTheFirstIsHeard) {
+  Position first(*server, 2, loop, "shack-a");
+  ASSERT_TRUE(RunUntil(loop, [&] { return first.state == ServerState::Connected; })) << first.reason;
+  Position copy(*server, 2, loop, "shack-b");
+  ASSERT_TRUE(RunUntil(loop, [&] { return copy.state == ServerState::Refused; })) << copy.reason;
+  copy.stop();
+  first.stop();
+  fs::copy_file(first.dir / "KVL.MDB", copy.dir / "KVL.MDB", fs::copy_options::overwrite_existing);
+  first.reopen();
+  ASSERT_TRUE(RunUntil(loop, [&] { return first.state == ServerState::Connected; })) << first.reason;
+  copy.reopen();
+  copy.state = ServerState::Connecting;
+  ASSERT_TRUE(RunUntil(loop, [&] { return copy.state == ServerState::Refused || copy.state == ServerState::Connected; }));
+  EXPECT_EQ(copy.state, ServerState::Refused);
+  EXPECT_NE(copy.reason.find("shack-a"), std::string::npos) << copy.reason;
+  // The first keeps the position: its heartbeat still finds it held.
+  loop.runOnce(50ms);
+  EXPECT_EQ(first.state, ServerState::Connected) << first.reason;
+}
+
 TEST_F(ServerMeetingTest, TheServersClockIsReadAtTheConnect) {
   Position one(*server, 1, loop);
   ASSERT_TRUE(RunUntil(loop, [&] { return !one.meetings.empty(); }));
