@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/field_input.h"
+#include "console/logged_station.h"
 #include "console/main_screen.h"
 #include "console/notice_queue.h"
 #include "console/open_log.h"
@@ -305,10 +306,11 @@ class QsoEntryLine {
   // The earlier location becomes the default only: a location the operator already typed
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
   void checkDupe() {
-    e_.dupeResult = CheckDupe(p_.log, p_.record, e_.call, e_.mode, e_.band, p_.totals.QsoCount);
+    const LoggedStation logged = ReadLoggedStation(p_.log, e_.call, p_.totals.QsoCount);
+    e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
     if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    LookUpStationLocations(p_);
+    LookUpStationLocations(p_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     const std::optional<std::string> offered =
         e_.dupeResult.defaultLocation ? e_.dupeResult.defaultLocation : HistoryLocation(p_, e_.call);

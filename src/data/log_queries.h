@@ -23,5 +23,8 @@ std::string GreaterKeySql(const LogIndexDefinition& index);
 // the last key to the first, they find the next greater keys when a key is NULL, which no
 // row value comparison can pass.
 std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool afterNull);
+// Every record whose first n keys equal ?1..?n, in the index's order: one look-up in the
+// index, stepped to its last row.
+std::string EqualKeysSql(const LogIndexDefinition& index, int keyCount);
 
 }  // namespace kvl

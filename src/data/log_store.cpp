@@ -148,6 +148,7 @@ class OpenTable {
   std::optional<std::vector<LogStore::StoredTime>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
   std::optional<std::string> logIdentity();
+  LogStore::QsoList stationQsos(std::string_view station);
 
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
@@ -200,6 +201,7 @@ class OpenTable {
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
   void fetch(SqliteStatement& statement);
+  LogStore::QsoList readAll(SqliteStatement& statement);
   void fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
                   bool withRowid);
   void nextGreaterKeys(LogIndex index, const Row& from);
@@ -207,6 +209,7 @@ class OpenTable {
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
+  SqliteStatement stationQsos_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
@@ -274,6 +277,7 @@ bool OpenTable::prepareAll() {
       }
     }
   }
+  prepare(stationQsos_, EqualKeysSql(DefinitionOf(LogIndex::Baseidx), 1));
   prepare(insert_,
           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
           "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
@@ -616,6 +620,25 @@ std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
   while ((rc = distinctCalls_.step()) == SQLITE_ROW) calls.push_back(distinctCalls_.columnText(0));
   if (rc != SQLITE_DONE) return std::nullopt;
   return calls;
+}
+
+// The first failed step fails the whole list: a short list would pass for the whole answer.
+LogStore::QsoList OpenTable::readAll(SqliteStatement& statement) {
+  LogStore::QsoList list;
+  int rc;
+  while ((rc = statement.step()) == SQLITE_ROW) {
+    Columns columns;
+    for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = statement.columnText(c + 1);
+    list.qsos.push_back(RecordOf(columns));
+  }
+  if (rc != SQLITE_DONE) list.read = readFailure(rc);
+  return list;
+}
+
+LogStore::QsoList OpenTable::stationQsos(std::string_view station) {
+  auto use = stationQsos_.use();
+  if (!stationQsos_.bindText(1, station)) return {{}, sqliteFailure()};
+  return readAll(stationQsos_);
 }
 
 // The QSOs logged before the log was shared are this position's: they get its number and an
@@ -998,6 +1021,11 @@ Status LogStore::readStatus() const {
 void LogStore::retrieve(QsoRecord& buffer) const {
   const Position* position = impl_->position();
   if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);
+}
+
+LogStore::QsoList LogStore::stationQsos(std::string_view station) {
+  if (!impl_->table) return {{}, Status::Failure("the log is not open")};
+  return impl_->table->stationQsos(station);
 }
 
 Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }

@@ -36,6 +36,13 @@ class LogStore {
     std::string date, gmt;
   };
 
+  // What a query read: the QSOs, or why the log could not be read to their end (the list is
+  // then short and tells nothing either way).
+  struct QsoList {
+    std::vector<QsoRecord> qsos;
+    Status read = Status::Ok();
+  };
+
   LogStore();
   ~LogStore();
   LogStore(const LogStore&) = delete;
@@ -65,6 +72,11 @@ class LogStore {
   Status readStatus() const;
   // Copies the current record into the buffer (the buffer is unchanged at end of table).
   void retrieve(QsoRecord& buffer) const;
+
+  // Every QSO of the station (the StationCall of its call) in Baseidx order, in one look-up
+  // through that index. The values are the caller's; the position and readStatus() stay as
+  // they were.
+  QsoList stationQsos(std::string_view station);
 
   Status insert(const QsoRecord& record);
   // Stores all the records in one transaction: all of them or, on a failure, none.
