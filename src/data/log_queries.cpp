@@ -75,4 +75,13 @@ std::string EqualKeysSql(const LogIndexDefinition& index, int keyCount) {
   return SelectFrom(index) + " WHERE " + where + AllInIndexOrder(index);
 }
 
+std::string FirstSliceSql(const LogIndexDefinition& index) {
+  return SelectFrom(index) + " WHERE " + KeyList(index, 1) + " >= ?1" + AllInIndexOrder(index) + " LIMIT ?2";
+}
+
+std::string NextSliceSql(const LogIndexDefinition& index) {
+  return SelectFrom(index) + " WHERE (" + KeyList(index, 1) + ", rowid) > (?1, ?2)" + AllInIndexOrder(index) +
+         " LIMIT ?3";
+}
+
 }  // namespace kvl

@@ -105,6 +105,15 @@ bool HasForeignContent(const std::filesystem::path& file) {
   return got > 0 && std::string_view(header.data(), got) != SqliteHeader;
 }
 
+// A slice of a walk in Seq order: where it starts (after the last QSO read, when there was
+// one) and how many it takes; reading it moves the start to its last QSO.
+struct SeqSlice {
+  std::optional<std::int64_t> lastRowid;
+  std::string lastSeq;
+  bool lastSeqIsBlob = false;
+  int count = 0;
+};
+
 struct IndexStatements {
   SqliteStatement first;
   std::array<SqliteStatement, 3> seek;  // by number of key values, 1..3
@@ -149,6 +158,7 @@ class OpenTable {
   std::optional<std::vector<std::string>> distinctCalls();
   std::optional<std::string> logIdentity();
   LogStore::QsoList stationQsos(std::string_view station);
+  LogStore::QsoList seqSlice(SeqSlice& slice);
 
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
@@ -209,7 +219,7 @@ class OpenTable {
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
-  SqliteStatement stationQsos_;
+  SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
@@ -278,6 +288,8 @@ bool OpenTable::prepareAll() {
     }
   }
   prepare(stationQsos_, EqualKeysSql(DefinitionOf(LogIndex::Baseidx), 1));
+  prepare(firstSeqSlice_, FirstSliceSql(DefinitionOf(LogIndex::Seqidx)));
+  prepare(nextSeqSlice_, NextSliceSql(DefinitionOf(LogIndex::Seqidx)));
   prepare(insert_,
           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
           "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
@@ -622,13 +634,19 @@ std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
   return calls;
 }
 
+// A row of a query that selects rowid and then the columns in LogColumns order.
+Columns ColumnsAfterRowid(const SqliteStatement& statement) {
+  Columns columns;
+  for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = statement.columnText(c + 1);
+  return columns;
+}
+
 // The first failed step fails the whole list: a short list would pass for the whole answer.
 LogStore::QsoList OpenTable::readAll(SqliteStatement& statement) {
   LogStore::QsoList list;
   int rc;
   while ((rc = statement.step()) == SQLITE_ROW) {
-    Columns columns;
-    for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = statement.columnText(c + 1);
+    const Columns columns = ColumnsAfterRowid(statement);
     list.qsos.push_back(RecordOf(columns));
   }
   if (rc != SQLITE_DONE) list.read = readFailure(rc);
@@ -639,6 +657,33 @@ LogStore::QsoList OpenTable::stationQsos(std::string_view station) {
   auto use = stationQsos_.use();
   if (!stationQsos_.bindText(1, station)) return {{}, sqliteFailure()};
   return readAll(stationQsos_);
+}
+
+// The key is bound back with the type it is stored with: a blob bound as text would be less
+// than itself, and the walk would never leave it.
+LogStore::QsoList OpenTable::seqSlice(SeqSlice& slice) {
+  SqliteStatement& statement = slice.lastRowid ? nextSeqSlice_ : firstSeqSlice_;
+  auto use = statement.use();
+  bool bound = true;
+  if (!slice.lastRowid) {
+    bound = statement.bindText(1, "0000") && statement.bindInt64(2, slice.count);
+  } else {
+    bound = (slice.lastSeqIsBlob ? statement.bindBlob(1, slice.lastSeq) : statement.bindText(1, slice.lastSeq)) &&
+            statement.bindInt64(2, *slice.lastRowid) && statement.bindInt64(3, slice.count);
+  }
+  if (!bound) return {{}, sqliteFailure()};
+  LogStore::QsoList list;
+  int rc;
+  while ((rc = statement.step()) == SQLITE_ROW) {
+    // The type first: reading the column as text converts it.
+    slice.lastSeqIsBlob = statement.columnType(1) == SQLITE_BLOB;
+    const Columns columns = ColumnsAfterRowid(statement);
+    list.qsos.push_back(RecordOf(columns));
+    slice.lastRowid = statement.columnInt64(0);
+    slice.lastSeq = columns[0];
+  }
+  if (rc != SQLITE_DONE) list.read = readFailure(rc);
+  return list;
 }
 
 // The QSOs logged before the log was shared are this position's: they get its number and an
@@ -1026,6 +1071,21 @@ void LogStore::retrieve(QsoRecord& buffer) const {
 LogStore::QsoList LogStore::stationQsos(std::string_view station) {
   if (!impl_->table) return {{}, Status::Failure("the log is not open")};
   return impl_->table->stationQsos(station);
+}
+
+LogStore::QsoList LogStore::nextInSeqOrder(SeqWalk& walk, int count) {
+  if (walk.atEnd_) return {};
+  if (!impl_->table) {
+    walk.atEnd_ = true;
+    return {{}, Status::Failure("the log is not open")};
+  }
+  SeqSlice slice{walk.lastRowid_, walk.lastSeq_, walk.lastSeqIsBlob_, count};
+  QsoList list = impl_->table->seqSlice(slice);
+  walk.lastRowid_ = slice.lastRowid;
+  walk.lastSeq_ = std::move(slice.lastSeq);
+  walk.lastSeqIsBlob_ = slice.lastSeqIsBlob;
+  walk.atEnd_ = !list.read || static_cast<int>(list.qsos.size()) < count;
+  return list;
 }
 
 Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }
