@@ -15,6 +15,7 @@
 #include "data/log_queries.h"
 #include "data/log_schema.h"
 #include "data/qso_uuid.h"
+#include "data/shared_journal.h"
 #include "data/sqlite_handles.h"
 #include "data/station_call.h"
 #include "data/text.h"
@@ -131,7 +132,7 @@ struct OpenOutcome {
 // The open connection with its statements, prepared once per open.
 class OpenTable {
  public:
-  explicit OpenTable(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit OpenTable(std::filesystem::path file) : file_(std::move(file)), journal_(db_, file_) {}
 
   OpenOutcome open(int flags);
   // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file; a
@@ -162,17 +163,14 @@ class OpenTable {
 
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
-  std::optional<int> waitingCount() { return countOf(waitingCount_); }
+  std::optional<int> waitingCount();
   Status markSent(std::span<const SharedChange> changes);
-  std::optional<std::int64_t> lastAppliedChange();
+  std::optional<std::int64_t> lastAppliedChange() { return journal_.lastApplied(); }
   Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
                       std::vector<AppliedChange>* applied);
-  std::optional<std::string> syncText(std::string_view column);
-  Status rememberPosition(const std::string& position);
+  SharedJournal& journal() { return journal_; }
   std::optional<bool> holdsQsosOf(const std::string& position);
   std::optional<std::string> lastSentQso(const std::string& position);
-  Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
-  Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
   Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer);
@@ -201,12 +199,11 @@ class OpenTable {
   Status insertRow(const QsoRecord& record);
   template <typename Change>
   Status inTransaction(Change change);
-  Status queueForServer(const std::string& uuid);
+  Status queueForServer(const std::string& uuid) { return journal_.queue(uuid); }
   Status applyOne(const SharedChange& change, std::vector<AppliedChange>* applied);
   std::optional<QsoRecord> qsoWithUuid(const std::string& uuid, Status& status);
   std::optional<bool> holds(SqliteStatement& statement, const std::string& uuid);
-  bool prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting);
-  Status runWith(const char* sql, std::initializer_list<std::string_view> texts);
+  bool prepareLogged(SqliteStatement& logged);
   bool ownedHere(const Row& row) const;
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
@@ -222,9 +219,10 @@ class OpenTable {
   SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
-  SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
+  SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_,
       unsyncedCommits_, syncedCommits_, noCheckpoints_, usualCheckpoints_,
       unshared_, adopt_;
+  SharedJournal journal_;  // over the connection: declared after it, so it ends first
   // Started by the first catch-up; declared after the connection, so it ends first.
   std::unique_ptr<LogCheckpointer> checkpointer_;
   // This position's number in a shared log; nothing in a log of one position.
@@ -310,18 +308,9 @@ bool OpenTable::prepareAll() {
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
-  prepare(raiseVersion_,
-          "INSERT INTO KVLVER (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
-  prepare(queue_,
-          "INSERT INTO KVLOUT (Uuid, Version) SELECT Uuid, Version FROM KVLVER WHERE Uuid = ?1"
-          " ON CONFLICT (Uuid) DO UPDATE SET Version = excluded.Version");
   std::string waiting = "SELECT o.Uuid, o.Version, q.rowid";
   for (std::string_view column : LogColumns) waiting += ", q." + std::string(column);
   prepare(waiting_, waiting + " FROM KVLOUT o LEFT JOIN QSOS q ON q.Uuid = o.Uuid AND q.Uuid <> '' ORDER BY o.rowid");
-  prepare(waitingCount_, "SELECT count(*) FROM KVLOUT");
-  prepare(sent_, "DELETE FROM KVLOUT WHERE Uuid = ?1 AND Version = ?2");
-  prepare(lastChange_, "SELECT max(LastChange) FROM KVLSYNC");
-  prepare(setLastChange_, "UPDATE KVLSYNC SET LastChange = ?1");
   prepare(deleteByUuid_, "DELETE FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
   std::string byUuid = "SELECT ";
   for (std::string_view column : LogColumns) byUuid += std::string(column) + ", ";
@@ -333,7 +322,7 @@ bool OpenTable::prepareAll() {
   prepare(usualCheckpoints_, "PRAGMA wal_autocheckpoint=1000");
   prepare(unshared_, "SELECT rowid FROM QSOS WHERE Position IS NULL OR Position = ''");
   prepare(adopt_, "UPDATE QSOS SET Position = ?1, Uuid = ?2 WHERE rowid = ?3");
-  return ok;
+  return ok && journal_.prepare();
 }
 
 void OpenTable::first(LogIndex index) {
@@ -512,18 +501,6 @@ Status OpenTable::inTransaction(Change change) {
   if (done) done = runChange(commit_);
   if (!done) (void)runChange(rollback_);
   return done;
-}
-
-// Every change is a new version, also of a QSO whose earlier version has left the list.
-Status OpenTable::queueForServer(const std::string& uuid) {
-  for (SqliteStatement* statement : {&raiseVersion_, &queue_}) {
-    if (!statement->bindText(1, uuid)) {
-      auto use = statement->use();
-      return sqliteFailure();
-    }
-    if (Status done = runChange(*statement); !done) return done;
-  }
-  return Status::Ok();
 }
 
 // Two positions cut off from each other must never change one QSO two ways.
@@ -744,21 +721,18 @@ std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
 Status OpenTable::markSent(std::span<const SharedChange> changes) {
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : changes) {
-      if (!sent_.bindText(1, change.uuid) || !sent_.bindInt64(2, change.number)) {
-        auto use = sent_.use();
-        return sqliteFailure();
-      }
-      if (Status removed = runChange(sent_); !removed) return removed;
+      if (Status removed = journal_.markSent(change.uuid, change.number); !removed) return removed;
     }
     return Status::Ok();
   });
 }
 
-std::optional<std::int64_t> OpenTable::lastAppliedChange() {
-  auto use = lastChange_.use();
-  const int rc = lastChange_.step();
-  if (rc != SQLITE_ROW) return std::nullopt;
-  return lastChange_.columnInt64(0);
+// The count sets readStatus() as every count of the log does.
+std::optional<int> OpenTable::waitingCount() {
+  int code = SQLITE_OK;
+  const std::optional<int> count = journal_.waitingCount(code);
+  readStatus_ = count ? Status::Ok() : readFailure(code);
+  return count;
 }
 
 // The changes and the number of the last one are one commit, so a change is applied exactly
@@ -779,11 +753,7 @@ Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64
       *last = change.number;
     }
     *last = std::max(*last, readThrough);
-    if (!setLastChange_.bindInt64(1, *last)) {
-      auto use = setLastChange_.use();
-      return sqliteFailure();
-    }
-    return runChange(setLastChange_);
+    return journal_.setLastApplied(*last);
   });
   Status restored = runSetting(syncedCommits_);
   if (restored) restored = runSetting(usualCheckpoints_);
@@ -834,20 +804,6 @@ Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange
   return Status::Ok();
 }
 
-// Few and rare, so prepared where they are used.
-Status OpenTable::runWith(const char* sql, std::initializer_list<std::string_view> texts) {
-  SqliteStatement statement;
-  if (statement.prepare(db_, sql) != SQLITE_OK) return sqliteFailure();
-  int parameter = 0;
-  for (std::string_view text : texts) {
-    if (!statement.bindText(++parameter, text)) {
-      auto use = statement.use();
-      return sqliteFailure();
-    }
-  }
-  return runChange(statement);
-}
-
 std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::string& uuid) {
   auto use = statement.use();
   if (!statement.bindText(1, uuid)) return std::nullopt;
@@ -857,23 +813,9 @@ std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::stri
 }
 
 // A station's log holds thousands of a position's QSOs: each look-up is prepared once per meeting.
-bool OpenTable::prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting) {
+bool OpenTable::prepareLogged(SqliteStatement& logged) {
   // The index of identifiers leaves out the unshared QSOs: the look-up must say so to use it.
-  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK &&
-         waiting.prepare(db_, "SELECT 1 FROM KVLOUT WHERE Uuid = ?1") == SQLITE_OK;
-}
-
-std::optional<std::string> OpenTable::syncText(std::string_view column) {
-  SqliteStatement statement;
-  // The column is one of our own names, never text from the file.
-  if (statement.prepare(db_, "SELECT " + std::string(column) + " FROM KVLSYNC LIMIT 1") != SQLITE_OK) {
-    return std::nullopt;
-  }
-  auto use = statement.use();
-  const int rc = statement.step();
-  if (rc == SQLITE_DONE) return std::string();
-  if (rc != SQLITE_ROW) return std::nullopt;
-  return statement.columnText(0);
+  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK;
 }
 
 std::optional<std::string> OpenTable::lastSentQso(const std::string& position) {
@@ -904,21 +846,18 @@ std::optional<bool> OpenTable::holdsQsosOf(const std::string& position) {
   return statement.columnInt64(0) != 0;
 }
 
-Status OpenTable::rememberPosition(const std::string& position) {
-  return runWith("UPDATE KVLSYNC SET Position = ?1", {position});
-}
-
 // A QSO deleted here and not yet sent is on the list, not in the log: it stays deleted.
 Status OpenTable::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
                              int highestSeqOnServer, int& taken) {
   taken = 0;
-  SqliteStatement inLog, onList;
-  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  SqliteStatement inLog;
+  SharedJournal::WaitingLookUp onList(journal_);
+  if (!prepareLogged(inLog)) return sqliteFailure();
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : ownOnServer) {
       if (!change.qso) continue;
       const std::optional<bool> logged = holds(inLog, change.uuid);
-      const std::optional<bool> waiting = holds(onList, change.uuid);
+      const std::optional<bool> waiting = onList.holds(change.uuid);
       if (!logged || !waiting) return sqliteFailure();
       if (*logged || *waiting) continue;
       QsoRecord record = *change.qso;
@@ -932,7 +871,7 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
       return sqliteFailure();
     }
     if (Status raised = runChange(raiseLastSeq_); !raised) return raised;
-    return rememberServer(serverId);
+    return journal_.rememberServer(serverId);
   });
 }
 
@@ -950,10 +889,10 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
     while ((rc = statement.step()) == SQLITE_ROW) own.push_back(statement.columnText(0));
     if (rc != SQLITE_DONE) return readFailure(rc);
   }
-  SqliteStatement inLog, onList;
-  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  SqliteStatement inLog;
+  if (!prepareLogged(inLog)) return sqliteFailure();
   return inTransaction([&]() -> Status {
-    if (Status reset = runWith("UPDATE KVLSYNC SET LastChange = 0, ServerId = ?1", {serverId}); !reset) return reset;
+    if (Status reset = journal_.startOverFrom(serverId); !reset) return reset;
     for (const std::string& uuid : own) {
       if (Status queued = queueForServer(uuid); !queued) return queued;
     }
@@ -997,11 +936,11 @@ struct LogStore::Impl {
 
   // A log keeps the position it was first shared as: its QSOs stay its own to change.
   Status share(OpenTable& opened) {
-    std::optional<std::string> logged = opened.syncText("Position");
+    std::optional<std::string> logged = opened.journal().syncText("Position");
     if (!logged) return Status::Failure("the log's position cannot be read");
     // Another program's text there is no position: the log takes the one asked for.
     if (logged->size() != 1 || (*logged)[0] < '0' || (*logged)[0] > '9') {
-      if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+      if (Status remembered = opened.journal().rememberPosition(*sharedPosition); !remembered) return remembered;
       logged = sharedPosition;
     }
     if (*logged != *sharedPosition) {
@@ -1009,7 +948,7 @@ struct LogStore::Impl {
       const std::optional<bool> any = opened.holdsQsosOf(*logged);
       if (!any) return Status::Failure("the log's position cannot be read");
       if (!*any) {
-        if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+        if (Status remembered = opened.journal().rememberPosition(*sharedPosition); !remembered) return remembered;
         logged = sharedPosition;
       }
     }
@@ -1179,21 +1118,21 @@ std::optional<std::string> LogStore::lastSentQso() {
 }
 
 std::optional<std::string> LogStore::replacedLog() {
-  return impl_->table ? impl_->table->syncText("Replaces") : std::nullopt;
+  return impl_->table ? impl_->table->journal().syncText("Replaces") : std::nullopt;
 }
 
 Status LogStore::rememberReplacedLog(const std::string& logId) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->rememberReplacedLog(logId);
+  return impl_->table->journal().rememberReplacedLog(logId);
 }
 
 Status LogStore::rememberServer(const std::string& serverId) {
   if (!impl_->table) return Status::Failure("the log is not open");
-  return impl_->table->rememberServer(serverId);
+  return impl_->table->journal().rememberServer(serverId);
 }
 
 std::optional<std::string> LogStore::serverOfChanges() {
-  return impl_->table ? impl_->table->syncText("ServerId") : std::nullopt;
+  return impl_->table ? impl_->table->journal().syncText("ServerId") : std::nullopt;
 }
 
 Status LogStore::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
