@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "station/logged_station.h"
 #include "data/log_store.h"
 #include "data/totals_file.h"
 #include "platform/record_file.h"
@@ -65,13 +66,12 @@ struct Figures {
 
 void DupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
   Samples samples;
-  QsoRecord buffer;
   std::size_t next = 0;
   long dupes = 0;
   for (auto _ : state) {
     const std::string& call = full.typedCalls[next++ % full.typedCalls.size()];
     samples.time([&] {
-      const DupeResult result = CheckDupe(full.log, buffer, call, "CW", " 20", LogSize);
+      const DupeResult result = CheckDupe(ReadLoggedStation(full.log, call, LogSize), call, "CW", " 20");
       if (result.dupe) ++dupes;
     });
   }
@@ -86,14 +86,14 @@ void DupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
 // station's locations on the band and mode.
 void MobileDupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
   Samples samples;
-  QsoRecord buffer;
   std::size_t next = 0;
   long locations = 0;
   for (auto _ : state) {
     const std::string& call = full.typedCalls[next++ % full.typedCalls.size()];
     samples.time([&] {
-      if (!CheckDupe(full.log, buffer, call, "CW", " 20", LogSize).dupe) return;
-      locations += static_cast<long>(LocationsWorked(full.log, buffer, call, "CW", " 20").worked.size());
+      const LoggedStation logged = ReadLoggedStation(full.log, call, LogSize);
+      if (!CheckDupe(logged, call, "CW", " 20").dupe) return;
+      locations += static_cast<long>(LocationsWorked(logged, call, "CW", " 20").worked.size());
     });
   }
   if (locations == 0) state.SkipWithError("no station had a location on 20 m CW");

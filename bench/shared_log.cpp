@@ -13,6 +13,7 @@
 #include "data/log_store.h"
 #include "data/text.h"
 #include "platform/libevent_loop.h"
+#include "station/logged_station.h"
 #include "rules/dupe_rule.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"
@@ -54,8 +55,8 @@ QsoRecord Qso(int seq) {
 }
 
 bool FoundAsDupe(LogStore& log, const QsoRecord& qso) {
-  QsoRecord buffer;
-  return CheckDupe(log, buffer, TrimRight(qso.Callsign), qso.Mode, qso.Band, 1).dupe;
+  const std::string call = TrimRight(qso.Callsign);
+  return CheckDupe(ReadLoggedStation(log, call, 1), call, qso.Mode, qso.Band).dupe;
 }
 
 void QsoToTheOtherPositionsDupeCheck(benchmark::State& state) {

@@ -20,18 +20,28 @@ long DayKey(const QsoDate& date, int dayCount) {
   return (static_cast<long>(date.year) * 100 + date.month) * 100 + date.day;
 }
 
+// The QSOs in Seq order, as many as the totals count, read a slice at a time so that an
+// ending signal is seen between slices.
+Status ReadInSeqOrder(Program& p, std::vector<QsoRecord>& qsos) {
+  const std::size_t limit = LoggedQsoLimit(p);
+  SignalCheckedWalk signals(p.keyboard);
+  LogStore::SeqWalk walk;
+  while (qsos.size() < limit && !walk.atEnd()) {
+    const auto count = std::min<std::size_t>(SignalCheckedWalk::RecordsPerCheck, limit - qsos.size());
+    LogStore::QsoList slice = p.log.nextInSeqOrder(walk, static_cast<int>(count));
+    if (!slice.read) return LogReadFailure(p, slice.read);
+    for (QsoRecord& qso : slice.qsos) {
+      signals.recordRead();
+      qsos.push_back(std::move(qso));
+    }
+  }
+  return Status::Ok();
+}
+
 // A shared log is read whole first, as the station's order is not the order of any index.
 Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
-  const std::size_t limit = LoggedQsoLimit(p);
-  SignalCheckedWalk walk(p.keyboard);
   std::vector<QsoRecord> qsos;
-  p.log.setCurrentIndex(LogIndex::Seqidx);
-  p.log.seek({"0000"});
-  for (std::size_t visited = 0; visited < limit && !p.log.endOfTable(); ++visited, p.log.moveNext()) {
-    walk.recordRead();
-    p.log.retrieve(qsos.emplace_back());
-  }
-  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  if (Status read = ReadInSeqOrder(p, qsos); !read) return read;
   PutInStationOrder(qsos, p.settings.startDate);
   for (const QsoRecord& qso : qsos) {
     p.record = qso;

@@ -36,9 +36,11 @@ std::string SameLeadingKeys(const LogIndexDefinition& index, int count) {
   return where;
 }
 
-std::string InIndexOrder(const LogIndexDefinition& index) {
-  return " ORDER BY " + KeyList(index, index.keyCount) + ", rowid LIMIT 1";
+std::string AllInIndexOrder(const LogIndexDefinition& index) {
+  return " ORDER BY " + KeyList(index, index.keyCount) + ", rowid";
 }
+
+std::string InIndexOrder(const LogIndexDefinition& index) { return AllInIndexOrder(index) + " LIMIT 1"; }
 
 }  // namespace
 
@@ -63,6 +65,23 @@ std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool a
   const std::string key = Column(index.columns[static_cast<std::size_t>(level)]);
   const std::string condition = afterNull ? key + " IS NOT NULL" : key + " > ?" + std::to_string(level + 1);
   return SelectFrom(index) + " WHERE " + SameLeadingKeys(index, level) + condition + InIndexOrder(index);
+}
+
+std::string EqualKeysSql(const LogIndexDefinition& index, int keyCount) {
+  std::string where;
+  for (int i = 0; i < keyCount; ++i) {
+    where += (i ? " AND " : "") + Column(index.columns[static_cast<std::size_t>(i)]) + " = ?" + std::to_string(i + 1);
+  }
+  return SelectFrom(index) + " WHERE " + where + AllInIndexOrder(index);
+}
+
+std::string FirstSliceSql(const LogIndexDefinition& index) {
+  return SelectFrom(index) + " WHERE " + KeyList(index, 1) + " >= ?1" + AllInIndexOrder(index) + " LIMIT ?2";
+}
+
+std::string NextSliceSql(const LogIndexDefinition& index) {
+  return SelectFrom(index) + " WHERE (" + KeyList(index, 1) + ", rowid) > (?1, ?2)" + AllInIndexOrder(index) +
+         " LIMIT ?3";
 }
 
 }  // namespace kvl

@@ -23,5 +23,12 @@ std::string GreaterKeySql(const LogIndexDefinition& index);
 // the last key to the first, they find the next greater keys when a key is NULL, which no
 // row value comparison can pass.
 std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool afterNull);
+// Every record whose first n keys equal ?1..?n, in the index's order: one look-up in the
+// index, stepped to its last row.
+std::string EqualKeysSql(const LogIndexDefinition& index, int keyCount);
+// A slice of a walk in the order of a one-key index from the key ?1 on, ?2 records at most;
+// the next slice takes the records after the key ?1 and rowid ?2, ?3 records at most.
+std::string FirstSliceSql(const LogIndexDefinition& index);
+std::string NextSliceSql(const LogIndexDefinition& index);
 
 }  // namespace kvl

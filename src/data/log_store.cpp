@@ -15,6 +15,7 @@
 #include "data/log_queries.h"
 #include "data/log_schema.h"
 #include "data/qso_uuid.h"
+#include "data/shared_journal.h"
 #include "data/sqlite_handles.h"
 #include "data/station_call.h"
 #include "data/text.h"
@@ -105,6 +106,15 @@ bool HasForeignContent(const std::filesystem::path& file) {
   return got > 0 && std::string_view(header.data(), got) != SqliteHeader;
 }
 
+// A slice of a walk in Seq order: where it starts (after the last QSO read, when there was
+// one) and how many it takes; reading it moves the start to its last QSO.
+struct SeqSlice {
+  std::optional<std::int64_t> lastRowid;
+  std::string lastSeq;
+  bool lastSeqIsBlob = false;
+  int count = 0;
+};
+
 struct IndexStatements {
   SqliteStatement first;
   std::array<SqliteStatement, 3> seek;  // by number of key values, 1..3
@@ -122,7 +132,7 @@ struct OpenOutcome {
 // The open connection with its statements, prepared once per open.
 class OpenTable {
  public:
-  explicit OpenTable(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit OpenTable(std::filesystem::path file) : file_(std::move(file)), journal_(db_, file_) {}
 
   OpenOutcome open(int flags);
   // Moves every committed QSO from the -wal file into KVL.MDB and empties the -wal file; a
@@ -148,20 +158,19 @@ class OpenTable {
   std::optional<std::vector<LogStore::StoredTime>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
   std::optional<std::string> logIdentity();
+  LogStore::QsoList stationQsos(std::string_view station);
+  LogStore::QsoList seqSlice(SeqSlice& slice);
 
   Status shareAs(const std::string& position);
   std::optional<std::vector<SharedChange>> waitingChanges();
-  std::optional<int> waitingCount() { return countOf(waitingCount_); }
+  std::optional<int> waitingCount();
   Status markSent(std::span<const SharedChange> changes);
-  std::optional<std::int64_t> lastAppliedChange();
+  std::optional<std::int64_t> lastAppliedChange() { return journal_.lastApplied(); }
   Status applyChanges(std::span<const SharedChange> changes, std::int64_t readThrough,
                       std::vector<AppliedChange>* applied);
-  std::optional<std::string> syncText(std::string_view column);
-  Status rememberPosition(const std::string& position);
+  SharedJournal& journal() { return journal_; }
   std::optional<bool> holdsQsosOf(const std::string& position);
   std::optional<std::string> lastSentQso(const std::string& position);
-  Status rememberReplacedLog(const std::string& logId) { return runWith("UPDATE KVLSYNC SET Replaces = ?1", {logId}); }
-  Status rememberServer(const std::string& serverId) { return runWith("UPDATE KVLSYNC SET ServerId = ?1", {serverId}); }
   Status meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer, int highestSeqOnServer,
                     int& taken);
   Status startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer, int& taken);
@@ -196,16 +205,16 @@ class OpenTable {
   Status insertRow(const QsoRecord& record);
   template <typename Change>
   Status inTransaction(Change change);
-  Status queueForServer(const std::string& uuid);
+  Status queueForServer(const std::string& uuid) { return journal_.queue(uuid); }
   Status applyOne(const SharedChange& change, std::vector<AppliedChange>* applied);
   std::optional<QsoRecord> qsoWithUuid(const std::string& uuid, Status& status);
   std::optional<bool> holds(SqliteStatement& statement, const std::string& uuid);
-  bool prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting);
-  Status runWith(const char* sql, std::initializer_list<std::string_view> texts);
+  bool prepareLogged(SqliteStatement& logged);
   bool ownedHere(const Row& row) const;
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
   void fetch(SqliteStatement& statement);
+  LogStore::QsoList readAll(SqliteStatement& statement);
   void fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
                   bool withRowid);
   void nextGreaterKeys(LogIndex index, const Row& from);
@@ -213,11 +222,13 @@ class OpenTable {
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
   std::array<IndexStatements, LogIndexes.size()> indexes_;
+  SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
-  SqliteStatement ownMaxSeq_, raiseVersion_, queue_, waiting_, waitingCount_, sent_, lastChange_, setLastChange_, deleteByUuid_, byUuid_,
+  SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_,
       unsyncedCommits_, syncedCommits_, noCheckpoints_, usualCheckpoints_,
       unshared_, adopt_;
+  SharedJournal journal_;  // over the connection: declared after it, so it ends first
   // Started by the first catch-up; declared after the connection, so it ends first.
   std::unique_ptr<LogCheckpointer> checkpointer_;
   // This position's number in a shared log; nothing in a log of one position.
@@ -282,6 +293,9 @@ bool OpenTable::prepareAll() {
       }
     }
   }
+  prepare(stationQsos_, EqualKeysSql(DefinitionOf(LogIndex::Baseidx), 1));
+  prepare(firstSeqSlice_, FirstSliceSql(DefinitionOf(LogIndex::Seqidx)));
+  prepare(nextSeqSlice_, NextSliceSql(DefinitionOf(LogIndex::Seqidx)));
   prepare(insert_,
           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
           "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
@@ -302,18 +316,9 @@ bool OpenTable::prepareAll() {
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
   prepare(identity_, "SELECT LogId FROM KVLIDENT LIMIT 1");
   prepare(ownMaxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Posidx WHERE Position = ?1");
-  prepare(raiseVersion_,
-          "INSERT INTO KVLVER (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
-  prepare(queue_,
-          "INSERT INTO KVLOUT (Uuid, Version) SELECT Uuid, Version FROM KVLVER WHERE Uuid = ?1"
-          " ON CONFLICT (Uuid) DO UPDATE SET Version = excluded.Version");
   std::string waiting = "SELECT o.Uuid, o.Version, q.rowid";
   for (std::string_view column : LogColumns) waiting += ", q." + std::string(column);
   prepare(waiting_, waiting + " FROM KVLOUT o LEFT JOIN QSOS q ON q.Uuid = o.Uuid AND q.Uuid <> '' ORDER BY o.rowid");
-  prepare(waitingCount_, "SELECT count(*) FROM KVLOUT");
-  prepare(sent_, "DELETE FROM KVLOUT WHERE Uuid = ?1 AND Version = ?2");
-  prepare(lastChange_, "SELECT max(LastChange) FROM KVLSYNC");
-  prepare(setLastChange_, "UPDATE KVLSYNC SET LastChange = ?1");
   prepare(deleteByUuid_, "DELETE FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''");
   std::string byUuid = "SELECT ";
   for (std::string_view column : LogColumns) byUuid += std::string(column) + ", ";
@@ -325,7 +330,7 @@ bool OpenTable::prepareAll() {
   prepare(usualCheckpoints_, "PRAGMA wal_autocheckpoint=1000");
   prepare(unshared_, "SELECT rowid FROM QSOS WHERE Position IS NULL OR Position = ''");
   prepare(adopt_, "UPDATE QSOS SET Position = ?1, Uuid = ?2 WHERE rowid = ?3");
-  return ok;
+  return ok && journal_.prepare();
 }
 
 void OpenTable::first(LogIndex index) {
@@ -506,18 +511,6 @@ Status OpenTable::inTransaction(Change change) {
   return done;
 }
 
-// Every change is a new version, also of a QSO whose earlier version has left the list.
-Status OpenTable::queueForServer(const std::string& uuid) {
-  for (SqliteStatement* statement : {&raiseVersion_, &queue_}) {
-    if (!statement->bindText(1, uuid)) {
-      auto use = statement->use();
-      return sqliteFailure();
-    }
-    if (Status done = runChange(*statement); !done) return done;
-  }
-  return Status::Ok();
-}
-
 // Two positions cut off from each other must never change one QSO two ways.
 bool OpenTable::ownedHere(const Row& row) const {
   return !sharedPosition_ || row.columns[PositionColumn] == *sharedPosition_;
@@ -626,6 +619,58 @@ std::optional<std::vector<std::string>> OpenTable::distinctCalls() {
   return calls;
 }
 
+// A row of a query that selects rowid and then the columns in LogColumns order.
+Columns ColumnsAfterRowid(const SqliteStatement& statement) {
+  Columns columns;
+  for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = statement.columnText(c + 1);
+  return columns;
+}
+
+// The first failed step fails the whole list: a short list would pass for the whole answer.
+LogStore::QsoList OpenTable::readAll(SqliteStatement& statement) {
+  LogStore::QsoList list;
+  int rc;
+  while ((rc = statement.step()) == SQLITE_ROW) {
+    const Columns columns = ColumnsAfterRowid(statement);
+    list.qsos.push_back(RecordOf(columns));
+  }
+  if (rc != SQLITE_DONE) list.read = readFailure(rc);
+  return list;
+}
+
+LogStore::QsoList OpenTable::stationQsos(std::string_view station) {
+  auto use = stationQsos_.use();
+  if (!stationQsos_.bindText(1, station)) return {{}, sqliteFailure()};
+  return readAll(stationQsos_);
+}
+
+// The key is bound back with the type it is stored with: a blob bound as text would be less
+// than itself, and the walk would never leave it.
+LogStore::QsoList OpenTable::seqSlice(SeqSlice& slice) {
+  SqliteStatement& statement = slice.lastRowid ? nextSeqSlice_ : firstSeqSlice_;
+  auto use = statement.use();
+  bool bound = true;
+  if (!slice.lastRowid) {
+    bound = statement.bindText(1, "0000") && statement.bindInt64(2, slice.count);
+  } else {
+    bound = (slice.lastSeqIsBlob ? statement.bindBlob(1, slice.lastSeq) : statement.bindText(1, slice.lastSeq)) &&
+            statement.bindInt64(2, *slice.lastRowid) && statement.bindInt64(3, slice.count);
+  }
+  if (!bound) return {{}, sqliteFailure()};
+  LogStore::QsoList list;
+  int rc;
+  while ((rc = statement.step()) == SQLITE_ROW) {
+    // The type first: reading the column as text converts it.
+    slice.lastSeqIsBlob = statement.columnType(1) == SQLITE_BLOB;
+    const Columns columns = ColumnsAfterRowid(statement);
+    list.qsos.push_back(RecordOf(columns));
+    slice.lastRowid = statement.columnInt64(0);
+    slice.lastSeq = columns[0];
+  }
+  if (rc != SQLITE_DONE) list.read = readFailure(rc);
+  return list;
+}
+
 // The QSOs logged before the log was shared are this position's: they get its number and an
 // identifier each, and go to the server with the next QSO.
 Status OpenTable::shareAs(const std::string& position) {
@@ -684,21 +729,18 @@ std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
 Status OpenTable::markSent(std::span<const SharedChange> changes) {
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : changes) {
-      if (!sent_.bindText(1, change.uuid) || !sent_.bindInt64(2, change.number)) {
-        auto use = sent_.use();
-        return sqliteFailure();
-      }
-      if (Status removed = runChange(sent_); !removed) return removed;
+      if (Status removed = journal_.markSent(change.uuid, change.number); !removed) return removed;
     }
     return Status::Ok();
   });
 }
 
-std::optional<std::int64_t> OpenTable::lastAppliedChange() {
-  auto use = lastChange_.use();
-  const int rc = lastChange_.step();
-  if (rc != SQLITE_ROW) return std::nullopt;
-  return lastChange_.columnInt64(0);
+// The count sets readStatus() as every count of the log does.
+std::optional<int> OpenTable::waitingCount() {
+  int code = SQLITE_OK;
+  const std::optional<int> count = journal_.waitingCount(code);
+  readStatus_ = count ? Status::Ok() : readFailure(code);
+  return count;
 }
 
 // The changes and the number of the last one are one commit, so a change is applied exactly
@@ -719,11 +761,7 @@ Status OpenTable::applyChanges(std::span<const SharedChange> changes, std::int64
       *last = change.number;
     }
     *last = std::max(*last, readThrough);
-    if (!setLastChange_.bindInt64(1, *last)) {
-      auto use = setLastChange_.use();
-      return sqliteFailure();
-    }
-    return runChange(setLastChange_);
+    return journal_.setLastApplied(*last);
   });
   Status restored = runSetting(syncedCommits_);
   if (restored) restored = runSetting(usualCheckpoints_);
@@ -774,20 +812,6 @@ Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange
   return Status::Ok();
 }
 
-// Few and rare, so prepared where they are used.
-Status OpenTable::runWith(const char* sql, std::initializer_list<std::string_view> texts) {
-  SqliteStatement statement;
-  if (statement.prepare(db_, sql) != SQLITE_OK) return sqliteFailure();
-  int parameter = 0;
-  for (std::string_view text : texts) {
-    if (!statement.bindText(++parameter, text)) {
-      auto use = statement.use();
-      return sqliteFailure();
-    }
-  }
-  return runChange(statement);
-}
-
 std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::string& uuid) {
   auto use = statement.use();
   if (!statement.bindText(1, uuid)) return std::nullopt;
@@ -797,23 +821,9 @@ std::optional<bool> OpenTable::holds(SqliteStatement& statement, const std::stri
 }
 
 // A station's log holds thousands of a position's QSOs: each look-up is prepared once per meeting.
-bool OpenTable::prepareLookUps(SqliteStatement& logged, SqliteStatement& waiting) {
+bool OpenTable::prepareLogged(SqliteStatement& logged) {
   // The index of identifiers leaves out the unshared QSOs: the look-up must say so to use it.
-  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK &&
-         waiting.prepare(db_, "SELECT 1 FROM KVLOUT WHERE Uuid = ?1") == SQLITE_OK;
-}
-
-std::optional<std::string> OpenTable::syncText(std::string_view column) {
-  SqliteStatement statement;
-  // The column is one of our own names, never text from the file.
-  if (statement.prepare(db_, "SELECT " + std::string(column) + " FROM KVLSYNC LIMIT 1") != SQLITE_OK) {
-    return std::nullopt;
-  }
-  auto use = statement.use();
-  const int rc = statement.step();
-  if (rc == SQLITE_DONE) return std::string();
-  if (rc != SQLITE_ROW) return std::nullopt;
-  return statement.columnText(0);
+  return logged.prepare(db_, "SELECT 1 FROM QSOS WHERE Uuid = ?1 AND Uuid <> ''") == SQLITE_OK;
 }
 
 std::optional<std::string> OpenTable::lastSentQso(const std::string& position) {
@@ -842,10 +852,6 @@ std::optional<bool> OpenTable::holdsQsosOf(const std::string& position) {
   auto use = statement.use();
   if (!statement.bindText(1, position) || statement.step() != SQLITE_ROW) return std::nullopt;
   return statement.columnInt64(0) != 0;
-}
-
-Status OpenTable::rememberPosition(const std::string& position) {
-  return runWith("UPDATE KVLSYNC SET Position = ?1", {position});
 }
 
 // A tombstone of this position's on the server is final (a deleted QSO is never changed
@@ -890,15 +896,16 @@ Status OpenTable::takeServersVersion(const SharedChange& change, int& taken) {
 Status OpenTable::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,
                              int highestSeqOnServer, int& taken) {
   taken = 0;
-  SqliteStatement inLog, onList;
-  if (!prepareLookUps(inLog, onList)) return sqliteFailure();
+  SqliteStatement inLog;
+  SharedJournal::WaitingLookUp onList(journal_);
+  if (!prepareLogged(inLog)) return sqliteFailure();
   return inTransaction([&]() -> Status {
     for (const SharedChange& change : ownOnServer) {
       if (Status dropped = dropDeletedOnServer(change, inLog, taken); !dropped) return dropped;
       if (!change.qso) continue;
       // The same server holds the last version sent of each QSO not waiting here: a log put
       // back from an older copy takes it, and the QSOs it lacks.
-      const std::optional<bool> waiting = holds(onList, change.uuid);
+      const std::optional<bool> waiting = onList.holds(change.uuid);
       if (!waiting) return sqliteFailure();
       if (*waiting) continue;
       if (Status replaced = takeServersVersion(change, taken); !replaced) return replaced;
@@ -908,7 +915,7 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
       return sqliteFailure();
     }
     if (Status raised = runChange(raiseLastSeq_); !raised) return raised;
-    return rememberServer(serverId);
+    return journal_.rememberServer(serverId);
   });
 }
 
@@ -928,13 +935,12 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
     while ((rc = statement.step()) == SQLITE_ROW) own.push_back(statement.columnText(0));
     if (rc != SQLITE_DONE) return readFailure(rc);
   }
-  SqliteStatement inLog, onList;
-  SqliteStatement known;
-  if (!prepareLookUps(inLog, onList) || known.prepare(db_, "SELECT 1 FROM KVLVER WHERE Uuid = ?1") != SQLITE_OK) {
+  SqliteStatement inLog, known;
+  if (!prepareLogged(inLog) || known.prepare(db_, "SELECT 1 FROM KVLVER WHERE Uuid = ?1") != SQLITE_OK) {
     return sqliteFailure();
   }
   return inTransaction([&]() -> Status {
-    if (Status reset = runWith("UPDATE KVLSYNC SET LastChange = 0, ServerId = ?1", {serverId}); !reset) return reset;
+    if (Status reset = journal_.startOverFrom(serverId); !reset) return reset;
     for (const SharedChange& change : ownOnServer) {
       if (Status dropped = dropDeletedOnServer(change, inLog, taken); !dropped) return dropped;
     }
@@ -1002,11 +1008,11 @@ struct LogStore::Impl {
 
   // A log keeps the position it was first shared as: its QSOs stay its own to change.
   Status share(OpenTable& opened) {
-    std::optional<std::string> logged = opened.syncText("Position");
+    std::optional<std::string> logged = opened.journal().syncText("Position");
     if (!logged) return Status::Failure(Status::Code::Io, "the log's position cannot be read");
     // Another program's text there is no position: the log takes the one asked for.
     if (logged->size() != 1 || (*logged)[0] < '0' || (*logged)[0] > '9') {
-      if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+      if (Status remembered = opened.journal().rememberPosition(*sharedPosition); !remembered) return remembered;
       logged = sharedPosition;
     }
     if (*logged != *sharedPosition) {
@@ -1014,7 +1020,7 @@ struct LogStore::Impl {
       const std::optional<bool> any = opened.holdsQsosOf(*logged);
       if (!any) return Status::Failure(Status::Code::Io, "the log's position cannot be read");
       if (!*any) {
-        if (Status remembered = opened.rememberPosition(*sharedPosition); !remembered) return remembered;
+        if (Status remembered = opened.journal().rememberPosition(*sharedPosition); !remembered) return remembered;
         logged = sharedPosition;
       }
     }
@@ -1071,6 +1077,26 @@ Status LogStore::readStatus() const {
 void LogStore::retrieve(QsoRecord& buffer) const {
   const Position* position = impl_->position();
   if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);
+}
+
+LogStore::QsoList LogStore::stationQsos(std::string_view station) {
+  if (!impl_->table) return {{}, Status::Failure("the log is not open")};
+  return impl_->table->stationQsos(station);
+}
+
+LogStore::QsoList LogStore::nextInSeqOrder(SeqWalk& walk, int count) {
+  if (walk.atEnd_) return {};
+  if (!impl_->table) {
+    walk.atEnd_ = true;
+    return {{}, Status::Failure("the log is not open")};
+  }
+  SeqSlice slice{walk.lastRowid_, walk.lastSeq_, walk.lastSeqIsBlob_, count};
+  QsoList list = impl_->table->seqSlice(slice);
+  walk.lastRowid_ = slice.lastRowid;
+  walk.lastSeq_ = std::move(slice.lastSeq);
+  walk.lastSeqIsBlob_ = slice.lastSeqIsBlob;
+  walk.atEnd_ = !list.read || static_cast<int>(list.qsos.size()) < count;
+  return list;
 }
 
 Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }
@@ -1164,21 +1190,21 @@ std::optional<std::string> LogStore::lastSentQso() {
 }
 
 std::optional<std::string> LogStore::replacedLog() {
-  return impl_->table ? impl_->table->syncText("Replaces") : std::nullopt;
+  return impl_->table ? impl_->table->journal().syncText("Replaces") : std::nullopt;
 }
 
 Status LogStore::rememberReplacedLog(const std::string& logId) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
-  return impl_->table->rememberReplacedLog(logId);
+  return impl_->table->journal().rememberReplacedLog(logId);
 }
 
 Status LogStore::rememberServer(const std::string& serverId) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
-  return impl_->table->rememberServer(serverId);
+  return impl_->table->journal().rememberServer(serverId);
 }
 
 std::optional<std::string> LogStore::serverOfChanges() {
-  return impl_->table ? impl_->table->syncText("ServerId") : std::nullopt;
+  return impl_->table ? impl_->table->journal().syncText("ServerId") : std::nullopt;
 }
 
 Status LogStore::meetServer(const std::string& serverId, std::span<const SharedChange> ownOnServer,

@@ -36,6 +36,28 @@ class LogStore {
     std::string date, gmt;
   };
 
+  // What a query read: the QSOs, or why the log could not be read to their end (the list is
+  // then short and tells nothing either way).
+  struct QsoList {
+    std::vector<QsoRecord> qsos;
+    Status read = Status::Ok();
+  };
+
+  // Where a walk over the log in Seq order (Seqidx's, from Seq "0000" on) stands. The caller
+  // owns it: a walk leaves the position alone, and the position leaves the walk alone.
+  class SeqWalk {
+   public:
+    bool atEnd() const { return atEnd_; }
+
+   private:
+    friend class LogStore;
+    // The last QSO read, by its Seq as stored (text or, from another program, a blob) and rowid.
+    std::optional<std::int64_t> lastRowid_;
+    std::string lastSeq_;
+    bool lastSeqIsBlob_ = false;
+    bool atEnd_ = false;
+  };
+
   LogStore();
   ~LogStore();
   LogStore(const LogStore&) = delete;
@@ -65,6 +87,14 @@ class LogStore {
   Status readStatus() const;
   // Copies the current record into the buffer (the buffer is unchanged at end of table).
   void retrieve(QsoRecord& buffer) const;
+
+  // Every QSO of the station (the StationCall of its call) in Baseidx order, in one look-up
+  // through that index. The values are the caller's; the position and readStatus() stay as
+  // they were.
+  QsoList stationQsos(std::string_view station);
+  // The next `count` QSOs of the walk; fewer at its end, which the walk then says. A read
+  // failure ends the walk, with the list saying why.
+  QsoList nextInSeqOrder(SeqWalk& walk, int count);
 
   Status insert(const QsoRecord& record);
   // Stores all the records in one transaction: all of them or, on a failure, none.

@@ -14,8 +14,9 @@ constexpr unsigned char LastSeparator = 47;
 
 }  // namespace
 
-std::string SeqOfDupe(const LogStore& log, const QsoRecord& dupe) {
-  return log.isOwnQso(dupe) ? dupe.Seq : dupe.Position + "-" + dupe.Seq;
+std::string SeqOfDupe(const LoggedStation& logged, const QsoRecord& dupe) {
+  const bool own = !logged.ownPosition || dupe.Position == std::to_string(*logged.ownPosition);
+  return own ? dupe.Seq : dupe.Position + "-" + dupe.Seq;
 }
 
 std::string BaseCall(std::string_view call) {
@@ -24,38 +25,29 @@ std::string BaseCall(std::string_view call) {
   return std::string(call.substr(0, end));
 }
 
-DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
-                     std::string_view band, std::int32_t qsoCount) {
+DupeResult CheckDupe(const LoggedStation& logged, std::string_view call, std::string_view mode, std::string_view band) {
   DupeResult result;
-  if (qsoCount <= 0) return result;
-
   const std::string station = StationCall(call);
   const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
   const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
-  log.setCurrentIndex(LogIndex::Baseidx);
-  log.seek({station});
-  // The station's QSOs are adjacent in Baseidx, so the scan meets all of them and stops at
-  // the first QSO of another station.
   bool firstOfScan = true;
-  while (!log.endOfTable()) {
-    log.retrieve(buffer);
-    if (StationCall(buffer.Callsign) != station) break;
-    if (buffer.Mode == wantedMode && buffer.Band == wantedBand) {
+  for (const QsoRecord& qso : logged.qsos) {
+    if (StationCall(qso.Callsign) != station) return result;
+    if (qso.Mode == wantedMode && qso.Band == wantedBand) {
       result.dupe = true;
-      result.gmt = buffer.Gmt;
-      result.seq = SeqOfDupe(log, buffer);
-      result.number = buffer.Number;
-      break;
+      result.gmt = qso.Gmt;
+      result.seq = SeqOfDupe(logged, qso);
+      result.number = qso.Number;
+      return result;
     }
     if (firstOfScan) {
-      std::string location = TrimRight(buffer.Multiplier);
+      std::string location = TrimRight(qso.Multiplier);
       if (!location.empty()) result.defaultLocation = std::move(location);
     }
     firstOfScan = false;
-    log.moveNext();
   }
-  if (log.endOfTable()) result.read = log.readStatus();
-  log.setCurrentIndex(LogIndex::Seqidx);
+  // Only a search that went through every QSO the log gave depends on the log's whole answer.
+  result.read = logged.read;
   return result;
 }
 

@@ -1,12 +1,12 @@
 // The dupe rule: one QSO per station per band and mode, stations compared by base call.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "data/log_store.h"
+#include "data/qso_record.h"
 #include "platform/status.h"
 #include "rules/vocabulary.h"
 
@@ -15,9 +15,18 @@ namespace kvl {
 // The call up to its first character of code 47 or less: the paper dupe sheet's marks.
 std::string BaseCall(std::string_view call);
 
+// What the dupe rules read of the log: the station's QSOs as its Baseidx holds them, and the
+// position this log logs as (nothing in a log of one position).
+struct LoggedStation {
+  std::vector<QsoRecord> qsos;
+  std::optional<int> ownPosition;
+  // Why the log could not be read to the station's last QSO: the list may then be short.
+  Status read = Status::Ok();
+};
+
 // The Seq a dupe message names: in a shared log a number names a QSO only together with the
 // position that gave it ("1-0037"), unless this position logged it.
-std::string SeqOfDupe(const LogStore& log, const QsoRecord& dupe);
+std::string SeqOfDupe(const LoggedStation& logged, const QsoRecord& dupe);
 
 struct DupeResult {
   bool dupe = false;
@@ -29,10 +38,9 @@ struct DupeResult {
   Status read = Status::Ok();
 };
 
-// Scans Baseidx for the station (StationCall) and leaves Seqidx current; `buffer` holds the last
-// record read (the duplicate when one was found).
-DupeResult CheckDupe(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
-                     std::string_view band, std::int32_t qsoCount);
+// Goes through the station's QSOs (those of StationCall of `call`) as far as the first on the
+// band and mode.
+DupeResult CheckDupe(const LoggedStation& logged, std::string_view call, std::string_view mode, std::string_view band);
 
 // The row-24 text (without the beep) for the in-state or out-of-state station.
 std::string DupeMessage(const MultiplierChoice& choice, const DupeResult& dupe, std::string_view enteredCall);

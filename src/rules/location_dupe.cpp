@@ -1,5 +1,5 @@
 // The mobile's dupe needs every QSO of the station on the band and mode, not only the first:
-// the scan runs to the station's last QSO in Baseidx.
+// the search runs to the station's last QSO in Baseidx.
 #include "rules/location_dupe.h"
 
 #include <algorithm>
@@ -10,24 +10,20 @@
 
 namespace kvl {
 
-StationLocations LocationsWorked(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
+StationLocations LocationsWorked(const LoggedStation& logged, std::string_view call, std::string_view mode,
                                  std::string_view band) {
   StationLocations result;
   const std::string station = StationCall(call);
   const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
   const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
-  log.setCurrentIndex(LogIndex::Baseidx);
-  log.seek({station});
-  for (; !log.endOfTable(); log.moveNext()) {
-    log.retrieve(buffer);
-    if (StationCall(buffer.Callsign) != station) break;
-    if (buffer.Mode != wantedMode || buffer.Band != wantedBand) continue;
-    std::string location = TrimRight(buffer.Multiplier);
+  for (const QsoRecord& qso : logged.qsos) {
+    if (StationCall(qso.Callsign) != station) return result;
+    if (qso.Mode != wantedMode || qso.Band != wantedBand) continue;
+    std::string location = TrimRight(qso.Multiplier);
     const bool known = std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == location; });
-    if (!known) result.worked.push_back({std::move(location), SeqOfDupe(log, buffer), buffer.Gmt});
+    if (!known) result.worked.push_back({std::move(location), SeqOfDupe(logged, qso), qso.Gmt});
   }
-  if (log.endOfTable()) result.read = log.readStatus();
-  log.setCurrentIndex(LogIndex::Seqidx);
+  result.read = logged.read;
   return result;
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/log_store.h"
 #include "platform/status.h"
+#include "rules/dupe_rule.h"
 
 namespace kvl {
 
@@ -31,9 +31,8 @@ struct MobileCheck {
   std::string warnedLocation;  // the location already named a dupe: entered again, it is logged
 };
 
-// Scans Baseidx for the station (StationCall) and leaves Seqidx current; `buffer` holds the
-// last record read.
-StationLocations LocationsWorked(LogStore& log, QsoRecord& buffer, std::string_view call, std::string_view mode,
+// Goes through all the station's QSOs (those of StationCall of `call`) on the band and mode.
+StationLocations LocationsWorked(const LoggedStation& logged, std::string_view call, std::string_view mode,
                                  std::string_view band);
 
 // The earlier QSO in the first of `locations` the station was already logged in, or nothing.

@@ -16,6 +16,7 @@
 #include "screens/qso_entry_location.h"
 #include "screens/qso_entry_rig.h"
 #include "screens/qso_entry_rules.h"
+#include "station/logged_station.h"
 #include "station/main_screen.h"
 #include "station/notice_queue.h"
 #include "station/open_log.h"
@@ -305,10 +306,11 @@ class QsoEntryLine {
   // The earlier location becomes the default only: a location the operator already typed
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
   void checkDupe() {
-    e_.dupeResult = CheckDupe(p_.log, p_.record, e_.call, e_.mode, e_.band, p_.totals.QsoCount);
+    const LoggedStation logged = ReadLoggedStation(p_.log, e_.call, p_.totals.QsoCount);
+    e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
     if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    LookUpStationLocations(p_);
+    LookUpStationLocations(p_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     const std::optional<std::string> offered =
         e_.dupeResult.defaultLocation ? e_.dupeResult.defaultLocation : HistoryLocation(p_, e_.call);

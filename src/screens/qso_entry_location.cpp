@@ -27,16 +27,14 @@ std::vector<std::string> LoggedCodes(const StationLocations& logged) {
 
 }  // namespace
 
-void LookUpStationLocations(Program& p) {
+void LookUpStationLocations(Program& p, const LoggedStation& logged) {
   QsoEntryState& e = p.entry;
   e.mobile = MobileCheck{};
   if (p.multipliers.inState() || !e.dupe) {
     p.panel.noteMobile(std::nullopt);
     return;
   }
-  // A buffer of its own: the shared one holds the duplicate the dupe check found.
-  QsoRecord buffer;
-  e.mobile.logged = LocationsWorked(p.log, buffer, e.call, e.mode, e.band);
+  e.mobile.logged = LocationsWorked(logged, e.call, e.mode, e.band);
   if (!e.mobile.logged.read) ShowLogReadFailure(p, e.mobile.logged.read);
   p.panel.noteMobile(MobileNote{e.call, e.band, e.mode, LoggedCodes(e.mobile.logged), {}});
 }

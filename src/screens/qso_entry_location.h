@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "rules/dupe_rule.h"
 #include "station/program.h"
 
 namespace kvl {
 
-// After the call's dupe check: a station already worked on this band and mode has its
-// locations read from the log and shown on the panel.
-void LookUpStationLocations(Program& p);
+// After the call's dupe check over `logged`: a station already worked on this band and mode
+// has its locations taken from its QSOs and shown on the panel.
+void LookUpStationLocations(Program& p, const LoggedStation& logged);
 // True when the QSO must wait: a location of it repeats one the station was logged in on this
 // band and mode, and row 24 now names that QSO. The same location entered again goes through.
 bool HoldLocationDupe(Program& p);

@@ -1,5 +1,5 @@
 // The base call and the dupe check over a real log: which records it meets, what it reports,
-// the location it offers and the index it leaves current.
+// the location it offers, and that the look-up leaves the log's position alone.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/station_call.h"
 #include "data/text.h"
 #include "data/shared_change.h"
 #include "rules/dupe_rule.h"
@@ -40,6 +41,12 @@ QsoRecord Record(int seq, std::string_view mode, std::string_view band, std::str
   return r;
 }
 
+// The station's QSOs as the entry line reads them for the rules.
+LoggedStation Logged(LogStore& log, std::string_view call) {
+  LogStore::QsoList found = log.stationQsos(StationCall(call));
+  return {std::move(found.qsos), log.sharedPosition(), std::move(found.read)};
+}
+
 class DupeCheck : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(log.create(dir / "KVL.MDB").ok()); }
@@ -47,12 +54,11 @@ class DupeCheck : public ::testing::Test {
     for (const QsoRecord& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
   }
   DupeResult check(std::string_view call, std::string_view mode, std::string_view band) {
-    return CheckDupe(log, buffer, call, mode, band, static_cast<std::int16_t>(log.recordCount().value()));
+    return CheckDupe(Logged(log, call), call, mode, band);
   }
 
   TempDir dir;
   LogStore log;
-  QsoRecord buffer;
 };
 
 struct DupeCase {
@@ -104,16 +110,13 @@ TEST(DupeCheckCases, FindsTheStationByBaseCallOnTheSameBandAndMode) {
     LogStore caseLog;
     ASSERT_TRUE(caseLog.create(caseDir / "KVL.MDB").ok());
     for (const QsoRecord& qso : c.logged) ASSERT_TRUE(caseLog.insert(qso).ok());
-    QsoRecord record;
-    const DupeResult result =
-        CheckDupe(caseLog, record, c.call, c.mode, c.band, static_cast<std::int16_t>(c.logged.size()));
+    const DupeResult result = CheckDupe(Logged(caseLog, c.call), c.call, c.mode, c.band);
     EXPECT_EQ(result.dupe, c.dupe);
     EXPECT_EQ(result.defaultLocation, c.defaultLocation);
     if (c.dupe) {
-      EXPECT_EQ(record.Seq, c.dupeSeq) << "the duplicate stays in the buffer";
       EXPECT_EQ(result.seq, c.dupeSeq);
     }
-    EXPECT_EQ(caseLog.currentIndex(), LogIndex::Seqidx);
+    EXPECT_TRUE(result.read);
   }
 }
 
@@ -126,32 +129,27 @@ TEST_F(DupeCheck, SavesTheColumnsOfTheDuplicateForTheMessage) {
   EXPECT_EQ(result.number, "0038");
 }
 
-TEST_F(DupeCheck, AnEmptyLogIsNotLookedUp) {
-  logQsos({Record(1, "CW", " 20", "N0CALL", "SCLA")});
-  buffer = Record(9, "PH", " 10", "UNTOUCHED", "ALA");
-  const QsoRecord before = buffer;
+// The look-up reads values of its own: a walk the operator stands in goes on where it stood.
+TEST_F(DupeCheck, LeavesThePositionOfTheLogAlone) {
+  logQsos({Record(2, "CW", " 20", "AA1AA", "SCLA"), Record(1, "CW", " 40", "ZZ1ZZ", "ALA")});
   log.setCurrentIndex(LogIndex::Bandidx);
-  const DupeResult result = CheckDupe(log, buffer, "N0CALL", "CW", " 20", 0);
-  EXPECT_FALSE(result.dupe);
-  EXPECT_FALSE(result.defaultLocation);
-  EXPECT_EQ(buffer, before);
-  EXPECT_EQ(log.currentIndex(), LogIndex::Bandidx) << "with a QSO count of 0 nothing is touched";
-}
-
-TEST_F(DupeCheck, LeavesSeqidxCurrentAtItsFirstRecord) {
-  logQsos({Record(2, "CW", " 20", "AA1AA", "SCLA"), Record(1, "CW", " 20", "ZZ1ZZ", "ALA")});
+  log.moveNext();
   check("AA1AA", "CW", " 20");
-  ASSERT_EQ(log.currentIndex(), LogIndex::Seqidx);
-  QsoRecord first;
-  log.retrieve(first);
-  EXPECT_EQ(first.Seq, "0001");
+  EXPECT_EQ(log.currentIndex(), LogIndex::Bandidx);
+  QsoRecord current;
+  log.retrieve(current);
+  EXPECT_EQ(current.Seq, "0001");
+  log.moveNext();
+  EXPECT_TRUE(log.endOfTable());
+  EXPECT_TRUE(log.readStatus());
 }
 
 TEST_F(DupeCheck, AClosedLogFindsNothing) {
   log.close();
-  const DupeResult result = CheckDupe(log, buffer, "N0CALL", "CW", " 20", 5);
+  const DupeResult result = check("N0CALL", "CW", " 20");
   EXPECT_FALSE(result.dupe);
   EXPECT_FALSE(result.defaultLocation);
+  EXPECT_FALSE(result.read);
 }
 
 TEST(DupeMessage, InStateGivesTheDetailsOutOfStateNamesTheTypedCall) {
@@ -190,7 +188,7 @@ TEST_F(DupeCheck, ADupeWorkedAtAnotherPositionIsNamedWithItsPosition) {
             "Dupe! (worked at 1702, Seq 1-0037, His nbr 0012). PgUp to see log entry.");
   EXPECT_EQ(check("N6OWN", "CW", " 20").seq, "0037") << "this position's own QSO keeps its number alone";
 
-  const StationLocations worked = LocationsWorked(log, buffer, "N6XYZ", "CW", " 20");
+  const StationLocations worked = LocationsWorked(Logged(log, "N6XYZ"), "N6XYZ", "CW", " 20");
   const std::optional<WorkedLocation> earlier = FirstWorked(worked, {"SCLA"});
   ASSERT_TRUE(earlier);
   EXPECT_EQ(LocationDupeMessage(*earlier), "Dupe of Seq 1-0037 (1702) in SCLA. Enter it again to log it all the same.");

@@ -161,6 +161,35 @@ TEST(DamagedLog, TheEntryWalkFailsInsteadOfEndingEarly) {
   }
 }
 
+// A shared log is read whole before it is put in the station's order: that read fails alike.
+TEST(DamagedLog, TheSharedLogsEntryWalkFailsInsteadOfEndingEarly) {
+  for (const DamageCase& c : Damages) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    StartWithLog(f, TwoHundredQsos()).reset();
+    {
+      LogStore log;
+      ASSERT_TRUE(log.open(f.file("KVL.MDB")).ok());
+      ASSERT_TRUE(log.shareAs(1).ok());
+    }
+    c.damage(f.file("KVL.MDB"));
+    std::unique_ptr<Program> p = ProgramOverDamagedLog(f);
+    if (!p) continue;
+    // The position holds whether or not the damage lets the share read the log.
+    (void)p->log.shareAs(1);
+    ASSERT_TRUE(p->log.sharedPosition());
+
+    std::set<std::string> visited;
+    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
+      visited.insert(qso.Seq);
+      return Status::Ok();
+    });
+    EXPECT_FALSE(walked.ok()) << visited.size() << " QSOs passed for the whole log";
+    EXPECT_EQ(walked.message(), DamagedMessage);
+    EXPECT_TRUE(visited.empty()) << "a part of the log was put in order as the whole";
+  }
+}
+
 TEST(DamagedLog, TheListingSaysSoInsteadOfCompleting) {
   for (const DamageCase& c : Damages) {
     SCOPED_TRACE(c.name);
