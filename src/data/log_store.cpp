@@ -1080,7 +1080,7 @@ void LogStore::retrieve(QsoRecord& buffer) const {
 }
 
 LogStore::QsoList LogStore::stationQsos(std::string_view station) {
-  if (!impl_->table) return {{}, Status::Failure("the log is not open")};
+  if (!impl_->table) return {{}, Status::Failure(Status::Code::Io, "the log is not open")};
   return impl_->table->stationQsos(station);
 }
 
@@ -1088,7 +1088,7 @@ LogStore::QsoList LogStore::nextInSeqOrder(SeqWalk& walk, int count) {
   if (walk.atEnd_) return {};
   if (!impl_->table) {
     walk.atEnd_ = true;
-    return {{}, Status::Failure("the log is not open")};
+    return {{}, Status::Failure(Status::Code::Io, "the log is not open")};
   }
   SeqSlice slice{walk.lastRowid_, walk.lastSeq_, walk.lastSeqIsBlob_, count};
   QsoList list = impl_->table->seqSlice(slice);

@@ -23,7 +23,9 @@ bool SharedJournal::prepare() {
   return ok;
 }
 
-Status SharedJournal::sqliteFailure() const { return Status::Failure(file_.string() + ": " + db_.errorText()); }
+Status SharedJournal::sqliteFailure() const {
+  return Status::Failure(CodeOfSqlite(db_.errorCode()), file_.string() + ": " + db_.errorText());
+}
 
 // Every change is a new version, also of a QSO whose earlier version has left the list.
 Status SharedJournal::queue(const std::string& uuid) {
