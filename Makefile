@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR := $(if $(CI),-DKVL_WERROR=ON)
 FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini check_files
 
-.PHONY: all build build-program run test test-main test-sanitize bench fuzz deps deps-program package clean
+.PHONY: all build build-program run test test-main test-sanitize bench fuzz deps deps-program package clean format format-check
 
 all: build
 
@@ -36,8 +36,18 @@ run: deps-program build-program
 	mkdir -p contest
 	cd contest && ../$(BUILD_DIR)/kvl
 
-# Every test twice: the normal build, then under AddressSanitizer and UBSan; then the fuzzers.
-test: deps test-main test-sanitize fuzz
+# Every C++ file of the tree, as .clang-format lays it out.
+FORMAT_FILES = $(shell find src tests bench fuzz -name node_modules -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@clang-format --dry-run --Werror $(FORMAT_FILES) || { echo "make format lays the files out" >&2; exit 1; }
+
+# The layout first; every test twice: the normal build, then under AddressSanitizer and UBSan;
+# then the fuzzers.
+test: deps format-check test-main test-sanitize fuzz
 
 test-main: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
