@@ -54,8 +54,8 @@ void BackupWritesPerQso(benchmark::State& state) {
   state.counters["log_syncs_per_qso"] = static_cast<double>(logAfter.syncs - logBefore.syncs) / qsos;
   state.counters["backup_bytes_per_qso"] = static_cast<double>(backupAfter.bytes - backupBefore.bytes) / qsos;
   state.counters["backup_syncs_per_qso"] = static_cast<double>(backupAfter.syncs - backupBefore.syncs) / qsos;
-  state.counters["backup_to_log_bytes"] =
-      static_cast<double>(backupAfter.bytes - backupBefore.bytes) / static_cast<double>(logAfter.bytes - logBefore.bytes);
+  state.counters["backup_to_log_bytes"] = static_cast<double>(backupAfter.bytes - backupBefore.bytes) /
+                                          static_cast<double>(logAfter.bytes - logBefore.bytes);
 }
 
 }  // namespace

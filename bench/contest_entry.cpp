@@ -39,7 +39,8 @@ void WholeEntryRun(benchmark::State& state, FullLog& log) {
     GenerateContestEntry(*log.program);
   }
   if (!log.fixture.keyboard.empty()) state.SkipWithError("the run did not read its keys");
-  if (std::filesystem::file_size(log.fixture.file("N6XX.DAT")) != LogSize * 44u) state.SkipWithError("export incomplete");
+  if (std::filesystem::file_size(log.fixture.file("N6XX.DAT")) != LogSize * 44u)
+    state.SkipWithError("export incomplete");
   state.SetLabel("target: under 300 ms");
 }
 
@@ -49,9 +50,9 @@ void WholeEntryRun(benchmark::State& state, FullLog& log) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   kvl::test::FullLog log;
-  benchmark::RegisterBenchmark("ContestEntry/whole_run_9999_qsos",
-                               [&log](benchmark::State& state) { kvl::test::WholeEntryRun(state, log); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ContestEntry/whole_run_9999_qsos", [&log](benchmark::State& state) {
+    kvl::test::WholeEntryRun(state, log);
+  })->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,8 +1,8 @@
 // How exactly the keyer times Morse on a real serial port: "PARIS PARIS" keyed through the
-// key line's guardian on the port KVL_TEST_SERIAL_PORT names (e.g. /dev/ttyS0) at 20, 30 and 40 wpm and watched on DTR from a second thread. For dots, dashes and the
-// gaps between elements, letters and words it prints the ideal length, the mean measured,
-// the largest error and the spread. Target on an idle machine: every mean within 0.05 ms of
-// the ideal, every largest error under 0.5 ms.
+// key line's guardian on the port KVL_TEST_SERIAL_PORT names (e.g. /dev/ttyS0) at 20, 30 and 40 wpm and watched on DTR
+// from a second thread. For dots, dashes and the gaps between elements, letters and words it prints the ideal length,
+// the mean measured, the largest error and the spread. Target on an idle machine: every mean within 0.05 ms of the
+// ideal, every largest error under 0.5 ms.
 //
 // And a key's echo in the call field while CW goes out (on that port, or on the side tone
 // without one): the built kvl that KVL_BINARY names on a pseudo-terminal over a 9,999-QSO log,
@@ -99,8 +99,8 @@ void PrintTable(int speed, const std::array<Figures, Kinds.size()>& figures, con
                 const std::vector<DtrSampler::Edge>& edges) {
   std::printf("\n%d wpm: %zu edges from %d DTR samples, each edge known to within %.4f ms\n", speed, edges.size(),
               sampler.samples(), WidestWindowMs(edges));
-  std::printf("%-12s %5s %10s %10s %10s %12s %10s\n", "", "count", "ideal ms", "mean ms", "mean-ideal",
-              "largest err", "std dev");
+  std::printf("%-12s %5s %10s %10s %10s %12s %10s\n", "", "count", "ideal ms", "mean ms", "mean-ideal", "largest err",
+              "std dev");
   for (std::size_t k = 0; k < Kinds.size(); ++k) {
     const Summary s = Summarise(figures[k]);
     std::printf("%-12s %5zu %10.3f %10.3f %10.4f %12.4f %10.4f\n", Kinds[k].name, figures[k].milliseconds.size(),

@@ -1,7 +1,7 @@
 // The log store under a full log of 9,999 QSOs: the dupe check through the station-call index,
 // for calls typed plain, with a prefix and with a suffix, and the same with the mobile's
-// locations read as well (target: a median under 50 us), one durable insert beside one synced 4 KiB write on the same disk (target:
-// within twice it), and one increment of a KVL.DAT record.
+// locations read as well (target: a median under 50 us), one durable insert beside one synced 4 KiB write on the same
+// disk (target: within twice it), and one increment of a KVL.DAT record.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "station/logged_station.h"
 #include "data/log_store.h"
 #include "data/totals_file.h"
 #include "platform/record_file.h"
 #include "rules/dupe_rule.h"
 #include "rules/location_dupe.h"
+#include "station/logged_station.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
 
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   FullLog full;
   Figures figures;
   auto add = [&](const char* name, void (*run)(benchmark::State&, FullLog&, Figures&)) {
-    return benchmark::RegisterBenchmark(name, [&full, &figures, run](benchmark::State& state) { run(state, full, figures); })
+    return benchmark::RegisterBenchmark(name,
+                                        [&full, &figures, run](benchmark::State& state) { run(state, full, figures); })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   };

@@ -57,12 +57,12 @@ void OpenLogLoading(benchmark::State& state, FullLog& log) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   kvl::test::FullLog log;
-  benchmark::RegisterBenchmark("OpenLog/rebuild_9999_qsos",
-                               [&log](benchmark::State& state) { kvl::test::OpenLogRebuilding(state, log); })
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("OpenLog/load_9999_qsos",
-                               [&log](benchmark::State& state) { kvl::test::OpenLogLoading(state, log); })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenLog/rebuild_9999_qsos", [&log](benchmark::State& state) {
+    kvl::test::OpenLogRebuilding(state, log);
+  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OpenLog/load_9999_qsos", [&log](benchmark::State& state) {
+    kvl::test::OpenLogLoading(state, log);
+  })->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -29,7 +29,7 @@ constexpr int ScpSize = 40000;
 // Calls shaped as a super-check-partial file's are: a prefix of one or two letters, a digit
 // and a suffix of one to three letters, each once.
 std::vector<std::string> ScpCalls() {
-  static const char* const Prefixes[] = {"K", "N", "W", "AA", "AB", "AC", "AD", "AE", "AF", "AG", "AI", "AJ",
+  static const char* const Prefixes[] = {"K",  "N",  "W",  "AA", "AB", "AC", "AD", "AE", "AF", "AG", "AI", "AJ",
                                          "KA", "KB", "KC", "KD", "KE", "KF", "KG", "KI", "KJ", "KK", "VE", "VA"};
   std::mt19937 random(16);
   std::uniform_int_distribution<int> letter('A', 'Z'), digit('0', '9'), suffixLength(1, 3);

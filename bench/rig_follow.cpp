@@ -117,9 +117,10 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("Radio move to the entry line: median %.1f ms, worst %.1f ms (target: both under 300 ms); rigctl's "
-              "own share: median %.1f ms\n",
-              figures.moveMedianMs, figures.moveWorstMs, figures.rigctlMedianMs);
+  std::printf(
+      "Radio move to the entry line: median %.1f ms, worst %.1f ms (target: both under 300 ms); rigctl's "
+      "own share: median %.1f ms\n",
+      figures.moveMedianMs, figures.moveWorstMs, figures.rigctlMedianMs);
   std::printf("Key echo with the radio polled: median %.3f ms, p99 %.3f ms\n", figures.echoMedianMs, figures.echoP99Ms);
   return 0;
 }

@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   kvl::test::SampleLog shortLog(100);
   kvl::test::SampleLog fullLog(9999);
-  benchmark::RegisterBenchmark("LookUpCall/log_of_100_qsos",
-                               [&](benchmark::State& state) { kvl::test::LookUpOneCall(state, shortLog); })
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("LookUpCall/log_of_9999_qsos",
-                               [&](benchmark::State& state) { kvl::test::LookUpOneCall(state, fullLog); })
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("LookUpCall/log_of_100_qsos", [&](benchmark::State& state) {
+    kvl::test::LookUpOneCall(state, shortLog);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("LookUpCall/log_of_9999_qsos", [&](benchmark::State& state) {
+    kvl::test::LookUpOneCall(state, fullLog);
+  })->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -188,10 +188,11 @@ void CatchUpFromTheServer(benchmark::State& state) {
   state.counters["echoes"] = static_cast<double>(figures.echoes);
   state.counters["rss_after_mb"] = figures.memory;
   state.counters["rss_fresh_mb"] = figures.freshMemory;
-  std::printf("Catch-up of %d QSOs: %.1f s, key echo p99 %.2f ms (worst %.2f ms, %zu echoes), memory after %.1f MB,"
-              " a fresh start on the same log %.1f MB\n",
-              positions * QsosPerPosition, figures.seconds, figures.echoP99, figures.echoWorst, figures.echoes,
-              figures.memory, figures.freshMemory);
+  std::printf(
+      "Catch-up of %d QSOs: %.1f s, key echo p99 %.2f ms (worst %.2f ms, %zu echoes), memory after %.1f MB,"
+      " a fresh start on the same log %.1f MB\n",
+      positions * QsosPerPosition, figures.seconds, figures.echoP99, figures.echoWorst, figures.echoes, figures.memory,
+      figures.freshMemory);
 }
 
 BENCHMARK(CatchUpFromTheServer)->Arg(2)->Arg(9)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

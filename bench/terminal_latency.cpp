@@ -107,7 +107,8 @@ void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures
     yardstick.push_back(std::chrono::duration<double, std::milli>(*synced).count());
   }
   // The last QSO fills the log, which the entry line then says: proof that every one was stored.
-  if (qso == QsosEntered && !kvl.waitFor("Log full", 0, std::chrono::seconds(5))) FailBenchmark("not every QSO was stored", &kvl);
+  if (qso == QsosEntered && !kvl.waitFor("Log full", 0, std::chrono::seconds(5)))
+    FailBenchmark("not every QSO was stored", &kvl);
   figures.storeMedianMs = durations.median();
   std::sort(yardstick.begin(), yardstick.end());
   if (!yardstick.empty()) figures.fsyncMedianMs = yardstick[yardstick.size() / 2];
@@ -141,11 +142,14 @@ int main(int argc, char** argv) {
   add("Terminal/enter_on_location_to_log_line", EnterOnTheLocation, QsosEntered);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("Key echo, idle: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms); through cat: median %.3f ms, p99 %.3f ms\n",
-              figures.echoMedianMs, figures.echoP99Ms, figures.catMedianMs, figures.catP99Ms);
+  std::printf(
+      "Key echo, idle: median %.3f ms, p99 %.3f ms (target: p99 under 2 ms); through cat: median %.3f ms, p99 %.3f "
+      "ms\n",
+      figures.echoMedianMs, figures.echoP99Ms, figures.catMedianMs, figures.catP99Ms);
   if (figures.fsyncMedianMs > 0) {
-    std::printf("Enter on the location to the log line: median %.3f ms; one fsync of 4 KiB %.3f ms (target within %.3f ms)\n",
-                figures.storeMedianMs, figures.fsyncMedianMs, 1.5 * figures.fsyncMedianMs + 1.0);
+    std::printf(
+        "Enter on the location to the log line: median %.3f ms; one fsync of 4 KiB %.3f ms (target within %.3f ms)\n",
+        figures.storeMedianMs, figures.fsyncMedianMs, 1.5 * figures.fsyncMedianMs + 1.0);
   }
   return 0;
 }

@@ -90,12 +90,14 @@ void KeySequenceSeed(const fs::path& dir) {
 }
 
 void KvlIniSeed(const fs::path& dir) {
-  WriteBytes(dir / "seed-ini", "; the second copy of the log\n[backup]\npath = backup ; another disk\n[rig]\nmodel=2\n");
+  WriteBytes(dir / "seed-ini",
+             "; the second copy of the log\n[backup]\npath = backup ; another disk\n[rig]\nmodel=2\n");
 }
 
 void CheckFilesSeed(const fs::path& dir) {
   WriteBytes(dir / "seed-scp", "# Master.scp\r\nK6XX\r\nN6RO\r\nVE3/N0CALL/P\r\n");
-  WriteBytes(dir / "seed-history", "!!Order!!,Call,Name,Exch1,UserText,\r\n# CQP\r\nK6XX,Bob,SCLA,\r\n\"W1AW\",,CT\r\n");
+  WriteBytes(dir / "seed-history",
+             "!!Order!!,Call,Name,Exch1,UserText,\r\n# CQP\r\nK6XX,Bob,SCLA,\r\n\"W1AW\",,CT\r\n");
 }
 
 bool LogSeed(const fs::path& dir, const fs::path& scratch) {
@@ -121,8 +123,8 @@ int main(int argc, char** argv) {
   }
   const fs::path corpus = argv[1];
   const fs::path scratch = corpus / "scratch";
-  for (const char* target : {"setup_record", "cw_message_file", "totals_file", "log_store", "key_sequence", "kvl_ini",
-                             "check_files"}) {
+  for (const char* target :
+       {"setup_record", "cw_message_file", "totals_file", "log_store", "key_sequence", "kvl_ini", "check_files"}) {
     fs::create_directories(corpus / target);
   }
   fs::remove_all(scratch);

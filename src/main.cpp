@@ -30,8 +30,8 @@ kvl::RunResult RunOnThisMachine() {
   kvl::Screen screen;
   kvl::Terminal terminal(keyLine, loop);
   kvl::TerminalKeyboard keyboard(terminal, screen);
-  const kvl::Platform platform{screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path(), loop,
-                                     terminal.sidePanel()};
+  const kvl::Platform platform{
+      screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path(), loop, terminal.sidePanel()};
   return kvl::RunKvl(platform);
 }
 

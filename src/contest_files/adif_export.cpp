@@ -36,9 +36,7 @@ std::string AdifStateCode(std::string_view code) { return code == "PQ" ? "QC" : 
 std::string IntegerText(std::string_view stored) { return std::to_string(std::lround(LeadingNumber(stored))); }
 
 // Empty, so the field is left out, when the contest date is not one the calendar knows.
-std::string CompactDate(const QsoDate& date) {
-  return date.calendarDate ? YearMonthDay(date, "") : "";
-}
+std::string CompactDate(const QsoDate& date) { return date.calendarDate ? YearMonthDay(date, "") : ""; }
 
 void AppendField(std::string& out, std::string_view name, std::string_view value) {
   out += '<';
@@ -72,9 +70,12 @@ std::string AdifBand(std::string_view band) {
 // "CW" or "SSB" for a stored Mode; empty for any other.
 std::string AdifMode(std::string_view mode) {
   switch (ModeIndex(mode)) {
-    case 1: return "CW";
-    case 2: return "SSB";
-    default: return "";
+    case 1:
+      return "CW";
+    case 2:
+      return "SSB";
+    default:
+      return "";
   }
 }
 

@@ -35,9 +35,7 @@ std::string TagLine(std::string_view tag, std::string_view value) {
 
 // A contest date the calendar does not know (a setup never filled in) gives a date a robot
 // refuses at once, in the column's width, rather than bytes of the setup record.
-std::string IsoDate(const QsoDate& date) {
-  return date.calendarDate ? YearMonthDay(date, "-") : "0000-00-00";
-}
+std::string IsoDate(const QsoDate& date) { return date.calendarDate ? YearMonthDay(date, "-") : "0000-00-00"; }
 
 // The sender's or the receiver's half of the exchange: call, number, location.
 std::string ExchangeColumns(std::string_view call, std::string_view number, std::string_view location) {

@@ -101,7 +101,8 @@ std::vector<std::string> MarkRepeats(std::vector<std::string> calls) {
   return calls;
 }
 
-std::vector<std::string> DupeGroupLines(const std::string& stationCall, const std::string& year, const DupeGroup& group) {
+std::vector<std::string> DupeGroupLines(const std::string& stationCall, const std::string& year,
+                                        const DupeGroup& group) {
   std::vector<std::string> lines;
   // The pages follow the calls the log holds, so none is lost when the group's tally
   // disagrees with the log.

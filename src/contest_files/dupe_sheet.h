@@ -16,13 +16,14 @@ namespace kvl {
 std::vector<std::string> MarkRepeats(std::vector<std::string> calls);
 
 struct DupeGroup {
-  int mode = 1;  // 1 CW, 2 phone
-  int band = 1;  // 1..8
+  int mode = 1;                    // 1 CW, 2 phone
+  int band = 1;                    // 1..8
   std::vector<std::string> calls;  // marked
 };
 
 // The group's pages, 59 lines each and the last of them a form feed.
-std::vector<std::string> DupeGroupLines(const std::string& stationCall, const std::string& year, const DupeGroup& group);
+std::vector<std::string> DupeGroupLines(const std::string& stationCall, const std::string& year,
+                                        const DupeGroup& group);
 
 // Writes the sheet with its progress texts on the entry screen.
 Status WriteDupeSheet(Program& p, EntryFiles& files);

@@ -32,7 +32,9 @@ Status WriteElectronicEntry(Program& p, EntryFiles& files) {
   if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.
   const long claimedScore = std::lround(p.totals.Score);
-  if (Status written = WriteEntryFile(p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore, p.kvlIni.cabrillo.value_or(CabrilloSettings{}))); !written) {
+  if (Status written = WriteEntryFile(
+          p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore, p.kvlIni.cabrillo.value_or(CabrilloSettings{})));
+      !written) {
     return written;
   }
   return WriteEntryFile(p, files, "ADI", AdifLog(p.settings, qsos));

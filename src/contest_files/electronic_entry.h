@@ -11,8 +11,8 @@ namespace kvl {
 // Writes the electronic entry files in the data path (none without a station call to sign
 // them with), each named files.name(<extension>)
 // and written through EntryFile (or WriteEntryFile), which notes every finished file in
-// `files`; the closing screen names them on row 21 after the export. A failure, worded by EntryFile with the file and the
-// reason, or a log that cannot be read, stops the run.
+// `files`; the closing screen names them on row 21 after the export. A failure, worded by EntryFile with the file and
+// the reason, or a log that cannot be read, stops the run.
 Status WriteElectronicEntry(Program& p, EntryFiles& files);
 
 }  // namespace kvl

@@ -80,7 +80,8 @@ Status EntryFile::finish(EntryFiles& files) {
 
 Status EntryFile::worded(const Status& status) const {
   if (status) return status;
-  return Status::Failure(status.code(), DataFileProblem(program_, name_, ReasonOnly(status, TemporaryPath(program_, name_))));
+  return Status::Failure(status.code(),
+                         DataFileProblem(program_, name_, ReasonOnly(status, TemporaryPath(program_, name_))));
 }
 
 Status WriteEntryFile(const Program& p, EntryFiles& files, std::string_view extension,

@@ -13,8 +13,8 @@ bool HoldsZeroBytes(std::string_view field) { return field.find('\0') != std::st
 bool SignsElectronicEntry(const StationSettings& station) { return !station.stationCall.empty(); }
 
 bool SetupIncomplete(const StationSettings& station) {
-  return HoldsZeroBytes(station.location) || HoldsZeroBytes(station.entryClass) ||
-         HoldsZeroBytes(station.startDate) || HoldsZeroBytes(station.startTime);
+  return HoldsZeroBytes(station.location) || HoldsZeroBytes(station.entryClass) || HoldsZeroBytes(station.startDate) ||
+         HoldsZeroBytes(station.startTime);
 }
 
 std::string EntryClosingMessage(const StationSettings& station) {

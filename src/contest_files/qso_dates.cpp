@@ -22,9 +22,7 @@ int DaysInMonth(int month, int year) {
   return Days[month - 1];
 }
 
-bool IsDigitPair(std::string_view text, std::size_t at) {
-  return AllDigits(text.substr(at, 2));
-}
+bool IsDigitPair(std::string_view text, std::size_t at) { return AllDigits(text.substr(at, 2)); }
 
 int NumberAt(std::string_view text, std::size_t at) {
   return at < text.size() ? static_cast<int>(LeadingNumber(text.substr(at, 2))) : 0;

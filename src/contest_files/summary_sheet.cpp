@@ -16,7 +16,8 @@ constexpr int TableCol = 50;
 constexpr int CwCol = 58, PhoneCol = 67, TotalCol = 75;
 
 // The table lists the bands from 2 m at the top down to 160 m.
-constexpr std::array<std::string_view, 9> BandLabels = {"", " 160", "  80", "  40", "  20", "  15", "  10", "   6", "   2"};
+constexpr std::array<std::string_view, 9> BandLabels = {"",     " 160", "  80", "  40", "  20",
+                                                        "  15", "  10", "   6", "   2"};
 
 // The left-hand texts of lines 17 to 31, beside the band rows of bands 8 down to 2.
 constexpr std::array<std::string_view, 7> BesideBandRows = {
@@ -55,8 +56,11 @@ void AddFormHead(std::vector<std::string>& lines, const StationSettings& setting
   lines.push_back(ColumnLine().at(30, "MAROVEL").str());
   lines.push_back(ColumnLine().at(39, ContestYear(settings.startDate, SheetYearPivot)).str());
   lines.insert(lines.end(), {" ", " "});
-  lines.push_back(
-      ColumnLine().at(1, "  Callsign:  ").then(settings.stationCall).at(45, "Name _______________________________").str());
+  lines.push_back(ColumnLine()
+                      .at(1, "  Callsign:  ")
+                      .then(settings.stationCall)
+                      .at(45, "Name _______________________________")
+                      .str());
   lines.push_back(" ");
   lines.push_back(ColumnLine()
                       .at(1, "  State/County:  ")
@@ -64,7 +68,8 @@ void AddFormHead(std::vector<std::string>& lines, const StationSettings& setting
                       .at(42, "Address _______________________________")
                       .str());
   lines.push_back(" ");
-  lines.push_back(ColumnLine().at(1, "  Tel # ____________________").at(TableCol, "_______________________________").str());
+  lines.push_back(
+      ColumnLine().at(1, "  Tel # ____________________").at(TableCol, "_______________________________").str());
   lines.push_back(" ");
   lines.push_back(ColumnLine().at(1, "  Age __________").at(TableCol, "_______________________________").str());
   lines.push_back(" ");
@@ -72,7 +77,8 @@ void AddFormHead(std::vector<std::string>& lines, const StationSettings& setting
   lines.push_back(" ");
   lines.push_back(ColumnLine().at(1, "  Check all that apply:").at(TableCol, "-------------SCORE------------").str());
   lines.push_back(" ");
-  lines.push_back(ColumnLine().at(1, "  _____ California County Expedition").at(TableCol, "BAND      CW    PHONE     TOT").str());
+  lines.push_back(
+      ColumnLine().at(1, "  _____ California County Expedition").at(TableCol, "BAND      CW    PHONE     TOT").str());
 }
 
 void AddBandRows(std::vector<std::string>& lines, const ContestTotals& totals) {
@@ -89,7 +95,12 @@ void AddScore(std::vector<std::string>& lines, const ContestTotals& totals) {
   const double cwPoints = totals.CwQsos * 3.0;
   const double phonePoints = totals.PhoneQsos * 2.0;
   lines.push_back("  _____ 9 X 12 SASE or $1.00");
-  lines.push_back(ColumnLine().at(1, "        enclosed for results").at(CwCol, "----").at(PhoneCol, "----").at(TotalCol, "----").str());
+  lines.push_back(ColumnLine()
+                      .at(1, "        enclosed for results")
+                      .at(CwCol, "----")
+                      .at(PhoneCol, "----")
+                      .at(TotalCol, "----")
+                      .str());
   lines.push_back(ColumnLine()
                       .at(TableCol, "QSOs")
                       .at(CwCol, N4(totals.CwQsos))
@@ -97,8 +108,12 @@ void AddScore(std::vector<std::string>& lines, const ContestTotals& totals) {
                       .at(TotalCol, N4(totals.CwQsos + totals.PhoneQsos))
                       .str());
   lines.push_back(" ");
-  lines.push_back(
-      ColumnLine().at(TableCol, "Points").at(56, N6(cwPoints)).at(65, N6(phonePoints)).at(73, N6(cwPoints + phonePoints)).str());
+  lines.push_back(ColumnLine()
+                      .at(TableCol, "Points")
+                      .at(56, N6(cwPoints))
+                      .at(65, N6(phonePoints))
+                      .at(73, N6(cwPoints + phonePoints))
+                      .str());
   lines.push_back(" ");
   lines.push_back(ColumnLine().at(TableCol, "Multipliers").at(PhoneCol, N4(totals.MultCount)).str());
   lines.push_back(" ");
@@ -115,7 +130,8 @@ void AddFormFoot(std::vector<std::string>& lines) {
     lines.push_back(" ");
   }
   lines.insert(lines.end(), {" ", " ", " "});
-  lines.push_back(ColumnLine().at(1, "_____________________________________").at(TableCol, "___________________").str());
+  lines.push_back(
+      ColumnLine().at(1, "_____________________________________").at(TableCol, "___________________").str());
   lines.push_back(ColumnLine().at(1, "  Signature").at(TableCol, "Date").str());
 }
 

@@ -14,7 +14,8 @@ std::vector<DatedQso> InDateAndTimeOrder(const std::vector<QsoRecord>& qsos, std
   const auto key = [](const DatedQso& d) {
     return std::tie(d.date.year, d.date.month, d.date.day, d.qso->Gmt, d.qso->Seq);
   };
-  std::stable_sort(dated.begin(), dated.end(), [&key](const DatedQso& a, const DatedQso& b) { return key(a) < key(b); });
+  std::stable_sort(dated.begin(), dated.end(),
+                   [&key](const DatedQso& a, const DatedQso& b) { return key(a) < key(b); });
   return dated;
 }
 

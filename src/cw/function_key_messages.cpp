@@ -22,11 +22,16 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
 
 std::string MessageText(int functionKey, const MessageContext& context, const CwMessageTexts& texts) {
   switch (functionKey) {
-    case 1: return Joined({"KVL DE ", context.stationCall});
-    case 2: return Joined({context.call, " DE ", context.stationCall});
-    case 3: return std::string(context.stationCall);
-    case 4: return Joined({context.call, " NR ", SignedNumberText(context.nextSeq), "  ", context.location});
-    default: break;
+    case 1:
+      return Joined({"KVL DE ", context.stationCall});
+    case 2:
+      return Joined({context.call, " DE ", context.stationCall});
+    case 3:
+      return std::string(context.stationCall);
+    case 4:
+      return Joined({context.call, " NR ", SignedNumberText(context.nextSeq), "  ", context.location});
+    default:
+      break;
   }
   if (functionKey >= 5 && functionKey <= 12) return texts.forKey(functionKey);
   return {};

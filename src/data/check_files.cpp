@@ -41,7 +41,8 @@ Status Failure(const std::filesystem::path& file, Status::Code code, std::string
 Status Unreadable(const std::filesystem::path& file) {
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) return Failure(file, Status::Code::Invalid, "is a directory");
-  return Failure(file, std::filesystem::exists(file, error) ? Status::Code::Io : Status::Code::NotFound, "cannot be read");
+  return Failure(file, std::filesystem::exists(file, error) ? Status::Code::Io : Status::Code::NotFound,
+                 "cannot be read");
 }
 
 // Opens a regular file for reading; a directory opens as a stream on some systems.
@@ -58,7 +59,8 @@ std::vector<std::string> CsvFields(std::string_view line) {
   for (;;) {
     const std::size_t comma = line.find(',');
     std::string field = Trimmed(line.substr(0, comma));
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = Trimmed(field.substr(1, field.size() - 2));
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+      field = Trimmed(field.substr(1, field.size() - 2));
     fields.push_back(std::move(field));
     if (comma == std::string_view::npos) return fields;
     line.remove_prefix(comma + 1);

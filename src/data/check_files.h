@@ -18,8 +18,8 @@ struct CallHistory {
 };
 
 // Lines starting with "#" are comments; blanks around a call and CR line ends are dropped,
-// calls are kept in upper case, and a text with a blank or a control character in it is no call. A file that cannot be read is a failure naming it (by its
-// name alone, as KVL.INI tells where it is).
+// calls are kept in upper case, and a text with a blank or a control character in it is no call. A file that cannot be
+// read is a failure naming it (by its name alone, as KVL.INI tells where it is).
 Status ReadScpFile(const std::filesystem::path& file, CallList& calls);
 // Also a failure: a file with no "!!Order!!" line before its first call, or one naming no
 // Call column. Without an Exch1 column the calls come without locations.

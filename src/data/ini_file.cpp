@@ -10,7 +10,6 @@
 #include <string_view>
 #include <system_error>
 
-
 namespace kvl {
 namespace {
 
@@ -105,10 +104,12 @@ void Parse(std::string_view text, IniFile& result) {
   source.result = &result;
   const int errorLine = ini_parse_stream(NextLine, &source, TakeEntry, &source);
   std::vector<IniFaultyLine>& faulty = result.faultyLines;
-  const bool alreadyNamed = std::any_of(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line == errorLine; });
+  const bool alreadyNamed =
+      std::any_of(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line == errorLine; });
   if (errorLine > 0 && !alreadyNamed) {
     const std::string& section = source.sectionOfLine[static_cast<std::size_t>(errorLine - 1)];
-    const auto later = std::find_if(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line > errorLine; });
+    const auto later =
+        std::find_if(faulty.begin(), faulty.end(), [&](const IniFaultyLine& f) { return f.line > errorLine; });
     faulty.insert(later, IniFaultyLine{errorLine, IniLineFault::NotAnIniLine, section});
   }
 }

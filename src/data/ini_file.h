@@ -35,9 +35,9 @@ struct IniFaultyLine {
 };
 
 struct IniFile {
-  bool present = false;  // false when there is no such file, which is no fault
-  Status status = Status::Ok();  // why a file that is there could not be read
-  std::vector<IniEntry> entries;  // in the order of the file
+  bool present = false;            // false when there is no such file, which is no fault
+  Status status = Status::Ok();    // why a file that is there could not be read
+  std::vector<IniEntry> entries;   // in the order of the file
   std::vector<IniHeader> headers;  // every section header, an empty section's included
   // Each line too long or holding a NUL byte, and the first line inih could not read.
   std::vector<IniFaultyLine> faultyLines;  // in the order of the file

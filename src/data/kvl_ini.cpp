@@ -45,9 +45,12 @@ bool IsKnownKey(const IniEntry& entry) {
 
 std::string_view LineFaultText(IniLineFault fault) {
   switch (fault) {
-    case IniLineFault::NotAnIniLine: return "not a [section] or a key = value line";
-    case IniLineFault::TooLong: return "line too long";
-    case IniLineFault::NulByte: return "holds a NUL byte";
+    case IniLineFault::NotAnIniLine:
+      return "not a [section] or a key = value line";
+    case IniLineFault::TooLong:
+      return "line too long";
+    case IniLineFault::NulByte:
+      return "holds a NUL byte";
   }
   return "cannot be read";
 }

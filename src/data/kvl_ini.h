@@ -26,9 +26,9 @@ struct CheckSettings {
 };
 
 struct IniProblem {
-  std::string file;    // the file's name as the operator knows it
-  int line = 0;        // 0 when the fault is the whole file's
-  std::string key;     // "[section] key", empty for a line that is no key at all
+  std::string file;  // the file's name as the operator knows it
+  int line = 0;      // 0 when the fault is the whole file's
+  std::string key;   // "[section] key", empty for a line that is no key at all
   std::string reason;
   // One line for row 24: "KVL.INI line 3, [backup] path: no such directory".
   std::string text() const;

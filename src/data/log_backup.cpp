@@ -89,7 +89,8 @@ CopyResult WriteCopy(const std::filesystem::path& log, const std::filesystem::pa
   if (IsTheLogsDirectory(log, directory)) {
     return {Status::Failure(Status::Code::Invalid, directory.string() + " is the log's own directory"), false};
   }
-  if (std::optional<std::string> foreign = ForeignFilesIn(directory)) return {Status::Failure(Status::Code::Refused, *foreign), false};
+  if (std::optional<std::string> foreign = ForeignFilesIn(directory))
+    return {Status::Failure(Status::Code::Refused, *foreign), false};
   const std::filesystem::path copy = directory / CopyName;
   std::error_code error;
   if (!std::filesystem::exists(copy, error)) {
@@ -163,7 +164,9 @@ Status LogBackup::keepLastCopy(const std::filesystem::path& log) {
   if (!std::filesystem::exists(copy, error)) return Status::Ok();
   const std::filesystem::path kept = FirstFreeKeepName(copy);
   std::filesystem::rename(copy, kept, error);
-  if (error) return Status::Failure(CodeOfErrno(error.value()), copy.string() + " as " + kept.filename().string() + ": " + error.message());
+  if (error)
+    return Status::Failure(CodeOfErrno(error.value()),
+                           copy.string() + " as " + kept.filename().string() + ": " + error.message());
   SyncDirectoryOf(kept);
   return Status::Ok();
 }

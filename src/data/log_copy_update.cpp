@@ -21,7 +21,9 @@ namespace {
 // The store's own commits hold the log only for the moment of a write.
 constexpr int BusyTimeoutMs = 2000;
 
-CopyUpdate Outcome(CopyUpdate::Outcome outcome, std::string reason = {}) { return CopyUpdate{outcome, std::move(reason)}; }
+CopyUpdate Outcome(CopyUpdate::Outcome outcome, std::string reason = {}) {
+  return CopyUpdate{outcome, std::move(reason)};
+}
 
 CopyUpdate Failure(const std::filesystem::path& file, const SqliteConnection& db) {
   return Outcome(CopyUpdate::Outcome::Failed, file.string() + ": " + db.errorText());
@@ -83,12 +85,12 @@ bool FollowsChangeByChange(SqliteConnection& db, std::int64_t& mark) {
   const std::optional<std::string> copyVersion = Run(db, "PRAGMA main.user_version");
   const std::optional<std::string> logVersion = Run(db, "PRAGMA src.user_version");
   if (!copyVersion || !logVersion || *copyVersion != *logVersion) return false;
-  const std::optional<std::string> sameSchema = Run(
-      db,
-      "SELECT NOT EXISTS (SELECT type, name, tbl_name, sql FROM main.sqlite_schema "
-      "EXCEPT SELECT type, name, tbl_name, sql FROM src.sqlite_schema) "
-      "AND NOT EXISTS (SELECT type, name, tbl_name, sql FROM src.sqlite_schema "
-      "EXCEPT SELECT type, name, tbl_name, sql FROM main.sqlite_schema)");
+  const std::optional<std::string> sameSchema =
+      Run(db,
+          "SELECT NOT EXISTS (SELECT type, name, tbl_name, sql FROM main.sqlite_schema "
+          "EXCEPT SELECT type, name, tbl_name, sql FROM src.sqlite_schema) "
+          "AND NOT EXISTS (SELECT type, name, tbl_name, sql FROM src.sqlite_schema "
+          "EXCEPT SELECT type, name, tbl_name, sql FROM main.sqlite_schema)");
   if (!sameSchema || *sameSchema != "1") return false;
   const std::optional<std::string> copyMark = Run(db, "SELECT coalesce(max(Change), 0) FROM main.KVLCHANGES");
   const std::optional<std::string> logMark = Run(db, "SELECT coalesce(max(Change), 0) FROM src.KVLCHANGES");

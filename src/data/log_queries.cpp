@@ -57,8 +57,8 @@ std::string SameKeyNextSql(const LogIndexDefinition& index) {
 }
 
 std::string GreaterKeySql(const LogIndexDefinition& index) {
-  return SelectFrom(index) + " WHERE (" + KeyList(index, index.keyCount) + ") > (" +
-         Parameters(1, index.keyCount) + ")" + InIndexOrder(index);
+  return SelectFrom(index) + " WHERE (" + KeyList(index, index.keyCount) + ") > (" + Parameters(1, index.keyCount) +
+         ")" + InIndexOrder(index);
 }
 
 std::string GreaterAtLevelSql(const LogIndexDefinition& index, int level, bool afterNull) {

@@ -13,10 +13,9 @@ namespace kvl {
 
 // The eight columns of the record in record order, then the columns kept beside it; a column
 // number is a position in this list.
-inline constexpr std::array<std::string_view, 14> LogColumns{"Seq",      "Band",     "Mode",       "Gmt",
-                                                             "Callsign", "Number",   "Multiplier", "NewMult",
-                                                             "Freq",     "SentLoc",  "QsoDate",    "BaseCall",
-                                                             "Position", "Uuid"};
+inline constexpr std::array<std::string_view, 14> LogColumns{"Seq",     "Band",       "Mode",     "Gmt",  "Callsign",
+                                                             "Number",  "Multiplier", "NewMult",  "Freq", "SentLoc",
+                                                             "QsoDate", "BaseCall",   "Position", "Uuid"};
 // The record's own columns come first; a log from before the others gets them added, empty.
 inline constexpr std::size_t RecordColumnCount = 8;
 // The store fills BaseCall from Callsign itself, so it always names the station. Its index

@@ -225,9 +225,8 @@ class OpenTable {
   SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
   SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
-  SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_,
-      unsyncedCommits_, syncedCommits_, noCheckpoints_, usualCheckpoints_,
-      unshared_, adopt_;
+  SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_, unsyncedCommits_, syncedCommits_, noCheckpoints_,
+      usualCheckpoints_, unshared_, adopt_;
   SharedJournal journal_;  // over the connection: declared after it, so it ends first
   // Started by the first catch-up; declared after the connection, so it ends first.
   std::unique_ptr<LogCheckpointer> checkpointer_;
@@ -250,7 +249,8 @@ OpenOutcome OpenTable::open(int flags) {
   if (HasForeignContent(file_)) return refuse("is not an SQLite database");
   if (db_.open(file_, flags) != SQLITE_OK) return openFailure();
   // SQLite quietly falls back to reading when it may not write; a log must take QSOs.
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return {failure(Status::Code::Refused, "the file is read-only"), LogStore::OpenError::Io};
+  if (sqlite3_db_readonly(db_.get(), "main") == 1)
+    return {failure(Status::Code::Refused, "the file is read-only"), LogStore::OpenError::Io};
   // Normal locking, so other programs may read the log while KVL runs; a second KVL is kept
   // from writing by the lock file its owner holds, not by SQLite.
   if (db_.execute("PRAGMA synchronous=FULL") != SQLITE_OK) return openFailure();
@@ -283,7 +283,8 @@ bool OpenTable::prepareAll() {
   for (const LogIndexDefinition& index : LogIndexes) {
     IndexStatements& s = statements(index.index);
     prepare(s.first, FirstRecordSql(index));
-    for (int keys = 1; keys <= index.keyCount; ++keys) prepare(s.seek[static_cast<std::size_t>(keys - 1)], SeekSql(index, keys));
+    for (int keys = 1; keys <= index.keyCount; ++keys)
+      prepare(s.seek[static_cast<std::size_t>(keys - 1)], SeekSql(index, keys));
     prepare(s.sameKeyNext, SameKeyNextSql(index));
     prepare(s.greaterKey, GreaterKeySql(index));
     for (int level = 0; level < index.keyCount; ++level) {
@@ -350,11 +351,16 @@ bool BindStored(SqliteStatement& statement, int parameter, const Row& row, int c
   const StoredValue& value = row.stored[static_cast<std::size_t>(column)];
   const std::string& text = row.columns[static_cast<std::size_t>(column)];
   switch (value.type) {
-    case SQLITE_INTEGER: return statement.bindInt64(parameter, value.integer);
-    case SQLITE_FLOAT: return statement.bindDouble(parameter, value.real);
-    case SQLITE_BLOB: return statement.bindBlob(parameter, text);
-    case SQLITE_NULL: return statement.bindNull(parameter);
-    default: return statement.bindText(parameter, text);
+    case SQLITE_INTEGER:
+      return statement.bindInt64(parameter, value.integer);
+    case SQLITE_FLOAT:
+      return statement.bindDouble(parameter, value.real);
+    case SQLITE_BLOB:
+      return statement.bindBlob(parameter, text);
+    case SQLITE_NULL:
+      return statement.bindNull(parameter);
+    default:
+      return statement.bindText(parameter, text);
   }
 }
 
@@ -382,7 +388,8 @@ void OpenTable::fetch(SqliteStatement& statement) {
 void OpenTable::fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
                            bool withRowid) {
   bool bound = true;
-  for (int i = 0; i < keys; ++i) bound = bound && BindStored(statement, i + 1, from, index.columns[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < keys; ++i)
+    bound = bound && BindStored(statement, i + 1, from, index.columns[static_cast<std::size_t>(i)]);
   if (withRowid) bound = bound && statement.bindInt64(keys + 1, from.rowid);
   if (!bound) {
     auto use = statement.use();
@@ -517,11 +524,13 @@ bool OpenTable::ownedHere(const Row& row) const {
 }
 
 Status OpenTable::notOwnedHere(const Row& row) const {
-  return Status::Failure(Status::Code::Refused, "the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
+  return Status::Failure(Status::Code::Refused,
+                         "the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
 }
 
 Status OpenTable::update(const QsoRecord& record) {
-  if (position_.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no current record to replace");
+  if (position_.place != Place::OnRecord)
+    return failure(Status::Code::NotFound, "there is no current record to replace");
   if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
   // A QSO keeps the position and identifier it was logged with, whatever the buffer holds.
   Columns columns = ColumnsOf(record);
@@ -534,7 +543,8 @@ Status OpenTable::update(const QsoRecord& record) {
       return sqliteFailure();
     }
     if (Status updated = runChange(update_); !updated) return updated;
-    if (sqlite3_changes(db_.get()) != 1) return failure(Status::Code::NotFound, "the current record is no longer in the log");
+    if (sqlite3_changes(db_.get()) != 1)
+      return failure(Status::Code::NotFound, "the current record is no longer in the log");
     return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
   });
   if (!changed) return changed;
@@ -547,7 +557,8 @@ Status OpenTable::update(const QsoRecord& record) {
 // The deleted record's keys and rowid stay as the position, so the next step goes on from
 // where it stood.
 Status OpenTable::removeCurrent() {
-  if (position_.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no current record to delete");
+  if (position_.place != Place::OnRecord)
+    return failure(Status::Code::NotFound, "there is no current record to delete");
   if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
   const std::string uuid = position_.row.columns[UuidColumn];
   Status removed = inTransaction([&]() -> Status {
@@ -605,7 +616,8 @@ std::optional<std::vector<LogStore::StoredTime>> OpenTable::latestTimes(int coun
   if (!latestTimes_.bindInt64(1, count)) return std::nullopt;
   std::vector<LogStore::StoredTime> times;
   int rc;
-  while ((rc = latestTimes_.step()) == SQLITE_ROW) times.push_back({latestTimes_.columnText(0), latestTimes_.columnText(1)});
+  while ((rc = latestTimes_.step()) == SQLITE_ROW)
+    times.push_back({latestTimes_.columnText(0), latestTimes_.columnText(1)});
   if (rc != SQLITE_DONE) return std::nullopt;
   return std::vector<LogStore::StoredTime>(times.rbegin(), times.rend());
 }
@@ -919,8 +931,7 @@ Status OpenTable::meetServer(const std::string& serverId, std::span<const Shared
   });
 }
 
-Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer,
-                                int& taken) {
+Status OpenTable::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer, int& taken) {
   taken = 0;
   if (!sharedPosition_) return failure(Status::Code::Invalid, "the log is not shared");
   std::vector<std::string> own;
@@ -1122,7 +1133,6 @@ std::optional<int> LogStore::highestSeq() { return impl_->table ? impl_->table->
 
 std::optional<int> LogStore::storedLastSeq() { return impl_->table ? impl_->table->storedLastSeq() : std::nullopt; }
 
-
 std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
   return impl_->table ? impl_->table->countGroups() : std::nullopt;
 }
@@ -1135,9 +1145,7 @@ std::optional<std::vector<std::string>> LogStore::distinctCalls() {
   return impl_->table ? impl_->table->distinctCalls() : std::nullopt;
 }
 
-std::optional<std::string> LogStore::logIdentity() {
-  return impl_->table ? impl_->table->logIdentity() : std::nullopt;
-}
+std::optional<std::string> LogStore::logIdentity() { return impl_->table ? impl_->table->logIdentity() : std::nullopt; }
 
 }  // namespace kvl
 
@@ -1213,8 +1221,7 @@ Status LogStore::meetServer(const std::string& serverId, std::span<const SharedC
   return impl_->table->meetServer(serverId, ownOnServer, highestSeqOnServer, taken);
 }
 
-Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer,
-                               int& taken) {
+Status LogStore::startOverWith(const std::string& serverId, std::span<const SharedChange> ownOnServer, int& taken) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->startOverWith(serverId, ownOnServer, taken);
 }

@@ -36,8 +36,10 @@ class RigSectionJudge {
     } else if (entry.key == "speed") {
       speed_ = number(entry, "not a baud rate");
     } else if (entry.key == "device") {
-      if (entry.value.empty()) complain(entry, "no device given");
-      else device_ = entry;
+      if (entry.value.empty())
+        complain(entry, "no device given");
+      else
+        device_ = entry;
     }
   }
 

@@ -10,7 +10,9 @@ SharedJournal::SharedJournal(SqliteConnection& db, std::filesystem::path file) :
 
 bool SharedJournal::prepare() {
   bool ok = true;
-  auto prepare = [&](SqliteStatement& statement, const char* sql) { ok = ok && statement.prepare(db_, sql) == SQLITE_OK; };
+  auto prepare = [&](SqliteStatement& statement, const char* sql) {
+    ok = ok && statement.prepare(db_, sql) == SQLITE_OK;
+  };
   prepare(raiseVersion_,
           "INSERT INTO KVLVER (Uuid, Version) VALUES (?1, 1) ON CONFLICT (Uuid) DO UPDATE SET Version = Version + 1");
   prepare(queue_,

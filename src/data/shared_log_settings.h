@@ -9,7 +9,7 @@
 namespace kvl {
 
 struct SharedLogSettings {
-  std::string url;  // a libpq connection string or URI; may hold a password, so it is never shown
+  std::string url;   // a libpq connection string or URI; may hold a password, so it is never shown
   int position = 0;  // 0 to 9, the Cabrillo transmitter number
 };
 

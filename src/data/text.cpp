@@ -86,7 +86,8 @@ std::int16_t RoundToInt16(double value) {
 
 std::string SignedNumberText(long value) {
   // Through unsigned, so that the most negative long has a magnitude too.
-  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  const unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   return (value < 0 ? "-" : " ") + std::to_string(magnitude);
 }
 

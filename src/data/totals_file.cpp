@@ -26,8 +26,8 @@ Status NoSuchRecord(const std::filesystem::path& file, int record) {
 }
 
 std::int16_t ClampToInt16(std::int64_t value) {
-  return static_cast<std::int16_t>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                            std::numeric_limits<std::int16_t>::max()));
 }
 
 void Encode(std::int16_t value, unsigned char* out) {
@@ -129,9 +129,8 @@ TotalsSnapshot TotalsFile::readAll() const {
   std::vector<unsigned char> bytes(LastRecord * RecordSize, 0);
   (void)impl_->file.read(1, bytes);  // a failed read leaves zeros, as an empty file would
   TotalsSnapshot totals;
-  ForEachStoredCounter(totals, [&bytes](int record, auto& value) {
-    value = Decode(bytes.data() + (record - 1) * RecordSize);
-  });
+  ForEachStoredCounter(totals,
+                       [&bytes](int record, auto& value) { value = Decode(bytes.data() + (record - 1) * RecordSize); });
   return totals;
 }
 

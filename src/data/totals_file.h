@@ -35,7 +35,7 @@ class TotalsFile {
   std::int16_t readValue(int record) const;
   Status writeValue(int record, std::int16_t value);
   Status increment(int record);
-  Status decrement(int record);  // never below 0
+  Status decrement(int record);                   // never below 0
   Status writeAll(const TotalsSnapshot& totals);  // records 1..94, unused ones as zeros
   // One logged QSO: increments record `multiplier` (none when 0) and the band-and-mode
   // record, and stores `lastSeq` in record 94.

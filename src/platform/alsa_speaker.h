@@ -44,8 +44,8 @@ class AlsaSpeaker : public ToneStream {
   Pcm pcm_;
   bool openTried_ = false;
   unsigned rate_ = 0;
-  Duration lead_{0};             // how far ahead of the loudspeaker writing may run
-  double frameRemainder_ = 0;    // fractions of a frame carried on, so lengths do not drift
+  Duration lead_{0};              // how far ahead of the loudspeaker writing may run
+  double frameRemainder_ = 0;     // fractions of a frame carried on, so lengths do not drift
   Timer::TimePoint streamEnd_{};  // when everything played so far has been heard
 };
 

@@ -15,12 +15,17 @@ enum class Wanted { Enter, Write };
 
 std::string Reason(int error, Wanted wanted) {
   switch (error) {
-    case ENOENT: return "no such directory";
-    case ENOTDIR: return "not a directory";
+    case ENOENT:
+      return "no such directory";
+    case ENOTDIR:
+      return "not a directory";
     case EACCES:
-    case EPERM: return wanted == Wanted::Enter ? "no permission to enter" : "no permission to write there";
-    case EROFS: return "read-only file system";
-    default: return std::strerror(error);
+    case EPERM:
+      return wanted == Wanted::Enter ? "no permission to enter" : "no permission to write there";
+    case EROFS:
+      return "read-only file system";
+    default:
+      return std::strerror(error);
   }
 }
 

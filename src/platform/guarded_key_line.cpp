@@ -46,7 +46,8 @@ GuardedKeyLine::~GuardedKeyLine() {
 bool GuardedKeyLine::send(const void* data, std::size_t size) { return WriteAll(channel_.get(), data, size); }
 
 Status GuardedKeyLine::open(int port) {
-  if (!channel_.valid()) return Status::Failure(Status::Code::Io, "Cannot key: no key-line process (" + startFailure_ + ")");
+  if (!channel_.valid())
+    return Status::Failure(Status::Code::Io, "Cannot key: no key-line process (" + startFailure_ + ")");
   // Asked again for the port it holds while a text goes out on it, the guardian must not be
   // disturbed: it takes requests only between schedules.
   if (port == openPort_) return Status::Ok();

@@ -31,8 +31,8 @@ struct RigPort {
 struct RigReading {
   bool connected = false;
   std::optional<std::int64_t> frequencyHz;  // nothing when the radio's is no frequency
-  std::string mode;     // hamlib's name of the mode: "CW", "CWR", "USB", "PKTUSB", ...
-  std::string problem;  // why the radio cannot be read; empty while it can
+  std::string mode;                         // hamlib's name of the mode: "CW", "CWR", "USB", "PKTUSB", ...
+  std::string problem;                      // why the radio cannot be read; empty while it can
   bool operator==(const RigReading&) const = default;
 };
 

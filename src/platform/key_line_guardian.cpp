@@ -39,8 +39,7 @@ timespec Relative(std::chrono::nanoseconds span) {
 // The child's side: the port and the channel, nothing else.
 class Guardian {
  public:
-  Guardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory,
-           ModemLines& lines)
+  Guardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory, ModemLines& lines)
       : channel_(channel), port_(devicePrefix, lockDirectory, lines) {}
 
   void run() {
@@ -51,10 +50,17 @@ class Guardian {
  private:
   void serve(const Request& request) {
     switch (request.kind) {
-      case RequestKind::Open: replyOpened(port_.open(request.port)); break;
-      case RequestKind::Play: play(request); break;
-      case RequestKind::Lift: port_.keyUp(); break;
-      case RequestKind::StopAfterElement: break;  // nothing is playing any more
+      case RequestKind::Open:
+        replyOpened(port_.open(request.port));
+        break;
+      case RequestKind::Play:
+        play(request);
+        break;
+      case RequestKind::Lift:
+        port_.keyUp();
+        break;
+      case RequestKind::StopAfterElement:
+        break;  // nothing is playing any more
     }
   }
 

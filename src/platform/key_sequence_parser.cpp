@@ -48,28 +48,39 @@ std::optional<int> KeyNumber(std::string_view parameters) {
 // The letter that ends ESC [ 1 ; m x and ESC O x for the keys xterm sends that way.
 std::optional<Key> LetterKey(unsigned char final) {
   switch (final) {
-    case 'A': return Keys::Up;
-    case 'B': return Keys::Down;
-    case 'C': return Keys::Right;
-    case 'D': return Keys::Left;
-    case 'H': return Keys::Home;
-    case 'F': return Keys::End;
-    case 'P': return Keys::Function(1);
-    case 'Q': return Keys::Function(2);
-    case 'R': return Keys::Function(3);
-    case 'S': return Keys::Function(4);
-    default: return std::nullopt;
+    case 'A':
+      return Keys::Up;
+    case 'B':
+      return Keys::Down;
+    case 'C':
+      return Keys::Right;
+    case 'D':
+      return Keys::Left;
+    case 'H':
+      return Keys::Home;
+    case 'F':
+      return Keys::End;
+    case 'P':
+      return Keys::Function(1);
+    case 'Q':
+      return Keys::Function(2);
+    case 'R':
+      return Keys::Function(3);
+    case 'S':
+      return Keys::Function(4);
+    default:
+      return std::nullopt;
   }
 }
 
 // The number of ESC [ n ~ as VT220, PuTTY, rxvt and the Linux console give it.
 Key TildeKey(int number) {
   static const std::array<std::pair<int, Key>, 20> keys = {{
-      {1, Keys::Home},          {2, Keys::Ins},           {3, Keys::Del},           {4, Keys::End},
-      {5, Keys::PgUp},          {6, Keys::PgDn},          {7, Keys::Home},          {8, Keys::End},
-      {11, Keys::Function(1)},  {12, Keys::Function(2)},  {13, Keys::Function(3)},  {14, Keys::Function(4)},
-      {15, Keys::Function(5)},  {17, Keys::Function(6)},  {18, Keys::Function(7)},  {19, Keys::Function(8)},
-      {20, Keys::Function(9)},  {21, Keys::Function(10)}, {23, Keys::Function(11)}, {24, Keys::Function(12)},
+      {1, Keys::Home},         {2, Keys::Ins},           {3, Keys::Del},           {4, Keys::End},
+      {5, Keys::PgUp},         {6, Keys::PgDn},          {7, Keys::Home},          {8, Keys::End},
+      {11, Keys::Function(1)}, {12, Keys::Function(2)},  {13, Keys::Function(3)},  {14, Keys::Function(4)},
+      {15, Keys::Function(5)}, {17, Keys::Function(6)},  {18, Keys::Function(7)},  {19, Keys::Function(8)},
+      {20, Keys::Function(9)}, {21, Keys::Function(10)}, {23, Keys::Function(11)}, {24, Keys::Function(12)},
   }};
   for (const auto& [code, key] : keys) {
     if (code == number) return key;
@@ -104,12 +115,16 @@ bool IsFunctionKeyCode(unsigned char code) { return (code >= 129 && code <= 138)
 // nothing for a character the program has no key for.
 std::optional<Key> CharacterKey(char32_t character) {
   switch (character) {
-    case 0: return std::nullopt;  // would read as the first half of a cursor key
+    case 0:
+      return std::nullopt;  // would read as the first half of a cursor key
     case '\n':
-    case '\r': return Keys::Enter;
+    case '\r':
+      return Keys::Enter;
     case '\b':
-    case 127: return Keys::Backspace;
-    default: break;
+    case 127:
+      return Keys::Backspace;
+    default:
+      break;
   }
   if (character < 128) return Key(1, static_cast<char>(character));
   const std::optional<unsigned char> code = Cp437FromUnicode(character);
@@ -132,12 +147,17 @@ std::vector<Key> KeySequenceParser::feed(std::string_view bytes) {
 std::vector<Key> KeySequenceParser::expire() {
   std::vector<Key> keys;
   switch (state_) {
-    case State::Escape: keys.push_back(Keys::Esc); break;
+    case State::Escape:
+      keys.push_back(Keys::Esc);
+      break;
     case State::Csi:
     case State::LinuxConsole:
-    case State::Ss3: keys.push_back(Keys::Unknown); break;
+    case State::Ss3:
+      keys.push_back(Keys::Unknown);
+      break;
     case State::Ground:
-    case State::Utf8: break;
+    case State::Utf8:
+      break;
   }
   state_ = State::Ground;
   return keys;
@@ -178,9 +198,12 @@ void KeySequenceParser::take(unsigned char byte, std::vector<Key>& keys) {
 }
 
 void KeySequenceParser::takeInGround(unsigned char byte, std::vector<Key>& keys) {
-  if (byte == EscByte) begin(State::Escape);
-  else if (byte < 0x80) AddCharacter(byte, keys);
-  else startCharacter(byte);
+  if (byte == EscByte)
+    begin(State::Escape);
+  else if (byte < 0x80)
+    AddCharacter(byte, keys);
+  else
+    startCharacter(byte);
 }
 
 void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<Key>& keys) {
@@ -194,8 +217,10 @@ void KeySequenceParser::takeInSequence(unsigned char byte, std::vector<Key>& key
     return;
   }
   if (state_ != State::LinuxConsole && IsParameterOrIntermediate(byte)) {
-    if (parameters_.size() < LongestParameters) parameters_ += static_cast<char>(byte);
-    else overlong_ = true;
+    if (parameters_.size() < LongestParameters)
+      parameters_ += static_cast<char>(byte);
+    else
+      overlong_ = true;
     return;
   }
   // A byte no sequence holds cuts it short; the byte itself is typed as it stands.
@@ -210,10 +235,14 @@ bool KeySequenceParser::endsSequence(unsigned char byte) const {
 
 Key KeySequenceParser::sequenceKey(unsigned char final) const {
   switch (state_) {
-    case State::Csi: return CsiKey(parameters_, final);
-    case State::Ss3: return Ss3Key(parameters_, final);
-    case State::LinuxConsole: return LinuxConsoleKey(final);
-    default: return Keys::Unknown;
+    case State::Csi:
+      return CsiKey(parameters_, final);
+    case State::Ss3:
+      return Ss3Key(parameters_, final);
+    case State::LinuxConsole:
+      return LinuxConsoleKey(final);
+    default:
+      return Keys::Unknown;
   }
 }
 

@@ -13,7 +13,7 @@ namespace kvl {
 
 struct KeyingStep {
   bool keyDown = false;
-  int units = 0;  // how long the key stays so; nothing is waited when below 1
+  int units = 0;               // how long the key stays so; nothing is waited when below 1
   bool endsCharacter = false;  // a letter or word space: a stop lands after it
 };
 

@@ -36,7 +36,8 @@ Status LogLock::acquire(const std::filesystem::path& file) {
   if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     state_ = error == EWOULDBLOCK ? State::HeldElsewhere : State::Failed;
-    return Status::Failure(CodeOfErrno(error), file.string() + ": " + (error == EWOULDBLOCK ? "is locked" : std::strerror(error)));
+    return Status::Failure(CodeOfErrno(error),
+                           file.string() + ": " + (error == EWOULDBLOCK ? "is locked" : std::strerror(error)));
   }
   descriptor_ = std::move(opened);
   state_ = State::Held;

@@ -54,10 +54,12 @@ std::int64_t RecordFile::offsetOf(std::int64_t record) const {
 Status RecordFile::read(std::int64_t record, std::span<unsigned char> out) const {
   std::memset(out.data(), 0, out.size());
   if (!fd_.valid()) return Status::Failure(Status::Code::Io, path_.string() + ": not open");
-  if (record < 1) return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
+  if (record < 1)
+    return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t got = io_->pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t got =
+        io_->pread(fd_.get(), out.data() + done, out.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (got == 0) break;  // the end of the file: the rest stays zero
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -77,10 +79,12 @@ Status RecordFile::write(std::int64_t record, std::span<const unsigned char> dat
 
 Status RecordFile::writeUnsynced(std::int64_t record, std::span<const unsigned char> data) {
   if (!fd_.valid()) return Status::Failure(Status::Code::Io, path_.string() + ": not open");
-  if (record < 1) return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
+  if (record < 1)
+    return Status::Failure(Status::Code::Invalid, path_.string() + ": no record " + std::to_string(record));
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t put = io_->pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
+    const ssize_t put =
+        io_->pwrite(fd_.get(), data.data() + done, data.size() - done, offsetOf(record) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = ENOSPC;

@@ -86,8 +86,9 @@ std::optional<std::int64_t> ParseFrequency(std::string_view line) {
 // the operator's terminal as it came.
 std::string ParseMode(std::string_view line) {
   line = Trimmed(line);
-  const bool aName = !line.empty() && line.size() <= MaxModeLength &&
-                     std::all_of(line.begin(), line.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  const bool aName = !line.empty() && line.size() <= MaxModeLength && std::all_of(line.begin(), line.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
   return aName ? std::string(line) : "?";
 }
 

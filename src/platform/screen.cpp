@@ -51,7 +51,9 @@ void Screen::printAt(int row, int col, std::string_view text) {
   print(text);
 }
 
-void Screen::printRepeated(char code, int count) { print(std::string(static_cast<std::size_t>(std::max(count, 0)), code)); }
+void Screen::printRepeated(char code, int count) {
+  print(std::string(static_cast<std::size_t>(std::max(count, 0)), code));
+}
 
 void Screen::showCursor(bool visible, CursorShape shape) {
   cursorVisible_ = visible;

@@ -31,10 +31,10 @@ inline constexpr int White = 15;
 }  // namespace Colour
 
 struct Cell {
-  unsigned char code = ' ';  // character code of the PC character set (CP437)
+  unsigned char code = ' ';             // character code of the PC character set (CP437)
   std::uint8_t fg = Colour::LightGray;  // 0..15
   std::uint8_t bg = Colour::Black;      // 0..7
-  bool bold = false;         // drawn bold whatever the terminal's colours
+  bool bold = false;                    // drawn bold whatever the terminal's colours
   bool operator==(const Cell&) const = default;
 };
 

@@ -27,7 +27,9 @@ class DriverModemLines : public ModemLines {
 Status CannotKey(const std::string& device, Status::Code code, const std::string& reason) {
   return Status::Failure(code, "Cannot key " + device + ": " + reason);
 }
-Status CannotKey(const std::string& device, int error) { return CannotKey(device, CodeOfErrno(error), std::strerror(error)); }
+Status CannotKey(const std::string& device, int error) {
+  return CannotKey(device, CodeOfErrno(error), std::strerror(error));
+}
 
 std::filesystem::path WritableLockDirectory() {
   for (const char* directory : {"/run/lock", "/var/lock", "/tmp"}) {
@@ -59,14 +61,16 @@ std::string SerialKeyLine::devicePath(int port) const { return devicePrefix_ + s
 Status SerialKeyLine::open(int port) {
   if (port == port_ && device_.valid()) return Status::Ok();
   close();
-  if (port < FirstPort || port > LastPort) return Status::Failure(Status::Code::Invalid, "There is no CW port " + std::to_string(port));
+  if (port < FirstPort || port > LastPort)
+    return Status::Failure(Status::Code::Invalid, "There is no CW port " + std::to_string(port));
   const std::string device = devicePath(port);
   // The lock comes first: a port another program keys is not even opened, as every open
   // raises DTR under that program's feet.
   FileDescriptor lock(::open(LockFile(lockDirectory_, device).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
   if (!lock.valid()) return CannotKey(device, errno);
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    return errno == EWOULDBLOCK ? CannotKey(device, Status::Code::Busy, "in use by another program") : CannotKey(device, errno);
+    return errno == EWOULDBLOCK ? CannotKey(device, Status::Code::Busy, "in use by another program")
+                                : CannotKey(device, errno);
   }
   FileDescriptor fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return CannotKey(device, errno);

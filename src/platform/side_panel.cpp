@@ -23,7 +23,8 @@ void SidePanel::put(int row, int col, const Cell& cell) {
 
 void SidePanel::printAt(int row, int col, std::string_view text, int fg, int bg) {
   for (char ch : text) {
-    put(row, col++, Cell{static_cast<unsigned char>(ch), static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 7)});
+    put(row, col++,
+        Cell{static_cast<unsigned char>(ch), static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 7)});
   }
 }
 

@@ -4,10 +4,10 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <term.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,7 +41,8 @@ sigset_t WatchedSignals() {
 // the very thing a second SIGTERM must not cut short.
 FileDescriptor HoldSignals() {
   const sigset_t set = WatchedSignals();
-  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigprocmask");
+  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0)
+    throw std::system_error(errno, std::generic_category(), "sigprocmask");
   FileDescriptor fd(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
   if (!fd.valid()) throw std::system_error(errno, std::generic_category(), "signalfd");
   return fd;
@@ -84,13 +85,16 @@ Status CheckTerminal() {
   if (name == nullptr || *name == '\0') return Status::Failure(Status::Code::Invalid, "TERM is not set");
   int found = 0;
   if (setupterm(name, STDOUT_FILENO, &found) != OK) {
-    if (found == 0) return Status::Failure(Status::Code::NotFound, std::string("TERM=") + name + " names no terminal this system knows");
+    if (found == 0)
+      return Status::Failure(Status::Code::NotFound,
+                             std::string("TERM=") + name + " names no terminal this system knows");
     return Status::Failure(Status::Code::NotFound, "the system has no terminal descriptions (terminfo)");
   }
   char* moveCursor = tigetstr("cup");
   const bool addressable = moveCursor != nullptr && moveCursor != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return Status::Failure(Status::Code::Invalid, std::string("the terminal ") + name + " cannot move the cursor");
+  if (!addressable)
+    return Status::Failure(Status::Code::Invalid, std::string("the terminal ") + name + " cannot move the cursor");
   return Status::Ok();
 }
 
@@ -130,7 +134,8 @@ void Terminal::setUpColors() {
 short Terminal::pairFor(int fg, int bg) {
   if (colors_ == TerminalColors::None) return 0;
   short& pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
-  if (pair == 0 && nextPair_ < COLOR_PAIRS && init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg)) == OK) {
+  if (pair == 0 && nextPair_ < COLOR_PAIRS &&
+      init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg)) == OK) {
     pair = nextPair_++;
   }
   return pair;

@@ -41,9 +41,12 @@ TerminalCell RenderCell(const Cell& cell, TerminalColors colors) {
   const int bg = TerminalColorOf[cell.bg & 7];
   const char32_t glyph = Cp437ToUnicode(cell.code);
   switch (colors) {
-    case TerminalColors::Sixteen: return TerminalCell{glyph, bright ? fg + 8 : fg, bg, cell.bold, false};
-    case TerminalColors::Eight: return TerminalCell{glyph, fg, bg, bright || cell.bold, false};
-    case TerminalColors::None: break;
+    case TerminalColors::Sixteen:
+      return TerminalCell{glyph, bright ? fg + 8 : fg, bg, cell.bold, false};
+    case TerminalColors::Eight:
+      return TerminalCell{glyph, fg, bg, bright || cell.bold, false};
+    case TerminalColors::None:
+      break;
   }
   // Without colour the best stand-ins are bold for bright text and reverse for a light
   // background such as the key bar's.
@@ -111,9 +114,9 @@ bool TerminalFitsGrid(int cols, int rows) { return cols >= Screen::Cols && rows 
 
 std::vector<std::string> SizeNotice(int cols, int rows) {
   // A size stays in one piece, so that "80 x 25" is never split over two lines.
-  const std::vector<std::string> pieces = {"KVL",   "needs", "a",    "terminal", "of",
-                                           "at",    "least", Size(Screen::Cols, Screen::Rows) + ";",
-                                           "this",  "one",   "is",   Size(cols, rows) + "."};
+  const std::vector<std::string> pieces = {"KVL",  "needs", "a",     "terminal",
+                                           "of",   "at",    "least", Size(Screen::Cols, Screen::Rows) + ";",
+                                           "this", "one",   "is",    Size(cols, rows) + "."};
   std::vector<std::string> lines = WrapPieces(pieces, std::max(cols, 1));
   if (static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(std::max(rows, 0)));
   return lines;

@@ -69,7 +69,8 @@ void TextFileWriter::flush() {
 
 void TextFileWriter::fail(const char* action) {
   const int error = errno;
-  if (failure_.ok()) failure_ = Status::Failure(CodeOfErrno(error), path_.string() + ": " + action + " (" + std::strerror(error) + ")");
+  if (failure_.ok())
+    failure_ = Status::Failure(CodeOfErrno(error), path_.string() + ": " + action + " (" + std::strerror(error) + ")");
 }
 
 }  // namespace kvl

@@ -28,9 +28,7 @@ class AllSignalsBlocked {
   sigset_t before_;
 };
 
-void NameThisThread(const std::string& name) {
-  pthread_setname_np(pthread_self(), name.substr(0, NameLimit).c_str());
-}
+void NameThisThread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, NameLimit).c_str()); }
 
 }  // namespace
 

@@ -14,8 +14,8 @@ constexpr int CwMode = 1;
 
 // A sum past a counter's range stays at the limit instead of wrapping round to a negative count.
 void AddTo(std::int32_t& counter, std::int64_t amount) {
-  counter = static_cast<std::int32_t>(std::clamp<std::int64_t>(counter + amount, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+  counter = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      counter + amount, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 bool IsBand(int band) { return band >= 1 && band <= BandCount; }
@@ -48,8 +48,10 @@ void ContestTotals::CountBandMode(int mode, int band) {
   AddTo(BandModeCount[band][mode], 1);
   AddTo(BandTotal[band], 1);
   AddTo(TotalQsos, 1);
-  if (mode == CwMode) CwQsos += 1.0;
-  else PhoneQsos += 1.0;
+  if (mode == CwMode)
+    CwQsos += 1.0;
+  else
+    PhoneQsos += 1.0;
 }
 
 void ContestTotals::ComputeScore() { Score = (CwQsos * 3.0 + PhoneQsos * 2.0) * MultCount; }
@@ -70,8 +72,10 @@ void ContestTotals::LoadTotals(const TotalsSnapshot& file) {
       AddTo(BandTotal[band], value);
       AddTo(TotalQsos, value);
       AddTo(QsoCount, value);
-      if (mode == CwMode) CwQsos += value;
-      else PhoneQsos += value;
+      if (mode == CwMode)
+        CwQsos += value;
+      else
+        PhoneQsos += value;
     }
   }
   LastSeq = std::max<int>(file.lastSeq, 0);
@@ -84,8 +88,10 @@ void ContestTotals::UncountQso(int mode, int band, std::string_view multiplier, 
   AddTo(BandModeCount[band][mode], -1);
   AddTo(BandTotal[band], -1);
   AddTo(TotalQsos, -1);
-  if (mode == CwMode) CwQsos -= 1.0f;
-  else PhoneQsos -= 1.0f;
+  if (mode == CwMode)
+    CwQsos -= 1.0f;
+  else
+    PhoneQsos -= 1.0f;
   const int n = MultiplierNumber(choice, multiplier);
   if (n < 1 || n > MultiplierCount || MultWorked[n] == 0) return;
   AddTo(MultWorked[n], -1);

@@ -12,7 +12,7 @@ namespace kvl {
 
 struct EnteredLocation {
   bool valid = false;
-  std::string shown;                 // the normalised text, as column 44 shows it and the line keeps it
+  std::string shown;                     // the normalised text, as column 44 shows it and the line keeps it
   std::vector<LocationCheck> locations;  // one per QSO, in the order typed
 };
 

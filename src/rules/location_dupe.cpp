@@ -20,7 +20,8 @@ StationLocations LocationsWorked(const LoggedStation& logged, std::string_view c
     if (StationCall(qso.Callsign) != station) return result;
     if (qso.Mode != wantedMode || qso.Band != wantedBand) continue;
     std::string location = TrimRight(qso.Multiplier);
-    const bool known = std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == location; });
+    const bool known =
+        std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == location; });
     if (!known) result.worked.push_back({std::move(location), SeqOfDupe(logged, qso), qso.Gmt});
   }
   result.read = logged.read;

@@ -15,7 +15,7 @@ namespace kvl {
 inline constexpr std::size_t LocationHintLimit = 10;
 
 struct LocationHint {
-  std::string reason;                  // "SCL is not a county"
+  std::string reason;                     // "SCL is not a county"
   std::vector<std::string_view> closest;  // best first
 };
 

@@ -11,19 +11,18 @@ const std::array<std::string_view, 8> BandTable = {"160", " 80", " 40", " 20", "
 const std::array<std::string_view, 2> ModeTable = {"CW   ", "Phone"};
 
 const CodeList StateProvinceList = {
-    "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS",
-    "KY", "LA", "MA", "MDC", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ",
-    "NM", "NV", "NY", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA",
-    "VT", "WA", "WI", "WV", "WY", "AB", "BC", "MAR", "MB", "ON", "PQ", "SK", "YT",
+    "AK", "AL", "AR", "AZ", "CA",  "CO", "CT", "DE",  "FL", "GA", "HI", "IA", "ID", "IL", "IN",
+    "KS", "KY", "LA", "MA", "MDC", "ME", "MI", "MN",  "MO", "MS", "MT", "NC", "ND", "NE", "NH",
+    "NJ", "NM", "NV", "NY", "OH",  "OK", "OR", "PA",  "RI", "SC", "SD", "TN", "TX", "UT", "VA",
+    "VT", "WA", "WI", "WV", "WY",  "AB", "BC", "MAR", "MB", "ON", "PQ", "SK", "YT",
 };
 
 const CodeList CountyList = {
-    "ALA",  "ALP",   "AMA",   "BUTTE", "CALA", "COL",   "CCOS",  "DELN", "ELD",  "FRES",
-    "GLENN", "HUMB", "IMP",   "INYO",  "KERN", "KINGS", "LAKE",  "LAS",  "LAX",
-    "MAD",  "MARIN", "MARIP", "MEND",  "MER",  "MODOC", "MONO",  "MONT", "NAPA",
-    "NEV",  "ORG",   "PLA",   "PLU",   "RIV",  "SAC",   "SBEN",  "SBER", "SDGO", "SF",   "SJOA",
-    "SLO",  "SMAT",  "SMAB",  "SCLA",  "SCRUZ", "SHAS", "SIE",   "SISK", "SOL",  "SON",
-    "STAN", "SUT",   "TEH",   "TRIN",  "TUL",  "TUOL",  "VENT",  "YOLO", "YUBA",
+    "ALA",   "ALP",  "AMA",  "BUTTE", "CALA", "COL",  "CCOS", "DELN",  "ELD",   "FRES",  "GLENN", "HUMB",
+    "IMP",   "INYO", "KERN", "KINGS", "LAKE", "LAS",  "LAX",  "MAD",   "MARIN", "MARIP", "MEND",  "MER",
+    "MODOC", "MONO", "MONT", "NAPA",  "NEV",  "ORG",  "PLA",  "PLU",   "RIV",   "SAC",   "SBEN",  "SBER",
+    "SDGO",  "SF",   "SJOA", "SLO",   "SMAT", "SMAB", "SCLA", "SCRUZ", "SHAS",  "SIE",   "SISK",  "SOL",
+    "SON",   "STAN", "SUT",  "TEH",   "TRIN", "TUL",  "TUOL", "VENT",  "YOLO",  "YUBA",
 };
 
 namespace {
@@ -45,8 +44,10 @@ MultiplierChoice DetermineHomeLocation(std::string_view stationLocation) {
   } else {
     // Position by position, the county before the state: the first match decides.
     for (std::size_t i = 0; i < CountyList.size() && choice.HomeLocation.empty(); ++i) {
-      if (CountyList[i] == stationLocation) choice.HomeLocation = HostState;
-      else if (StateProvinceList[i] == stationLocation) choice.HomeLocation = std::string(stationLocation);
+      if (CountyList[i] == stationLocation)
+        choice.HomeLocation = HostState;
+      else if (StateProvinceList[i] == stationLocation)
+        choice.HomeLocation = std::string(stationLocation);
     }
   }
   choice.MultiplierList = choice.inState() ? &StateProvinceList : &CountyList;

@@ -72,24 +72,36 @@ std::string CorrectedDateNotAfterNow(const QsoRecord& record, const std::string&
 
 int EditItemWidth(EditItem item) {
   switch (item) {
-    case EditItem::Mode: return QsoRecord::ModeWidth;
-    case EditItem::Band: return QsoRecord::BandWidth;
-    case EditItem::Time: return QsoRecord::GmtWidth;
-    case EditItem::Callsign: return QsoRecord::CallsignWidth;
-    case EditItem::Number: return QsoRecord::NumberWidth;
-    case EditItem::Multiplier: return QsoRecord::MultiplierWidth;
+    case EditItem::Mode:
+      return QsoRecord::ModeWidth;
+    case EditItem::Band:
+      return QsoRecord::BandWidth;
+    case EditItem::Time:
+      return QsoRecord::GmtWidth;
+    case EditItem::Callsign:
+      return QsoRecord::CallsignWidth;
+    case EditItem::Number:
+      return QsoRecord::NumberWidth;
+    case EditItem::Multiplier:
+      return QsoRecord::MultiplierWidth;
   }
   return 0;
 }
 
 EditValue AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice) {
   switch (item) {
-    case EditItem::Mode: return AcceptMode(typed);
-    case EditItem::Band: return AcceptBand(typed);
-    case EditItem::Time: return AcceptTime(typed);
-    case EditItem::Callsign: return {ToUpper(typed), ""};
-    case EditItem::Number: return AcceptNumber(typed);
-    case EditItem::Multiplier: return AcceptMultiplier(typed, choice);
+    case EditItem::Mode:
+      return AcceptMode(typed);
+    case EditItem::Band:
+      return AcceptBand(typed);
+    case EditItem::Time:
+      return AcceptTime(typed);
+    case EditItem::Callsign:
+      return {ToUpper(typed), ""};
+    case EditItem::Number:
+      return AcceptNumber(typed);
+    case EditItem::Multiplier:
+      return AcceptMultiplier(typed, choice);
   }
   return Refused("");
 }
@@ -98,15 +110,25 @@ bool EditItemMarksChange(EditItem item) { return item != EditItem::Time && item 
 
 void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset) {
   switch (item) {
-    case EditItem::Mode: record.setMode(value); break;
-    case EditItem::Band: record.setBand(value); break;
+    case EditItem::Mode:
+      record.setMode(value);
+      break;
+    case EditItem::Band:
+      record.setBand(value);
+      break;
     case EditItem::Time:
       record.QsoDate = CorrectedDateNotAfterNow(record, value, now, gmtOffset);
       record.setGmt(value);
       break;
-    case EditItem::Callsign: record.setCallsign(value); break;
-    case EditItem::Number: record.setNumber(value); break;
-    case EditItem::Multiplier: record.setMultiplier(value); break;
+    case EditItem::Callsign:
+      record.setCallsign(value);
+      break;
+    case EditItem::Number:
+      record.setNumber(value);
+      break;
+    case EditItem::Multiplier:
+      record.setMultiplier(value);
+      break;
   }
 }
 

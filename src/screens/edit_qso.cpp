@@ -33,9 +33,9 @@ struct ItemRow {
   std::string QsoRecord::*column;
 };
 const ItemRow ItemRows[] = {
-    {"1. Mode.......... ", &QsoRecord::Mode},     {"2. Band.......... ", &QsoRecord::Band},
-    {"3. Time.......... ", &QsoRecord::Gmt},      {"4. Callsign...... ", &QsoRecord::Callsign},
-    {"5. Number........ ", &QsoRecord::Number},   {"6. Multiplier.... ", &QsoRecord::Multiplier},
+    {"1. Mode.......... ", &QsoRecord::Mode},   {"2. Band.......... ", &QsoRecord::Band},
+    {"3. Time.......... ", &QsoRecord::Gmt},    {"4. Callsign...... ", &QsoRecord::Callsign},
+    {"5. Number........ ", &QsoRecord::Number}, {"6. Multiplier.... ", &QsoRecord::Multiplier},
 };
 
 void PrintLabel(Screen& screen, int row, int col, const std::string& text) {
@@ -75,12 +75,23 @@ class EditScreen {
     Step step = Step::SeqPrompt;
     for (;;) {
       switch (step) {
-        case Step::SeqPrompt: step = seqPrompt(); break;
-        case Step::RecordView: step = recordView(); break;
-        case Step::ItemPrompt: step = itemPrompt(); break;
-        case Step::ChangeItem: step = changeItem(); break;
-        case Step::DeleteDialog: step = deleteDialog(); break;
-        case Step::Leave: return leave();
+        case Step::SeqPrompt:
+          step = seqPrompt();
+          break;
+        case Step::RecordView:
+          step = recordView();
+          break;
+        case Step::ItemPrompt:
+          step = itemPrompt();
+          break;
+        case Step::ChangeItem:
+          step = changeItem();
+          break;
+        case Step::DeleteDialog:
+          step = deleteDialog();
+          break;
+        case Step::Leave:
+          return leave();
       }
     }
   }
@@ -97,13 +108,19 @@ class EditScreen {
     KeyCode key = AskField(p_, 8, 22, 4);
     std::string text = p_.field.text;
     switch (key) {
-      case KeyCode::Esc: return Step::Leave;
-      case KeyCode::Home: text = "0001"; break;
-      case KeyCode::End: text = lastSeqText(); break;
+      case KeyCode::Esc:
+        return Step::Leave;
+      case KeyCode::Home:
+        text = "0001";
+        break;
+      case KeyCode::End:
+        text = lastSeqText();
+        break;
       case KeyCode::Enter:
         if (text == "L") text = lastSeqText();
         break;
-      default: return Step::SeqPrompt;
+      default:
+        return Step::SeqPrompt;
     }
     if (LeadingNumber(text) == 0 || text.size() > 4) {
       refuse("Seq " + text + ": a number 1-9999, or L for the last");
@@ -112,7 +129,8 @@ class EditScreen {
     clearRefusal();
     text.insert(0, 4 - text.size(), '0');
     switch (findRecord(text)) {
-      case Found::Record: return Step::RecordView;
+      case Found::Record:
+        return Step::RecordView;
       case Found::Nothing:
         p_.screen.bell();
         PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
@@ -154,10 +172,14 @@ class EditScreen {
     PrintLabel(p_.screen, 17, 12, "Enter item number to change, press DELETE to delete");
     PrintLabel(p_.screen, 18, 12, "this record or ESC to exit: ");
     switch (AskField(p_, 18, 39, 2)) {
-      case KeyCode::Esc: return Step::SeqPrompt;
-      case KeyCode::Del: return Step::DeleteDialog;
-      case KeyCode::Enter: break;
-      default: return Step::ItemPrompt;
+      case KeyCode::Esc:
+        return Step::SeqPrompt;
+      case KeyCode::Del:
+        return Step::DeleteDialog;
+      case KeyCode::Enter:
+        break;
+      default:
+        return Step::ItemPrompt;
     }
     long number = std::lround(LeadingNumber(p_.field.text));
     if (number < 1 || number > 6) {
@@ -175,8 +197,10 @@ class EditScreen {
       case KeyCode::Esc:
         clearRefusal();
         return Step::RecordView;
-      case KeyCode::Enter: break;
-      default: return Step::ChangeItem;
+      case KeyCode::Enter:
+        break;
+      default:
+        return Step::ChangeItem;
     }
     const EditValue typed = AcceptEditItem(item_, p_.field.text, p_.multipliers);
     if (!typed.value) {
@@ -202,10 +226,17 @@ class EditScreen {
     BringBackupUpToDate(p_);
     if (EditItemMarksChange(item_)) changed_ = true;
     switch (item_) {
-      case EditItem::Mode: bookMode(value); break;
-      case EditItem::Band: bookBand(value); break;
-      case EditItem::Multiplier: bookMultiplier(TrimRight(value)); break;
-      default: break;
+      case EditItem::Mode:
+        bookMode(value);
+        break;
+      case EditItem::Band:
+        bookBand(value);
+        break;
+      case EditItem::Multiplier:
+        bookMultiplier(TrimRight(value));
+        break;
+      default:
+        break;
     }
   }
 
@@ -236,9 +267,12 @@ class EditScreen {
   Step deleteDialog() {
     PrintLabel(p_.screen, 19, 12, "Delete this log entry? Yes-No:           ");
     switch (AskField(p_, 19, 43, 3)) {
-      case KeyCode::Esc: return Step::RecordView;
-      case KeyCode::Enter: break;
-      default: return Step::DeleteDialog;
+      case KeyCode::Esc:
+        return Step::RecordView;
+      case KeyCode::Enter:
+        break;
+      default:
+        return Step::DeleteDialog;
     }
     std::string answer = ToUpper(p_.field.text);
     if (answer == "YES" || answer == "NO") clearRefusal();

@@ -61,8 +61,8 @@ bool DeleteDataFile(Program& p, std::string_view name) {
 bool MayEmptyTheLog(Program& p) {
   const Status locked = ClaimLog(p);
   if (locked) return true;
-  ShowFailure(p, p.session.lock.heldElsewhere() ? LogInUseText(p)
-                                                : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
+  ShowFailure(p,
+              p.session.lock.heldElsewhere() ? LogInUseText(p) : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
   return false;
 }
 
@@ -89,7 +89,8 @@ void KeepPositionOfReplacedLog(Program& p, const std::string& replaced) {
 // restart opens it again.
 void EmptyTheLog(Program& p) {
   if (!MayEmptyTheLog(p)) return;
-  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept) ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
+  if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept)
+    ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
   const std::string replaced = p.log.logIdentity().value_or("");
   p.log.close();
   p.totalsFile.close();

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::string> EnteredCodes(const Program& p) {
   std::vector<std::string> codes;
-  for (const LocationCheck& location : CheckEnteredLocation(p.multipliers, p.entry.location).locations) codes.push_back(location.code);
+  for (const LocationCheck& location : CheckEnteredLocation(p.multipliers, p.entry.location).locations)
+    codes.push_back(location.code);
   return codes;
 }
 

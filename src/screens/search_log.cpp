@@ -49,14 +49,31 @@ class Listing {
     Step step = Step::DrawPage;
     for (;;) {
       switch (step) {
-        case Step::DrawPage: drawPage(Colour::LightGray); step = Step::Seek; break;
-        case Step::Seek: step = seek(); break;
-        case Step::ReadRecord: step = readRecord(); break;
-        case Step::ShowLine: step = showLine(); break;
-        case Step::PagePrompt: step = pagePrompt(); break;
-        case Step::MoveNext: p_.log.moveNext(); step = Step::ReadRecord; break;
-        case Step::Completed: completed(); return;
-        case Step::Done: return;
+        case Step::DrawPage:
+          drawPage(Colour::LightGray);
+          step = Step::Seek;
+          break;
+        case Step::Seek:
+          step = seek();
+          break;
+        case Step::ReadRecord:
+          step = readRecord();
+          break;
+        case Step::ShowLine:
+          step = showLine();
+          break;
+        case Step::PagePrompt:
+          step = pagePrompt();
+          break;
+        case Step::MoveNext:
+          p_.log.moveNext();
+          step = Step::ReadRecord;
+          break;
+        case Step::Completed:
+          completed();
+          return;
+        case Step::Done:
+          return;
       }
     }
   }
@@ -82,9 +99,12 @@ class Listing {
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Searching file....                         ");
     p_.log.retrieve(p_.record);
     switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
-      case Match::Show: return Step::ShowLine;
-      case Match::Skip: return Step::MoveNext;
-      case Match::End: return Step::Completed;
+      case Match::Show:
+        return Step::ShowLine;
+      case Match::Skip:
+        return Step::MoveNext;
+      case Match::End:
+        return Step::Completed;
     }
     return Step::Completed;
   }
@@ -138,8 +158,14 @@ class ParameterEntry {
     Step step = Step::Frame;
     for (;;) {
       switch (step) {
-        case Step::Frame: drawFrame(); step = Step::Labels; break;
-        case Step::Labels: printLabels(); step = Step::ModeField; break;
+        case Step::Frame:
+          drawFrame();
+          step = Step::Labels;
+          break;
+        case Step::Labels:
+          printLabels();
+          step = Step::ModeField;
+          break;
         case Step::ModeField:
           step = askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField});
           break;
@@ -152,8 +178,11 @@ class ParameterEntry {
         case Step::MultiplierField:
           step = askParameter(11, 5, parameters_.multiplier, {Step::CallField, Step::MultiplierField, Step::Listing});
           break;
-        case Step::Listing: Listing(p_, parameters_).run(); return;
-        case Step::Leave: return;
+        case Step::Listing:
+          Listing(p_, parameters_).run();
+          return;
+        case Step::Leave:
+          return;
       }
     }
   }
@@ -181,11 +210,16 @@ class ParameterEntry {
 
   Step askParameter(int row, int width, std::string& parameter, Moves moves) {
     switch (AskField(p_, row, 18, width, FieldStyle::Underscored, Colour::Black)) {
-      case KeyCode::Esc: return Step::Leave;
-      case KeyCode::F6: return Step::Listing;
-      case KeyCode::F1: return moves.previous;
-      case KeyCode::Enter: break;
-      default: return moves.again;
+      case KeyCode::Esc:
+        return Step::Leave;
+      case KeyCode::F6:
+        return Step::Listing;
+      case KeyCode::F1:
+        return moves.previous;
+      case KeyCode::Enter:
+        break;
+      default:
+        return moves.again;
     }
     parameter = ToUpper(p_.field.text);
     // The band is stored right-justified, so a typed 80 finds " 80".

@@ -48,19 +48,32 @@ std::string TwoColumns(long value) {
 
 std::string ValueText(const StationSettings& s, SetupItem item) {
   switch (item) {
-    case SetupItem::StationCall: return s.stationCall;
-    case SetupItem::Location: return s.location;
-    case SetupItem::EntryClass: return s.entryClass;
-    case SetupItem::StartDate: return s.startDate;
-    case SetupItem::StartTime: return s.startTime;
-    case SetupItem::GmtOffset: return TwoColumns(s.gmtOffset);
-    case SetupItem::CwPort: return SignedNumberText(s.cwPort) + " ";
-    case SetupItem::CwSpeed: return SignedNumberText(s.cwSpeed) + " ";
-    case SetupItem::Foreground: return SignedNumberText(s.foreground) + " ";
-    case SetupItem::MultBackground: return SignedNumberText(s.multBackground) + " ";
-    case SetupItem::ScoreBackground: return SignedNumberText(s.scoreBackground) + " ";
-    case SetupItem::LogBackground: return SignedNumberText(s.logBackground) + " ";
-    case SetupItem::DataPath: return s.dataPath;
+    case SetupItem::StationCall:
+      return s.stationCall;
+    case SetupItem::Location:
+      return s.location;
+    case SetupItem::EntryClass:
+      return s.entryClass;
+    case SetupItem::StartDate:
+      return s.startDate;
+    case SetupItem::StartTime:
+      return s.startTime;
+    case SetupItem::GmtOffset:
+      return TwoColumns(s.gmtOffset);
+    case SetupItem::CwPort:
+      return SignedNumberText(s.cwPort) + " ";
+    case SetupItem::CwSpeed:
+      return SignedNumberText(s.cwSpeed) + " ";
+    case SetupItem::Foreground:
+      return SignedNumberText(s.foreground) + " ";
+    case SetupItem::MultBackground:
+      return SignedNumberText(s.multBackground) + " ";
+    case SetupItem::ScoreBackground:
+      return SignedNumberText(s.scoreBackground) + " ";
+    case SetupItem::LogBackground:
+      return SignedNumberText(s.logBackground) + " ";
+    case SetupItem::DataPath:
+      return s.dataPath;
   }
   return "";
 }

@@ -24,23 +24,35 @@ struct Range {
 
 Range NumberRange(SetupItem item) {
   switch (item) {
-    case SetupItem::GmtOffset: return {LowestGmtOffset, 24};
-    case SetupItem::CwPort: return {0, 4};
-    case SetupItem::CwSpeed: return {0, 99};
-    case SetupItem::Foreground: return {0, 15};
-    default: return {0, 7};
+    case SetupItem::GmtOffset:
+      return {LowestGmtOffset, 24};
+    case SetupItem::CwPort:
+      return {0, 4};
+    case SetupItem::CwSpeed:
+      return {0, 99};
+    case SetupItem::Foreground:
+      return {0, 15};
+    default:
+      return {0, 7};
   }
 }
 
 int& NumberSetting(StationSettings& s, SetupItem item) {
   switch (item) {
-    case SetupItem::GmtOffset: return s.gmtOffset;
-    case SetupItem::CwPort: return s.cwPort;
-    case SetupItem::CwSpeed: return s.cwSpeed;
-    case SetupItem::Foreground: return s.foreground;
-    case SetupItem::MultBackground: return s.multBackground;
-    case SetupItem::ScoreBackground: return s.scoreBackground;
-    default: return s.logBackground;
+    case SetupItem::GmtOffset:
+      return s.gmtOffset;
+    case SetupItem::CwPort:
+      return s.cwPort;
+    case SetupItem::CwSpeed:
+      return s.cwSpeed;
+    case SetupItem::Foreground:
+      return s.foreground;
+    case SetupItem::MultBackground:
+      return s.multBackground;
+    case SetupItem::ScoreBackground:
+      return s.scoreBackground;
+    default:
+      return s.logBackground;
   }
 }
 
@@ -63,19 +75,32 @@ ItemOutcome StoreIfLength(std::string& setting, std::string_view typed, std::siz
 
 SetupItemField SetupItemLayout(SetupItem item) {
   switch (item) {
-    case SetupItem::StationCall: return {5, SetupValueCol, 12};
-    case SetupItem::Location: return {6, SetupValueCol, 5};
-    case SetupItem::EntryClass: return {7, SetupValueCol, 2};
-    case SetupItem::StartDate: return {8, SetupValueCol, 8};
-    case SetupItem::StartTime: return {9, SetupValueCol, 4};
-    case SetupItem::GmtOffset: return {10, SetupValueCol + 1, 4};
-    case SetupItem::CwPort: return {11, SetupValueCol + 1, 1};
-    case SetupItem::CwSpeed: return {12, SetupValueCol + 1, 3};
-    case SetupItem::Foreground: return {14, SetupValueCol + 1, 2};
-    case SetupItem::MultBackground: return {15, SetupValueCol + 1, 1};
-    case SetupItem::ScoreBackground: return {16, SetupValueCol + 1, 1};
-    case SetupItem::LogBackground: return {17, SetupValueCol + 1, 1};
-    case SetupItem::DataPath: return {19, SetupValueCol, 20};
+    case SetupItem::StationCall:
+      return {5, SetupValueCol, 12};
+    case SetupItem::Location:
+      return {6, SetupValueCol, 5};
+    case SetupItem::EntryClass:
+      return {7, SetupValueCol, 2};
+    case SetupItem::StartDate:
+      return {8, SetupValueCol, 8};
+    case SetupItem::StartTime:
+      return {9, SetupValueCol, 4};
+    case SetupItem::GmtOffset:
+      return {10, SetupValueCol + 1, 4};
+    case SetupItem::CwPort:
+      return {11, SetupValueCol + 1, 1};
+    case SetupItem::CwSpeed:
+      return {12, SetupValueCol + 1, 3};
+    case SetupItem::Foreground:
+      return {14, SetupValueCol + 1, 2};
+    case SetupItem::MultBackground:
+      return {15, SetupValueCol + 1, 1};
+    case SetupItem::ScoreBackground:
+      return {16, SetupValueCol + 1, 1};
+    case SetupItem::LogBackground:
+      return {17, SetupValueCol + 1, 1};
+    case SetupItem::DataPath:
+      return {19, SetupValueCol, 20};
   }
   return {1, 1, 0};
 }
@@ -120,15 +145,18 @@ ItemOutcome StoreSetupItem(StationSettings& s, SetupItem item, std::string_view 
       s.entryClass = entryClass;
       return ItemOutcome::Accepted;
     }
-    case SetupItem::StartDate: return StoreIfLength(s.startDate, typed, 8);
-    case SetupItem::StartTime: return StoreIfLength(s.startTime, typed, 4);
+    case SetupItem::StartDate:
+      return StoreIfLength(s.startDate, typed, 8);
+    case SetupItem::StartTime:
+      return StoreIfLength(s.startTime, typed, 4);
     case SetupItem::DataPath: {
       DataPathEntry entry = NormaliseDataPath(typed);
       if (!entry.problem.empty()) return ItemOutcome::Refused;
       s.dataPath = entry.path;
       return ItemOutcome::Accepted;
     }
-    default: return StoreNumber(s, item, typed);
+    default:
+      return StoreNumber(s, item, typed);
   }
 }
 

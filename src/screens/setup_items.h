@@ -10,8 +10,19 @@
 namespace kvl {
 
 enum class SetupItem {
-  StationCall = 1, Location, EntryClass, StartDate, StartTime, GmtOffset, CwPort, CwSpeed,
-  Foreground, MultBackground, ScoreBackground, LogBackground, DataPath,
+  StationCall = 1,
+  Location,
+  EntryClass,
+  StartDate,
+  StartTime,
+  GmtOffset,
+  CwPort,
+  CwSpeed,
+  Foreground,
+  MultBackground,
+  ScoreBackground,
+  LogBackground,
+  DataPath,
 };
 
 inline constexpr int SetupItemCount = 13;

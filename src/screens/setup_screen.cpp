@@ -114,11 +114,20 @@ void NoteSavedOffset(Program& p) {
 
 void NoteAccepted(Program& p, SetupSession& session) {
   switch (session.item) {
-    case SetupItem::Location: session.locationChanged = true; break;
-    case SetupItem::GmtOffset: ShowStampOfAQsoNow(p, session); break;
-    case SetupItem::CwSpeed: SendSpeedSample(p); break;
-    case SetupItem::DataPath: session.pathChanged = session.pathChanged || !p.settings.dataPath.empty(); break;
-    default: break;
+    case SetupItem::Location:
+      session.locationChanged = true;
+      break;
+    case SetupItem::GmtOffset:
+      ShowStampOfAQsoNow(p, session);
+      break;
+    case SetupItem::CwSpeed:
+      SendSpeedSample(p);
+      break;
+    case SetupItem::DataPath:
+      session.pathChanged = session.pathChanged || !p.settings.dataPath.empty();
+      break;
+    default:
+      break;
   }
 }
 

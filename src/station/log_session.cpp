@@ -69,8 +69,7 @@ enum class Check { Matches, Differs, Unreadable };
 
 // A record with a mode or band outside the tables counts as a QSO but has no counter, so
 // such a log is always rebuilt, as its QSO count cannot be loaded.
-Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const TotalsSnapshot& file,
-                      int logRecords) {
+Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const TotalsSnapshot& file, int logRecords) {
   const std::optional<TotalsSnapshot> counted = TotalsOfLog(log, multipliers);
   if (!counted) return Check::Unreadable;
   const std::optional<int> lastSeq = LastSeqOfLog(log);
@@ -147,7 +146,9 @@ void LogSession::runOpenSteps(const LogSessionContext& context, Telling telling)
         const TotalsSnapshot file = totalsFile.readAll();
         const Check check = CheckAgainstLog(log, context.multipliers, file, logRecords);
         if (check == Check::Matches) totals.LoadTotals(file);
-        step = check == Check::Matches ? OpenStep::Finish : check == Check::Differs ? OpenStep::Rebuild : OpenStep::ReadFailed;
+        step = check == Check::Matches   ? OpenStep::Finish
+               : check == Check::Differs ? OpenStep::Rebuild
+                                         : OpenStep::ReadFailed;
         break;
       }
       case OpenStep::Rebuild:
@@ -332,9 +333,7 @@ std::string LogSession::notOpenText() const {
                     std::string_view(closedReason).substr(fileEnd));
 }
 
-std::string LogInUseText(const DataLocation& data) {
-  return FitMessage(data.dataPath + "KVL.MDB ", InUseReason);
-}
+std::string LogInUseText(const DataLocation& data) { return FitMessage(data.dataPath + "KVL.MDB ", InUseReason); }
 
 std::string DataFileProblem(const DataLocation& data, std::string_view name, const Status& status) {
   return data.dataPath + std::string(name) + ": " + DataFileReason(data, name, status);

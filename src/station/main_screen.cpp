@@ -230,9 +230,11 @@ LinkStateMark LinkState(const SharedLogFeed& feed) {
     case ServerState::Connected:
       if (feed.waiting > 0) return {"Net " + std::to_string(feed.waiting) + ">", WaitingColour};
       return {"Net ok", GoodColour};
-    case ServerState::Connecting: return {"Net ..", Colour::LightGray};
+    case ServerState::Connecting:
+      return {"Net ..", Colour::LightGray};
     case ServerState::Unreachable:
-    case ServerState::Refused: return {"Net --", BadColour};
+    case ServerState::Refused:
+      return {"Net --", BadColour};
   }
   return {};
 }

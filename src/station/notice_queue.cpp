@@ -8,7 +8,6 @@
 namespace kvl {
 namespace {
 
-
 void PrintKeepingColorsAndCursor(Screen& screen, int fg, const std::string& text, int fromCol = 1) {
   const int oldFg = screen.fg(), oldBg = screen.bg();
   const int row = screen.cursorRow(), col = screen.cursorCol();

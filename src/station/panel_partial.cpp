@@ -15,7 +15,8 @@ constexpr std::size_t CallColumnWidth = 13;  // the call field's twelve and a bl
 
 // The calls of one kind, as many to a line as the width holds.
 void AddCallRows(std::vector<PanelLine>& lines, const std::vector<std::string>& calls, int width, int fg) {
-  const std::size_t perLine = std::max<std::size_t>(1, (static_cast<std::size_t>(std::max(width, 0)) + 1) / CallColumnWidth);
+  const std::size_t perLine =
+      std::max<std::size_t>(1, (static_cast<std::size_t>(std::max(width, 0)) + 1) / CallColumnWidth);
   for (std::size_t first = 0; first < calls.size(); first += perLine) {
     std::string text;
     for (std::size_t i = first; i < std::min(calls.size(), first + perLine); ++i) {

@@ -70,7 +70,8 @@ std::vector<PanelLine> HourBarsSection(const PanelState& state, int width) {
   const long now = StampUtcMinute(state.now, state.gmtOffset);
   const HourCounts counts = QsosPerHour(state.times, now);
   const int peak = *std::max_element(counts.begin(), counts.end());
-  std::vector<PanelLine> lines = {{peak > 0 ? "QSOs per hour, peak " + std::to_string(peak) : "QSOs per hour", LabelColour}};
+  std::vector<PanelLine> lines = {
+      {peak > 0 ? "QSOs per hour, peak " + std::to_string(peak) : "QSOs per hour", LabelColour}};
   const std::vector<std::string> bars = HourBars(counts, static_cast<int>(now / 60 % 24), width);
   for (std::size_t row = 0; row < bars.size(); ++row) {
     lines.push_back({bars[row], row + 1 < bars.size() ? BarColour : LabelColour});
@@ -91,7 +92,8 @@ std::vector<std::string> HourBars(const HourCounts& counts, int currentHour, int
   std::vector<std::string> rows;
   for (int row = 0; row < BarRows; ++row) {
     std::string line;
-    for (int col = 0; col < columns; ++col) line += BarCell(BarLevel(counts[static_cast<std::size_t>(firstShown + col)], peak), row);
+    for (int col = 0; col < columns; ++col)
+      line += BarCell(BarLevel(counts[static_cast<std::size_t>(firstShown + col)], peak), row);
     rows.push_back(line);
   }
   const int firstHour = ((currentHour - hours + 1 + firstShown) % 24 + 24) % 24;

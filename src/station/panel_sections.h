@@ -27,7 +27,7 @@ struct PanelState {
   std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
   std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
   std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
-  PartialCallsShown partialCalls = {};                  // the calls holding what the call field holds
+  PartialCallsShown partialCalls = {};                   // the calls holding what the call field holds
   const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
 };
 
@@ -65,8 +65,8 @@ std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
 
 // Later sections take their place in this list.
-inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection, RateSection,
-                                                              HourBarsSection, RadioSection,  CwSection,
+inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection,       RateSection,
+                                                              HourBarsSection, RadioSection,        CwSection,
                                                               MobileSection,   PartialCallsSection, SharedLogSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as

@@ -16,10 +16,14 @@ constexpr int BadColour = Colour::LightRed;
 
 PanelLine StateLine(const SharedLogFeed& feed) {
   switch (feed.state) {
-    case ServerState::Connected: return {"Server connected", GoodColour};
-    case ServerState::Connecting: return {"Server connecting", LabelColour};
-    case ServerState::Unreachable: return {"Server unreachable", BadColour};
-    case ServerState::Refused: return {"Server not used", BadColour};
+    case ServerState::Connected:
+      return {"Server connected", GoodColour};
+    case ServerState::Connecting:
+      return {"Server connecting", LabelColour};
+    case ServerState::Unreachable:
+      return {"Server unreachable", BadColour};
+    case ServerState::Refused:
+      return {"Server not used", BadColour};
   }
   return {};
 }
@@ -83,7 +87,8 @@ std::vector<PanelLine> SharedLogSection(const PanelState& state, int width) {
   if (feed->refusedRows > 0) lines.push_back({"Skipped from server " + std::to_string(feed->refusedRows), BadColour});
   if (!feed->positions.empty()) {
     const std::time_t now = std::time(nullptr);
-    for (const PositionHolder& holder : feed->positions) lines.push_back(HolderLine(holder, feed->positionsRead, now, width));
+    for (const PositionHolder& holder : feed->positions)
+      lines.push_back(HolderLine(holder, feed->positionsRead, now, width));
     return lines;
   }
   for (std::size_t position = 0; position < feed->lastNews.size(); ++position) {

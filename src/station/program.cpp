@@ -23,7 +23,8 @@ void Program::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
   for (const IniProblem& problem : kvlIni.problems) notices.post(problem.text());
   if (kvlIni.sharedLog) StartSharedLog(*this, *kvlIni.sharedLog);
-  if (kvlIni.backup) backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
+  if (kvlIni.backup)
+    backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
 }
 

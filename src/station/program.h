@@ -109,7 +109,7 @@ class Program {
   KvlIni kvlIni;
   NoticeQueue notices;
   LogBackup backup;
-  RadioLink radio;  // started once KVL.SYS has named the CW port, which the radio may not use
+  RadioLink radio;             // started once KVL.SYS has named the CW port, which the radio may not use
   CheckFileLoader checkFiles;  // tells the notices why a file was not read, so it stops before them
   // The shared log's link; declared last, so it goes first and its news finds the log open.
   SharedLogFeed sharedLog;

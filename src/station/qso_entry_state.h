@@ -26,8 +26,8 @@ struct QsoEntryState {
   bool dupe = false;
   bool dupeShown = false;
   bool refusalShown = false;  // row 24 says why the location was refused
-  DupeResult dupeResult;  // keeps the duplicate's Gmt, Seq and Number across a log search
-  MobileCheck mobile;      // for an operator outside the host state: the station's locations
+  DupeResult dupeResult;      // keeps the duplicate's Gmt, Seq and Number across a log search
+  MobileCheck mobile;         // for an operator outside the host state: the station's locations
   bool cwActive = false;
 };
 

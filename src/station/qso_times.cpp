@@ -48,7 +48,8 @@ QsoRate RateAt(const QsoTimes& times, long nowMinute) {
   if (stamped.size() >= QsoTimes::RateQsos) {
     const long span = stamped.back() - stamped[stamped.size() - QsoTimes::RateQsos];
     // Nine gaps between ten QSOs, as QSOs per hour, rounded.
-    if (span > 0) rate.lastTen = static_cast<int>((static_cast<long>(QsoTimes::RateQsos - 1) * 60 * 2 + span) / (2 * span));
+    if (span > 0)
+      rate.lastTen = static_cast<int>((static_cast<long>(QsoTimes::RateQsos - 1) * 60 * 2 + span) / (2 * span));
   }
   return rate;
 }

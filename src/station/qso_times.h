@@ -39,8 +39,8 @@ class QsoTimes {
 };
 
 struct QsoRate {
-  int lastHour = 0;             // QSOs stamped in the last 60 minutes
-  std::optional<int> lastTen;   // QSOs per hour over the last ten; nothing when they took no time
+  int lastHour = 0;            // QSOs stamped in the last 60 minutes
+  std::optional<int> lastTen;  // QSOs per hour over the last ten; nothing when they took no time
   bool operator==(const QsoRate&) const = default;
 };
 // At `nowMinute` (StampUtcMinute). A QSO stamped later than now (a clock a little ahead, a

@@ -162,8 +162,8 @@ void TellRefused(Program& p, const std::vector<RefusedRow>& refused) {
   feed.refusedRows += static_cast<int>(refused.size());
   const RefusedRow& first = refused.front();
   std::string more = refused.size() > 1 ? " (and " + std::to_string(refused.size() - 1) + " more)" : "";
-  p.notices.post(FitMessage("Shared log: server change " + std::to_string(first.number) + more + " skipped: ",
-                            first.fault));
+  p.notices.post(
+      FitMessage("Shared log: server change " + std::to_string(first.number) + more + " skipped: ", first.fault));
 }
 
 // The position's stamp (the local clock and the GMT offset) against the server's UTC.
@@ -207,8 +207,9 @@ bool ApplyPendingMeeting(Program& p) {
   if (!feed.met) feed.metAt = meeting.serverUtc;
   feed.met = true;
   if (outcome.startedOver) {
-    p.notices.post("Shared log: the server's log is not the one this position knew; sending this position's QSOs "
-                   "again and taking every change from the start");
+    p.notices.post(
+        "Shared log: the server's log is not the one this position knew; sending this position's QSOs "
+        "again and taking every change from the start");
   }
   if (outcome.startedOver || outcome.takenBack > 0) BringBackupUpToDate(p);
   if (outcome.takenBack > 0) {
@@ -296,9 +297,9 @@ void StartLink(Program& p) {
   const std::optional<std::string> replaces = p.log.replacedLog();
   const std::optional<std::string> lastSent = p.log.lastSentQso();
   if (!lastApplied || !logId || !serverId || !replaces || !lastSent) return;
-  feed.link = std::make_unique<SharedLogLink>(feed.settings->url, feed.settings->position, *lastApplied, p.loop,
-                                              [&p] { TakeNews(p); },
-                                              PositionIdentity{*logId, *replaces, {}, *serverId, *lastSent});
+  feed.link = std::make_unique<SharedLogLink>(
+      feed.settings->url, feed.settings->position, *lastApplied, p.loop, [&p] { TakeNews(p); },
+      PositionIdentity{*logId, *replaces, {}, *serverId, *lastSent});
 }
 
 // The others' panels show this position's last QSO's band and mode.

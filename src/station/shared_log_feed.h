@@ -26,26 +26,26 @@ struct SharedLogFeed {
   std::unique_ptr<SharedLogLink> link;
   // Taken from the link, not yet in the log; a catch-up's thousands are never moved whole.
   std::deque<SharedChange> arrived;
-  std::size_t sliceSize = 50;  // how many a slice applies, kept within a frame's share
-  bool totalsUnsaved = false;  // the totals counted arrived changes that KVL.DAT does not hold yet
-  std::int64_t readThrough = 0;       // the last change read from the server, skipped rows included
-  bool readThroughStored = true;      // readThrough is in the log
-  int refusedRows = 0;                // rows of the server skipped since the start
+  std::size_t sliceSize = 50;     // how many a slice applies, kept within a frame's share
+  bool totalsUnsaved = false;     // the totals counted arrived changes that KVL.DAT does not hold yet
+  std::int64_t readThrough = 0;   // the last change read from the server, skipped rows included
+  bool readThroughStored = true;  // readThrough is in the log
+  int refusedRows = 0;            // rows of the server skipped since the start
   ServerState state = ServerState::Connecting;
   ServerState told = ServerState::Connecting;  // the last state told on row 24
   std::string reason;
   int waiting = 0;  // this position's changes not yet on the server
   std::array<std::time_t, 10> lastNews{};
-  int welcome = 0;  // how many waits for a key may take news now
-  bool applyFailing = false;  // the last try to store arrived news failed
-  EventLoop::Watch retry;      // the next try after a failure
-  EventLoop::Watch nextSlice;  // the next slice of a catch-up
+  int welcome = 0;                              // how many waits for a key may take news now
+  bool applyFailing = false;                    // the last try to store arrived news failed
+  EventLoop::Watch retry;                       // the next try after a failure
+  EventLoop::Watch nextSlice;                   // the next slice of a catch-up
   std::optional<ServerMeeting> pendingMeeting;  // met at a connect, not yet taken into the log
-  bool met = false;           // the server was met since the start: this position's numbers are checked
+  bool met = false;  // the server was met since the start: this position's numbers are checked
   bool uncheckedTold = false;
-  bool positionConflictTold = false;  // KVL.MDB is another position's log
-  std::int64_t metAt = 0;             // the server's clock at this run's first connect
-  std::int64_t refusalTold = 0;       // the last refusal of another computer told here
+  bool positionConflictTold = false;      // KVL.MDB is another position's log
+  std::int64_t metAt = 0;                 // the server's clock at this run's first connect
+  std::int64_t refusalTold = 0;           // the last refusal of another computer told here
   std::vector<PositionHolder> positions;  // every position held, from the last heartbeat
   std::time_t positionsRead = 0;
 };

@@ -29,8 +29,8 @@ int MillisecondsUntil(Deadline deadline) {
 std::string FirstLine(const char* message) {
   std::string text = message != nullptr ? message : "";
   if (const std::size_t end = text.find('\n'); end != std::string::npos) text.erase(end);
-  for (const std::string_view lead : {std::string_view(" failed: "), std::string_view("FATAL:  "),
-                                      std::string_view("ERROR:  ")}) {
+  for (const std::string_view lead :
+       {std::string_view(" failed: "), std::string_view("FATAL:  "), std::string_view("ERROR:  ")}) {
     if (const std::size_t at = text.find(lead); at != std::string::npos) text.erase(0, at + lead.size());
   }
   return text.empty() ? "no reason given" : text;
@@ -165,7 +165,8 @@ std::optional<PgRows> PgSession::run(const char* sql, const std::vector<std::str
   PgRows rows;
   for (int row = 0; row < PQntuples(last.get()); ++row) {
     std::vector<std::string>& values = rows.rows.emplace_back();
-    for (int column = 0; column < PQnfields(last.get()); ++column) values.emplace_back(PQgetvalue(last.get(), row, column));
+    for (int column = 0; column < PQnfields(last.get()); ++column)
+      values.emplace_back(PQgetvalue(last.get(), row, column));
   }
   return rows;
 }

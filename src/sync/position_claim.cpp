@@ -48,7 +48,9 @@ std::optional<PositionClaim> Finish(PgSession& server, PositionClaim claim, Dead
 
 }  // namespace
 
-bool EnsurePositionTable(PgSession& server, Deadline deadline) { return server.run(CreateSql, {}, deadline).has_value(); }
+bool EnsurePositionTable(PgSession& server, Deadline deadline) {
+  return server.run(CreateSql, {}, deadline).has_value();
+}
 
 std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, const std::string& logId,
                                            const std::string& replaces, const std::string& host, Deadline deadline) {
@@ -77,8 +79,8 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
 }
 
 std::optional<PositionBeat> KeepPositionHeard(PgSession& server, int position, const std::string& logId,
-                                              const std::string& host, const std::string& band,
-                                              const std::string& mode, Deadline deadline) {
+                                              const std::string& host, const std::string& band, const std::string& mode,
+                                              Deadline deadline) {
   const std::string number = std::to_string(position);
   const std::optional<PgRows> beat = server.run(BeatSql, {number, logId, band, mode, host}, deadline);
   if (!beat) return std::nullopt;

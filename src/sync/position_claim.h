@@ -33,10 +33,10 @@ struct PositionClaim {
 
 // What a heartbeat found.
 struct PositionBeat {
-  bool stillHeld = true;  // false: another log took the position over meanwhile
-  std::string holder;     // that log's computer
-  std::string refusedHost;           // the last computer refused this position, if any
-  std::int64_t refusedAt = 0;        // when (the server's seconds since 1970)
+  bool stillHeld = true;                  // false: another log took the position over meanwhile
+  std::string holder;                     // that log's computer
+  std::string refusedHost;                // the last computer refused this position, if any
+  std::int64_t refusedAt = 0;             // when (the server's seconds since 1970)
   std::vector<PositionHolder> positions;  // every position held, in number order
 };
 
@@ -52,8 +52,8 @@ std::optional<PositionClaim> ClaimPosition(PgSession& server, int position, cons
 // Tells the server the position is alive, with its last QSO's band and mode, and reads back
 // every position's state.
 std::optional<PositionBeat> KeepPositionHeard(PgSession& server, int position, const std::string& logId,
-                                              const std::string& host, const std::string& band,
-                                              const std::string& mode, Deadline deadline);
+                                              const std::string& host, const std::string& band, const std::string& mode,
+                                              Deadline deadline);
 
 // This computer's host name as the others will read it.
 std::string ThisComputer();

@@ -1,7 +1,7 @@
 #include "sync/position_meeting.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 

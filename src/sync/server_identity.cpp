@@ -62,8 +62,8 @@ std::optional<ServerLogState> ReadServerLogState(PgSession& server, Deadline dea
 
 std::optional<bool> HoldsChange(PgSession& server, const std::string& uuid, std::int64_t change, Deadline deadline) {
   if (uuid.empty()) return true;
-  const std::optional<PgRows> rows = server.run(
-      "SELECT 1 FROM kvl_qsos WHERE uuid = $1::uuid AND change >= $2::bigint", {uuid, std::to_string(change)}, deadline);
+  const std::optional<PgRows> rows = server.run("SELECT 1 FROM kvl_qsos WHERE uuid = $1::uuid AND change >= $2::bigint",
+                                                {uuid, std::to_string(change)}, deadline);
   if (!rows) return std::nullopt;
   return !rows->rows.empty();
 }

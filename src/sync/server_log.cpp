@@ -17,14 +17,14 @@ namespace {
 const std::vector<std::vector<std::string>>& ExpectedColumns() {
   static const std::vector<std::vector<std::string>> columns = [] {
     std::vector<std::vector<std::string>> list = {
-        {"kvl_last_change", "last", "bigint"},     {"kvl_log_version", "version", "integer"},
-        {"kvl_qsos", "band", "text"},              {"kvl_qsos", "callsign", "text"},
-        {"kvl_qsos", "change", "bigint"},          {"kvl_qsos", "deleted", "boolean"},
-        {"kvl_qsos", "freq", "text"},              {"kvl_qsos", "gmt", "text"},
-        {"kvl_qsos", "mode", "text"},              {"kvl_qsos", "multiplier", "text"},
-        {"kvl_qsos", "newmult", "text"},           {"kvl_qsos", "number", "text"},
-        {"kvl_qsos", "position", "smallint"},      {"kvl_qsos", "qsodate", "text"},
-        {"kvl_qsos", "sentloc", "text"},           {"kvl_qsos", "seq", "text"},
+        {"kvl_last_change", "last", "bigint"}, {"kvl_log_version", "version", "integer"},
+        {"kvl_qsos", "band", "text"},          {"kvl_qsos", "callsign", "text"},
+        {"kvl_qsos", "change", "bigint"},      {"kvl_qsos", "deleted", "boolean"},
+        {"kvl_qsos", "freq", "text"},          {"kvl_qsos", "gmt", "text"},
+        {"kvl_qsos", "mode", "text"},          {"kvl_qsos", "multiplier", "text"},
+        {"kvl_qsos", "newmult", "text"},       {"kvl_qsos", "number", "text"},
+        {"kvl_qsos", "position", "smallint"},  {"kvl_qsos", "qsodate", "text"},
+        {"kvl_qsos", "sentloc", "text"},       {"kvl_qsos", "seq", "text"},
         {"kvl_qsos", "uuid", "uuid"},
     };
     std::sort(list.begin(), list.end());
@@ -34,10 +34,8 @@ const std::vector<std::vector<std::string>>& ExpectedColumns() {
 }
 
 constexpr std::array<const char*, 5> CreateSql{
-    "CREATE TABLE kvl_log_version (version integer NOT NULL)",
-    "INSERT INTO kvl_log_version VALUES (1)",
-    "CREATE TABLE kvl_last_change (last bigint NOT NULL)",
-    "INSERT INTO kvl_last_change VALUES (0)",
+    "CREATE TABLE kvl_log_version (version integer NOT NULL)", "INSERT INTO kvl_log_version VALUES (1)",
+    "CREATE TABLE kvl_last_change (last bigint NOT NULL)", "INSERT INTO kvl_last_change VALUES (0)",
     "CREATE TABLE kvl_qsos (uuid uuid PRIMARY KEY, position smallint NOT NULL CHECK (position BETWEEN 0 AND 9),"
     " change bigint NOT NULL UNIQUE, deleted boolean NOT NULL, seq text NOT NULL, band text NOT NULL,"
     " mode text NOT NULL, gmt text NOT NULL, callsign text NOT NULL, number text NOT NULL,"
@@ -128,10 +126,10 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
 }
 
 std::optional<std::vector<SharedChange>> QsosOfPosition(PgSession& server, int position, Deadline deadline) {
-  std::optional<PgRows> rows = server.run((std::string("SELECT ") + ServerRowColumns +
-                                           " FROM kvl_qsos WHERE position = $1::smallint ORDER BY change")
-                                              .c_str(),
-                                          {std::to_string(position)}, deadline);
+  std::optional<PgRows> rows = server.run(
+      (std::string("SELECT ") + ServerRowColumns + " FROM kvl_qsos WHERE position = $1::smallint ORDER BY change")
+          .c_str(),
+      {std::to_string(position)}, deadline);
   if (!rows) return std::nullopt;
   // A row the program cannot take is left out here as in every read: the catch-up names it.
   std::vector<SharedChange> qsos;

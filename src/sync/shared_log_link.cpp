@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "data/qso_uuid.h"
 #include "platform/file_descriptor.h"
 #include "platform/worker.h"
 #include "sync/pg_session.h"
-#include "data/qso_uuid.h"
 #include "sync/server_identity.h"
 #include "sync/server_log.h"
 
@@ -72,9 +72,9 @@ struct SharedLogLink::Shared {
 
   const std::string url;
   const int position;
-  std::int64_t cursor;  // the thread's: the last change handed to the program
-  std::string cursorUuid;  // that change's QSO, once one was handed over by this thread
-  std::string lastSent;    // the QSO of this position the server took last
+  std::int64_t cursor;        // the thread's: the last change handed to the program
+  std::string cursorUuid;     // that change's QSO, once one was handed over by this thread
+  std::string lastSent;       // the QSO of this position the server took last
   PositionIdentity identity;  // the thread's; serverId follows each meeting
   Clock::time_point nextBeat;
   bool refused = false;    // the position is another log's: the thread ends
@@ -372,9 +372,8 @@ bool SharedLogLink::Shared::beat(PgSession& server) {
     lastBand = band;
     lastMode = mode;
   }
-  std::optional<PositionBeat> heard =
-      KeepPositionHeard(server, position, identity.logId, identity.host, lastBand, lastMode,
-                        Clock::now() + StatementTime);
+  std::optional<PositionBeat> heard = KeepPositionHeard(server, position, identity.logId, identity.host, lastBand,
+                                                        lastMode, Clock::now() + StatementTime);
   if (!heard) return false;
   if (!heard->stillHeld) {
     refuse("position " + std::to_string(position) + " was taken over by " + heard->holder +

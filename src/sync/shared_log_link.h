@@ -24,9 +24,9 @@ enum class ServerState { Connecting, Connected, Unreachable, Refused };
 // Who this position is to the server: its log's identity, its computer, and the identity of
 // the server's log whose changes it applied ("" before it met one).
 struct PositionIdentity {
-  std::string logId;  // "" for a log of the link's own making (a test's)
+  std::string logId;     // "" for a log of the link's own making (a test's)
   std::string replaces;  // the log F5 replaced with this one, whose position this one holds
-  std::string host;   // "" for this computer's name
+  std::string host;      // "" for this computer's name
   std::string serverId;
   std::string lastSent;  // the last QSO of this position the server took ("" for none known)
 };

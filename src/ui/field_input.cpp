@@ -76,9 +76,7 @@ void DrawDecoration(Screen& screen, const FieldCall& f) {
 }
 
 // The cursor sits after the text; past column 80 it waits in the last column.
-int CursorColumn(const FieldCall& f) {
-  return std::min(f.col + static_cast<int>(f.text.size()), Screen::Cols);
-}
+int CursorColumn(const FieldCall& f) { return std::min(f.col + static_cast<int>(f.text.size()), Screen::Cols); }
 
 bool FieldFull(const FieldCall& f) { return f.width > 0 && static_cast<int>(f.text.size()) >= f.width; }
 
@@ -88,17 +86,28 @@ bool FieldTakes(const FieldCall& f, unsigned char ch) {
 
 std::optional<KeyCode> ScanCodeKey(unsigned char scanCode) {
   switch (scanCode) {
-    case 71: return KeyCode::Home;
-    case 72: return KeyCode::Up;
-    case 73: return KeyCode::PgUp;
-    case 75: return KeyCode::Left;
-    case 77: return KeyCode::Right;
-    case 79: return KeyCode::End;
-    case 80: return KeyCode::Down;
-    case 81: return KeyCode::PgDn;
-    case 82: return KeyCode::Ins;
-    case 83: return KeyCode::Del;
-    default: return std::nullopt;
+    case 71:
+      return KeyCode::Home;
+    case 72:
+      return KeyCode::Up;
+    case 73:
+      return KeyCode::PgUp;
+    case 75:
+      return KeyCode::Left;
+    case 77:
+      return KeyCode::Right;
+    case 79:
+      return KeyCode::End;
+    case 80:
+      return KeyCode::Down;
+    case 81:
+      return KeyCode::PgDn;
+    case 82:
+      return KeyCode::Ins;
+    case 83:
+      return KeyCode::Del;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -171,8 +180,10 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
   f.text.clear();
   if (MovesOffColumnOne(f.style) && f.col == 1) f.col = 2;
 
-  if (TypesInFieldColours(f.style)) screen.setColors(f.fg, f.bg);
-  else if (UsesReverseColours(f.style)) ReverseColors(screen);
+  if (TypesInFieldColours(f.style))
+    screen.setColors(f.fg, f.bg);
+  else if (UsesReverseColours(f.style))
+    ReverseColors(screen);
   DrawDecoration(screen, f);
   if (f.style == FieldStyle::ReverseBlankNoKey) {
     RedrawTypedText(screen, f);
@@ -224,7 +235,8 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
   std::string line(Screen::Cols, ' ');
   if (show != 0) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
-      const std::string_view label = std::string_view(labels[i]).substr(0, std::min(labels[i].size(), KeyBarLabelLength));
+      const std::string_view label =
+          std::string_view(labels[i]).substr(0, std::min(labels[i].size(), KeyBarLabelLength));
       line.replace(i * KeyBarSlot, label.size(), label);
     }
     line.replace(KeyBarExitCol - 1, 8, "ESC=Exit");
@@ -237,8 +249,8 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
 void NormalColors(Screen& screen) { screen.setColors(Colour::LightGray, Colour::Black); }
 void ReverseColors(Screen& screen) { screen.setColors(Colour::Black, Colour::White); }
 
-void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
-                FieldEditWatch onEdit, FieldFullWatch onFull) {
+void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place, FieldEditWatch onEdit,
+                FieldFullWatch onFull) {
   field.row = place.row;
   field.col = place.col;
   field.width = place.width;

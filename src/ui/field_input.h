@@ -15,10 +15,29 @@ namespace kvl {
 
 enum class KeyCode : int {
   Enter = 0,  // also Tab
-  F1 = 1, F2 = 2, F3 = 3, F4 = 4, F5 = 5, F6 = 6, F7 = 7, F8 = 8, F9 = 9, F10 = 10,
-  Up = 11, Left = 12, Right = 13, Down = 14, Esc = 15,
-  Ins = 17, Del = 18, Home = 19, End = 20, PgUp = 21, PgDn = 22,
-  F11 = 30, F12 = 31,
+  F1 = 1,
+  F2 = 2,
+  F3 = 3,
+  F4 = 4,
+  F5 = 5,
+  F6 = 6,
+  F7 = 7,
+  F8 = 8,
+  F9 = 9,
+  F10 = 10,
+  Up = 11,
+  Left = 12,
+  Right = 13,
+  Down = 14,
+  Esc = 15,
+  Ins = 17,
+  Del = 18,
+  Home = 19,
+  End = 20,
+  PgUp = 21,
+  PgDn = 22,
+  F11 = 30,
+  F12 = 31,
   News = 40,  // Keys::News: the field ends so that its screen can take the news in
 };
 
@@ -32,16 +51,16 @@ enum class FieldCharacters : std::int8_t { Any, PrintableAscii };
 // How a field is decorated and coloured while it is read. Where a style draws an opening
 // character it stands left of the field and the closing one right of it.
 enum class FieldStyle : std::int8_t {
-  Plain = 0,                  // nothing drawn, typed in the field's colours
-  Underscored = 1,            // the width in "_"
-  Triangles = 2,              // a triangle on each side, no fill
-  UnderscoredTriangles = 3,   // triangles around the "_" fill
-  Bracketed = 4,              // "[", the fill, "]"
-  Angled = 5,                 // "<", the fill, ">"
-  Reverse = 6,                // the fill between blanks, in reverse colours
-  NormalColours = 7,          // nothing drawn, typed in the normal colours
-  NormalColoursToo = 8,       // the same as NormalColours
-  ReverseBlankNoKey = 9,      // a blank reverse field, and no key is read
+  Plain = 0,                 // nothing drawn, typed in the field's colours
+  Underscored = 1,           // the width in "_"
+  Triangles = 2,             // a triangle on each side, no fill
+  UnderscoredTriangles = 3,  // triangles around the "_" fill
+  Bracketed = 4,             // "[", the fill, "]"
+  Angled = 5,                // "<", the fill, ">"
+  Reverse = 6,               // the fill between blanks, in reverse colours
+  NormalColours = 7,         // nothing drawn, typed in the normal colours
+  NormalColoursToo = 8,      // the same as NormalColours
+  ReverseBlankNoKey = 9,     // a blank reverse field, and no key is read
 };
 
 // Sees the field's text after every key that did not end the input, so a screen can follow

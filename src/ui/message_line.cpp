@@ -14,8 +14,10 @@ constexpr std::size_t MessageTextLength = 60;
 void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, MessageKind kind) {
   if (kind != MessageKind::Note) screen.bell();
   screen.moveTo(MessageLineRow, 1);
-  if (kind == MessageKind::Note || kind == MessageKind::Problem) screen.print(text.substr(0, MessageTextLength));
-  else if (kind == MessageKind::InvalidEntry) screen.print("INVALID ENTRY");
+  if (kind == MessageKind::Note || kind == MessageKind::Problem)
+    screen.print(text.substr(0, MessageTextLength));
+  else if (kind == MessageKind::InvalidEntry)
+    screen.print("INVALID ENTRY");
   const char* prompt = kind == MessageKind::Problem ? "Return to recover " : "Return to continue ";
   screen.printAt(MessageLineRow, MessagePromptCol, prompt);
   keyboard.read();

@@ -10,7 +10,7 @@ namespace kvl::test {
 namespace {
 
 struct Tag {
-  std::string name;                  // upper case
+  std::string name;                   // upper case
   std::optional<std::size_t> length;  // none for <EOH> and <EOR>
 };
 

@@ -33,13 +33,13 @@ TEST(AdifReader, TakesEachFieldByItsLength) {
 
 TEST(AdifReader, RefusesMiscountedAndUnendedFields) {
   const std::vector<std::string> cases = {
-      "<EOH><CALL:4>K6XX<EOR>",                   // no header text
-      "h <EOH>\r\n<CALL:4>K6XXX <EOR>",           // text between fields
-      "h <EOH>\r\n<CALL:3>K6XX<EOR>",             // one byte left between fields
-      "h <EOH>\r\n<CALL:x>K6XX<EOR>",             // no length
-      "h <EOH>\r\n<CALL:4>K6XX",                  // no <EOR>
-      "h <CALL:4>K6XX<EOR>",                      // no <EOH>
-      "h <EOH>\r\n<CALL:40>K6XX<EOR>",            // past the end
+      "<EOH><CALL:4>K6XX<EOR>",          // no header text
+      "h <EOH>\r\n<CALL:4>K6XXX <EOR>",  // text between fields
+      "h <EOH>\r\n<CALL:3>K6XX<EOR>",    // one byte left between fields
+      "h <EOH>\r\n<CALL:x>K6XX<EOR>",    // no length
+      "h <EOH>\r\n<CALL:4>K6XX",         // no <EOR>
+      "h <CALL:4>K6XX<EOR>",             // no <EOH>
+      "h <EOH>\r\n<CALL:40>K6XX<EOR>",   // past the end
   };
   for (const std::string& text : cases) EXPECT_FALSE(ReadAdif(text).errors.empty()) << text;
 }
@@ -68,10 +68,10 @@ TEST(AdifExport, DateTimeAndIntegerFields) {
   };
   const std::vector<Case> cases = {
       {MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"), October3, "20261003", "1602", "1", "12"},
-      {MakeQso(10, "CW", " 40", "K6XX", "CA", "0000", "0100"), CalendarDay(2026, 11, 1), "20261101", "0000",
-       "10", "100"},
-      {MakeQso(9999, "CW", " 40", "K6XX", "CA", "2359", "9999"), CalendarDay(2089, 1, 9), "20890109", "2359",
-       "9999", "9999"},
+      {MakeQso(10, "CW", " 40", "K6XX", "CA", "0000", "0100"), CalendarDay(2026, 11, 1), "20261101", "0000", "10",
+       "100"},
+      {MakeQso(9999, "CW", " 40", "K6XX", "CA", "2359", "9999"), CalendarDay(2089, 1, 9), "20890109", "2359", "9999",
+       "9999"},
   };
   for (const Case& c : cases) {
     AdifFields record = ImportedRecord(EntryStation(), c.qso, c.date);
@@ -87,17 +87,30 @@ TEST(AdifExport, LocationsGoToStateAndCountyByName) {
     std::string location, state, county;
   };
   const std::vector<Case> cases = {
-      {"CA", "CA", ""},     {"NV", "NV", ""},   {"AK", "AK", ""},  {"AB", "AB", ""}, {"BC", "BC", ""},
-      {"MB", "MB", ""},     {"ON", "ON", ""},   {"SK", "SK", ""},  {"YT", "YT", ""}, {"PQ", "QC", ""},
+      {"CA", "CA", ""},
+      {"NV", "NV", ""},
+      {"AK", "AK", ""},
+      {"AB", "AB", ""},
+      {"BC", "BC", ""},
+      {"MB", "MB", ""},
+      {"ON", "ON", ""},
+      {"SK", "SK", ""},
+      {"YT", "YT", ""},
+      {"PQ", "QC", ""},
       // Areas that stand for more than one subdivision, and DX, name none.
-      {"MDC", "", ""},      {"MAR", "", ""},    {"DX", "", ""},
+      {"MDC", "", ""},
+      {"MAR", "", ""},
+      {"DX", "", ""},
       // A county is in the host state, and ADIF names it as its county enumeration does.
-      {"SCLA", "CA", "CA,Santa Clara"}, {"SCRUZ", "CA", "CA,Santa Cruz"}, {"ALA", "CA", "CA,Alameda"},
-      {"SLO", "CA", "CA,San Luis Obispo"}, {"DELN", "CA", "CA,Del Norte"},
+      {"SCLA", "CA", "CA,Santa Clara"},
+      {"SCRUZ", "CA", "CA,Santa Cruz"},
+      {"ALA", "CA", "CA,Alameda"},
+      {"SLO", "CA", "CA,San Luis Obispo"},
+      {"DELN", "CA", "CA,Del Norte"},
   };
   for (const Case& c : cases) {
-    AdifFields received = ImportedRecord(EntryStation(), MakeQso(1, "CW", " 40", "K6XX", c.location, "1602", "0012"),
-                                         October3);
+    AdifFields received =
+        ImportedRecord(EntryStation(), MakeQso(1, "CW", " 40", "K6XX", c.location, "1602", "0012"), October3);
     EXPECT_EQ(received["SRX_STRING"], c.location);
     EXPECT_EQ(received.contains("STATE") ? received["STATE"] : "", c.state) << c.location;
     EXPECT_EQ(received.contains("CNTY") ? received["CNTY"] : "", c.county) << c.location;
@@ -109,13 +122,12 @@ TEST(AdifExport, LocationsGoToStateAndCountyByName) {
 }
 
 TEST(AdifExport, RecordCarriesTheCallsAsLogged) {
-  AdifFields record =
-      ImportedRecord(EntryStation("N6ZZ/M", "SCLA"), MakeQso(2, "CW", " 40", "VE3ABCDEF/MM", "ON", "1610", "0003"),
-                     October3);
+  AdifFields record = ImportedRecord(EntryStation("N6ZZ/M", "SCLA"),
+                                     MakeQso(2, "CW", " 40", "VE3ABCDEF/MM", "ON", "1610", "0003"), October3);
   EXPECT_EQ(record["CALL"], "VE3ABCDEF/MM");
   EXPECT_EQ(record["STATION_CALLSIGN"], "N6ZZ/M");
-  const std::vector<std::string> names = {"CALL",  "BAND", "MODE", "QSO_DATE", "TIME_ON", "STX", "SRX", "SRX_STRING",
-                                          "STATE", "STATION_CALLSIGN", "MY_STATE", "MY_CNTY"};
+  const std::vector<std::string> names = {"CALL", "BAND",       "MODE",  "QSO_DATE",         "TIME_ON",  "STX",
+                                          "SRX",  "SRX_STRING", "STATE", "STATION_CALLSIGN", "MY_STATE", "MY_CNTY"};
   for (const std::string& name : names) EXPECT_TRUE(record.contains(name)) << name;
   EXPECT_EQ(record.size(), names.size());
 }

@@ -12,11 +12,37 @@ namespace kvl::test {
 namespace {
 
 const std::set<std::string> KnownTags = {
-    "START-OF-LOG", "END-OF-LOG", "CALLSIGN", "CONTEST", "CATEGORY-ASSISTED", "CATEGORY-BAND",
-    "CATEGORY-MODE", "CATEGORY-OPERATOR", "CATEGORY-POWER", "CATEGORY-STATION", "CATEGORY-TIME",
-    "CATEGORY-TRANSMITTER", "CATEGORY-OVERLAY", "CERTIFICATE", "CLAIMED-SCORE", "CLUB", "CREATED-BY",
-    "EMAIL", "GRID-LOCATOR", "LOCATION", "NAME", "ADDRESS", "ADDRESS-CITY", "ADDRESS-STATE-PROVINCE",
-    "ADDRESS-POSTALCODE", "ADDRESS-COUNTRY", "OPERATORS", "OFFTIME", "SOAPBOX", "QSO", "X-QSO",
+    "START-OF-LOG",
+    "END-OF-LOG",
+    "CALLSIGN",
+    "CONTEST",
+    "CATEGORY-ASSISTED",
+    "CATEGORY-BAND",
+    "CATEGORY-MODE",
+    "CATEGORY-OPERATOR",
+    "CATEGORY-POWER",
+    "CATEGORY-STATION",
+    "CATEGORY-TIME",
+    "CATEGORY-TRANSMITTER",
+    "CATEGORY-OVERLAY",
+    "CERTIFICATE",
+    "CLAIMED-SCORE",
+    "CLUB",
+    "CREATED-BY",
+    "EMAIL",
+    "GRID-LOCATOR",
+    "LOCATION",
+    "NAME",
+    "ADDRESS",
+    "ADDRESS-CITY",
+    "ADDRESS-STATE-PROVINCE",
+    "ADDRESS-POSTALCODE",
+    "ADDRESS-COUNTRY",
+    "OPERATORS",
+    "OFFTIME",
+    "SOAPBOX",
+    "QSO",
+    "X-QSO",
 };
 
 // Tags that may stand on more than one line.
@@ -24,14 +50,14 @@ const std::set<std::string> RepeatableTags = {"ADDRESS", "SOAPBOX", "OPERATORS",
 
 const std::map<std::string, std::set<std::string>> CategoryValues = {
     {"CATEGORY-ASSISTED", {"ASSISTED", "NON-ASSISTED"}},
-    {"CATEGORY-BAND", {"ALL", "160M", "80M", "40M", "20M", "15M", "10M", "6M", "4M", "2M", "222", "432",
-                       "902", "1.2G", "2.3G", "3.4G", "5.7G", "10G", "24G", "47G", "75G", "122G", "134G",
-                       "241G", "LIGHT", "VHF-3-BAND", "VHF-FM-ONLY"}},
+    {"CATEGORY-BAND", {"ALL", "160M", "80M", "40M",  "20M",  "15M",  "10M",   "6M",         "4M",
+                       "2M",  "222",  "432", "902",  "1.2G", "2.3G", "3.4G",  "5.7G",       "10G",
+                       "24G", "47G",  "75G", "122G", "134G", "241G", "LIGHT", "VHF-3-BAND", "VHF-FM-ONLY"}},
     {"CATEGORY-MODE", {"CW", "DIGI", "FM", "RTTY", "SSB", "MIXED"}},
     {"CATEGORY-OPERATOR", {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}},
     {"CATEGORY-POWER", {"HIGH", "LOW", "QRP"}},
-    {"CATEGORY-STATION", {"FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED", "ROVER-UNLIMITED",
-                          "EXPEDITION", "HQ", "SCHOOL"}},
+    {"CATEGORY-STATION",
+     {"FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED", "ROVER-UNLIMITED", "EXPEDITION", "HQ", "SCHOOL"}},
     {"CATEGORY-TIME", {"6-HOURS", "12-HOURS", "24-HOURS"}},
     {"CATEGORY-TRANSMITTER", {"ONE", "TWO", "LIMITED", "UNLIMITED", "SWL"}},
     {"CATEGORY-OVERLAY", {"CLASSIC", "ROOKIE", "TB-WIRES", "NOVICE-TECH", "OVER-50"}},
@@ -51,7 +77,6 @@ bool ValidFrequency(const std::string& text) {
   return std::any_of(std::begin(bands), std::end(bands),
                      [khz](const auto& band) { return khz >= band.first && khz <= band.second; });
 }
-
 
 bool ValidCall(const std::string& call) {
   return !call.empty() && std::all_of(call.begin(), call.end(), [](char c) {
@@ -148,7 +173,8 @@ class Checker {
     }
     if (tag == "CLAIMED-SCORE") claimedScore(number, value);
     if (tag == "ADDRESS") ++addressLines_;
-    if (tag == "ADDRESS" && value.size() > MaxAddressLength) fail(number, "ADDRESS line of " + std::to_string(value.size()));
+    if (tag == "ADDRESS" && value.size() > MaxAddressLength)
+      fail(number, "ADDRESS line of " + std::to_string(value.size()));
     if (tag == "EMAIL" && value.find('@') == std::string::npos) fail(number, "EMAIL without @: " + value);
   }
 
@@ -206,7 +232,8 @@ class Checker {
         fail(number, "QSO at " + qso.date + " " + qso.time + " more than three days from the first");
       }
       if (previousMinute_ && minute < *previousMinute_) {
-        fail(number, "QSOs need to be ordered time-wise: " + qso.date + " " + qso.time + " after an earlier line's later time");
+        fail(number,
+             "QSOs need to be ordered time-wise: " + qso.date + " " + qso.time + " after an earlier line's later time");
       }
       if (result_.qsos.empty()) firstMinute_ = minute;
       previousMinute_ = minute;
@@ -216,8 +243,7 @@ class Checker {
   enum class Align { Left, Right };
 
   // A fixed column's text; the blanks that pad it stand only on the side away from its alignment.
-  std::string column(std::size_t number, const std::string& text, std::size_t start, std::size_t width,
-                     Align align) {
+  std::string column(std::size_t number, const std::string& text, std::size_t start, std::size_t width, Align align) {
     const std::string cell = text.substr(start, width);
     const std::string value = Trimmed(cell);
     const bool aligned = align == Align::Left ? cell.starts_with(value) : cell.ends_with(value);
@@ -259,8 +285,6 @@ class Checker {
 
 }  // namespace
 
-CabrilloCheck CheckCabrillo(const std::string& bytes, long expectedScore) {
-  return Checker(expectedScore).run(bytes);
-}
+CabrilloCheck CheckCabrillo(const std::string& bytes, long expectedScore) { return Checker(expectedScore).run(bytes); }
 
 }  // namespace kvl::test

@@ -16,10 +16,10 @@ struct CabrilloQso {
 };
 
 struct CabrilloCheck {
-  std::vector<std::string> errors;             // empty when the log passes every rule
-  std::map<std::string, std::string> tags;     // header tag -> value
-  std::vector<std::string> tagOrder;           // header tags in file order
-  std::vector<CabrilloQso> qsos;               // in file order
+  std::vector<std::string> errors;          // empty when the log passes every rule
+  std::map<std::string, std::string> tags;  // header tag -> value
+  std::vector<std::string> tagOrder;        // header tags in file order
+  std::vector<CabrilloQso> qsos;            // in file order
 };
 
 // The whole file's bytes. The claimed score must equal `expectedScore`.

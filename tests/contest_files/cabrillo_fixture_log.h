@@ -32,18 +32,12 @@ inline StationSettings EntryStation(const std::string& call = "N6ZZ", const std:
 // 7 CW and 5 phone QSOs with 9 multipliers (DX counts none): (7 x 3 + 5 x 2) x 9 = 279.
 inline std::vector<QsoRecord> AllBandsLog() {
   return {
-      MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"),
-      MakeQso(2, "CW", " 40", "W7AB/M", "NV", "1610", "0003"),
-      MakeQso(3, "PH", " 20", "VE2XYZ", "PQ", "1725", "0101"),
-      MakeQso(4, "PH", " 20", "W3DC", "MDC", "1730", "0044"),
-      MakeQso(5, "CW", " 80", "VE1AA", "MAR", "1801", "0007"),
-      MakeQso(6, "CW", "160", "K6XX", "CA", "1900", "0031"),
-      MakeQso(7, "PH", " 15", "DL1ABC", "DX", "2010", "0002"),
-      MakeQso(8, "PH", " 10", "VE8AB", "YT", "2100", "0009"),
-      MakeQso(9, "CW", "  6", "K7ABC", "AZ", "2350", "0120"),
-      MakeQso(10, "PH", "  2", "N6QQ", "CA", "0010", "0015"),
-      MakeQso(11, "CW", " 40", "VA3XX", "ON", "0130", "0088"),
-      MakeQso(12, "CW", " 20", "KL7A", "AK", "0200", "1234"),
+      MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"),   MakeQso(2, "CW", " 40", "W7AB/M", "NV", "1610", "0003"),
+      MakeQso(3, "PH", " 20", "VE2XYZ", "PQ", "1725", "0101"), MakeQso(4, "PH", " 20", "W3DC", "MDC", "1730", "0044"),
+      MakeQso(5, "CW", " 80", "VE1AA", "MAR", "1801", "0007"), MakeQso(6, "CW", "160", "K6XX", "CA", "1900", "0031"),
+      MakeQso(7, "PH", " 15", "DL1ABC", "DX", "2010", "0002"), MakeQso(8, "PH", " 10", "VE8AB", "YT", "2100", "0009"),
+      MakeQso(9, "CW", "  6", "K7ABC", "AZ", "2350", "0120"),  MakeQso(10, "PH", "  2", "N6QQ", "CA", "0010", "0015"),
+      MakeQso(11, "CW", " 40", "VA3XX", "ON", "0130", "0088"), MakeQso(12, "CW", " 20", "KL7A", "AK", "0200", "1234"),
   };
 }
 constexpr long AllBandsScore = 279;

@@ -21,8 +21,12 @@ TEST(CabrilloLog, CategoriesFollowTheEntryClass) {
     std::string entryClass, operatorCategory, transmitterCategory;
   };
   const std::vector<Case> cases = {
-      {"SO", "SINGLE-OP", "ONE"},   {"MS", "MULTI-OP", "ONE"}, {"MM", "MULTI-OP", "UNLIMITED"},
-      {"  ", "CHECKLOG", ""},       {"so", "CHECKLOG", ""},    {"XX", "CHECKLOG", ""},
+      {"SO", "SINGLE-OP", "ONE"},
+      {"MS", "MULTI-OP", "ONE"},
+      {"MM", "MULTI-OP", "UNLIMITED"},
+      {"  ", "CHECKLOG", ""},
+      {"so", "CHECKLOG", ""},
+      {"XX", "CHECKLOG", ""},
       {std::string(2, '\0'), "CHECKLOG", ""},
   };
   for (const Case& c : cases) {
@@ -54,10 +58,10 @@ TEST(CabrilloLog, CategoryModeComesFromTheModesInTheLog) {
 TEST(CabrilloLog, HeaderHoldsTheKnownTagsInOrder) {
   const std::vector<std::string> lines = CabrilloLog(EntryStation("N6ZZ/M", "SCLA", "MM"), AllBandsLog(), 2899710);
   const std::vector<std::string> header(lines.begin(), lines.begin() + 10);
-  EXPECT_EQ(header, (std::vector<std::string>{
-                        "START-OF-LOG: 3.0", "CREATED-BY: KVL 2.5", "CONTEST: MAROVEL", "CALLSIGN: N6ZZ/M",
-                        "LOCATION: SCLA", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-TRANSMITTER: UNLIMITED",
-                        "CATEGORY-MODE: MIXED", "CATEGORY-BAND: ALL", "CLAIMED-SCORE: 2899710"}));
+  EXPECT_EQ(header, (std::vector<std::string>{"START-OF-LOG: 3.0", "CREATED-BY: KVL 2.5", "CONTEST: MAROVEL",
+                                              "CALLSIGN: N6ZZ/M", "LOCATION: SCLA", "CATEGORY-OPERATOR: MULTI-OP",
+                                              "CATEGORY-TRANSMITTER: UNLIMITED", "CATEGORY-MODE: MIXED",
+                                              "CATEGORY-BAND: ALL", "CLAIMED-SCORE: 2899710"}));
   EXPECT_EQ(lines.back(), "END-OF-LOG:");
   EXPECT_EQ(lines.size(), 10 + AllBandsLog().size() + 1);
 }
@@ -73,11 +77,11 @@ TEST(CabrilloLog, TheEntrantsTagsFromKvlIniFollowTheScore) {
   entrant.soapbox = "Fun from the car";
   const std::vector<std::string> lines = CabrilloLog(EntryStation(), AllBandsLog(), AllBandsScore, entrant);
   const std::vector<std::string> header(lines.begin() + 8, lines.begin() + 20);
-  EXPECT_EQ(header, (std::vector<std::string>{
-                        "CATEGORY-BAND: ALL", "CATEGORY-POWER: LOW", "CATEGORY-STATION: MOBILE",
-                        "CLAIMED-SCORE: 279", "OPERATORS: N6ZZ K6AB", "NAME: Pat Smith", "ADDRESS: 1 Main St",
-                        "ADDRESS: Apt 2", "ADDRESS: Springfield", "ADDRESS: CA 95000", "EMAIL: n6zz@example.org",
-                        "SOAPBOX: Fun from the car"}));
+  EXPECT_EQ(header,
+            (std::vector<std::string>{"CATEGORY-BAND: ALL", "CATEGORY-POWER: LOW", "CATEGORY-STATION: MOBILE",
+                                      "CLAIMED-SCORE: 279", "OPERATORS: N6ZZ K6AB", "NAME: Pat Smith",
+                                      "ADDRESS: 1 Main St", "ADDRESS: Apt 2", "ADDRESS: Springfield",
+                                      "ADDRESS: CA 95000", "EMAIL: n6zz@example.org", "SOAPBOX: Fun from the car"}));
   // No CLUB was given, so there is no CLUB line.
   const CabrilloCheck check = CheckCabrillo(CrLfText(lines), AllBandsScore);
   EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
@@ -110,10 +114,8 @@ TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
        "QSO:  7000 CW 2026-10-03 1602 N6ZZ          0001 SCLA  K6XX          0012 CA   "},
       // Twelve-character calls and five-character locations fill their columns.
       {EntryStation("KH6ABCDEFGHI", "SCRUZ"), MakeQso(9999, "PH", " 10", "VE3ABCDEF/MM", "BUTTE", "2359", "9999"),
-       CalendarDay(2026, 12, 31),
-       "QSO: 28000 PH 2026-12-31 2359 KH6ABCDEFGHI  9999 SCRUZ VE3ABCDEF/MM  9999 BUTTE"},
-      {EntryStation("W1AW/6", "CA"), MakeQso(42, "CW", "  2", "N6QQ/P", "MDC", "0005", "0007"),
-       CalendarDay(2005, 1, 1),
+       CalendarDay(2026, 12, 31), "QSO: 28000 PH 2026-12-31 2359 KH6ABCDEFGHI  9999 SCRUZ VE3ABCDEF/MM  9999 BUTTE"},
+      {EntryStation("W1AW/6", "CA"), MakeQso(42, "CW", "  2", "N6QQ/P", "MDC", "0005", "0007"), CalendarDay(2005, 1, 1),
        "QSO:   144 CW 2005-01-01 0005 W1AW/6        0042 CA    N6QQ/P        0007 MDC  "},
       // A QSO of a shared log ends with its transmitter, the position that made it.
       {EntryStation(), AtPosition(MakeQso(42, "CW", " 40", "K6XX", "CA", "1602", "0012"), "2"),
@@ -341,9 +343,15 @@ TEST(CabrilloEntryRun, WithoutAStationCallOnlyThePaperFilesAreWrittenAndTheRunSa
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"no call", std::string(512, '\0'), {"KVL.SUM", "KVL.DUP", "KVL.LOG"}, {"KVL.CBR", "KVL.ADI"},
+      {"no call",
+       std::string(512, '\0'),
+       {"KVL.SUM", "KVL.DUP", "KVL.LOG"},
+       {"KVL.CBR", "KVL.ADI"},
        "No station call: F3 Setup, then F7 for Cabrillo and ADIF"},
-      {"a setup never filled in", neverFilledIn, {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.CBR", "N6ZZ.ADI"}, {},
+      {"a setup never filled in",
+       neverFilledIn,
+       {"N6ZZ.SUM", "N6ZZ.DUP", "N6ZZ.LOG", "N6ZZ.CBR", "N6ZZ.ADI"},
+       {},
        "Setup incomplete: check it with F3 before you send the log"},
   };
   for (const Case& c : cases) {
@@ -360,7 +368,8 @@ TEST(CabrilloEntryRun, WithoutAStationCallOnlyThePaperFilesAreWrittenAndTheRunSa
   }
   ProgramFixture full;
   full.writeSetup("N6ZZ", "SCLA");
-  EXPECT_TRUE(RunEntryOverLog(full, AllBandsLog()).messageRow.starts_with("Finished generating your Contest Log Entry."));
+  EXPECT_TRUE(
+      RunEntryOverLog(full, AllBandsLog()).messageRow.starts_with("Finished generating your Contest Log Entry."));
 }
 
 TEST(CabrilloEntryRun, AFileThatCannotBeWrittenStopsTheRunAndPutsNoneOfItsFilesInPlace) {

@@ -50,7 +50,8 @@ std::vector<std::string> EntryFilesIn(const std::filesystem::path& dir) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     const std::string extension = name.substr(name.find('.') + 1);
-    const bool entryFile = std::find(EntryExtensions.begin(), EntryExtensions.end(), extension) != EntryExtensions.end();
+    const bool entryFile =
+        std::find(EntryExtensions.begin(), EntryExtensions.end(), extension) != EntryExtensions.end();
     if (entryFile && name != "KVL.DAT") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -115,7 +116,13 @@ TEST(EntryScreen, OnlyACountyShowsTheHostStateAfterTheLocation) {
     std::string location, shown;
   };
   const std::vector<Case> cases = {
-      {"SCLA", "SCLA (CA)"}, {"BUTTE", "BUTTE (CA)"}, {"CA", "CA (CA)"}, {"NV", "NV"}, {"YT", "YT"}, {"XX", "XX"}, {"", ""},
+      {"SCLA", "SCLA (CA)"},
+      {"BUTTE", "BUTTE (CA)"},
+      {"CA", "CA (CA)"},
+      {"NV", "NV"},
+      {"YT", "YT"},
+      {"XX", "XX"},
+      {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.location);
@@ -182,7 +189,8 @@ TEST(ContestEntry, ShowsItsProgressAndNamesTheFilesAtTheEnd) {
   EXPECT_EQ(screen.at(closing).cell(20, 20).fg, 15);
   EXPECT_EQ(screen.at(closing).cell(24, 1).fg, 7);
   EXPECT_EQ(EntryFilesIn(f.dir.path()), (std::vector<std::string>{"N6XX.DAT", "N6XX.DUP", "N6XX.LOG", "N6XX.SUM"}));
-  for (const std::string& ext : EntryExtensions) EXPECT_EQ(FileLines(f.file("N6XX." + ext)).size(), CompleteLength("N6XX." + ext));
+  for (const std::string& ext : EntryExtensions)
+    EXPECT_EQ(FileLines(f.file("N6XX." + ext)).size(), CompleteLength("N6XX." + ext));
 }
 
 TEST(ContestEntry, WithoutAStationCallTheFilesAreKvlAndNothingIsExported) {
@@ -238,14 +246,17 @@ TEST(ContestEntry, TheFirstQsoOfAMultiplierIsMarkedInTheListingAndInTheLog) {
     const char* name;
     std::string firstStored, secondStored;
   };
-  const std::vector<Case> cases = {
-      {"both marked", "*", "*"}, {"neither marked", " ", " "}, {"the marks swapped", " ", "*"}, {"as logged", "*", " "}};
+  const std::vector<Case> cases = {{"both marked", "*", "*"},
+                                   {"neither marked", " ", " "},
+                                   {"the marks swapped", " ", "*"},
+                                   {"as logged", "*", " "}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramFixture f;
     f.writeSetup("N6XX", "NV");
-    std::unique_ptr<Program> p = StartWithLog(f, {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1602", "0001", c.firstStored),
-                                                  MakeQso(2, "PH", " 40", "W6OAK", "SCLA", "1603", "0002", c.secondStored)});
+    std::unique_ptr<Program> p =
+        StartWithLog(f, {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1602", "0001", c.firstStored),
+                         MakeQso(2, "PH", " 40", "W6OAK", "SCLA", "1603", "0002", c.secondStored)});
     RunEntry(*p, f.keyboard);
     EXPECT_EQ(StoredQso(*p, 1)->NewMult, "*");
     EXPECT_EQ(StoredQso(*p, 2)->NewMult, " ");
@@ -254,7 +265,7 @@ TEST(ContestEntry, TheFirstQsoOfAMultiplierIsMarkedInTheListingAndInTheLog) {
     EXPECT_EQ(listing[7].substr(61), "SCLA       *");
     EXPECT_EQ(listing[8].substr(61), "SCLA        ");
     EXPECT_EQ(FileLines(f.file("N6XX.DAT")), (std::vector<std::string>{"0001 1602 CW  20 K6ABC        0001 SCLA  *",
-                                                                          "0002 1603 PH  40 W6OAK        0002 SCLA   "}));
+                                                                       "0002 1603 PH  40 W6OAK        0002 SCLA   "}));
   }
 }
 

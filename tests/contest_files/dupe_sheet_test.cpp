@@ -26,7 +26,9 @@ TEST(DupeSheet, ACallWhoseBaseCallEqualsThatOfTheCallBeforeIsMarked) {
       {"a longer call is another station", {"K6AB", "K6ABC"}, {"K6AB", "K6ABC"}},
       {"the same call twice", {"W6XYZ", "W6XYZ"}, {"W6XYZ", "W6XYZ**"}},
       {"a run of one station", {"K6ABC", "K6ABC/M", "K6ABC/P"}, {"K6ABC", "K6ABC/M**", "K6ABC/P**"}},
-      {"the run ends at another station", {"K6ABC", "K6ABC/M", "K6ABD", "K6ABD"}, {"K6ABC", "K6ABC/M**", "K6ABD", "K6ABD**"}},
+      {"the run ends at another station",
+       {"K6ABC", "K6ABC/M", "K6ABD", "K6ABD"},
+       {"K6ABC", "K6ABC/M**", "K6ABD", "K6ABD**"}},
       {"calls that begin with a slash have an empty base call", {"/M", "/P"}, {"/M", "/P**"}},
       {"one call", {"K6ABC"}, {"K6ABC"}},
       {"no calls", {}, {}},
@@ -83,16 +85,16 @@ std::vector<std::string> WrittenSheet(Program& p) {
 TEST(DupeSheet, OnlyTheGroupsWithQsosArePrintedCwFirst) {
   ProgramFixture f;
   f.writeSetup("N6XX", "NV");
-  std::unique_ptr<Program> p = StartWithLog(f, {MakeQso(1, "PH", " 40", "K6ABC", "SCLA"),
-                                                MakeQso(2, "CW", " 20", "K6ABC/M", "SCLA"),
-                                                MakeQso(3, "PH", " 40", "K6ABC/P", "LAX"),
-                                                MakeQso(4, "CW", " 20", "W6OAK", "ALA")});
+  std::unique_ptr<Program> p =
+      StartWithLog(f, {MakeQso(1, "PH", " 40", "K6ABC", "SCLA"), MakeQso(2, "CW", " 20", "K6ABC/M", "SCLA"),
+                       MakeQso(3, "PH", " 40", "K6ABC/P", "LAX"), MakeQso(4, "CW", " 20", "W6OAK", "ALA")});
   const std::vector<std::string> lines = WrittenSheet(*p);
   ASSERT_EQ(lines.size(), 2 * PageLines);
   EXPECT_TRUE(lines[5].starts_with("Callsign:  N6XX       Band:  20   Mode: CW   ")) << lines[5];
   EXPECT_EQ(lines[8], "K6ABC/M" + std::string(71, ' ')) << "the first call of its group has no mark";
   EXPECT_EQ(lines[9], "W6OAK" + std::string(73, ' '));
-  EXPECT_TRUE(lines[PageLines + 5].starts_with("Callsign:  N6XX       Band:  40   Mode: Phone")) << lines[PageLines + 5];
+  EXPECT_TRUE(lines[PageLines + 5].starts_with("Callsign:  N6XX       Band:  40   Mode: Phone"))
+      << lines[PageLines + 5];
   EXPECT_EQ(lines[PageLines + 8], "K6ABC" + std::string(73, ' '));
   EXPECT_EQ(lines[PageLines + 9], "K6ABC/P**" + std::string(69, ' '));
   EXPECT_EQ(lines.back(), "\f");

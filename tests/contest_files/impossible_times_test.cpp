@@ -51,8 +51,8 @@ TEST(ImpossibleTimes, TheClosingScreenNamesEachQsoWithAnImpossibleTimeAndTheFile
 TEST(ImpossibleTimes, ALogOfPossibleTimesShowsNoSuchLine) {
   ProgramFixture f;
   WriteEntrySetup(f, EntryStation());
-  const std::string screen =
-      ClosingScreen(f, {MakeQso(1, "CW", " 20", "K6AAA", "NV", "0000"), MakeQso(2, "CW", " 20", "K6BBB", "AZ", "2359")});
+  const std::string screen = ClosingScreen(
+      f, {MakeQso(1, "CW", " 20", "K6AAA", "NV", "0000"), MakeQso(2, "CW", " 20", "K6BBB", "AZ", "2359")});
   EXPECT_EQ(screen.find("Seq "), std::string::npos) << screen;
   EXPECT_NE(screen.find("Finished generating your Contest Log Entry."), std::string::npos) << screen;
 }

@@ -121,8 +121,11 @@ TEST(LogListing, ThePageHeadGivesThePageOfTheTotalAndTheYearByThePivot90) {
   struct Case {
     std::string date, year;
   };
-  for (const Case& c : std::vector<Case>{{"10/04/89", "2089"}, {"10/04/90", "1990"}, {"10/04/91", "1991"},
-                                         {"10/04/92", "1992"}, {"10/04/05", "2005"}}) {
+  for (const Case& c : std::vector<Case>{{"10/04/89", "2089"},
+                                         {"10/04/90", "1990"},
+                                         {"10/04/91", "1991"},
+                                         {"10/04/92", "1992"},
+                                         {"10/04/05", "2005"}}) {
     station.startDate = c.date;
     EXPECT_EQ(ListingPageHead(station, 1, 1)[1], std::string(38, ' ') + c.year) << c.date;
   }

@@ -20,10 +20,14 @@ struct Case {
 };
 
 const std::vector<Case> Cases = {
-    {" 20", "14250000", "14250", "14.250000"}, {"160", "1830500", " 1830", "1.830500"},
-    {" 10", "28450000", "28450", "28.450000"}, {" 40", "", " 7000", ""},
-    {" 40", "14250000", " 7000", ""},          {"  6", "50125000", "   50", "50.125000"},
-    {"  2", "144300000", "  144", "144.300000"}, {" 20", "junk", "14000", ""},
+    {" 20", "14250000", "14250", "14.250000"},
+    {"160", "1830500", " 1830", "1.830500"},
+    {" 10", "28450000", "28450", "28.450000"},
+    {" 40", "", " 7000", ""},
+    {" 40", "14250000", " 7000", ""},
+    {"  6", "50125000", "   50", "50.125000"},
+    {"  2", "144300000", "  144", "144.300000"},
+    {" 20", "junk", "14000", ""},
 };
 
 QsoRecord QsoOn(const Case& c) {
@@ -40,7 +44,8 @@ TEST(RadioFrequency, CabrilloGivesKilohertzBelowThirtyMegahertzAndTheBandOtherwi
 
 TEST(RadioFrequency, AdifGivesMegahertzWhereTheLogKeptIt) {
   for (const Case& c : Cases) {
-    const AdifFile file = ReadAdif(AdifHeader() + "\r\n" + AdifRecord(EntryStation(), QsoOn(c), CalendarDay(2026, 10, 3)));
+    const AdifFile file =
+        ReadAdif(AdifHeader() + "\r\n" + AdifRecord(EntryStation(), QsoOn(c), CalendarDay(2026, 10, 3)));
     ASSERT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
     ASSERT_EQ(file.records.size(), 1u);
     const AdifFields& fields = file.records[0];

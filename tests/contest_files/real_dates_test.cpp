@@ -55,8 +55,8 @@ TEST(RealDates, AQsoTypedInAfterMidnightWithItsEarlierTimeKeepsTheClocksDay) {
   EXPECT_TRUE(cabrillo.errors.empty()) << ::testing::PrintToString(cabrillo.errors);
   std::vector<std::string> lines;
   for (const CabrilloQso& qso : cabrillo.qsos) lines.push_back(qso.call + " " + qso.date + " " + qso.time);
-  EXPECT_EQ(lines, (std::vector<std::string>{"K6AAA 2026-10-03 2350", "K6CCC 2026-10-03 2355",
-                                             "K6BBB 2026-10-04 0005", "K6DDD 2026-10-04 0012"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"K6AAA 2026-10-03 2350", "K6CCC 2026-10-03 2355", "K6BBB 2026-10-04 0005",
+                                             "K6DDD 2026-10-04 0012"}));
 
   const AdifFile adif = ReadAdif(ReadFileBytes(f.file("N6ZZ.ADI")));
   EXPECT_TRUE(adif.errors.empty()) << ::testing::PrintToString(adif.errors);
@@ -64,8 +64,8 @@ TEST(RealDates, AQsoTypedInAfterMidnightWithItsEarlierTimeKeepsTheClocksDay) {
   for (const AdifFields& record : adif.records) {
     records.push_back(record.at("CALL") + " " + record.at("QSO_DATE") + " " + record.at("TIME_ON"));
   }
-  EXPECT_EQ(records, (std::vector<std::string>{"K6AAA 20261003 2350", "K6CCC 20261003 2355",
-                                               "K6BBB 20261004 0005", "K6DDD 20261004 0012"}));
+  EXPECT_EQ(records, (std::vector<std::string>{"K6AAA 20261003 2350", "K6CCC 20261003 2355", "K6BBB 20261004 0005",
+                                               "K6DDD 20261004 0012"}));
 }
 
 // The body lines of a listing: what follows each page's seven head lines.
@@ -108,7 +108,8 @@ TEST(RealDates, AnEarlierTimeTypedInATenMinuteSessionKeepsTheFilesInTimeOrderAnd
   const std::vector<std::string> body = ListingBody(FileLines(f.file("N6ZZ.LOG")));
   ASSERT_EQ(body.size(), 5u) << ::testing::PrintToString(body);
   std::vector<std::string> seqDateTime;
-  for (const std::string& line : body) seqDateTime.push_back(line.substr(0, 4) + "|" + line.substr(7, 8) + "|" + line.substr(17, 4));
+  for (const std::string& line : body)
+    seqDateTime.push_back(line.substr(0, 4) + "|" + line.substr(7, 8) + "|" + line.substr(17, 4));
   EXPECT_EQ(seqDateTime, (std::vector<std::string>{"0001|10/03/26|1400", "0002|        |1403", "0003|        |1401",
                                                    "0004|        |1408", "0005|        |1410"}));
 }

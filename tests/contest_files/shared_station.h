@@ -23,7 +23,7 @@ namespace kvl::test {
 
 struct PositionLoad {
   int position = 0;
-  std::vector<QsoRecord> qsos;                // in the order the position logged them
+  std::vector<QsoRecord> qsos;               // in the order the position logged them
   std::optional<std::filesystem::path> log;  // where its KVL.MDB goes, for a position that keeps one
 };
 

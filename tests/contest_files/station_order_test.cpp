@@ -25,16 +25,19 @@ TEST(StationOrder, GoesByDayThenTimeOverEveryPosition) {
     std::vector<std::string> order;
   };
   const std::vector<Case> cases = {
-      {"two positions interleave", {At("1", "1600"), At("1", "1630"), At("2", "1610"), At("2", "1640")},
+      {"two positions interleave",
+       {At("1", "1600"), At("1", "1630"), At("2", "1610"), At("2", "1640")},
        {"1:1600", "2:1610", "1:1630", "2:1640"}},
       {"the day after comes after every time of the first day",
-       {At("1", "2350"), At("1", "0010"), At("2", "2355")}, {"1:2350", "2:2355", "1:0010"}},
+       {At("1", "2350"), At("1", "0010"), At("2", "2355")},
+       {"1:2350", "2:2355", "1:0010"}},
       // A time typed in by hand, earlier than the one before it, keeps the date it was stored with.
       {"stored dates decide the day",
        {At("1", "2350", "20261003"), At("1", "2340", "20261003"), At("2", "2345", "20261003"),
         At("2", "0005", "20261004")},
        {"1:2340", "2:2345", "1:2350", "2:0005"}},
-      {"one minute keeps each position's own order", {At("2", "1600"), At("1", "1600"), At("2", "1600")},
+      {"one minute keeps each position's own order",
+       {At("2", "1600"), At("1", "1600"), At("2", "1600")},
        {"2:1600", "1:1600", "2:1600"}},
   };
   for (const Case& c : cases) {

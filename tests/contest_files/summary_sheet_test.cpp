@@ -60,7 +60,8 @@ TEST(SummarySheet, WithNoQsosEveryNumberIsAZero) {
   };
   const std::vector<Row> bandRows = {{19, "   2"}, {21, "   6"}, {23, "  10"}, {25, "  15"},
                                      {27, "  20"}, {29, "  40"}, {31, "  80"}, {33, " 160"}};
-  for (const Row& r : bandRows) EXPECT_EQ(Line(lines, r.line).substr(49), r.label + "       0        0       0") << r.line;
+  for (const Row& r : bandRows)
+    EXPECT_EQ(Line(lines, r.line).substr(49), r.label + "       0        0       0") << r.line;
   EXPECT_EQ(Line(lines, 33), table + " 160       0        0       0");
   EXPECT_EQ(Line(lines, 36), table + "QSOs       0        0       0");
   EXPECT_EQ(Line(lines, 38), table + "Points     0        0       0");
@@ -70,7 +71,7 @@ TEST(SummarySheet, WithNoQsosEveryNumberIsAZero) {
 
 TEST(SummarySheet, TheScoreIsPrintedAsTheTotalsKeepItAndTheBandsRunFrom2mDownTo160m) {
   ContestTotals totals;
-  totals.BandModeCount[1][1] = 3;  // 160 m CW
+  totals.BandModeCount[1][1] = 3;     // 160 m CW
   totals.BandModeCount[8][2] = 1234;  // 2 m phone
   totals.BandTotal[1] = 3;
   totals.BandTotal[8] = 1234;
@@ -79,8 +80,8 @@ TEST(SummarySheet, TheScoreIsPrintedAsTheTotalsKeepItAndTheBandsRunFrom2mDownTo1
   totals.MultCount = 58;
   totals.Score = 1234567;  // not (3 x 3 + 1234 x 2) x 58: as stored
   const std::vector<std::string> lines = SummarySheetLines(Station(), totals);
-  EXPECT_EQ(Line(lines, 19), "  _____ Mobile" + std::string(35, ' ') + "   2" + "    " + "   0" + "     " + "1234" +
-                                 "    " + "1234");
+  EXPECT_EQ(Line(lines, 19),
+            "  _____ Mobile" + std::string(35, ' ') + "   2" + "    " + "   0" + "     " + "1234" + "    " + "1234");
   EXPECT_EQ(Line(lines, 33).substr(49), " 160       3        0       3");
   EXPECT_EQ(Line(lines, 36).substr(49), "QSOs       3     1234    1237");
   EXPECT_EQ(Line(lines, 38).substr(49), "Points     9     2468    2477");

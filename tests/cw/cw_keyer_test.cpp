@@ -85,7 +85,8 @@ class KeyerTest : public ::testing::Test {
       steps.push_back("wait" + Length(Seconds(keyLine.events.front().at - start).count(), unit));
     for (std::size_t i = 0; i < keyLine.events.size(); ++i) {
       const Timer::TimePoint next = i + 1 < keyLine.events.size() ? keyLine.events[i + 1].at : end;
-      steps.push_back((keyLine.events[i].down ? "v" : "^") + Length(Seconds(next - keyLine.events[i].at).count(), unit));
+      steps.push_back((keyLine.events[i].down ? "v" : "^") +
+                      Length(Seconds(next - keyLine.events[i].at).count(), unit));
     }
     return Joined(steps);
   }
@@ -128,13 +129,12 @@ TEST_F(KeyerTest, KeysEveryElementAndSpaceOnTheKeyLine) {
       {"dot at 20 wpm", "E", 20, 83, "v83 ^83 ^332"},
       {"dash at 20 wpm", "T", 20, 83, "v249 ^83 ^332"},
       {"lower case sent as upper case, one word space after the Q's letter space", "cq test", 20, 83,
-       "v249 ^83 v83 ^83 v249 ^83 v83 ^83 ^332 "        // C
-       "v249 ^83 v249 ^83 v83 ^83 v249 ^83 ^332 "       // Q
-       "^415 "                                          // blank
-       "v249 ^83 ^332 v83 ^83 ^332 "                    // T E
+       "v249 ^83 v83 ^83 v249 ^83 v83 ^83 ^332 "       // C
+       "v249 ^83 v249 ^83 v83 ^83 v249 ^83 ^332 "      // Q
+       "^415 "                                         // blank
+       "v249 ^83 ^332 v83 ^83 ^332 "                   // T E
        "v83 ^83 v83 ^83 v83 ^83 ^332 v249 ^83 ^332"},  // S T
-      {"a prosign is one character with one-dot gaps", "#", 20, 83,
-       "v83 ^83 v249 ^83 v83 ^83 v249 ^83 v83 ^83 ^332"},
+      {"a prosign is one character with one-dot gaps", "#", 20, 83, "v83 ^83 v249 ^83 v83 ^83 v249 ^83 v83 ^83 ^332"},
       {"blanks only give word spaces", "   ", 20, 83, "^415 ^415 ^415"},
       {"characters without a sign give letter spaces", "!=\xC8\x01", 20, 83, "^332 ^332 ^332 ^332"},
       {"50 wpm", "ET", 50, 30, "v30 ^30 ^120 v90 ^30 ^120"},
@@ -192,7 +192,7 @@ struct EscWhileSendingCase {
 };
 
 TEST_F(KeyerTest, EscStopsAfterTheCurrentElement) {
-  const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";  // 0 to 600 ms
+  const std::string S = "v83 ^83 v83 ^83 v83 ^83 ^332";     // 0 to 600 ms
   const std::string O = "v249 ^83 v249 ^83 v249 ^83 ^332";  // 600 to 1560 ms
   const std::vector<EscWhileSendingCase> cases = {
       {"Esc before the first character", std::chrono::milliseconds(0), ""},

@@ -35,7 +35,8 @@ class DtrSampler {
       return;
     }
     int lines = 0;
-    if (::ioctl(fd_, TIOCMGET, &lines) != 0) problem_ = device + ": no modem-control lines (" + std::strerror(errno) + ")";
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0)
+      problem_ = device + ": no modem-control lines (" + std::strerror(errno) + ")";
   }
   ~DtrSampler() {
     stop();
@@ -83,7 +84,8 @@ class DtrSampler {
       const Clock::time_point at = before + (Clock::now() - before) / 2;
       ++samples_;
       rtsSeen_ = rtsSeen_ || (now & TIOCM_RTS) != 0;
-      if ((now ^ current) & TIOCM_DTR) edges_.push_back({(now & TIOCM_DTR) != 0, previous + (at - previous) / 2, at - previous});
+      if ((now ^ current) & TIOCM_DTR)
+        edges_.push_back({(now & TIOCM_DTR) != 0, previous + (at - previous) / 2, at - previous});
       current = now;
       previous = at;
     }

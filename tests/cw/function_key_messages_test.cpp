@@ -22,8 +22,7 @@ CwMessageTexts ReadTexts(const std::string& fileContent) {
   return texts;
 }
 
-const std::string StoredTexts =
-    "F5:TEST\r\nF6:5NN CA\r\nF8:ABCDEFGHIJ\r\nF10:agn pse\r\nF12: TU 73 \r\n";
+const std::string StoredTexts = "F5:TEST\r\nF6:5NN CA\r\nF8:ABCDEFGHIJ\r\nF10:agn pse\r\nF12: TU 73 \r\n";
 
 struct MessageCase {
   int key;

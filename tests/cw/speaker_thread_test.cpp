@@ -58,7 +58,7 @@ TEST_F(SpeakerThreadTest, ReturnsAtOnceAndTellsTheLoopWhenTheTextHasBeenHeard) {
 
 TEST_F(SpeakerThreadTest, AStopEndsTheTextAfterTheSoundInProgressAndALetterSpace) {
   const Clock::time_point start = Clock::now();
-  speaker.start(Dots(10), 800);  // a second long
+  speaker.start(Dots(10), 800);       // a second long
   std::this_thread::sleep_for(75ms);  // within the first dot's gap
   speaker.stopAfterElement();
   const Clock::duration took = untilEnded(start);

@@ -20,20 +20,32 @@ TEST(CabrilloSettings, GivesTheHeaderTagsOrNamesTheFault) {
   };
   const std::vector<Case> cases = {
       {"no section", "[backup]\n", false, {}},
-      {"every key", "[cabrillo]\ncategory-power = low\ncategory-station = Mobile\noperators = N6ZZ K6AB\n"
-                    "name = Pat Smith\naddress = 1 Main St\naddress = Springfield\nemail = n6zz@example.org\n"
-                    "club = Mother Lode DX\nsoapbox = Fun from the car\n",
-       true, {}},
+      {"every key",
+       "[cabrillo]\ncategory-power = low\ncategory-station = Mobile\noperators = N6ZZ K6AB\n"
+       "name = Pat Smith\naddress = 1 Main St\naddress = Springfield\nemail = n6zz@example.org\n"
+       "club = Mother Lode DX\nsoapbox = Fun from the car\n",
+       true,
+       {}},
       {"four address lines", "[cabrillo]\naddress=a\naddress=b\naddress=c\naddress=d\n", true, {}},
-      {"a fifth address line", "[cabrillo]\naddress=a\naddress=b\naddress=c\naddress=d\naddress=e\n", false,
+      {"a fifth address line",
+       "[cabrillo]\naddress=a\naddress=b\naddress=c\naddress=d\naddress=e\n",
+       false,
        {"KVL.INI line 6, [cabrillo] address: at most 4 address lines"}},
-      {"a power the format does not know", "[cabrillo]\nname = Pat\ncategory-power = 100W\n", false,
+      {"a power the format does not know",
+       "[cabrillo]\nname = Pat\ncategory-power = 100W\n",
+       false,
        {"KVL.INI line 3, [cabrillo] category-power: not a Cabrillo CATEGORY-POWER value"}},
-      {"a station the format does not know", "[cabrillo]\ncategory-station = car\n", false,
+      {"a station the format does not know",
+       "[cabrillo]\ncategory-station = car\n",
+       false,
        {"KVL.INI line 2, [cabrillo] category-station: not a Cabrillo CATEGORY-STATION value"}},
-      {"unknown key", "[cabrillo]\ncategory-band = 40M\n", false,
+      {"unknown key",
+       "[cabrillo]\ncategory-band = 40M\n",
+       false,
        {"KVL.INI line 2, [cabrillo] category-band: unknown key"}},
-      {"a key given twice", "[cabrillo]\nname = Pat\nname = Sam\n", false,
+      {"a key given twice",
+       "[cabrillo]\nname = Pat\nname = Sam\n",
+       false,
        {"KVL.INI line 3, [cabrillo] name: given twice"}},
       {"an empty value", "[cabrillo]\nclub =\n", false, {"KVL.INI line 2, [cabrillo] club: no value given"}},
   };
@@ -51,8 +63,9 @@ TEST(CabrilloSettings, GivesTheHeaderTagsOrNamesTheFault) {
 
 TEST(CabrilloSettings, CategoriesAreTakenInUpperCaseAndTextsAsWritten) {
   TempDir dir;
-  WriteFileBytes(dir / "KVL.INI", "[cabrillo]\ncategory-power = qrp\ncategory-station = rover-limited\n"
-                                  "name = Pat Smith\naddress = 1 Main St\naddress = Springfield, CA\n");
+  WriteFileBytes(dir / "KVL.INI",
+                 "[cabrillo]\ncategory-power = qrp\ncategory-station = rover-limited\n"
+                 "name = Pat Smith\naddress = 1 Main St\naddress = Springfield, CA\n");
   const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
   ASSERT_TRUE(ini.cabrillo);
   EXPECT_EQ(ini.cabrillo->categoryPower, "QRP");

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"BlanksAndCaseStayAsWritten", "F11: cq test  \r\n", {"", "", "", "", "", "", " cq test  "}},
         MessageCase{"OtherKeysAreSkipped", "F1:NO\r\nF13:NO\r\nf5:NO\r\nF5 :NO\r\n F6:NO\r\nX:NO\r\n:NO\r\n", {}},
         MessageCase{"EmptyFile", "", {}},
-        MessageCase{"BinaryBytes", std::string("F5:\x01\x02\xFF\0ok\r\n\0\0\0F6:B", 18), {std::string("\x01\x02\xFF\0ok", 6)}}),
+        MessageCase{
+            "BinaryBytes", std::string("F5:\x01\x02\xFF\0ok\r\n\0\0\0F6:B", 18), {std::string("\x01\x02\xFF\0ok", 6)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CwMessageFileMissing, LeavesEveryTextEmpty) {

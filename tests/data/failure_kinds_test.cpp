@@ -24,12 +24,18 @@ TEST(SqliteCode, EachResultHasTheKindOfItsNextStep) {
     int result;
     Status::Code code;
   } cases[] = {
-      {SQLITE_NOTADB, Status::Code::Damaged},       {SQLITE_CORRUPT, Status::Code::Damaged},
-      {SQLITE_CORRUPT_INDEX, Status::Code::Damaged}, {SQLITE_BUSY, Status::Code::Busy},
-      {SQLITE_BUSY_SNAPSHOT, Status::Code::Busy},    {SQLITE_LOCKED, Status::Code::Busy},
-      {SQLITE_FULL, Status::Code::Full},             {SQLITE_READONLY, Status::Code::Refused},
-      {SQLITE_PERM, Status::Code::Refused},          {SQLITE_CANTOPEN, Status::Code::NotFound},
-      {SQLITE_CONSTRAINT, Status::Code::Invalid},    {SQLITE_IOERR_WRITE, Status::Code::Io},
+      {SQLITE_NOTADB, Status::Code::Damaged},
+      {SQLITE_CORRUPT, Status::Code::Damaged},
+      {SQLITE_CORRUPT_INDEX, Status::Code::Damaged},
+      {SQLITE_BUSY, Status::Code::Busy},
+      {SQLITE_BUSY_SNAPSHOT, Status::Code::Busy},
+      {SQLITE_LOCKED, Status::Code::Busy},
+      {SQLITE_FULL, Status::Code::Full},
+      {SQLITE_READONLY, Status::Code::Refused},
+      {SQLITE_PERM, Status::Code::Refused},
+      {SQLITE_CANTOPEN, Status::Code::NotFound},
+      {SQLITE_CONSTRAINT, Status::Code::Invalid},
+      {SQLITE_IOERR_WRITE, Status::Code::Io},
       {SQLITE_OK, Status::Code::Io},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeOfSqlite(c.result), c.code) << "result " << c.result;
@@ -62,32 +68,33 @@ fs::path NewLog(const test::TempDir& dir) {
   return dir / "KVL.MDB";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LogStore, LogOpenFailure,
-    ::testing::Values(OpenCase{"SomeoneElsesFile",
-                               [](const test::TempDir& dir, SqliteConnection&) {
-                                 Write(dir / "KVL.MDB", "Contest notes, not a log\r\n");
-                                 return dir / "KVL.MDB";
-                               },
-                               Status::Code::Refused},
-                      OpenCase{"DamagedPages",
-                               [](const test::TempDir& dir, SqliteConnection&) {
-                                 Write(dir / "KVL.MDB", std::string("SQLite format 3\0", 16));
-                                 return dir / "KVL.MDB";
-                               },
-                               Status::Code::Damaged},
-                      OpenCase{"HeldByAnotherProgram",
-                               [](const test::TempDir& dir, SqliteConnection& other) {
-                                 const fs::path file = NewLog(dir);
-                                 EXPECT_EQ(other.open(file, SQLITE_OPEN_READWRITE), SQLITE_OK);
-                                 EXPECT_EQ(other.execute("BEGIN EXCLUSIVE"), SQLITE_OK);
-                                 return file;
-                               },
-                               Status::Code::Busy},
-                      OpenCase{"InADirectoryThatIsNotThere",
-                               [](const test::TempDir& dir, SqliteConnection&) { return dir / "gone" / "KVL.MDB"; },
-                               Status::Code::NotFound}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LogStore, LogOpenFailure,
+                         ::testing::Values(OpenCase{"SomeoneElsesFile",
+                                                    [](const test::TempDir& dir, SqliteConnection&) {
+                                                      Write(dir / "KVL.MDB", "Contest notes, not a log\r\n");
+                                                      return dir / "KVL.MDB";
+                                                    },
+                                                    Status::Code::Refused},
+                                           OpenCase{"DamagedPages",
+                                                    [](const test::TempDir& dir, SqliteConnection&) {
+                                                      Write(dir / "KVL.MDB", std::string("SQLite format 3\0", 16));
+                                                      return dir / "KVL.MDB";
+                                                    },
+                                                    Status::Code::Damaged},
+                                           OpenCase{"HeldByAnotherProgram",
+                                                    [](const test::TempDir& dir, SqliteConnection& other) {
+                                                      const fs::path file = NewLog(dir);
+                                                      EXPECT_EQ(other.open(file, SQLITE_OPEN_READWRITE), SQLITE_OK);
+                                                      EXPECT_EQ(other.execute("BEGIN EXCLUSIVE"), SQLITE_OK);
+                                                      return file;
+                                                    },
+                                                    Status::Code::Busy},
+                                           OpenCase{"InADirectoryThatIsNotThere",
+                                                    [](const test::TempDir& dir, SqliteConnection&) {
+                                                      return dir / "gone" / "KVL.MDB";
+                                                    },
+                                                    Status::Code::NotFound}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckFileKinds, AMissingFileIsNotFoundAndOneWithoutItsColumnsIsInvalid) {
   test::TempDir dir;

@@ -2,13 +2,13 @@
 // complete after every request, told once while it cannot be written, kept aside on demand.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <mutex>
-#include <sys/stat.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,8 @@
 #include "data/log_store.h"
 #include "data/shared_change.h"
 #include "data/sqlite_handles.h"
-#include "support/power_cut.h"
 #include "support/fifo_in_place.h"
+#include "support/power_cut.h"
 #include "support/power_cut_vfs.h"
 #include "support/temp_dir.h"
 
@@ -334,7 +334,8 @@ TEST(LogBackup, APowerCutAtAnyWriteOfAnUpdateLeavesTheCopyAsItWasOrUpToDate) {
   {
     LogStore log;
     ASSERT_TRUE(log.create(made / "KVL.MDB").ok());
-    for (int seq = 1; seq <= 3; ++seq) ASSERT_TRUE(log.insert(Qso(seq, "CW", " 20", "K" + std::to_string(seq) + "AB")).ok());
+    for (int seq = 1; seq <= 3; ++seq)
+      ASSERT_TRUE(log.insert(Qso(seq, "CW", " 20", "K" + std::to_string(seq) + "AB")).ok());
     LogBackup backup;
     backup.start(made / "usb", [](std::string) {});
     backup.requestCopy(made / "KVL.MDB");

@@ -25,7 +25,9 @@
 namespace kvl::test {
 namespace {
 
-QsoRecord CrashQso(int seq) { return Qso(seq, seq % 2 ? "CW" : "PH", " 20", "K" + std::to_string(seq) + "ABC", "SCLA"); }
+QsoRecord CrashQso(int seq) {
+  return Qso(seq, seq % 2 ? "CW" : "PH", " 20", "K" + std::to_string(seq) + "ABC", "SCLA");
+}
 
 // Inserts QSOs from `firstSeq` on and reports each one whose insert returned; never returns.
 [[noreturn]] void InsertUntilKilled(const std::filesystem::path& file, int firstSeq, int reportFd) {

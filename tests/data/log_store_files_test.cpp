@@ -1,10 +1,10 @@
 // KVL.MDB as a file: foreign files left alone, missing table and indexes made, failures named,
 // and every look-up an ordered search of its index.
 #include <gtest/gtest.h>
-#include <array>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <array>
 
 #include <algorithm>
 #include <filesystem>
@@ -46,7 +46,7 @@ class RawDatabase {
   SqliteConnection db_;
 };
 
-const Texts IndexNamesInOrder{"Callidx", "Seqidx", "Bandidx", "Modeidx", "Multidx",
+const Texts IndexNamesInOrder{"Callidx", "Seqidx",  "Bandidx", "Modeidx", "Multidx",
                               "Dupidx",  "Baseidx", "Posidx",  "Uuididx"};
 const Texts ColumnNames{"Seq",     "Band", "Mode",    "Gmt",     "Callsign", "Number",   "Multiplier",
                         "NewMult", "Freq", "SentLoc", "QsoDate", "BaseCall", "Position", "Uuid"};
@@ -105,8 +105,7 @@ std::string RandomBytes() {
 
 INSTANTIATE_TEST_SUITE_P(LogStore, ForeignFile,
                          ::testing::Values(ForeignCase{"Text", "Contest notes, not a log\r\n"},
-                                           ForeignCase{"OneByte", "x"},
-                                           ForeignCase{"RandomBytes", RandomBytes()},
+                                           ForeignCase{"OneByte", "x"}, ForeignCase{"RandomBytes", RandomBytes()},
                                            ForeignCase{"HeaderOnly", SqliteFileStart(), LogStore::OpenError::Damaged},
                                            ForeignCase{"DamagedSchemaPage", Damaged(), LogStore::OpenError::Damaged}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -346,13 +345,14 @@ TEST_P(CannotOpen, FailsWithTheFileNameAndTheReason) {
   EXPECT_FALSE(fs::exists(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LogStore, CannotOpen,
-    ::testing::Values(FailureCase{"OpenMissingFile", false, [](const TempDir& d) { return d / "KVL.MDB"; }},
-                      FailureCase{"CreateInMissingDirectory", true,
-                                  [](const TempDir& d) { return d / "no-such-dir" / "KVL.MDB"; }},
-                      FailureCase{"CreateUnderAPlainFile", true, [](const TempDir& d) { return d / "plain" / "KVL.MDB"; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LogStore, CannotOpen,
+                         ::testing::Values(FailureCase{"OpenMissingFile", false,
+                                                       [](const TempDir& d) { return d / "KVL.MDB"; }},
+                                           FailureCase{"CreateInMissingDirectory", true,
+                                                       [](const TempDir& d) { return d / "no-such-dir" / "KVL.MDB"; }},
+                                           FailureCase{"CreateUnderAPlainFile", true,
+                                                       [](const TempDir& d) { return d / "plain" / "KVL.MDB"; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogStoreFile, CreateInAReadOnlyDirectoryFails) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";

@@ -59,8 +59,8 @@ TEST_F(LogStoreQueries, TheStationsQsosComeInBaseidxOrderAndNoOthers) {
 }
 
 TEST_F(LogStoreQueries, AWalkInSeqOrderTakesEveryQsoOnceInEverySliceSize) {
-  logQsos({Qso(3, "CW", " 20", "K6C"), Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B"),
-           Qso(2, "PH", " 20", "K6D")});
+  logQsos(
+      {Qso(3, "CW", " 20", "K6C"), Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B"), Qso(2, "PH", " 20", "K6D")});
   const std::vector<std::string> expected{"0001 K6A", "0002 K6B", "0002 K6D", "0003 K6C"};
   for (int size : {1, 2, 3, 4, 64}) EXPECT_EQ(WalkInSeqOrder(log, size), expected) << "slices of " << size;
 }
@@ -70,13 +70,15 @@ TEST_F(LogStoreQueries, AWalkInSeqOrderTakesEveryQsoOnceInEverySliceSize) {
 // and is met once, however many share its bytes.
 TEST_F(LogStoreQueries, AWalkInSeqOrderPassesSeqsOfOtherTypes) {
   logQsos({Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B")});
-  runRaw("INSERT INTO QSOS (Seq, Callsign) VALUES (7, 'K6NUM'), (NULL, 'K6NULL'), (X'30303035', 'K6BLOB'), "
-         "(X'30303035', 'K6BLOB2')");
+  runRaw(
+      "INSERT INTO QSOS (Seq, Callsign) VALUES (7, 'K6NUM'), (NULL, 'K6NULL'), (X'30303035', 'K6BLOB'), "
+      "(X'30303035', 'K6BLOB2')");
   EXPECT_EQ(WalkInSeqOrder(log, 1),
             (std::vector<std::string>{"0001 K6A", "0002 K6B", "7    K6NUM", "0005 K6BLOB", "0005 K6BLOB2"}));
   log.setCurrentIndex(LogIndex::Seqidx);
   log.seek({"0000"});
-  EXPECT_EQ(SeqsToEnd(log), (std::vector<std::string>{"0001", "0002", "7   ", "0005", "0005"})) << "as the positioned walk";
+  EXPECT_EQ(SeqsToEnd(log), (std::vector<std::string>{"0001", "0002", "7   ", "0005", "0005"}))
+      << "as the positioned walk";
 }
 
 TEST_F(LogStoreQueries, QueriesLeaveThePositionWhereItStood) {

@@ -88,20 +88,27 @@ TEST_P(Seek, PositionsOnTheFirstRecordWithAGreaterOrEqualKey) {
 INSTANTIATE_TEST_SUITE_P(
     LogStore, Seek,
     ::testing::Values(
-        SeekCase{"BaseCallFindsItsQsosInInsertionOrder", LogIndex::Callidx, {"K6ABC"},
+        SeekCase{"BaseCallFindsItsQsosInInsertionOrder",
+                 LogIndex::Callidx,
+                 {"K6ABC"},
                  {"0001", "0005", "0007", "0003", "0006", "0002"}},
         SeekCase{"BetweenKeysFindsTheNextKey", LogIndex::Callidx, {"K6B"}, {"0006", "0002"}},
         SeekCase{"PastTheLastKeyIsTheEnd", LogIndex::Callidx, {"ZZ9ZZ"}, {}},
-        SeekCase{"SeqFromZeroReadsTheLogInOrder", LogIndex::Seqidx, {"0000"},
+        SeekCase{"SeqFromZeroReadsTheLogInOrder",
+                 LogIndex::Seqidx,
+                 {"0000"},
                  {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}},
         SeekCase{"ExactSeq", LogIndex::Seqidx, {"0006"}, {"0006", "0007"}},
         SeekCase{"PastTheLastSeq", LogIndex::Seqidx, {"0008"}, {}},
-        SeekCase{"DupidxModeAndBandIgnoreTheCall", LogIndex::Dupidx, {"CW", " 20"},
+        SeekCase{"DupidxModeAndBandIgnoreTheCall",
+                 LogIndex::Dupidx,
+                 {"CW", " 20"},
                  {"0001", "0007", "0003", "0006", "0004", "0005", "0002"}},
-        SeekCase{"DupidxModeAndBandWithoutQsosFindsTheNextBand", LogIndex::Dupidx, {"CW", " 30"},
-                 {"0004", "0005", "0002"}},
+        SeekCase{
+            "DupidxModeAndBandWithoutQsosFindsTheNextBand", LogIndex::Dupidx, {"CW", " 30"}, {"0004", "0005", "0002"}},
         SeekCase{"DupidxPastTheLastBandOfTheLastMode", LogIndex::Dupidx, {"PH", " 80"}, {}},
-        SeekCase{"DupidxThreeValues", LogIndex::Dupidx, {"CW", " 20", "K6ABC/"}, {"0003", "0006", "0004", "0005", "0002"}},
+        SeekCase{
+            "DupidxThreeValues", LogIndex::Dupidx, {"CW", " 20", "K6ABC/"}, {"0003", "0006", "0004", "0005", "0002"}},
         SeekCase{"ModeidxPhone", LogIndex::Modeidx, {"PH"}, {"0002", "0005"}},
         SeekCase{"BandidxForty", LogIndex::Bandidx, {" 40"}, {"0002", "0004"}},
         SeekCase{"MultidxDx", LogIndex::Multidx, {"DX"}, {"0006", "0003", "0001", "0005", "0007"}},
@@ -239,8 +246,8 @@ TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesThePosition) {
   std::optional<std::vector<std::string>> calls = log.distinctCalls();
   ASSERT_TRUE(calls);
   std::sort(calls->begin(), calls->end());
-  EXPECT_EQ(*calls, (std::vector<std::string>{"AA6XYZ      ", "K6ABC       ", "K6ABC/M     ", "N0CALL      ",
-                                              "W1AW        "}));
+  EXPECT_EQ(*calls,
+            (std::vector<std::string>{"AA6XYZ      ", "K6ABC       ", "K6ABC/M     ", "N0CALL      ", "W1AW        "}));
   EXPECT_EQ(current().Seq, "0004");
   EXPECT_EQ(LogStore().distinctCalls(), std::nullopt) << "a closed log has no calls, not none";
 }

@@ -39,7 +39,7 @@ TEST(PowerCutVfs, ACommitSurvivesThePowerCutOnlyWhenItWasSynced) {
     bool survives;
   };
   const std::vector<Case> cases = {
-      {"WAL", "FULL", true},   {"WAL", "NORMAL", false},   {"WAL", "OFF", false},
+      {"WAL", "FULL", true},    {"WAL", "NORMAL", false}, {"WAL", "OFF", false},
       {"DELETE", "FULL", true}, {"DELETE", "OFF", false},
   };
   for (const Case& c : cases) {

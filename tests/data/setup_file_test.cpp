@@ -42,15 +42,16 @@ TEST_P(CallField, StopsAtTheFirstCharacterOfCode46OrLess) {
   EXPECT_EQ(s.FileStem, GetParam().expected.empty() ? "KVL" : GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SetupFile, CallField,
-    ::testing::Values(TextCase{"SlashStays", 0, "N0CALL/M    ", "N0CALL/M"}, TextCase{"DashEnds", 0, "N0CALL-1    ", "N0CALL"},
-                      TextCase{"BlankEnds", 0, "N0CALL xyz  ", "N0CALL"}, TextCase{"DotEnds", 0, "K6ABC.P", "K6ABC"},
-                      TextCase{"ZeroByteEnds", 0, std::string("K6\0ABC", 6), "K6"},
-                      TextCase{"WholeFieldWithoutAnEnd", 0, "VE3ABCDEFGHI", "VE3ABCDEFGHI"},
-                      TextCase{"CodesAbove127Stay", 0, "K6\xC4Z ", "K6\xC4Z"},
-                      TextCase{"EmptyCallGivesTheStemKVL", 0, "            ", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SetupFile, CallField,
+                         ::testing::Values(TextCase{"SlashStays", 0, "N0CALL/M    ", "N0CALL/M"},
+                                           TextCase{"DashEnds", 0, "N0CALL-1    ", "N0CALL"},
+                                           TextCase{"BlankEnds", 0, "N0CALL xyz  ", "N0CALL"},
+                                           TextCase{"DotEnds", 0, "K6ABC.P", "K6ABC"},
+                                           TextCase{"ZeroByteEnds", 0, std::string("K6\0ABC", 6), "K6"},
+                                           TextCase{"WholeFieldWithoutAnEnd", 0, "VE3ABCDEFGHI", "VE3ABCDEFGHI"},
+                                           TextCase{"CodesAbove127Stay", 0, "K6\xC4Z ", "K6\xC4Z"},
+                                           TextCase{"EmptyCallGivesTheStemKVL", 0, "            ", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LocationField, LosesItsTrailingBlanksOnly) {
   EXPECT_EQ(DeriveSettings(RecordWith({{12, GetParam().field}})).location, GetParam().expected);
@@ -58,8 +59,7 @@ TEST_P(LocationField, LosesItsTrailingBlanksOnly) {
 
 INSTANTIATE_TEST_SUITE_P(SetupFile, LocationField,
                          ::testing::Values(TextCase{"TrailingBlank", 12, "SCLA ", "SCLA"},
-                                           TextCase{"AllBlank", 12, "     ", ""},
-                                           TextCase{"State", 12, "CA   ", "CA"},
+                                           TextCase{"AllBlank", 12, "     ", ""}, TextCase{"State", 12, "CA   ", "CA"},
                                            TextCase{"ZeroBytesAreNotBlanks", 12, "", std::string(5, '\0')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -116,8 +116,8 @@ TEST_P(SideToneField, BelowFortyHertzBecomes32767) {
 
 INSTANTIATE_TEST_SUITE_P(SetupFile, SideToneField,
                          ::testing::Values(ToneCase{"EightHundred", " 800  ", 800, 800},
-                                           ToneCase{"Twenty", " 20   ", 20, 32767},
-                                           ToneCase{"Blank", "      ", 0, 0}, ToneCase{"Forty", " 40", 40, 40},
+                                           ToneCase{"Twenty", " 20   ", 20, 32767}, ToneCase{"Blank", "      ", 0, 0},
+                                           ToneCase{"Forty", " 40", 40, 40},
                                            ToneCase{"JustBelowForty", " 39.9", 39.9, 32767},
                                            ToneCase{"Negative", "-5", -5, -5}),
                          [](const auto& info) { return std::string(info.param.name); });

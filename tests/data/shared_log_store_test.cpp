@@ -81,8 +81,8 @@ TEST_F(SharedLogStore, ArrivingChangesAreAppliedOnceInOrderAndOwnQsosStayAsTheyA
       Arriving(1, "a1", 2, Qso(42, "CW", " 40", "K6ABC")),
       Arriving(2, "a2", 2, Qso(43, "PH", " 40", "N6XYZ")),
       Arriving(3, own, 3, Qso(1, "CW", " 20", "OVERWRITTEN")),  // this position's own, echoed
-      Arriving(4, "a1", 2, Qso(42, "CW", " 40", "K6ABD")),    // edited at position 2
-      Arriving(5, "a2", 2, std::nullopt),                      // deleted there
+      Arriving(4, "a1", 2, Qso(42, "CW", " 40", "K6ABD")),      // edited at position 2
+      Arriving(5, "a2", 2, std::nullopt),                       // deleted there
   };
   ASSERT_TRUE(log.applyChanges(changes).ok());
   ASSERT_TRUE(log.applyChanges(changes).ok()) << "a second delivery changes nothing";

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t FileSize = 94 * 8;
 
-std::string Record(const std::string& bytes, int record) { return bytes.substr(static_cast<std::size_t>(record - 1) * 8, 8); }
+std::string Record(const std::string& bytes, int record) {
+  return bytes.substr(static_cast<std::size_t>(record - 1) * 8, 8);
+}
 
 std::string ValueBytes(std::uint32_t value) {
   std::string bytes(8, '\0');
@@ -132,14 +134,15 @@ TEST_P(ChangeOnDisk, ReadsTheRecordChangesItAndWritesItBack) {
   EXPECT_EQ(Record(bytes(), 1), std::string(8, '\0')) << "the record before is untouched";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TotalsFile, ChangeOnDisk,
-    ::testing::Values(ChangeCase{"IncrementFromZero", 0, true, 1}, ChangeCase{"Increment", 41, true, 42},
-                      ChangeCase{"IncrementStopsAtTheTop", 32767, true, 32767},
-                      ChangeCase{"Decrement", 42, false, 41}, ChangeCase{"DecrementAtZeroStaysZero", 0, false, 0},
-                      ChangeCase{"DecrementOfANegativeValueGivesZero", 0xFFFFFFF0, false, 0},
-                      ChangeCase{"ValueAbove16BitsIsClampedFirst", 70000, false, 32766}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TotalsFile, ChangeOnDisk,
+                         ::testing::Values(ChangeCase{"IncrementFromZero", 0, true, 1},
+                                           ChangeCase{"Increment", 41, true, 42},
+                                           ChangeCase{"IncrementStopsAtTheTop", 32767, true, 32767},
+                                           ChangeCase{"Decrement", 42, false, 41},
+                                           ChangeCase{"DecrementAtZeroStaysZero", 0, false, 0},
+                                           ChangeCase{"DecrementOfANegativeValueGivesZero", 0xFFFFFFF0, false, 0},
+                                           ChangeCase{"ValueAbove16BitsIsClampedFirst", 70000, false, 32766}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TotalsFileTest, IncrementPastTheEndOfAShortFileStartsFromZero) {
   ASSERT_TRUE(totals.increment(TotalsFile::LastSeqRecord).ok());

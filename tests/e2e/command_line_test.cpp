@@ -74,9 +74,8 @@ struct PaneRun {
 PaneRun WatchRun(TmuxSession& session) {
   PaneRun run;
   const auto ended = [](const std::string& screen) { return screen.find(EndLine) != std::string::npos; };
-  if (!session.waitUntil([&](const std::string& screen) {
-        return ended(screen) || screen.find(MainKeyBar) != std::string::npos;
-      })) {
+  if (!session.waitUntil(
+          [&](const std::string& screen) { return ended(screen) || screen.find(MainKeyBar) != std::string::npos; })) {
     run.screen = session.capture();
     return run;
   }
@@ -118,7 +117,10 @@ TEST_F(CommandLine, AnswersWithoutStartingOrRunsInTheContestDirectory) {
       {"version", {"--version"}, 0, version, ""},
       {"version, short", {"-V"}, 0, version, ""},
       {"a contest directory", {"@/contest"}, 0, "Marovel Contest Logging System", "", true},
-      {"after --, a directory named like an option", {"--", "-contest"}, 1, "",
+      {"after --, a directory named like an option",
+       {"--", "-contest"},
+       1,
+       "",
        "kvl: cannot run in -contest: no such directory"},
       {"a directory that does not exist", {"@/missing"}, 1, "", "kvl: cannot run in @/missing: no such directory"},
       {"a file, not a directory", {"@/plain"}, 1, "", "kvl: cannot run in @/plain: not a directory"},
@@ -171,7 +173,8 @@ TEST(HelpText, NamesEverySectionAndKeyOfKvlIni) {
     ASSERT_NE(at, std::string::npos) << header;
     const std::size_t next = help.find('[', at + 1);
     const std::string listed = help.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    for (std::string_view key : section.keys) EXPECT_NE(listed.find(" " + std::string(key)), std::string::npos) << header << " " << key;
+    for (std::string_view key : section.keys)
+      EXPECT_NE(listed.find(" " + std::string(key)), std::string::npos) << header << " " << key;
   }
 }
 
@@ -218,12 +221,13 @@ TEST_F(CommandLine, ADirectoryTooDeepForTheLogIsNamedWithTheLimit) {
   fs::path deep = fs::weakly_canonical(scratch.path());
   while (deep.string().size() < 600) deep /= std::string(100, 'd');
   fs::create_directories(deep);
-  const std::string line = "env LC_ALL=C.UTF-8 " + ShellQuoted(kvl_) + " " + ShellQuoted(deep.string()) +
-                           " 2> " + ShellQuoted((scratch / "stderr").string()) + "; echo \"" + EndLine + "$?\"; exec sleep 600";
+  const std::string line = "env LC_ALL=C.UTF-8 " + ShellQuoted(kvl_) + " " + ShellQuoted(deep.string()) + " 2> " +
+                           ShellQuoted((scratch / "stderr").string()) + "; echo \"" + EndLine + "$?\"; exec sleep 600";
   TmuxSession session(line, scratch.path(), 80, 25);
   const PaneRun run = WatchRun(session);
   EXPECT_EQ(run.exitStatus, 1) << run.screen;
-  EXPECT_EQ(FirstLine(scratch / "stderr"), "kvl: cannot run in " + deep.string() + ": path over 496 bytes, SQLite's limit");
+  EXPECT_EQ(FirstLine(scratch / "stderr"),
+            "kvl: cannot run in " + deep.string() + ": path over 496 bytes, SQLite's limit");
   EXPECT_EQ(FileNames(deep), std::vector<std::string>{});
 }
 
@@ -234,8 +238,8 @@ TEST_F(CommandLine, AnAnswerThatCannotBeWrittenOutEndsWithAFailure) {
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     TempDir scratch;
-    const std::string line = "cd " + ShellQuoted(scratch.path()) + " && " + ShellQuoted(kvl_) + " " + option +
-                             " > /dev/full 2> stderr";
+    const std::string line =
+        "cd " + ShellQuoted(scratch.path()) + " && " + ShellQuoted(kvl_) + " " + option + " > /dev/full 2> stderr";
     const int status = std::system(line.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

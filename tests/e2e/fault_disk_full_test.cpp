@@ -131,7 +131,8 @@ TEST_F(DiskFull, TheOperatorIsToldAndEveryQsoShownAsLoggedIsThereAfterwards) {
 
     // Enter acknowledges; the QSO is still on the line, and Enter tries it again, in vain.
     session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitUntil([&](const std::string&) { return session.row(24).find(Refused) == std::string::npos; }));
+    ASSERT_TRUE(
+        session.waitUntil([&](const std::string&) { return session.row(24).find(Refused) == std::string::npos; }));
     EXPECT_NE(session.row(16).find(abandoned), std::string::npos) << session.capture();
     session.sendKeys({"Enter"});
     ASSERT_TRUE(RowShows(session, 24, Refused)) << session.capture();

@@ -87,7 +87,8 @@ class DirectoryWatch {
     const auto giveUp = std::chrono::steady_clock::now() + timeout;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
       pollfd ready{fd_, POLLIN, 0};
       if (fd_ < 0 || left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
       const ssize_t got = ::read(fd_, buffer, sizeof buffer);
@@ -194,7 +195,9 @@ TEST_F(EntryFilesCutShort, AKilledRunLeavesEachFileTheEarlierOrAWholeNewOneAndTh
       EXPECT_NE(complete.at(name), first.at(name)) << name << ": the new QSO changes every file";
       ASSERT_TRUE(afterKill.contains(name)) << name << " is gone after the kill";
       const std::string& left = afterKill.at(name);
-      const char* kind = left == first.at(name) ? "the earlier one" : left == complete.at(name) ? "a whole new one" : "cut";
+      const char* kind = left == first.at(name)      ? "the earlier one"
+                         : left == complete.at(name) ? "a whole new one"
+                                                     : "cut";
       std::cout << moment.name << ": " << name << " is " << kind << std::endl;
       EXPECT_NE(std::string(kind), "cut") << name << " holds " << left.size() << " bytes";
     }

@@ -37,9 +37,9 @@ struct Stretch {
 // 50 QSOs over both modes and four bands; seven kills, two of them at moments the test does
 // not choose: while a QSO is half typed, and right after a burst of QSOs typed ahead.
 const std::vector<Stretch> Stretches = {
-    {"CW", "20", 1, Ending::KillOnceShown},    {"CW", "20", 7, Ending::KillOnceShown},
-    {"PH", "40", 9, Ending::KillWhileTyping},  {"PH", "40", 8, Ending::KillOnceShown},
-    {"CW", "80", 10, Ending::KillAfterBurst},  {"CW", "15", 8, Ending::KillOnceShown},
+    {"CW", "20", 1, Ending::KillOnceShown},   {"CW", "20", 7, Ending::KillOnceShown},
+    {"PH", "40", 9, Ending::KillWhileTyping}, {"PH", "40", 8, Ending::KillOnceShown},
+    {"CW", "80", 10, Ending::KillAfterBurst}, {"CW", "15", 8, Ending::KillOnceShown},
     {"PH", "20", 7, Ending::KillOnceShown},
 };
 
@@ -75,8 +75,10 @@ class KilledWhileLogging : public testing::Test {
     const ContestTotals rebuilt = RebuildTotals(ReadLogNow(), "NV");
     auto session = std::make_unique<TmuxSession>(KvlLine(kvl_, dir_.path()), dir_.path());
     EXPECT_TRUE(MainMenuShown(*session)) << session->capture();
-    EXPECT_TRUE(session->waitUntil([&](const std::string&) { return ScoreBoxCells(*session) == ScoreBoxCells(rebuilt); }))
-        << "score box after the restart:\n" << session->capture();
+    EXPECT_TRUE(session->waitUntil([&](const std::string&) {
+      return ScoreBoxCells(*session) == ScoreBoxCells(rebuilt);
+    })) << "score box after the restart:\n"
+        << session->capture();
     return session;
   }
 

@@ -124,13 +124,14 @@ TEST_P(ReadOnlyDataDirectory, IsReportedLeftAsItWasAndTheProgramEndsCleanly) {
   EXPECT_EQ(Contents(data_), before) << "the read-only directory was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadOnly, ReadOnlyDataDirectory,
-    testing::Values(ReadOnlyCase{"Empty", false, "Cannot create "}, ReadOnlyCase{"HoldingALog", true, "Cannot open "}),
-    [](const testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ReadOnly, ReadOnlyDataDirectory,
+                         testing::Values(ReadOnlyCase{"Empty", false, "Cannot create "},
+                                         ReadOnlyCase{"HoldingALog", true, "Cannot open "}),
+                         [](const testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 TEST_F(DamagedOrLockedFiles, AKvlMdbThatIsNoDatabaseIsLeftUntouchedAndTheProgramStopsSayingWhy) {
-  const std::string foreign = "Dear contester,\r\nthis file is my shopping list, not a log.\r\n" + std::string(3000, '\x5a');
+  const std::string foreign =
+      "Dear contester,\r\nthis file is my shopping list, not a log.\r\n" + std::string(3000, '\x5a');
   WriteFileBytes(data_ / "KVL.MDB", foreign);
 
   std::unique_ptr<TmuxSession> session = StartFromShell();

@@ -41,7 +41,8 @@ TEST(ResizedWhileLogging, TheHalfTypedQsoComesBackAsItWasAndIsLogged) {
     session.sendKeys({"Enter"});
   }
   ASSERT_TRUE(session.waitUntil([&](const std::string&) {
-    return PaneColumns(session.row(17), 14, 4) == "   2" && PaneColumns(session.row(17), 20, 12) == FixedWidth("K7XYZ", 12);
+    return PaneColumns(session.row(17), 14, 4) == "   2" &&
+           PaneColumns(session.row(17), 20, 12) == FixedWidth("K7XYZ", 12);
   })) << session.capture();
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();

@@ -50,7 +50,8 @@ class SerialPortKeyingEnded : public testing::Test {
     std::string whyNot;
     const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
     if (!port) GTEST_SKIP() << whyNot;
-    if (port->devicePrefix != CwPortDevices) GTEST_SKIP() << "kvl keys only " << CwPortDevices << "0-3, not " << port->device;
+    if (port->devicePrefix != CwPortDevices)
+      GTEST_SKIP() << "kvl keys only " << CwPortDevices << "0-3, not " << port->device;
     port_ = *port;
     // Watching from our own descriptor, opened first, keeps the line as kvl leaves it.
     sampler_ = std::make_unique<DtrSampler>(port_.device);

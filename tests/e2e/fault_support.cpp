@@ -136,7 +136,8 @@ std::vector<std::string> ScoreBoxCells(const TmuxSession& session) {
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   std::vector<std::string> cells;
   for (const CellPlace& place : ScoreBoxPlaces()) {
-    const std::string line = place.row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(place.row - 1)] : "";
+    const std::string line =
+        place.row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(place.row - 1)] : "";
     cells.push_back(PaneColumns(line, place.col, place.width));
   }
   return cells;

@@ -31,7 +31,8 @@ void WriteStation(const std::filesystem::path& dir, const StationSettings& setti
 // process id in kvl.pid there (the script execs kvl, so the id is kvl's own).
 std::string KvlLine(const std::string& binary, const std::filesystem::path& dir);
 // The process id kvl left in `dir`, waiting for it to appear.
-std::optional<pid_t> KvlPid(const std::filesystem::path& dir, std::chrono::milliseconds timeout = TmuxSession::DefaultTimeout);
+std::optional<pid_t> KvlPid(const std::filesystem::path& dir,
+                            std::chrono::milliseconds timeout = TmuxSession::DefaultTimeout);
 // True once no process has that id any more (a killed child of tmux is reaped at once).
 bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout = TmuxSession::DefaultTimeout);
 

@@ -157,7 +157,9 @@ TEST(KeyBytesEndToEnd, KeysTypedWhileTheTerminalIsTooSmallChangeNothing) {
 // terminal is brought up to date after a refused key.
 class BellCounter {
  public:
-  BellCounter(TmuxSession& session, std::filesystem::path file) : file_(std::move(file)) { session.copyOutputTo(file_); }
+  BellCounter(TmuxSession& session, std::filesystem::path file) : file_(std::move(file)) {
+    session.copyOutputTo(file_);
+  }
 
   int count() const {
     std::ifstream output(file_, std::ios::binary);

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include "data/log_store.h"
 #include "data/sqlite_handles.h"
@@ -38,8 +38,9 @@ void WriteLargeLogOfBlobCalls(const std::filesystem::path& file) {
   ASSERT_EQ(db.open(file, SQLITE_OPEN_READWRITE), SQLITE_OK);
   ASSERT_EQ(db.execute("BEGIN"), SQLITE_OK);
   SqliteStatement insert;
-  ASSERT_EQ(insert.prepare(db, "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult) "
-                                  "VALUES (?1, ' 20', 'CW', '1602', ?2, '0001', 'SCLA ', ' ')"),
+  ASSERT_EQ(insert.prepare(db,
+                           "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult) "
+                           "VALUES (?1, ' 20', 'CW', '1602', ?2, '0001', 'SCLA ', ' ')"),
             SQLITE_OK);
   for (int i = 1; i <= LargeLog; ++i) {
     auto use = insert.use();

@@ -116,7 +116,8 @@ TEST(MobileEndToEnd, AMobileInTwoCountiesIsNoDupeAndBackInTheFirstIsOne) {
   ASSERT_TRUE(RowShows(session, 24, "*** Warning - this is a dupe (unless N6XYZ has changed location)!"))
       << session.capture();
   TypeFields(session, {"2", "lax"});
-  ASSERT_TRUE(RowShows(session, 17, "CW    20     2  N6XYZ")) << "a new county is stored at once\n" << session.capture();
+  ASSERT_TRUE(RowShows(session, 17, "CW    20     2  N6XYZ")) << "a new county is stored at once\n"
+                                                              << session.capture();
   EXPECT_TRUE(session.waitFor("New county LAX")) << session.capture();
 
   TypeFields(session, {"n6xyz", "3", "scla"});
@@ -130,7 +131,7 @@ TEST(MobileEndToEnd, AMobileInTwoCountiesIsNoDupeAndBackInTheFirstIsOne) {
 
   TypeFields(session, {"scla"});
   ASSERT_TRUE(RowShows(session, 17, "CW    20     3  N6XYZ")) << "the operator's second Enter logs it\n"
-                                                            << session.capture();
+                                                              << session.capture();
   LeaveEntryLine(session);
   ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
   session.sendKeys({"Escape"});

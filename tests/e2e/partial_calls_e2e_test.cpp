@@ -21,7 +21,8 @@ constexpr int PanelWidth = WideCols - Screen::Cols - 1;
 // The panel's rows, past the blank first column, with the blanks after them dropped.
 std::vector<std::string> PanelRows(const TmuxSession& session) {
   std::vector<std::string> rows;
-  for (int row = 1; row <= WideRows; ++row) rows.push_back(TrimRight(PaneColumns(session.row(row), Screen::Cols + 2, PanelWidth)));
+  for (int row = 1; row <= WideRows; ++row)
+    rows.push_back(TrimRight(PaneColumns(session.row(row), Screen::Cols + 2, PanelWidth)));
   return rows;
 }
 

@@ -72,7 +72,8 @@ TEST_F(ProgressTexts, TheEntryRunShowsItsBandAndPageProgress) {
   ASSERT_TRUE(kvl.waitFor("Print Contest Log Entry? Y-N:", menu)) << Printable(kvl.output().substr(menu));
   const std::size_t asked = kvl.output().size();
   kvl.type("y\r");
-  ASSERT_TRUE(kvl.waitFor("Finished generating your Contest Log Entry.", asked)) << Printable(kvl.output().substr(asked));
+  ASSERT_TRUE(kvl.waitFor("Finished generating your Contest Log Entry.", asked))
+      << Printable(kvl.output().substr(asked));
   const std::string run = kvl.output().substr(asked, kvl.output().find("Finished generating", asked) - asked);
   for (const char* text : {"Printing dupe sheet...", " Meter ", "Printing log...", "Page "}) {
     EXPECT_NE(run.find(text), std::string::npos) << text << " in " << Printable(run);

@@ -41,8 +41,8 @@ TEST(QsoEntryEndToEnd, FiveQsosWithADupeFillTheLogBoxAndTheScoreBox) {
   ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
 
   const std::vector<Qso> qsos = {
-      {"w6abc", "12", "scla", "W6ABC       "},  {"k6xyz", "5", "lax", "K6XYZ       "},
-      {"n6abc/m", "33", "org", "N6ABC/M     "}, {"w6abc", "40", "ala", "W6ABC       "},
+      {"w6abc", "12", "scla", "W6ABC       "},   {"k6xyz", "5", "lax", "K6XYZ       "},
+      {"n6abc/m", "33", "org", "N6ABC/M     "},  {"w6abc", "40", "ala", "W6ABC       "},
       {"ki6def", "101", "sdgo", "KI6DEF      "},
   };
   session.sendKeys({"F1"});

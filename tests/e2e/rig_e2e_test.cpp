@@ -302,7 +302,8 @@ TEST(RigEndToEnd, KeysEchoWhileTheRadioNeverAnswers) {
     ASSERT_TRUE(RowShows(session, 16, "CW    20     1  W6ABC")) << session.capture();
     echoedDuringTheWait = radio.closed() == closedBefore && radio.open() > 0;
     session.sendKeys({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
-    ASSERT_TRUE(session.waitUntil([&](const std::string&) { return session.row(16).find("W6ABC") == std::string::npos; }));
+    ASSERT_TRUE(
+        session.waitUntil([&](const std::string&) { return session.row(16).find("W6ABC") == std::string::npos; }));
   }
   EXPECT_TRUE(echoedDuringTheWait);
 
@@ -319,7 +320,8 @@ class FullListener {
  public:
   FullListener() {
     if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address_), &length_) != 0 || ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address_), &length_) != 0 ||
+        ::listen(listener_, 0) != 0 ||
         ::connect(filler_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) != 0) {
       throw std::runtime_error("no loopback listener");
     }

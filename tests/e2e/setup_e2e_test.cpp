@@ -11,8 +11,7 @@
 namespace kvl::test {
 namespace {
 
-const std::string MainKeyBar =
-    "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
+const std::string MainKeyBar = "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
 const std::string MenuPrompt = "Enter item number to change or press ESC to exit...";
 // Row 4 of the multipliers box: the first name of each of its columns.
 const std::string CountyRow = "ALA   DELN";

@@ -66,8 +66,8 @@ TEST(SharedBackupEndToEnd, QsosFromTheServerReachTheBackupCopyWithoutAQsoOfThisP
   TempDir dir;
   WriteStation(dir.path(), Station("N6XX", "CA"));
   fs::create_directory(dir / "usb");
-  WriteFileBytes(dir / "KVL.INI", "[backup]\r\npath = usb\r\n[shared-log]\r\nurl = " + server.url() +
-                                      "\r\nposition = 2\r\n");
+  WriteFileBytes(dir / "KVL.INI",
+                 "[backup]\r\npath = usb\r\n[shared-log]\r\nurl = " + server.url() + "\r\nposition = 2\r\n");
   TmuxSession session(KvlLine(*binary, dir.path()), dir.path(), 110, 25);
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"F1"});

@@ -64,8 +64,9 @@ TEST(SharedCatchUpEndToEnd, TheScoreBoxMovedChangeByChangeEndsEqualToARebuild) {
     session.sendText(field);
     session.sendKeys({"Enter"});
   }
-  ASSERT_TRUE(session.waitUntil([](const std::string& screen) { return screen.find("Server connected") != std::string::npos; }))
-      << session.capture();
+  ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+    return screen.find("Server connected") != std::string::npos;
+  })) << session.capture();
 
   PgSession one;
   ASSERT_TRUE(one.connect(server.url(), std::chrono::steady_clock::now() + 5s));

@@ -51,8 +51,8 @@ TEST(SharedLogCallsEndToEnd, APartOfACallLoggedAtAnotherPositionFindsIt) {
 
   ASSERT_TRUE(two.session->waitUntil([&](const std::string&) { return ReadLog(two.dir / "KVL.MDB").size() == 1; }));
   two.session->sendText("6QR");
-  EXPECT_TRUE(two.session->waitUntil(
-      [](const std::string& screen) { return screen.find("W6QRZ") != std::string::npos; }, 20s))
+  EXPECT_TRUE(
+      two.session->waitUntil([](const std::string& screen) { return screen.find("W6QRZ") != std::string::npos; }, 20s))
       << two.session->capture();
 }
 

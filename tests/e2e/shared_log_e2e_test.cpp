@@ -78,8 +78,8 @@ TEST(SharedLogEndToEnd, AQsoAtOnePositionIsADupeAtTheOtherAndAnOutageLosesAndDou
   one.type({"k6one", "1", "az"});
   two.type({"k6two", "2", "or"});
   ASSERT_TRUE(RowShows(*one.session, 17, "K6ONE")) << one.session->capture();
-  ASSERT_TRUE(RowShows(*two.session, 17, "K6TWO")) << "position 2 logs on without the server: "
-                                                    << two.session->capture();
+  ASSERT_TRUE(RowShows(*two.session, 17, "K6TWO"))
+      << "position 2 logs on without the server: " << two.session->capture();
   EXPECT_TRUE(RowShows(*two.session, 16, "CW    20     2")) << "position 2 numbers its own QSOs";
   server.start();
   const std::vector<std::string> all{"K6ONE", "K6TWO", "W6ABC"};
@@ -124,7 +124,8 @@ TEST(SharedLogEndToEnd, APositionKilledWhileSendingLosesAndDoublesNothing) {
   one.start();
   ASSERT_TRUE(MainMenuShown(*one.session)) << one.session->capture();
   EXPECT_TRUE(two.session->waitUntil([&](const std::string&) { return CallsIn(two.dir / "KVL.MDB") == calls; }, 30s))
-      << CallsIn(two.dir / "KVL.MDB").size() << " QSOs at position 2: " << two.session->capture() << one.session->capture();
+      << CallsIn(two.dir / "KVL.MDB").size() << " QSOs at position 2: " << two.session->capture()
+      << one.session->capture();
   EXPECT_EQ(CallsIn(one.dir / "KVL.MDB"), calls);
 }
 

@@ -49,8 +49,8 @@ TEST(SharedStartOverEndToEnd, APositionWaitingForAKeySendsItsQsosToAServerLogMad
   {
     PgSession admin;
     ASSERT_TRUE(admin.connect(server.url(), std::chrono::steady_clock::now() + 5s));
-    ASSERT_TRUE(admin.run("DROP TABLE kvl_qsos, kvl_last_change, kvl_log_version", {},
-                          std::chrono::steady_clock::now() + 5s));
+    ASSERT_TRUE(
+        admin.run("DROP TABLE kvl_qsos, kvl_last_change, kvl_log_version", {}, std::chrono::steady_clock::now() + 5s));
   }
   EXPECT_TRUE(session.waitUntil([&](const std::string&) { return ServerText(server, live) == "2"; }, 40s))
       << "the server holds " << ServerText(server, live).value_or("none") << ": " << session.capture();

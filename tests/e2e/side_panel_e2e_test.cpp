@@ -44,14 +44,20 @@ struct Style {
     if (numbers.empty()) numbers.push_back(0);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const int n = numbers[i];
-      if (n == 0) *this = Style{};
-      else if (n < 10) attributes[static_cast<std::size_t>(n)] = true;
-      else if (n >= 21 && n <= 29) attributes[static_cast<std::size_t>(n - 20)] = false;
+      if (n == 0)
+        *this = Style{};
+      else if (n < 10)
+        attributes[static_cast<std::size_t>(n)] = true;
+      else if (n >= 21 && n <= 29)
+        attributes[static_cast<std::size_t>(n - 20)] = false;
       else if ((n == 38 || n == 48) && i + 2 < numbers.size()) {
-        (n == 38 ? fg : bg) = std::to_string(n) + ":" + std::to_string(numbers[i + 1]) + ":" + std::to_string(numbers[i + 2]);
+        (n == 38 ? fg : bg) =
+            std::to_string(n) + ":" + std::to_string(numbers[i + 1]) + ":" + std::to_string(numbers[i + 2]);
         i += 2;
-      } else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97)) fg = std::to_string(n);
-      else if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107)) bg = std::to_string(n);
+      } else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97))
+        fg = std::to_string(n);
+      else if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107))
+        bg = std::to_string(n);
     }
   }
 };
@@ -67,7 +73,8 @@ std::vector<std::vector<PaneCell>> PaneCells(const std::string& capture, int col
     // The whole line is read, as what tmux sets beyond the columns kept holds on the next row.
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
-        const std::size_t end = line.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
+        const std::size_t end =
+            line.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~", i + 2);
         if (end == std::string::npos) break;
         if (line[end] == 'm') style.apply(line.substr(i + 2, end - i - 2));
         i = end + 1;
@@ -142,7 +149,8 @@ TEST_F(SidePanelEndToEnd, TheScreenBesideThePanelIsCellForCellTheEightyColumnOne
   };
   EXPECT_TRUE(sameScreen()) << FirstDifference(PaneCells(narrow.capture(true), Screen::Cols, Screen::Rows),
                                                PaneCells(wide.capture(true), Screen::Cols, Screen::Rows))
-                            << "\n" << wide.capture();
+                            << "\n"
+                            << wide.capture();
 
   for (TmuxSession* session : {&narrow, &wide}) {
     session->sendKeys({"F1"});
@@ -170,13 +178,16 @@ TEST_F(SidePanelEndToEnd, TheClockTicksWithoutAKeyAndAgreesWithTheTimeStamps) {
   std::string shown;
   EXPECT_TRUE(session.waitUntil([&](const std::string&) {
     shown = PanelClock(session).value_or("");
-    return shown.size() == 8 && shown.substr(0, 2) + shown.substr(3, 2) == TimeStamp(clock.read().utc, station.gmtOffset);
-  })) << shown << " is not the stamp " << TimeStamp(clock.read().utc, station.gmtOffset);
+    return shown.size() == 8 &&
+           shown.substr(0, 2) + shown.substr(3, 2) == TimeStamp(clock.read().utc, station.gmtOffset);
+  })) << shown
+      << " is not the stamp " << TimeStamp(clock.read().utc, station.gmtOffset);
 
   EXPECT_TRUE(session.waitUntil([&](const std::string&) {
     const std::optional<std::string> now = PanelClock(session);
     return now && *now != shown;
-  })) << "the clock stayed at " << shown;
+  })) << "the clock stayed at "
+      << shown;
 }
 
 TEST_F(SidePanelEndToEnd, AQsoLoggedCountsInTheRateAtOnce) {

@@ -18,8 +18,7 @@
 namespace kvl::test {
 namespace {
 
-const std::string MainKeyBar =
-    "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
+const std::string MainKeyBar = "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
 const std::string SizeNoticeStart = "KVL needs a terminal of at least 80 x 25;";
 
 // The box-drawing frames need a UTF-8 locale whatever the test runner's own is.
@@ -77,8 +76,9 @@ TEST_F(SpineTest, TypedKeysReachTheProgramAsPcKeysAndEchoInThePcCharacterSet) {
   // A letter whose PC code is F1's must not act as F1.
   session.sendText("\u00FC");
   session.sendKeys({"Enter"});
-  EXPECT_TRUE(session.waitUntil([&](const std::string&) { return session.row(24).find_first_not_of(' ') == std::string::npos; }))
-      << session.capture();
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) {
+    return session.row(24).find_first_not_of(' ') == std::string::npos;
+  })) << session.capture();
   EXPECT_EQ(session.row(25), MainKeyBar);
 }
 
@@ -136,8 +136,7 @@ TEST_F(SpineTest, TooSmallATerminalGetsTheNoticeAndTheScreenComesBack) {
   EXPECT_EQ(session.capture().find("F1=Log"), std::string::npos);
 
   session.resize(80, 25);
-  EXPECT_TRUE(session.waitUntil([&](const std::string& screen) { return screen == fullScreen; }))
-      << session.capture();
+  EXPECT_TRUE(session.waitUntil([&](const std::string& screen) { return screen == fullScreen; })) << session.capture();
 }
 
 }  // namespace

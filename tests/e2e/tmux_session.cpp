@@ -49,7 +49,8 @@ CommandResult Run(const std::vector<std::string>& argv) {
 
   CommandResult result;
   std::array<char, 4096> buffer{};
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;) result.output.append(buffer.data(), static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
+    result.output.append(buffer.data(), static_cast<std::size_t>(got));
   ::close(pipeEnds[0]);
   if (spawned != 0) return result;
   int status = 0;
@@ -78,9 +79,9 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
     : socket_(UniqueSocketName()), target_("kvl") {
   // No configuration file, so the user's settings cannot change what the tests see; a machine
   // on UTC, so the stations' GMT offsets stamp UTC wherever the tests run.
-  const CommandResult started = RunTmux(socket_, {"-f", "/dev/null", "new-session", "-d", "-e", "TZ=UTC", "-s",
-                                                   target_, "-x", std::to_string(cols), "-y", std::to_string(rows),
-                                                   "-c", directory.string(), command});
+  const CommandResult started =
+      RunTmux(socket_, {"-f", "/dev/null", "new-session", "-d", "-e", "TZ=UTC", "-s", target_, "-x",
+                        std::to_string(cols), "-y", std::to_string(rows), "-c", directory.string(), command});
   if (started.status != 0) throw std::runtime_error("tmux could not start a session for: " + command);
   socketPath_ = format("#{socket_path}");
 }

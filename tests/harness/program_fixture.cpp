@@ -1,7 +1,6 @@
 // Builds Programs over the fakes; the real start-up code runs unchanged.
 #include "harness/program_fixture.h"
 
-
 #include "app/start_up.h"
 #include "data/setup_file.h"
 #include "screens/search_log.h"

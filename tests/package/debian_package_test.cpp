@@ -65,7 +65,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::vector
   for (const std::string& each : argv) args.push_back(const_cast<char*>(each.c_str()));
   args.push_back(nullptr);
   std::vector<char*> environment(extraEnvironment.size());
-  for (std::size_t i = 0; i < extraEnvironment.size(); ++i) environment[i] = const_cast<char*>(extraEnvironment[i].c_str());
+  for (std::size_t i = 0; i < extraEnvironment.size(); ++i)
+    environment[i] = const_cast<char*>(extraEnvironment[i].c_str());
   for (char** each = environ; *each != nullptr; ++each) environment.push_back(*each);
   environment.push_back(nullptr);
 
@@ -145,7 +146,8 @@ TEST(DebianPackage, UnpacksRunsShowsItsManualPageAndResolvesItsDependencies) {
   EXPECT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_NE(install.out.find("Inst kvl (" + packageVersion), std::string::npos) << install.out;
 
-  if (!OnPath("lintian")) GTEST_SKIP() << "lintian is not installed: the package was not checked against Debian's rules";
+  if (!OnPath("lintian"))
+    GTEST_SKIP() << "lintian is not installed: the package was not checked against Debian's rules";
   const CommandResult checked = RunCommand({"lintian", "--fail-on", "error", deb});
   EXPECT_EQ(ErrorLines(checked.out), "");
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;

@@ -71,7 +71,8 @@ std::string ReasonForAnOrdinaryUser(const std::filesystem::path& directory) {
   ::close(pipe[1]);
   std::string reason;
   char bytes[256];
-  for (ssize_t got; (got = ::read(pipe[0], bytes, sizeof bytes)) > 0;) reason.append(bytes, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipe[0], bytes, sizeof bytes)) > 0;)
+    reason.append(bytes, static_cast<std::size_t>(got));
   ::close(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -42,7 +42,8 @@ TEST(FramePacer, AScreenThatKeepsChangingIsShownOnceAFrame) {
     }
     EXPECT_EQ(shownAt, c.shownAt) << c.what;
     // What is shown is the grid after the write, not before it.
-    for (std::size_t i = 0; i < shownAt.size(); ++i) EXPECT_EQ(shownText[i].substr(0, std::to_string(shownAt[i]).size()), std::to_string(shownAt[i])) << c.what;
+    for (std::size_t i = 0; i < shownAt.size(); ++i)
+      EXPECT_EQ(shownText[i].substr(0, std::to_string(shownAt[i]).size()), std::to_string(shownAt[i])) << c.what;
   }
 }
 
@@ -50,7 +51,8 @@ TEST(FramePacer, ADrawOfItsOwnStartsTheFrameAgain) {
   FramePacer::Clock::time_point now{};
   Screen screen;
   int shows = 0;
-  FramePacer pacer(screen, [&] { ++shows; }, [&] { return now; });
+  FramePacer pacer(
+      screen, [&] { ++shows; }, [&] { return now; });
   now += 10ms;
   pacer.shown();
   now += 10ms;

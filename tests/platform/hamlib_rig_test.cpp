@@ -53,9 +53,11 @@ TEST(HamlibRig, FollowsTheDummyRadioThroughRigctld) {
     // Counted before the move: the thread may read the radio before the loop runs again.
     const int before = changes;
     ASSERT_TRUE(rigctld.tune(move.hz, move.mode));
-    EXPECT_TRUE(LoopUntil(loop, rig, [&](const RigReading& r) {
-      return r.connected && r.frequencyHz == move.hz && r.mode == move.mode && changes > before;
-    })) << rig.reading().problem << "; the loop is told of every change";
+    EXPECT_TRUE(LoopUntil(loop, rig,
+                          [&](const RigReading& r) {
+                            return r.connected && r.frequencyHz == move.hz && r.mode == move.mode && changes > before;
+                          }))
+        << rig.reading().problem << "; the loop is told of every change";
   }
 }
 
@@ -174,7 +176,8 @@ TEST(HamlibRig, GivesUpOnARigctldThatFloodsIt) {
 TEST(HamlibRig, AFrequencyThatIsNoFrequencyIsReadAsNone) {
   for (const char* frequency : {"nan", "-inf", "1e30", "-9223372036854775808", "-1", "1000000000001", "fourteen"}) {
     SCOPED_TRACE(frequency);
-    HostileRigctld peer([&](const std::string& command) { return command == "f" ? frequency + std::string("\n") : "USB\n2400\n"; });
+    HostileRigctld peer(
+        [&](const std::string& command) { return command == "f" ? frequency + std::string("\n") : "USB\n2400\n"; });
     LibeventLoop loop;
     HamlibRig rig({NetworkRigctl, peer.address(), 0}, loop, [] {});
     ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected || !r.problem.empty(); }));

@@ -52,7 +52,8 @@ TEST(KeySequenceParserTest, KnowsTheCursorAndEditingKeysOfEveryCommonTerminal) {
       {"cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {Keys::Up, Keys::Down, Keys::Right, Keys::Left}},
       {"cursor keys in application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {Keys::Up, Keys::Down, Keys::Right, Keys::Left}},
       {"xterm Home and End", "\x1b[H\x1b[F\x1bOH\x1bOF", {Keys::Home, Keys::End, Keys::Home, Keys::End}},
-      {"VT220 editing keypad", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+      {"VT220 editing keypad",
+       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
        {Keys::Home, Keys::Ins, Keys::Del, Keys::End, Keys::PgUp, Keys::PgDn}},
       {"rxvt Home and End", "\x1b[7~\x1b[8~", {Keys::Home, Keys::End}},
       {"Ctrl-Up in xterm's form", "\x1b[1;5A", {Keys::Up}},
@@ -99,16 +100,26 @@ TEST(KeySequenceParserTest, DecodesUtf8AndPassesControlCharacters) {
       {"three bytes", "\xe2\x94\x80", {Key("\xc4")}},
       {"three bytes the set lacks", "\xe2\x82\xac", {}},
       {"four bytes, none of which the set has", "\xf0\x9f\x93\xbb", {}},
-      {"and the key after them", "\xf0\x9f\x93\xbb" "a", {Key("a")}},
-      {"control characters", "\x03\x13\x11\x1a\r\t\b\x7f",
+      {"and the key after them",
+       "\xf0\x9f\x93\xbb"
+       "a",
+       {Key("a")}},
+      {"control characters",
+       "\x03\x13\x11\x1a\r\t\b\x7f",
        {Key("\x03"), Key("\x13"), Key("\x11"), Key("\x1a"), Keys::Enter, Keys::Tab, Keys::Backspace, Keys::Backspace}},
       {"a character cut short waits", "\xc3", {}},
       {"and is dropped by the delay", "\xc3", {}, true},
       {"a broken character drops, the next byte stays", "\xc3x", {Key("x")}},
-      {"a stray continuation byte", "\x84" "a", {Key("a")}},
+      {"a stray continuation byte",
+       "\x84"
+       "a",
+       {Key("a")}},
       {"an overlong encoding", "\xe0\x80\xaf", {}},
       {"a surrogate", "\xed\xa0\x80", {}},
-      {"a byte no UTF-8 has", "\xff" "b", {Key("b")}},
+      {"a byte no UTF-8 has",
+       "\xff"
+       "b",
+       {Key("b")}},
   });
 }
 

@@ -27,7 +27,9 @@ struct Pipe {
     readEnd = FileDescriptor(fds[0]);
     writeEnd = FileDescriptor(fds[1]);
   }
-  void write(const std::string& bytes) const { ASSERT_EQ(::write(writeEnd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void write(const std::string& bytes) const {
+    ASSERT_EQ(::write(writeEnd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   std::string drain() const {
     char buffer[64];
     const ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
@@ -78,7 +80,8 @@ TEST(LibeventLoop, NoTimerRunsBeforeItIsDue) {
       while (runs.size() < wanted && Clock::now() - start < 2s) loop.runOnce();
       ASSERT_EQ(runs.size(), wanted);
       for (std::size_t n = 0; n < runs.size(); ++n) {
-        EXPECT_GE(runs[n], period * static_cast<int>(n + 1)) << (repeats ? "every " : "after ") << period.count() << " ms, run " << n + 1;
+        EXPECT_GE(runs[n], period * static_cast<int>(n + 1))
+            << (repeats ? "every " : "after ") << period.count() << " ms, run " << n + 1;
       }
     }
   }

@@ -76,7 +76,8 @@ class SerialPortTest : public testing::Test {
     watcher_ = ::open(device, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (watcher_ < 0) GTEST_SKIP() << "cannot open " << device << ": " << std::strerror(errno);
     int lines = 0;
-    if (::ioctl(watcher_, TIOCMGET, &lines) != 0) GTEST_SKIP() << device << " has no modem-control lines: " << std::strerror(errno);
+    if (::ioctl(watcher_, TIOCMGET, &lines) != 0)
+      GTEST_SKIP() << device << " has no modem-control lines: " << std::strerror(errno);
   }
   void TearDown() override {
     if (watcher_ < 0) return;

@@ -21,12 +21,23 @@ TEST(StatusCode, EachSystemErrorHasTheKindOfItsNextStep) {
     int error;
     Status::Code code;
   } cases[] = {
-      {ENOENT, Status::Code::NotFound},     {ENOTDIR, Status::Code::NotFound},   {EWOULDBLOCK, Status::Code::Busy},
-      {EBUSY, Status::Code::Busy},          {ENOSPC, Status::Code::Full},        {EDQUOT, Status::Code::Full},
-      {EFBIG, Status::Code::Full},          {EACCES, Status::Code::Refused},     {EROFS, Status::Code::Refused},
-      {ECONNREFUSED, Status::Code::Refused}, {EHOSTUNREACH, Status::Code::Unreachable},
-      {ENETUNREACH, Status::Code::Unreachable}, {ETIMEDOUT, Status::Code::TimedOut}, {EINVAL, Status::Code::Invalid},
-      {ENAMETOOLONG, Status::Code::Invalid}, {EIO, Status::Code::Io},           {0, Status::Code::Io},
+      {ENOENT, Status::Code::NotFound},
+      {ENOTDIR, Status::Code::NotFound},
+      {EWOULDBLOCK, Status::Code::Busy},
+      {EBUSY, Status::Code::Busy},
+      {ENOSPC, Status::Code::Full},
+      {EDQUOT, Status::Code::Full},
+      {EFBIG, Status::Code::Full},
+      {EACCES, Status::Code::Refused},
+      {EROFS, Status::Code::Refused},
+      {ECONNREFUSED, Status::Code::Refused},
+      {EHOSTUNREACH, Status::Code::Unreachable},
+      {ENETUNREACH, Status::Code::Unreachable},
+      {ETIMEDOUT, Status::Code::TimedOut},
+      {EINVAL, Status::Code::Invalid},
+      {ENAMETOOLONG, Status::Code::Invalid},
+      {EIO, Status::Code::Io},
+      {0, Status::Code::Io},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeOfErrno(c.error), c.code) << "errno " << c.error;
 }

@@ -65,7 +65,8 @@ TEST(TerminalOnTheLoop, ATimersDrawingShowsWhileAKeyIsAwaitedAndTheKeysComeAsTyp
     ASSERT_TRUE(terminal.waitFor("Drawn by a timer", 0, 5s)) << c.what << ": " << Printable(terminal.output());
     const std::size_t typedAt = terminal.output().size();
     terminal.type(c.typed);
-    EXPECT_TRUE(terminal.waitFor(c.shown, typedAt, 5s)) << c.what << ": " << Printable(terminal.output().substr(typedAt));
+    EXPECT_TRUE(terminal.waitFor(c.shown, typedAt, 5s))
+        << c.what << ": " << Printable(terminal.output().substr(typedAt));
     EXPECT_TRUE(terminal.waitForEnd(5s)) << c.what;
   }
 }

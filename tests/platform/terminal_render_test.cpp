@@ -26,15 +26,13 @@ TEST(TerminalRenderTest, MapsThePcColoursToTheTerminals) {
       {14, 3, Sixteen, 11, 6, false, false},  // yellow (bright brown) on cyan
       {6, 5, Sixteen, 3, 5, false, false},    // brown on magenta
       {15, 0, Eight, 7, 0, true, false},      // bright as bold with only eight colours
-      {9, 2, Eight, 4, 2, true, false},
-      {8, 0, Eight, 0, 0, true, false},
-      {7, 1, Eight, 7, 4, false, false},
-      {15, 0, None, 7, 0, true, false},
-      {0, 7, None, 7, 0, false, true},  // a light background shows reversed
+      {9, 2, Eight, 4, 2, true, false},      {8, 0, Eight, 0, 0, true, false}, {7, 1, Eight, 7, 4, false, false},
+      {15, 0, None, 7, 0, true, false},      {0, 7, None, 7, 0, false, true},  // a light background shows reversed
       {7, 0, None, 7, 0, false, false},
   };
   for (const ColourCase& c : cases) {
-    const TerminalCell cell = RenderCell(Cell{'X', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg)}, c.colors);
+    const TerminalCell cell =
+        RenderCell(Cell{'X', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg)}, c.colors);
     EXPECT_EQ(cell, (TerminalCell{U'X', c.terminalFg, c.terminalBg, c.bold, c.reverse}))
         << c.fg << " on " << c.bg << " with colours " << static_cast<int>(c.colors);
   }
@@ -149,9 +147,8 @@ TEST(TerminalRenderTest, ThePanelTakesTheColumnsRightOfTheScreenAndEveryRow) {
     SidePanelSize panel;
   };
   const std::vector<Case> cases = {
-      {80, 25, {0, 0}},  {80, 40, {0, 0}},   // no columns beyond the screen
-      {81, 25, {1, 25}}, {120, 30, {40, 30}},
-      {120, 24, {0, 0}}, {79, 30, {0, 0}},   // too small: the notice alone
+      {80, 25, {0, 0}},  {80, 40, {0, 0}},                                          // no columns beyond the screen
+      {81, 25, {1, 25}}, {120, 30, {40, 30}}, {120, 24, {0, 0}}, {79, 30, {0, 0}},  // too small: the notice alone
   };
   for (const Case& c : cases) EXPECT_EQ(SidePanelSizeFor(c.cols, c.rows), c.panel) << c.cols << " x " << c.rows;
 }

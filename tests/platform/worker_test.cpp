@@ -66,7 +66,10 @@ TEST_F(WorkerTest, RunsWithEverySignalBlockedUnderItsName) {
 
 TEST_F(WorkerTest, ALongNameIsCutToWhatTheSystemKeeps) {
   std::promise<ThreadTraits> seen;
-  { const Worker worker("kvl-a-very-long-thread-name", [&seen](const std::stop_token&) { seen.set_value(TraitsOfThisThread()); }); }
+  {
+    const Worker worker("kvl-a-very-long-thread-name",
+                        [&seen](const std::stop_token&) { seen.set_value(TraitsOfThisThread()); });
+  }
   EXPECT_EQ(seen.get_future().get().name, "kvl-a-very-long");
 }
 

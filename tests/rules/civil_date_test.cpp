@@ -13,7 +13,7 @@ struct KnownDay {
 
 TEST(CivilDate, KnownDaysAndTheirWayBackThroughMonthYearAndLeapDayEnds) {
   const KnownDay known[] = {
-      {{1970, 1, 1}, 0},      {{1969, 12, 31}, -1},   {{2000, 2, 29}, 11016}, {{2000, 3, 1}, 11017},
+      {{1970, 1, 1}, 0},       {{1969, 12, 31}, -1},  {{2000, 2, 29}, 11016}, {{2000, 3, 1}, 11017},
       {{2026, 12, 31}, 20818}, {{2027, 1, 1}, 20819}, {{2028, 2, 29}, 21243}, {{2100, 3, 1}, 47541},
   };
   for (const KnownDay& day : known) {

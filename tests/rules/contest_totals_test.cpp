@@ -32,13 +32,20 @@ TEST(ContestTotals, CountQsoAndTheScore) {
   const std::vector<ScoreCase> cases = {
       {"no QSOs", "CA", {}, {}, 0, 0},
       {"one CW QSO with a new multiplier", "CA", {{Cw, B20, "NV"}}, {true}, 1, 3},
-      {"then phone, same multiplier, another band",
-       "CA", {{Cw, B20, "NV"}, {Phone, B40, "NV"}}, {true, false}, 1, 5},
+      {"then phone, same multiplier, another band", "CA", {{Cw, B20, "NV"}, {Phone, B40, "NV"}}, {true, false}, 1, 5},
       {"a multiplier outside the list adds points times the count",
-       "CA", {{Cw, B20, "NV"}, {Phone, B20, "DX"}}, {true, false}, 1, 5},
+       "CA",
+       {{Cw, B20, "NV"}, {Phone, B20, "DX"}},
+       {true, false},
+       1,
+       5},
       {"only DX: points but no multiplier", "CA", {{Cw, B20, "DX"}, {Cw, B40, "DX"}}, {false, false}, 0, 0},
       {"the same station on two bands counts twice",
-       "NV", {{Cw, B20, "SCLA"}, {Cw, B40, "SCLA"}, {Phone, B2, "ALA"}}, {true, false, true}, 2, 16},
+       "NV",
+       {{Cw, B20, "SCLA"}, {Cw, B40, "SCLA"}, {Phone, B2, "ALA"}},
+       {true, false, true},
+       2,
+       16},
       {"trailing blanks of the stored text are removed", "NV", {{Phone, B160, "SF   "}}, {true}, 1, 2},
       {"a state counts nothing for an out-of-state station", "NV", {{Cw, B20, "CA"}}, {false}, 0, 0},
   };
@@ -187,8 +194,8 @@ TEST(ContestTotals, LoadTotalsDerivesEveryCounterFromTheFile) {
 TEST(ContestTotals, ARebuildAndALoadOfItsSnapshotAgree) {
   const MultiplierChoice choice = DetermineHomeLocation("NV");
   ContestTotals rebuilt;
-  const std::vector<Qso> log = {{Cw, B20, "SCLA"}, {Phone, B20, "SCLA"}, {Cw, B2, "ALA"},
-                                {Phone, B160, "XYZ"}, {0, B20, "SF"}, {Cw, B160, "YUBA"}};
+  const std::vector<Qso> log = {{Cw, B20, "SCLA"},    {Phone, B20, "SCLA"}, {Cw, B2, "ALA"},
+                                {Phone, B160, "XYZ"}, {0, B20, "SF"},       {Cw, B160, "YUBA"}};
   for (const Qso& q : log) {
     ++rebuilt.QsoCount;
     rebuilt.CountQso(q.mode, q.band, q.multiplier, choice);

@@ -26,8 +26,8 @@ TEST(CountyLine, TwoLocationsOfTheOperatorsListAreTwoQsos) {
       {"NV", "/scla", false, "/SCLA", {}},
       {"NV", "scla/scla", false, "SCLA/SCLA", {}},
       {"NV", "az/nv", false, "AZ/NV", {}},        // outside the host state only counties count
-      {"CA", "nv/az", true, "NV/AZ", {33, 4}},     // the states a host-state operator works
-      {"CA", "nv/nwt", true, "NV/YT", {33, 58}},   // each normalised as one location is
+      {"CA", "nv/az", true, "NV/AZ", {33, 4}},    // the states a host-state operator works
+      {"CA", "nv/nwt", true, "NV/YT", {33, 58}},  // each normalised as one location is
       {"CA", "scla/smat", false, "SCLA/SMAT", {}},
       {"SCLA", "or/wa", true, "OR/WA", {37, 47}},  // a county of the host state is in state
   };

@@ -9,10 +9,9 @@ TEST(CountyNames, EachCodeHasItsOwnCountysName) {
   const struct {
     const char* code;
     const char* name;
-  } cases[] = {{"ALA", "Alameda"},       {"CCOS", "Contra Costa"}, {"LAX", "Los Angeles"},
-               {"SLO", "San Luis Obispo"}, {"SMAT", "San Mateo"},  {"SMAB", "Santa Barbara"},
-               {"SCLA", "Santa Clara"},  {"SCRUZ", "Santa Cruz"},  {"YUBA", "Yuba"},
-               {"SCLA ", "Santa Clara"}};
+  } cases[] = {{"ALA", "Alameda"},    {"CCOS", "Contra Costa"},  {"LAX", "Los Angeles"},  {"SLO", "San Luis Obispo"},
+               {"SMAT", "San Mateo"}, {"SMAB", "Santa Barbara"}, {"SCLA", "Santa Clara"}, {"SCRUZ", "Santa Cruz"},
+               {"YUBA", "Yuba"},      {"SCLA ", "Santa Clara"}};
   for (const auto& c : cases) EXPECT_EQ(CountyName(c.code), c.name) << c.code;
 }
 

@@ -83,8 +83,8 @@ TEST(HintForRefusedLocation, NamesThePartOfACountyLineThatIsRefused) {
 
 TEST(StateProvinceNames, EachNameSitsAtItsCodesPlace) {
   const std::vector<std::pair<std::string_view, std::string_view>> cases = {
-      {"AK", "Alaska"}, {"MDC", "Maryland"}, {"NY", "New York"}, {"WY", "Wyoming"},
-      {"BC", "British Columbia"}, {"PQ", "Quebec"}, {"YT", "Yukon"}};
+      {"AK", "Alaska"},           {"MDC", "Maryland"}, {"NY", "New York"}, {"WY", "Wyoming"},
+      {"BC", "British Columbia"}, {"PQ", "Quebec"},    {"YT", "Yukon"}};
   for (const auto& [code, name] : cases) {
     const auto at = std::find(StateProvinceList.begin(), StateProvinceList.end(), code);
     ASSERT_NE(at, StateProvinceList.end()) << code;

@@ -13,19 +13,19 @@ namespace {
 
 TEST(RadioBands, AFrequencyGivesTheContestBandItLiesIn) {
   const std::vector<std::pair<std::int64_t, int>> cases = {
-      {1799999, 0},  {1800000, 1},  {2000000, 1},   {2000001, 0},  {3573000, 2},   {7030000, 3},
-      {7300000, 3},  {7300001, 0},  {10136000, 0},  {14250000, 4}, {14350000, 4},  {18100000, 0},
-      {21450000, 5}, {24915000, 0}, {28000000, 6},  {29700000, 6}, {29700001, 0},  {50125000, 7},
-      {54000000, 7}, {144300000, 8}, {148000001, 0}, {432100000, 0}, {0, 0},       {-7030000, 0},
+      {1799999, 0},  {1800000, 1},   {2000000, 1},   {2000001, 0},   {3573000, 2},  {7030000, 3},
+      {7300000, 3},  {7300001, 0},   {10136000, 0},  {14250000, 4},  {14350000, 4}, {18100000, 0},
+      {21450000, 5}, {24915000, 0},  {28000000, 6},  {29700000, 6},  {29700001, 0}, {50125000, 7},
+      {54000000, 7}, {144300000, 8}, {148000001, 0}, {432100000, 0}, {0, 0},        {-7030000, 0},
   };
   for (const auto& [hz, band] : cases) EXPECT_EQ(BandOfFrequency(hz), band) << hz;
 }
 
 TEST(RadioBands, TheRadiosModeGivesTheLogsModeOrNone) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"CW", "CW"},           {"CWR", "CW"},          {"USB", "PH"},          {"LSB", "PH"},
-      {"AM", "PH"},           {"FM", "PH"},           {"RTTY", std::nullopt}, {"PKTUSB", std::nullopt},
-      {"WFM", std::nullopt},  {"", std::nullopt},     {"cw", std::nullopt},
+      {"CW", "CW"},          {"CWR", "CW"},      {"USB", "PH"},          {"LSB", "PH"},
+      {"AM", "PH"},          {"FM", "PH"},       {"RTTY", std::nullopt}, {"PKTUSB", std::nullopt},
+      {"WFM", std::nullopt}, {"", std::nullopt}, {"cw", std::nullopt},
   };
   for (const auto& [radio, log] : cases) EXPECT_EQ(LogModeOfRadio(radio), log) << radio;
 }
@@ -37,16 +37,20 @@ TEST(RadioBands, TheLogKeepsTheFrequencyOnlyInsideTheQsosBand) {
     const char* column;
   };
   const std::vector<Case> cases = {
-      {14250000, " 20", "14250000"}, {14250000, " 15", ""},       {50125000, "  6", "50125000"},
-      {1800000, "160", "1800000"},   {10136000, " 20", ""},       {14250000, "20", ""},
+      {14250000, " 20", "14250000"}, {14250000, " 15", ""}, {50125000, "  6", "50125000"},
+      {1800000, "160", "1800000"},   {10136000, " 20", ""}, {14250000, "20", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FreqColumnFor(c.hz, c.band), c.column) << c.hz << " [" << c.band << "]";
 }
 
 TEST(RadioBands, AStoredFrequencyCountsOnlyWhenItIsANumberInTheBand) {
   const std::vector<std::tuple<std::string, std::string, std::optional<std::int64_t>>> cases = {
-      {"14250000", " 20", 14250000}, {"", " 20", std::nullopt},         {"14250000", " 40", std::nullopt},
-      {"14250k", " 20", std::nullopt}, {" 14250000", " 20", std::nullopt}, {"-14250000", " 20", std::nullopt},
+      {"14250000", " 20", 14250000},
+      {"", " 20", std::nullopt},
+      {"14250000", " 40", std::nullopt},
+      {"14250k", " 20", std::nullopt},
+      {" 14250000", " 20", std::nullopt},
+      {"-14250000", " 20", std::nullopt},
       {"99999999999999999999", " 20", std::nullopt},
   };
   for (const auto& [freq, band, hz] : cases) EXPECT_EQ(StoredFrequencyInBand(freq, band), hz) << freq << " " << band;

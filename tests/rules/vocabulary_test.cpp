@@ -17,13 +17,13 @@ TEST(Vocabulary, TablesHoldTheirCodesInOrder) {
   EXPECT_EQ(ModeTable[0], "CW   ");
   EXPECT_EQ(ModeTable[1], "Phone");
   // Spot checks at the ends of every row of both tables catch a code left out or swapped.
-  const std::vector<std::pair<int, std::string>> states = {
-      {1, "AK"}, {5, "CA"}, {16, "KS"}, {17, "KY"}, {20, "MDC"}, {31, "NJ"}, {32, "NM"},
-      {45, "VA"}, {46, "VT"}, {50, "WY"}, {51, "AB"}, {53, "MAR"}, {58, "YT"}};
+  const std::vector<std::pair<int, std::string>> states = {{1, "AK"},  {5, "CA"},   {16, "KS"}, {17, "KY"}, {20, "MDC"},
+                                                           {31, "NJ"}, {32, "NM"},  {45, "VA"}, {46, "VT"}, {50, "WY"},
+                                                           {51, "AB"}, {53, "MAR"}, {58, "YT"}};
   for (const auto& [n, code] : states) EXPECT_EQ(StateProvinceList[n - 1], code) << n;
   const std::vector<std::pair<int, std::string>> counties = {
-      {1, "ALA"}, {10, "FRES"}, {11, "GLENN"}, {19, "LAX"}, {20, "MAD"}, {28, "NAPA"}, {29, "NEV"},
-      {39, "SJOA"}, {40, "SLO"}, {43, "SCLA"}, {49, "SON"}, {50, "STAN"}, {58, "YUBA"}};
+      {1, "ALA"},   {10, "FRES"}, {11, "GLENN"}, {19, "LAX"}, {20, "MAD"},  {28, "NAPA"}, {29, "NEV"},
+      {39, "SJOA"}, {40, "SLO"},  {43, "SCLA"},  {49, "SON"}, {50, "STAN"}, {58, "YUBA"}};
   for (const auto& [n, code] : counties) EXPECT_EQ(CountyList[n - 1], code) << n;
 }
 
@@ -41,11 +41,18 @@ TEST(Vocabulary, HomeLocationAndTheActiveList) {
     const CodeList* list;
   };
   const std::vector<Case> cases = {
-      {"CA", "CA", &StateProvinceList},  {"SCLA", "CA", &StateProvinceList}, {"YUBA", "CA", &StateProvinceList},
-      {"NV", "NV", &CountyList},         {"MDC", "MDC", &CountyList},        {"YT", "YT", &CountyList},
-      {"", "", &CountyList},             {"XX", "", &CountyList},
+      {"CA", "CA", &StateProvinceList},
+      {"SCLA", "CA", &StateProvinceList},
+      {"YUBA", "CA", &StateProvinceList},
+      {"NV", "NV", &CountyList},
+      {"MDC", "MDC", &CountyList},
+      {"YT", "YT", &CountyList},
+      {"", "", &CountyList},
+      {"XX", "", &CountyList},
       // Compared exactly: case and blanks are not forgiven.
-      {"ca", "", &CountyList},           {"CA ", "", &CountyList},           {"scla", "", &CountyList},
+      {"ca", "", &CountyList},
+      {"CA ", "", &CountyList},
+      {"scla", "", &CountyList},
   };
   for (const Case& c : cases) {
     const MultiplierChoice choice = DetermineHomeLocation(c.station);
@@ -57,18 +64,29 @@ TEST(Vocabulary, HomeLocationAndTheActiveList) {
 
 TEST(Vocabulary, NormaliseMode) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"CW", "CW"}, {"cw", "CW"}, {"c", "CW"}, {"C", "CW"}, {"PH", "PH"}, {"ph", "PH"}, {"p", "PH"},
-      {"pH", "PH"}, {"", std::nullopt}, {"X", std::nullopt}, {"CW ", std::nullopt}, {" C", std::nullopt},
-      {"PHONE", std::nullopt}, {"SSB", std::nullopt},
+      {"CW", "CW"},
+      {"cw", "CW"},
+      {"c", "CW"},
+      {"C", "CW"},
+      {"PH", "PH"},
+      {"ph", "PH"},
+      {"p", "PH"},
+      {"pH", "PH"},
+      {"", std::nullopt},
+      {"X", std::nullopt},
+      {"CW ", std::nullopt},
+      {" C", std::nullopt},
+      {"PHONE", std::nullopt},
+      {"SSB", std::nullopt},
   };
   for (const auto& [typed, mode] : cases) EXPECT_EQ(NormaliseMode(typed), mode) << '"' << typed << '"';
 }
 
 TEST(Vocabulary, NormaliseBandKeepsTheLastThreeCharactersAfterThreeBlanks) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"160", 1}, {"80", 2}, {"40", 3}, {"20", 4}, {"15", 5}, {"10", 6}, {"6", 7}, {"2", 8},
-      {" 20", 4}, {"  6", 7}, {"x 80", 2}, {"0020", 0},  // only the last three characters count
-      {"1600", 0}, {"20 ", 0}, {"", 0}, {"3", 0}, {"17", 0}, {"abc", 0}, {"   ", 0},
+      {"160", 1},  {"80", 2},  {"40", 3},  {"20", 4},   {"15", 5},   {"10", 6},  {"6", 7},
+      {"2", 8},    {" 20", 4}, {"  6", 7}, {"x 80", 2}, {"0020", 0},  // only the last three characters count
+      {"1600", 0}, {"20 ", 0}, {"", 0},    {"3", 0},    {"17", 0},   {"abc", 0}, {"   ", 0},
   };
   for (const auto& [typed, band] : cases) EXPECT_EQ(NormaliseBand(typed), band) << '"' << typed << '"';
 }
@@ -143,9 +161,9 @@ TEST(Vocabulary, StationLocationCheckSearchesBothListsCountiesDeciding) {
     std::string home;
   };
   const std::vector<Case> cases = {
-      {"CA", true, "CA"}, {"SCLA", true, "CA"}, {"ALA", true, "CA"}, {"NV", true, "NV"}, {"YT", true, "YT"},
-      {"MAR", true, "MAR"}, {"", false, ""}, {"XX", false, ""}, {"DX", false, ""}, {"ca", false, ""},
-      {"NV ", false, ""},
+      {"CA", true, "CA"}, {"SCLA", true, "CA"}, {"ALA", true, "CA"}, {"NV", true, "NV"},
+      {"YT", true, "YT"}, {"MAR", true, "MAR"}, {"", false, ""},     {"XX", false, ""},
+      {"DX", false, ""},  {"ca", false, ""},    {"NV ", false, ""},
   };
   for (const Case& c : cases) {
     const StationLocationCheck check = LookUpStationLocation(c.location);

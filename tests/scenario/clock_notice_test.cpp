@@ -26,7 +26,8 @@ std::optional<std::string> StartNotice(const std::string& zone, std::time_t inst
   ProgramFixture f;
   f.writeSetup("N7XX", "NV", 0, 0, gmtOffset);
   ZonedClock clock(zone, instant);
-  const Platform platform{f.screen, f.keyboard, clock, f.timer, f.keyLine, f.speaker, f.dir.path(), f.loop, f.sidePanel};
+  const Platform platform{f.screen,  f.keyboard,   clock,  f.timer,    f.keyLine,
+                          f.speaker, f.dir.path(), f.loop, f.sidePanel};
   Program p(platform);
   StartUp(p);
   return p.notices.takeOldest();
@@ -61,7 +62,8 @@ TEST(ClockNotice, AtStartTheNoticeAppearsExactlyWhenTheStampIsThirtyMinutesOrMor
       {"UTC", January, 24, "GMT offset 24 stamps 14:56;" + utc + "set item 6 to 0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StartNotice(c.zone, c.instant, c.gmtOffset), c.notice) << c.zone << " " << c.instant << " offset " << c.gmtOffset;
+    EXPECT_EQ(StartNotice(c.zone, c.instant, c.gmtOffset), c.notice)
+        << c.zone << " " << c.instant << " offset " << c.gmtOffset;
   }
 }
 

@@ -19,18 +19,25 @@ TEST(CountyLine, TheLocationFieldLogsOneQsoPerCounty) {
     std::string station;
     std::vector<QsoRecord> logged;
     std::string typed;
-    std::vector<std::string> stored;  // the log afterwards
+    std::vector<std::string> stored;     // the log afterwards
     std::vector<int> multiplierRecords;  // KVL.DAT records that each count one QSO
   };
   const std::vector<Case> cases = {
-      {"two counties", "NV", {}, "scla/smat",
-       {"0001 W6ABC 1705 0012 SCLA*", "0002 W6ABC 1705 0012 SMAT*"}, {43, 41}},
-      {"a county worked before is no new multiplier", "NV", {LoggedQso(1, " 40", "K6XX", "SCLA")}, "scla/smat",
-       {"0001 K6XX 1602 0001 SCLA*", "0002 W6ABC 1705 0012 SCLA ", "0003 W6ABC 1705 0012 SMAT*"}, {41}},
+      {"two counties", "NV", {}, "scla/smat", {"0001 W6ABC 1705 0012 SCLA*", "0002 W6ABC 1705 0012 SMAT*"}, {43, 41}},
+      {"a county worked before is no new multiplier",
+       "NV",
+       {LoggedQso(1, " 40", "K6XX", "SCLA")},
+       "scla/smat",
+       {"0001 K6XX 1602 0001 SCLA*", "0002 W6ABC 1705 0012 SCLA ", "0003 W6ABC 1705 0012 SMAT*"},
+       {41}},
       {"one invalid county", "NV", {}, "scla/xyz", {}, {}},
       {"three counties", "NV", {}, "scla/smat/sf", {}, {}},
-      {"a state pair for an in-state operator", "CA", {}, "nv/az",
-       {"0001 W6ABC 1705 0012 NV*", "0002 W6ABC 1705 0012 AZ*"}, {33, 4}},
+      {"a state pair for an in-state operator",
+       "CA",
+       {},
+       "nv/az",
+       {"0001 W6ABC 1705 0012 NV*", "0002 W6ABC 1705 0012 AZ*"},
+       {33, 4}},
       {"a county pair for an in-state operator", "CA", {}, "scla/smat", {}, {}},
   };
   for (const Case& c : cases) {

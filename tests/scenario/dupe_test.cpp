@@ -212,8 +212,9 @@ TEST(DupeCheck, ANonDupeCallFilledInLastKeepsTheTypedLocation) {
 // the shared buffer; the entry line must come back as it was.
 class PgUpLookup : public ::testing::Test {
  protected:
-  PgUpLookup() : e("CA", {Logged(42, "CW", " 20", "W6ABC", "AZ", "1712", "0038"),
-                          Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099")}) {
+  PgUpLookup()
+      : e("CA", {Logged(42, "CW", " 20", "W6ABC", "AZ", "1712", "0038"),
+                 Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099")}) {
     e.p->lookUpCall = [this](Program& p, const std::string& call) {
       lookedUp.push_back(call);
       p.screen.setColors(7, 0);

@@ -12,8 +12,7 @@
 namespace kvl::test {
 namespace {
 
-const std::string MainKeyBar =
-    "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
+const std::string MainKeyBar = "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
 
 // The screen's rows as seen at every wait for a key.
 class ScreenLog {
@@ -89,8 +88,10 @@ TEST(MainMenu, EightyTypedLettersLeaveNothingInColumn80OfTheScreensAfter) {
   f.keyboard.press(Keys::Esc);
   f.run();
   const int typed = Screen::Cols + 1;
-  EXPECT_EQ(log.row(typed, 24), std::string(MessageLineWidth, 'x') + " ") << "the echo stops at the row's last cleared column";
-  for (int read = typed + 1; read <= typed + 3; ++read) EXPECT_EQ(log.row(read, 24), std::string(Screen::Cols, ' ')) << "read " << read;
+  EXPECT_EQ(log.row(typed, 24), std::string(MessageLineWidth, 'x') + " ")
+      << "the echo stops at the row's last cleared column";
+  for (int read = typed + 1; read <= typed + 3; ++read)
+    EXPECT_EQ(log.row(read, 24), std::string(Screen::Cols, ' ')) << "read " << read;
 }
 
 // The first letter typed over a notice takes the row, so the echo never reads as part of it.

@@ -81,8 +81,8 @@ class MobileEntry {
       for (; !store.endOfTable(); store.moveNext()) {
         QsoRecord r;
         store.retrieve(r);
-        qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " + TrimRight(r.Multiplier) +
-                       r.NewMult);
+        qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " +
+                       TrimRight(r.Multiplier) + r.NewMult);
       }
     }
     EXPECT_TRUE(p->log.open(f.file("KVL.MDB")).ok());
@@ -95,7 +95,8 @@ class MobileEntry {
     const std::size_t at = static_cast<std::size_t>(n - 1) * 8;
     if (bytes.size() < at + 4) return -1;
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(value);
   }
 

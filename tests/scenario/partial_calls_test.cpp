@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,9 +213,9 @@ TEST(LocationRefusal, RowTwentyFourSaysWhyAndOffersTheClosestCodes) {
   };
   s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "santa\r", "qqqqq\r", "scla\r", "k"});
   s.run();
-  EXPECT_EQ(atLocation, (std::vector<std::string>{"", "SCL is not a county; closest: SCLA SOL",
-                                                  "SANTA is not a county; closest: SMAB SCLA SCRUZ",
-                                                  "QQQQQ is not a county"}));
+  EXPECT_EQ(atLocation,
+            (std::vector<std::string>{"", "SCL is not a county; closest: SCLA SOL",
+                                      "SANTA is not a county; closest: SMAB SCLA SCRUZ", "QQQQQ is not a county"}));
   EXPECT_EQ(atNextCall, "") << "the next QSO starts with row 24 blank";
   EXPECT_EQ(s.storedLocations(), (std::vector<std::string>{"K6XX SCLA", "W1AW SCLA"}));
 }

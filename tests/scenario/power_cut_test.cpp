@@ -271,7 +271,12 @@ TEST_P(PowerCutWhileLogging, EveryQsoShownIsInTheLogAndTheNextStartCountsTheLog)
 
 std::vector<SeedCase> Seeds() {
   return {
-      {"A", 1}, {"B", 20261003}, {"C", 7}, {"D", 4242}, {"E", 99991}, {"F", 31337},
+      {"A", 1},
+      {"B", 20261003},
+      {"C", 7},
+      {"D", 4242},
+      {"E", 99991},
+      {"F", 31337},
       {"FromEnvironmentOrClock", SeedFromEnvironmentOrClock()},
   };
 }

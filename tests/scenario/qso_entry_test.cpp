@@ -55,7 +55,9 @@ QsoRecord Record(const std::string& seq, const std::string& band, const std::str
 std::string LogLine(const std::string& mode, const std::string& band, const std::string& seq, const std::string& call,
                     const std::string& time, const std::string& number, const std::string& mult) {
   std::string line(53, ' ');
-  auto place = [&line](int col, const std::string& text) { line.replace(static_cast<std::size_t>(col - 4), text.size(), text); };
+  auto place = [&line](int col, const std::string& text) {
+    line.replace(static_cast<std::size_t>(col - 4), text.size(), text);
+  };
   place(4, mode);
   place(9, band);
   place(14, seq);
@@ -119,7 +121,8 @@ class EntryLine {
     const std::size_t at = static_cast<std::size_t>(n - 1) * 8;
     if (bytes.size() < at + 4) return -1;
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(value);
   }
 
@@ -237,8 +240,8 @@ TEST(QsoEntry, EscLeavesFromEveryFieldAndLeftLeavesFromTheMode) {
 
 TEST(QsoEntry, AStoredQsoIsOnDiskInKvlDatAndInTheBoxes) {
   EntryLine e;
-  e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "12", "scla"), {Keys::Home, "p\r", "40\r"},
-                           Qso("k6xyz/m", "345", "lax")}));
+  e.typeUntilWaiting(
+      Join({Cw20, Qso("w6abc", "12", "scla"), {Keys::Home, "p\r", "40\r"}, Qso("k6xyz/m", "345", "lax")}));
 
   EXPECT_EQ(e.storedRecords(),
             (std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0012", "SCLA", "*").bytes(),
@@ -356,8 +359,8 @@ TEST(QsoEntry, TheNumberIsDigitsOnlyWithLeadingZeros) {
     std::string stored;  // empty: the number field asks again
   };
   const std::vector<Case> cases = {
-      {"12 is 0012", "12", "0012"},   {"5 is 0005", "5", "0005"},   {"four digits stay", "1234", "1234"},
-      {"a letter in it", "1a", ""},    {"AGN without CW", "agn", ""}, {"a blank in it", "1 2", ""},
+      {"12 is 0012", "12", "0012"}, {"5 is 0005", "5", "0005"},    {"four digits stay", "1234", "1234"},
+      {"a letter in it", "1a", ""}, {"AGN without CW", "agn", ""}, {"a blank in it", "1 2", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,7 +457,7 @@ TEST(QsoEntry, TheTimeIsStampedInUtcFromTheClockAndTheGmtOffset) {
   // Offsets -23..+23 give what adding and correcting by one day gives; the setup also
   // accepts larger offsets, which must still give a time of day.
   const std::vector<Case> cases = {
-      {8, 17, 30, "0130"}, {-5, 2, 10, "2110"}, {0, 16, 2, "1602"}, {23, 23, 59, "2259"},
+      {8, 17, 30, "0130"}, {-5, 2, 10, "2110"},   {0, 16, 2, "1602"},  {23, 23, 59, "2259"},
       {-23, 0, 0, "0100"}, {-30, 10, 15, "0415"}, {-30, 3, 0, "2100"}, {30, 20, 5, "0205"},
   };
   for (const Case& c : cases) {

@@ -69,9 +69,23 @@ void WriteStation(const fs::path& dir, Station station) {
   s.startTime = "1600";
   s.foreground = 15;
   switch (station) {
-    case Station::OutOfStateCw: s.stationCall = "W1AW"; s.location = "NV"; s.cwSpeed = 30; s.cwPort = 1; break;
-    case Station::InStateCounty: s.stationCall = "N6XX"; s.location = "SCLA"; break;
-    default: s.stationCall = "K6ABC"; s.location = "CA"; s.cwSpeed = 25; s.cwPort = 2; s.gmtOffset = 8; break;
+    case Station::OutOfStateCw:
+      s.stationCall = "W1AW";
+      s.location = "NV";
+      s.cwSpeed = 30;
+      s.cwPort = 1;
+      break;
+    case Station::InStateCounty:
+      s.stationCall = "N6XX";
+      s.location = "SCLA";
+      break;
+    default:
+      s.stationCall = "K6ABC";
+      s.location = "CA";
+      s.cwSpeed = 25;
+      s.cwPort = 2;
+      s.gmtOffset = 8;
+      break;
   }
   SetupFile file;
   ASSERT_TRUE(file.open(dir / "KVL.SYS").ok());
@@ -193,7 +207,8 @@ std::vector<std::string> ScoreBoxCells(const ContestTotals& t) {
   auto count = [](double value) { return value == 0 ? std::string("   -") : FormatNumber(value, 4); };
   std::vector<std::string> cells;
   for (int band = 1; band <= 8; ++band) {
-    for (double value : {double(t.BandModeCount[band][2]), double(t.BandModeCount[band][1]), double(t.BandTotal[band])}) {
+    for (double value :
+         {double(t.BandModeCount[band][2]), double(t.BandModeCount[band][1]), double(t.BandTotal[band])}) {
       cells.push_back(count(value));
     }
   }
@@ -243,7 +258,8 @@ class RandomSession {
   }
 
   SessionReport run(bool stopAtFirstFault) {
-    const Platform platform{f_.screen, f_.keyboard, f_.clock, f_.timer, f_.keyLine, f_.speaker, work_, f_.loop, f_.sidePanel};
+    const Platform platform{f_.screen,  f_.keyboard, f_.clock, f_.timer,    f_.keyLine,
+                            f_.speaker, work_,       f_.loop,  f_.sidePanel};
     expectScoreOf(ReadSavedLog());
     for (;;) {
       RunResult result;
@@ -255,7 +271,8 @@ class RandomSession {
         break;
       }
       ++report_.starts;
-      if (result.exitCode != 0) report_.faults.push_back("ended with " + std::to_string(result.exitCode) + ": " + result.message);
+      if (result.exitCode != 0)
+        report_.faults.push_back("ended with " + std::to_string(result.exitCode) + ": " + result.message);
       checkFilesAfterStop();
       if (f_.screen.outOfRangeCount() != 0) {
         report_.faults.push_back(std::to_string(f_.screen.outOfRangeCount()) + " cursor moves off the 80 x 25 screen");
@@ -290,7 +307,8 @@ class RandomSession {
 
   // What the score box must show as soon as the next start has opened the log.
   void expectScoreOf(const SavedLog& saved) {
-    expectedScoreBox_ = ScoreBoxCells(Rebuild(saved.contents ? saved.contents->qsos : std::vector<QsoRecord>{}, saved.choice));
+    expectedScoreBox_ =
+        ScoreBoxCells(Rebuild(saved.contents ? saved.contents->qsos : std::vector<QsoRecord>{}, saved.choice));
   }
 
   // The program has stopped: KVL.DAT must agree with its log. Records 1-58 count the

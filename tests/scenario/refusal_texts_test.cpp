@@ -38,9 +38,15 @@ std::string Row24After(const Refusal& c) {
   if (c.where == Where::Edit) f.keyboard.type("1\r");
   Feed(f.keyboard, c.keys);
   switch (c.where) {
-    case Where::EntryLine: RunUntilKeysRunOut(f, [&] { RunQsoEntry(*p); }); break;
-    case Where::Edit: RunUntilKeysRunOut(f, [&] { EditQso(*p); }); break;
-    case Where::CountyChange: RunUntilKeysRunOut(f, [&] { ChangeCounty(*p); }); break;
+    case Where::EntryLine:
+      RunUntilKeysRunOut(f, [&] { RunQsoEntry(*p); });
+      break;
+    case Where::Edit:
+      RunUntilKeysRunOut(f, [&] { EditQso(*p); });
+      break;
+    case Where::CountyChange:
+      RunUntilKeysRunOut(f, [&] { ChangeCounty(*p); });
+      break;
   }
   return f.screen.rowText(MessageLineRow);
 }
@@ -56,10 +62,14 @@ TEST(RefusalTexts, EachRefusedValueIsNamedWithItsRuleOnRow24) {
       {Where::EntryLine, {"c\r", "20\r", "w6abc\r", "1a\r"}, "Number 1A: digits only"},
       {Where::EntryLine, {"c\r", "20\r", "w6abc\r", "12345"}, "Number: four digits at most, the 5 is not taken"},
       {Where::EntryLine, {"c\r", "20\r", "w6abc\r", "1\r", "scl\r"}, "SCL is not a county; closest: SCLA SOL"},
-      {Where::EntryLine, {"c\r", "20\r", "w6abc\r", "1\r", "scla / smat\r"},
+      {Where::EntryLine,
+       {"c\r", "20\r", "w6abc\r", "1\r", "scla / smat\r"},
        "SCLA / SMAT: a county line takes no blanks, as in SCLA/SMAT"},
-      {Where::EntryLine, {"c\r", "20\r", "w6abc\r", "1\r", "scla/smat\r"},
-       "Log full: SCLA/SMAT is two QSOs, and only Seq 9999 is left", "NV", 9998},
+      {Where::EntryLine,
+       {"c\r", "20\r", "w6abc\r", "1\r", "scla/smat\r"},
+       "Log full: SCLA/SMAT is two QSOs, and only Seq 9999 is left",
+       "NV",
+       9998},
       {Where::Edit, {"1\r", "p\r"}, "Mode P: CW or PH"},
       {Where::Edit, {"2\r", "90\r"}, "Band 90: 160, 80, 40, 20, 15, 10, 6 or 2"},
       {Where::Edit, {"3\r", "2400\r"}, "Time 2400: four digits, hours 00-23, minutes 00-59"},

@@ -31,7 +31,8 @@ TEST(StatusPanelOfTheLog, CountsAQsoAsItIsStoredAndAgainAfterARestart) {
   {
     std::unique_ptr<Program> p = f.startProgram();
     EXPECT_EQ(PanelFigure(f.sidePanel, "Last 60 min"), "0");
-    for (const char* key : {"c\r", "20\r", "w6abc\r", "12\r", "scla\r", "k6xyz\r", "345\r", "lax\r"}) f.keyboard.type(key);
+    for (const char* key : {"c\r", "20\r", "w6abc\r", "12\r", "scla\r", "k6xyz\r", "345\r", "lax\r"})
+      f.keyboard.type(key);
     f.keyboard.escapesAfterScript = 0;
     EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
     EXPECT_EQ(PanelFigure(f.sidePanel, "Last 60 min"), "2");

@@ -53,7 +53,7 @@ TEST(EditQso, TheSequencePromptFindsTheFirstQsoAtOrAfterTheNumber) {
     ProgramFixture fresh;
     std::unique_ptr<Program> program =
         StartEdit(fresh, {MakeQso(2, "CW", " 20", "W6ABC", "SBEN"), MakeQso(3, "PH", " 40", "K6XYZ", "LAX"),
-                             MakeQso(5, "CW", " 80", "N6DEF", "ALA")});
+                          MakeQso(5, "CW", " 80", "N6DEF", "ALA")});
     Feed(fresh.keyboard, c.keys);
     int bellsBefore = fresh.screen.bellCount();
     RunUntilKeysRunOut(fresh, [&] { EditQso(*program); });
@@ -99,31 +99,49 @@ TEST(EditQso, TheRecordViewShowsEveryItemInItsColours) {
 TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
   struct Case {
     const char* name;
-    std::string location;  // the station's
+    std::string location;   // the station's
     std::vector<Key> keys;  // after the record view of QSO 1 is shown
     std::string QsoRecord::*column;
     std::string stored;
   };
   const std::vector<Case> cases = {
-      {"item 7 is asked again, then band 80 is stored as \" 80\"", "NV", {"7\r", "2\r", "80\r"}, &QsoRecord::Band,
+      {"item 7 is asked again, then band 80 is stored as \" 80\"",
+       "NV",
+       {"7\r", "2\r", "80\r"},
+       &QsoRecord::Band,
        " 80"},
       {"a mode in lower case", "NV", {"1\r", "ph\r"}, &QsoRecord::Mode, "PH"},
       {"a one-letter mode is asked again", "NV", {"1\r", "p\r", "ph\r"}, &QsoRecord::Mode, "PH"},
       {"a band that is no band is asked again", "NV", {"2\r", "90\r", "6\r"}, &QsoRecord::Band, "  6"},
       {"a function key asks for the same item", "NV", {"2\r", Keys::Function(1), "40\r"}, &QsoRecord::Band, " 40"},
-      {"a time of three digits is asked again; 0000 is a time", "NV", {"3\r", "123\r", "0000\r"}, &QsoRecord::Gmt,
+      {"a time of three digits is asked again; 0000 is a time",
+       "NV",
+       {"3\r", "123\r", "0000\r"},
+       &QsoRecord::Gmt,
        "0000"},
       {"a time with no number is asked again", "NV", {"3\r", "abcd\r", "2359\r"}, &QsoRecord::Gmt, "2359"},
-      {"a time is four digits of a time of day", "NV", {"3\r", "12AB\r", "2360\r", "2400\r", " 123\r", "0959\r"},
-       &QsoRecord::Gmt, "0959"},
+      {"a time is four digits of a time of day",
+       "NV",
+       {"3\r", "12AB\r", "2360\r", "2400\r", " 123\r", "0959\r"},
+       &QsoRecord::Gmt,
+       "0959"},
       {"an empty call is accepted", "NV", {"4\r", "\r"}, &QsoRecord::Callsign, "            "},
       {"a call in upper case", "NV", {"4\r", "w6xyz/7\r"}, &QsoRecord::Callsign, "W6XYZ/7     "},
       {"number 0 is asked again, then zeros in front", "NV", {"5\r", "0\r", "7\r"}, &QsoRecord::Number, "0007"},
-      {"a number is digits only", "NV", {"5\r", "005x\r", "12AB\r", "-5\r", " 12\r", "12\r"}, &QsoRecord::Number,
+      {"a number is digits only",
+       "NV",
+       {"5\r", "005x\r", "12AB\r", "-5\r", " 12\r", "12\r"},
+       &QsoRecord::Number,
        "0012"},
-      {"out of state only counties: CA and DX are asked again", "NV", {"6\r", "ca\r", "dx\r", "scla\r"},
-       &QsoRecord::Multiplier, "SCLA "},
-      {"in state NT is not turned into YT, DX is accepted", "CA", {"6\r", "nt\r", "dx\r"}, &QsoRecord::Multiplier,
+      {"out of state only counties: CA and DX are asked again",
+       "NV",
+       {"6\r", "ca\r", "dx\r", "scla\r"},
+       &QsoRecord::Multiplier,
+       "SCLA "},
+      {"in state NT is not turned into YT, DX is accepted",
+       "CA",
+       {"6\r", "nt\r", "dx\r"},
+       &QsoRecord::Multiplier,
        "DX   "},
       {"Esc in an item changes nothing", "NV", {"1\r", "ph", Esc}, &QsoRecord::Mode, "CW"},
       {"an item number is rounded", "NV", {".9\r", "ph\r"}, &QsoRecord::Mode, "PH"},
@@ -218,7 +236,7 @@ TEST(EditQso, ModeBandAndMultiplierChangesMoveTheCountsInTheTotalsFile) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
-    std::vector<Count> counts;  // KVL.DAT records right after the change, before leaving
+    std::vector<Count> counts;              // KVL.DAT records right after the change, before leaving
     std::string total, multipliers, score;  // the score box after leaving
   };
   const int cw20 = TotalsFile::BandModeRecord(4, 1), ph20 = TotalsFile::BandModeRecord(4, 2);
@@ -228,15 +246,31 @@ TEST(EditQso, ModeBandAndMultiplierChangesMoveTheCountsInTheTotalsFile) {
   const std::vector<Case> cases = {
       {"CW to phone", {"1\r", "1\r", "ph\r"}, {{cw20, 1}, {ph20, 1}}, "   3", "   2", "        14"},
       {"to the same mode again", {"1\r", "1\r", "cw\r"}, {{cw20, 2}, {ph20, 0}}, "   3", "   2", "        16"},
-      {"CW to phone and back", {"1\r", "1\r", "ph\r", "1\r", "cw\r"}, {{cw20, 2}, {ph20, 0}}, "   3", "   2",
+      {"CW to phone and back",
+       {"1\r", "1\r", "ph\r", "1\r", "cw\r"},
+       {{cw20, 2}, {ph20, 0}},
+       "   3",
+       "   2",
        "        16"},
       {"40 m to 80 m", {"3\r", "2\r", "80\r"}, {{ph40, 0}, {ph80, 1}}, "   3", "   2", "        16"},
-      {"to a multiplier no other QSO has", {"2\r", "6\r", "scla\r"}, {{sben, 1}, {scla, 1}}, "   3", "   3",
+      {"to a multiplier no other QSO has",
+       {"2\r", "6\r", "scla\r"},
+       {{sben, 1}, {scla, 1}},
+       "   3",
+       "   3",
        "        24"},
-      {"away from the only QSO of a multiplier", {"3\r", "6\r", "sben\r"}, {{lax, 0}, {sben, 3}}, "   3", "   1",
+      {"away from the only QSO of a multiplier",
+       {"3\r", "6\r", "sben\r"},
+       {{lax, 0}, {sben, 3}},
+       "   3",
+       "   1",
        "         8"},
-      {"deleting the only QSO of a band and a multiplier", {"3\r", Keys::Del, "YES\r"}, {{ph40, 0}, {lax, 0}}, "   2",
-       "   1", "         6"},
+      {"deleting the only QSO of a band and a multiplier",
+       {"3\r", Keys::Del, "YES\r"},
+       {{ph40, 0}, {lax, 0}},
+       "   2",
+       "   1",
+       "         6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,16 +365,11 @@ TEST(EditQso, OnlyChangesOfModeBandCallOrMultiplierDropTheRecentLines) {
     bool recentKept;
   };
   const std::vector<Case> cases = {
-      {"time", {"3\r", "1700\r"}, true},
-      {"received number", {"5\r", "9\r"}, true},
-      {"nothing, only looked", {}, true},
-      {"an item left with Esc", {"4\r", "w1aw", Esc}, true},
-      {"mode", {"1\r", "ph\r"}, false},
-      {"band", {"2\r", "40\r"}, false},
-      {"call", {"4\r", "w6abd\r"}, false},
-      {"the same call again", {"4\r", "w6abc\r"}, false},
-      {"multiplier", {"6\r", "scla\r"}, false},
-      {"deletion", {Keys::Del, "yes\r"}, false},
+      {"time", {"3\r", "1700\r"}, true},        {"received number", {"5\r", "9\r"}, true},
+      {"nothing, only looked", {}, true},       {"an item left with Esc", {"4\r", "w1aw", Esc}, true},
+      {"mode", {"1\r", "ph\r"}, false},         {"band", {"2\r", "40\r"}, false},
+      {"call", {"4\r", "w6abd\r"}, false},      {"the same call again", {"4\r", "w6abc\r"}, false},
+      {"multiplier", {"6\r", "scla\r"}, false}, {"deletion", {Keys::Del, "yes\r"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

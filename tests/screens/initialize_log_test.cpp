@@ -202,7 +202,8 @@ TEST(InitializeLog, NewAtASharedPositionStartsTheStationsLogAfreshOnTheServer) {
   EXPECT_EQ(store.recordCount(), 0);
   PgSession check;
   ASSERT_TRUE(check.connect(server.url(), std::chrono::steady_clock::now() + 5s));
-  const std::optional<PgRows> left = check.run("SELECT count(*) FROM kvl_qsos", {}, std::chrono::steady_clock::now() + 5s);
+  const std::optional<PgRows> left =
+      check.run("SELECT count(*) FROM kvl_qsos", {}, std::chrono::steady_clock::now() + 5s);
   ASSERT_TRUE(left);
   EXPECT_EQ(left->rows[0][0], "0");
   const std::optional<ServerLogState> state = ReadServerLogState(check, std::chrono::steady_clock::now() + 5s);

@@ -12,9 +12,9 @@ TEST(RoundedNumber, TakesTheLeadingNumberAndRoundsAHalfToEven) {
     long value;
   };
   const std::vector<Case> cases = {
-      {"7", 7},     {" 7", 7},    {"1.6", 2},   {"1.4", 1},  {"0.5", 0},   {"1.5", 2},   {"2.5", 2},
-      {"-2.5", -2}, {"-1.5", -2}, {"-30", -30}, {"12ab", 12}, {"ab", 0},   {"", 0},      {"+3", 3},
-      {"99999999999999999999", 1000000000},
+      {"7", 7},     {" 7", 7},  {"1.6", 2},   {"1.4", 1},   {"0.5", 0},
+      {"1.5", 2},   {"2.5", 2}, {"-2.5", -2}, {"-1.5", -2}, {"-30", -30},
+      {"12ab", 12}, {"ab", 0},  {"", 0},      {"+3", 3},    {"99999999999999999999", 1000000000},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundedNumber(c.typed), c.value) << '"' << c.typed << '"';
 }
@@ -24,8 +24,8 @@ TEST(MenuAnswer, NamesAnItemFrom1To13) {
     const char* typed;
     int item;  // 0: the menu is asked again
   };
-  const std::vector<Case> cases = {{"1", 1}, {"13", 13}, {"0", 0}, {"14", 0}, {"a", 0}, {"", 0},
-                                   {"1.6", 2}, {".5", 0}, {"-1", 0}, {" 9", 9}};
+  const std::vector<Case> cases = {{"1", 1}, {"13", 13}, {"0", 0},  {"14", 0}, {"a", 0},
+                                   {"", 0},  {"1.6", 2}, {".5", 0}, {"-1", 0}, {" 9", 9}};
   for (const Case& c : cases) {
     std::optional<SetupItem> item = MenuAnswer(c.typed);
     EXPECT_EQ(item ? static_cast<int>(*item) : 0, c.item) << '"' << c.typed << '"';
@@ -46,8 +46,8 @@ TEST(NormaliseDataPath, EndsThePathWithTheSeparatorAndRefusesWhatCannotBeSaved) 
       {"logs  ", "logs/", false},  // the record would end the path at the blank anyway
       {"   ", "", false},
       {"my logs", "my logs", true},
-      {"/home/op/contest/01", "/home/op/contest/01/", false},    // 19 + "/" fills the field
-      {"/home/op/contest/012", "/home/op/contest/012/", true},   // "/" would be cut off
+      {"/home/op/contest/01", "/home/op/contest/01/", false},   // 19 + "/" fills the field
+      {"/home/op/contest/012", "/home/op/contest/012/", true},  // "/" would be cut off
       {"/home/op/contest/01/", "/home/op/contest/01/", false},
   };
   for (const Case& c : cases) {

@@ -18,7 +18,8 @@ struct Wait {
   int cursorRow;
   int cursorCol;
   std::string text(int row, int col, int length) const {
-    return rows[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(length));
+    return rows[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col - 1),
+                                                      static_cast<std::size_t>(length));
   }
 };
 

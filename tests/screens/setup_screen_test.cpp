@@ -25,19 +25,32 @@ std::string Answer(const std::string& text) { return text + "\r"; }
 
 std::string SettingText(const StationSettings& s, SetupItem item) {
   switch (item) {
-    case SetupItem::StationCall: return s.stationCall + "|" + s.FileStem;
-    case SetupItem::Location: return s.location;
-    case SetupItem::EntryClass: return s.entryClass;
-    case SetupItem::StartDate: return s.startDate;
-    case SetupItem::StartTime: return s.startTime;
-    case SetupItem::GmtOffset: return std::to_string(s.gmtOffset);
-    case SetupItem::CwPort: return std::to_string(s.cwPort);
-    case SetupItem::CwSpeed: return std::to_string(s.cwSpeed);
-    case SetupItem::Foreground: return std::to_string(s.foreground);
-    case SetupItem::MultBackground: return std::to_string(s.multBackground);
-    case SetupItem::ScoreBackground: return std::to_string(s.scoreBackground);
-    case SetupItem::LogBackground: return std::to_string(s.logBackground);
-    case SetupItem::DataPath: return s.dataPath;
+    case SetupItem::StationCall:
+      return s.stationCall + "|" + s.FileStem;
+    case SetupItem::Location:
+      return s.location;
+    case SetupItem::EntryClass:
+      return s.entryClass;
+    case SetupItem::StartDate:
+      return s.startDate;
+    case SetupItem::StartTime:
+      return s.startTime;
+    case SetupItem::GmtOffset:
+      return std::to_string(s.gmtOffset);
+    case SetupItem::CwPort:
+      return std::to_string(s.cwPort);
+    case SetupItem::CwSpeed:
+      return std::to_string(s.cwSpeed);
+    case SetupItem::Foreground:
+      return std::to_string(s.foreground);
+    case SetupItem::MultBackground:
+      return std::to_string(s.multBackground);
+    case SetupItem::ScoreBackground:
+      return std::to_string(s.scoreBackground);
+    case SetupItem::LogBackground:
+      return std::to_string(s.logBackground);
+    case SetupItem::DataPath:
+      return s.dataPath;
   }
   return "";
 }
@@ -142,65 +155,177 @@ struct ItemCase {
 TEST(SetupScreen, EachItemTakesWhatItsCheckAllowsAndAsksAgainOtherwise) {
   const Key Esc = Keys::Esc;
   const std::vector<ItemCase> cases = {
-      {"call upper-cased, also the file stem", {Answer("1"), Answer("n0call/m"), Esc},
-       SetupItem::StationCall, "N0CALL/M|N0CALL/M", {{5, 47, "N0CALL/M    "}}},
+      {"call upper-cased, also the file stem",
+       {Answer("1"), Answer("n0call/m"), Esc},
+       SetupItem::StationCall,
+       "N0CALL/M|N0CALL/M",
+       {{5, 47, "N0CALL/M    "}}},
       // The next start would cut the call at the blank.
-      {"a call with a blank refused with a message", {Answer("1"), Answer("w6 abc"), Keys::Enter, Answer("w6abc"), Esc},
-       SetupItem::StationCall, "W6ABC|W6ABC", {{5, 47, "W6ABC       "}}, "A call sign cannot contain blanks", 1},
-      {"a call with a leading blank refused", {Answer("1"), Answer(" w6abc"), Keys::Enter, Esc, Esc},
-       SetupItem::StationCall, "K6XX|K6XX", {{5, 47, "K6XX        "}}, "A call sign cannot contain blanks", 1},
-      {"ca stored as CA with (CA)", {Answer("2"), Answer("ca"), Esc}, SetupItem::Location, "CA",
-       {{6, 47, "CA   "}, {6, 53, "(CA)"}}, "", 0, Leaving::Restart},
-      {"a county shows (CA)", {Answer("2"), Answer("sf"), Esc}, SetupItem::Location, "SF",
-       {{6, 53, "(CA)"}}, "", 0, Leaving::Restart},
-      {"a state clears an earlier (CA)", {Answer("2"), Answer("scla"), Answer("2"), Answer("or"), Esc},
-       SetupItem::Location, "OR", {{6, 47, "OR   "}, {6, 53, "    "}}, "", 0, Leaving::Restart},
+      {"a call with a blank refused with a message",
+       {Answer("1"), Answer("w6 abc"), Keys::Enter, Answer("w6abc"), Esc},
+       SetupItem::StationCall,
+       "W6ABC|W6ABC",
+       {{5, 47, "W6ABC       "}},
+       "A call sign cannot contain blanks",
+       1},
+      {"a call with a leading blank refused",
+       {Answer("1"), Answer(" w6abc"), Keys::Enter, Esc, Esc},
+       SetupItem::StationCall,
+       "K6XX|K6XX",
+       {{5, 47, "K6XX        "}},
+       "A call sign cannot contain blanks",
+       1},
+      {"ca stored as CA with (CA)",
+       {Answer("2"), Answer("ca"), Esc},
+       SetupItem::Location,
+       "CA",
+       {{6, 47, "CA   "}, {6, 53, "(CA)"}},
+       "",
+       0,
+       Leaving::Restart},
+      {"a county shows (CA)",
+       {Answer("2"), Answer("sf"), Esc},
+       SetupItem::Location,
+       "SF",
+       {{6, 53, "(CA)"}},
+       "",
+       0,
+       Leaving::Restart},
+      {"a state clears an earlier (CA)",
+       {Answer("2"), Answer("scla"), Answer("2"), Answer("or"), Esc},
+       SetupItem::Location,
+       "OR",
+       {{6, 47, "OR   "}, {6, 53, "    "}},
+       "",
+       0,
+       Leaving::Restart},
       {"an unknown location rings, says so and stays current",
-       {Answer("2"), Answer("xx"), Keys::Enter, Esc, Esc}, SetupItem::Location, "XX",
-       {{6, 47, "XX   "}, {6, 53, "    "}}, "Invalid State or County", 1},
-      {"refused location, then a valid one", {Answer("2"), Answer("md"), Keys::Enter, Answer("mdc"), Esc},
-       SetupItem::Location, "MDC", {}, "Invalid State or County", 1, Leaving::Restart},
-      {"so stored as SO", {Answer("3"), Answer("so"), Esc}, SetupItem::EntryClass, "SO",
+       {Answer("2"), Answer("xx"), Keys::Enter, Esc, Esc},
+       SetupItem::Location,
+       "XX",
+       {{6, 47, "XX   "}, {6, 53, "    "}},
+       "Invalid State or County",
+       1},
+      {"refused location, then a valid one",
+       {Answer("2"), Answer("md"), Keys::Enter, Answer("mdc"), Esc},
+       SetupItem::Location,
+       "MDC",
+       {},
+       "Invalid State or County",
+       1,
+       Leaving::Restart},
+      {"so stored as SO",
+       {Answer("3"), Answer("so"), Esc},
+       SetupItem::EntryClass,
+       "SO",
        {{7, 47, "SO"}, {7, 50, "(Single Op)   "}}},
-      {"an unknown class asked again", {Answer("3"), Answer("xx"), Answer("ms"), Esc}, SetupItem::EntryClass, "MS",
+      {"an unknown class asked again",
+       {Answer("3"), Answer("xx"), Answer("ms"), Esc},
+       SetupItem::EntryClass,
+       "MS",
        {{7, 50, "(Multi-Single)"}}},
       {"mm described", {Answer("3"), Answer("MM"), Esc}, SetupItem::EntryClass, "MM", {{7, 50, "(Multi-Multi) "}}},
-      {"a date of 7 characters asked again", {Answer("4"), Answer("10/3/26"), Answer("ab/cd/ef"), Esc},
-       SetupItem::StartDate, "ab/cd/ef", {{8, 47, "ab/cd/ef"}}},
-      {"a time of 3 characters asked again", {Answer("5"), Answer("160"), Answer("1700"), Esc},
-       SetupItem::StartTime, "1700", {{9, 47, "1700"}}},
-      {"offset 25 refused, -30 accepted", {Answer("6"), Answer("25"), Answer("-30"), Esc}, SetupItem::GmtOffset,
-       "-30", {{10, 47, "%-30 "}}},
-      {"offset 24 shown in two columns", {Answer("6"), Answer("24"), Esc}, SetupItem::GmtOffset, "24",
+      {"a date of 7 characters asked again",
+       {Answer("4"), Answer("10/3/26"), Answer("ab/cd/ef"), Esc},
+       SetupItem::StartDate,
+       "ab/cd/ef",
+       {{8, 47, "ab/cd/ef"}}},
+      {"a time of 3 characters asked again",
+       {Answer("5"), Answer("160"), Answer("1700"), Esc},
+       SetupItem::StartTime,
+       "1700",
+       {{9, 47, "1700"}}},
+      {"offset 25 refused, -30 accepted",
+       {Answer("6"), Answer("25"), Answer("-30"), Esc},
+       SetupItem::GmtOffset,
+       "-30",
+       {{10, 47, "%-30 "}}},
+      {"offset 24 shown in two columns",
+       {Answer("6"), Answer("24"), Esc},
+       SetupItem::GmtOffset,
+       "24",
        {{10, 47, "24   "}}},
-      {"offset -5 after a longer entry leaves nothing behind", {Answer("6"), Answer("-5.0"), Esc},
-       SetupItem::GmtOffset, "-5", {{10, 47, "-5   "}}},
-      {"offset below what the file holds refused", {Answer("6"), Answer("-100"), Esc, Esc}, SetupItem::GmtOffset,
-       "8"},
-      {"port 5 refused, the old port stays", {Answer("7"), Answer("5"), Esc, Esc}, SetupItem::CwPort, "1",
+      {"offset -5 after a longer entry leaves nothing behind",
+       {Answer("6"), Answer("-5.0"), Esc},
+       SetupItem::GmtOffset,
+       "-5",
+       {{10, 47, "-5   "}}},
+      {"offset below what the file holds refused", {Answer("6"), Answer("-100"), Esc, Esc}, SetupItem::GmtOffset, "8"},
+      {"port 5 refused, the old port stays",
+       {Answer("7"), Answer("5"), Esc, Esc},
+       SetupItem::CwPort,
+       "1",
        {{11, 47, " 1 "}}},
       {"port 4 accepted", {Answer("7"), Answer("4"), Esc}, SetupItem::CwPort, "4", {{11, 47, " 4 "}}},
-      {"speed 100 refused, the old speed stays", {Answer("8"), Answer("100"), Esc, Esc}, SetupItem::CwSpeed, "20",
+      {"speed 100 refused, the old speed stays",
+       {Answer("8"), Answer("100"), Esc, Esc},
+       SetupItem::CwSpeed,
+       "20",
        {{12, 47, " 20  "}}},
       {"speed 0 accepted", {Answer("8"), Answer("0"), Esc}, SetupItem::CwSpeed, "0", {{12, 47, " 0   "}}},
-      {"foreground 16 refused, 0 accepted", {Answer("9"), Answer("16"), Answer("0"), Esc}, SetupItem::Foreground,
-       "15", {{14, 47, " 0  "}}},  // back to 15 on leaving, multiplier background being 0
-      {"mult background 8 refused", {Answer("10"), Answer("8"), Answer("3"), Esc}, SetupItem::MultBackground, "3",
+      {"foreground 16 refused, 0 accepted",
+       {Answer("9"), Answer("16"), Answer("0"), Esc},
+       SetupItem::Foreground,
+       "15",
+       {{14, 47, " 0  "}}},  // back to 15 on leaving, multiplier background being 0
+      {"mult background 8 refused",
+       {Answer("10"), Answer("8"), Answer("3"), Esc},
+       SetupItem::MultBackground,
+       "3",
        {{15, 47, " 3 "}}},
       {"score background", {Answer("11"), Answer("4"), Esc}, SetupItem::ScoreBackground, "4"},
       {"log background 7", {Answer("12"), Answer("7"), Esc}, SetupItem::LogBackground, "7"},
-      {"data path C:\\LOG gets its separator", {Answer("13"), Answer("C:\\LOG"), Esc}, SetupItem::DataPath,
-       "C:\\LOG/", {{19, 47, "C:\\LOG/"}}, "", 0, Leaving::ReopenLog, {"C:\\LOG"}},
-      {"data path with leading blanks", {Answer("13"), Answer("  D:"), Esc}, SetupItem::DataPath, "D:/",
-       {{19, 47, "D:/   "}}, "", 0, Leaving::ReopenLog, {"D:"}},
-      {"data path of blanks only is the current directory", {Answer("13"), Answer("  "), Esc},
-       SetupItem::DataPath, "", {{19, 47, std::string(20, ' ')}}, "", 0, Leaving::ToMainScreen},
-      {"data path without a directory refused", {Answer("13"), Answer("nowhere"), Keys::Enter, Esc, Esc},
-       SetupItem::DataPath, "old/", {}, "Data path nowhere/: no such directory", 1},
-      {"data path naming a file refused", {Answer("13"), Answer("KVL.SYS"), Keys::Enter, Answer("logs"), Esc},
-       SetupItem::DataPath, "logs/", {}, "Data path KVL.SYS/: not a directory", 1, Leaving::ReopenLog, {"logs"}},
-      {"data path with a blank inside refused", {Answer("13"), Answer("my logs"), Keys::Enter, Esc, Esc},
-       SetupItem::DataPath, "old/", {}, "A data path cannot contain blanks", 1, Leaving::ToMainScreen, {"my logs"}},
+      {"data path C:\\LOG gets its separator",
+       {Answer("13"), Answer("C:\\LOG"), Esc},
+       SetupItem::DataPath,
+       "C:\\LOG/",
+       {{19, 47, "C:\\LOG/"}},
+       "",
+       0,
+       Leaving::ReopenLog,
+       {"C:\\LOG"}},
+      {"data path with leading blanks",
+       {Answer("13"), Answer("  D:"), Esc},
+       SetupItem::DataPath,
+       "D:/",
+       {{19, 47, "D:/   "}},
+       "",
+       0,
+       Leaving::ReopenLog,
+       {"D:"}},
+      {"data path of blanks only is the current directory",
+       {Answer("13"), Answer("  "), Esc},
+       SetupItem::DataPath,
+       "",
+       {{19, 47, std::string(20, ' ')}},
+       "",
+       0,
+       Leaving::ToMainScreen},
+      {"data path without a directory refused",
+       {Answer("13"), Answer("nowhere"), Keys::Enter, Esc, Esc},
+       SetupItem::DataPath,
+       "old/",
+       {},
+       "Data path nowhere/: no such directory",
+       1},
+      {"data path naming a file refused",
+       {Answer("13"), Answer("KVL.SYS"), Keys::Enter, Answer("logs"), Esc},
+       SetupItem::DataPath,
+       "logs/",
+       {},
+       "Data path KVL.SYS/: not a directory",
+       1,
+       Leaving::ReopenLog,
+       {"logs"}},
+      {"data path with a blank inside refused",
+       {Answer("13"), Answer("my logs"), Keys::Enter, Esc, Esc},
+       SetupItem::DataPath,
+       "old/",
+       {},
+       "A data path cannot contain blanks",
+       1,
+       Leaving::ToMainScreen,
+       {"my logs"}},
       {"Esc in a field changes nothing", {Answer("1"), "W1", Esc, Esc}, SetupItem::StationCall, "K6XX|K6XX"},
       {"an empty answer changes nothing", {Answer("4"), Keys::Enter, Esc}, SetupItem::StartDate, "10/03/26"},
       {"menu 0 asks again", {Answer("0"), Esc}, SetupItem::StationCall, "K6XX|K6XX"},
@@ -211,8 +336,13 @@ TEST(SetupScreen, EachItemTakesWhatItsCheckAllowsAndAsksAgainOtherwise) {
       {"menu .6 rounds up to item 1", {Answer(".6"), Answer("w1aw"), Esc}, SetupItem::StationCall, "W1AW|W1AW"},
       {"menu .5 is 0, a half going to even", {Answer(".5"), Esc}, SetupItem::StationCall, "K6XX|K6XX"},
       // The two-column answer field has no room for a third character.
-      {"menu 1.6 is cut to 1. with the bell", {Answer("1.6"), Answer("ca"), Esc}, SetupItem::StationCall, "CA|CA",
-       {}, "", 1},
+      {"menu 1.6 is cut to 1. with the bell",
+       {Answer("1.6"), Answer("ca"), Esc},
+       SetupItem::StationCall,
+       "CA|CA",
+       {},
+       "",
+       1},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,7 +369,9 @@ TEST(SetupScreen, EachItemTakesWhatItsCheckAllowsAndAsksAgainOtherwise) {
 namespace kvl::test {
 namespace {
 
-std::string Repeat(unsigned char code, int count) { return std::string(static_cast<std::size_t>(count), static_cast<char>(code)); }
+std::string Repeat(unsigned char code, int count) {
+  return std::string(static_cast<std::size_t>(count), static_cast<char>(code));
+}
 
 TEST(SetupScreen, DrawsTheFramePromptsValuesChartAndSamples) {
   SetupDriver d;
@@ -258,12 +390,18 @@ TEST(SetupScreen, DrawsTheFramePromptsValuesChartAndSamples) {
   EXPECT_EQ(s.text(23, 8, 67), Repeat(200, 1) + Repeat(205, 65) + Repeat(188, 1));
 
   const std::vector<ScreenText> prompts = {
-      {5, 10, " 1. Station callsign................. "}, {6, 10, " 2. State or county location......... "},
-      {7, 10, " 3. Entry class (SO, MS, MM)......... "}, {8, 10, " 4. Contest start date (MM/DD/YY).... "},
-      {9, 10, " 5. Contest start time (GMT)......... "}, {10, 10, " 6. GMT offset for local time (+/-).. "},
-      {11, 10, " 7. CW comm port (0,1,2,3,4)......... "}, {12, 10, " 8. CW speed (0-50 wpm).............. "},
-      {14, 10, " 9. Foreground color (0-15).......... "}, {15, 10, "10. Mult box background color (0-7).. "},
-      {16, 10, "11. Score box background color (0-7). "}, {17, 10, "12. Log box background color (0-7) .. "},
+      {5, 10, " 1. Station callsign................. "},
+      {6, 10, " 2. State or county location......... "},
+      {7, 10, " 3. Entry class (SO, MS, MM)......... "},
+      {8, 10, " 4. Contest start date (MM/DD/YY).... "},
+      {9, 10, " 5. Contest start time (GMT)......... "},
+      {10, 10, " 6. GMT offset for local time (+/-).. "},
+      {11, 10, " 7. CW comm port (0,1,2,3,4)......... "},
+      {12, 10, " 8. CW speed (0-50 wpm).............. "},
+      {14, 10, " 9. Foreground color (0-15).......... "},
+      {15, 10, "10. Mult box background color (0-7).. "},
+      {16, 10, "11. Score box background color (0-7). "},
+      {17, 10, "12. Log box background color (0-7) .. "},
       {19, 10, "13. Data file drive & path .......... "},
       {21, 10, "Enter item number to change or press ESC to exit...     "},
   };
@@ -274,9 +412,9 @@ TEST(SetupScreen, DrawsTheFramePromptsValuesChartAndSamples) {
     EXPECT_EQ(s.cell(t.row, t.col + 4).fg, 7) << "prompts in normal colours, row " << t.row;
   }
   const std::vector<ScreenText> values = {
-      {5, 47, "K6XX"}, {6, 47, "NV   "},  {6, 53, "    "}, {7, 47, "SO"},      {7, 50, "(Single Op)   "},
-      {8, 47, "10/03/26"}, {9, 47, "1600"}, {10, 47, " 8"}, {11, 47, " 1 "}, {12, 47, " 20 "},
-      {14, 47, " 15 "}, {15, 47, " 0 "},  {16, 47, " 0 "},  {17, 47, " 0 "},   {19, 47, "old/"},
+      {5, 47, "K6XX"},     {6, 47, "NV   "}, {6, 53, "    "}, {7, 47, "SO"},   {7, 50, "(Single Op)   "},
+      {8, 47, "10/03/26"}, {9, 47, "1600"},  {10, 47, " 8"},  {11, 47, " 1 "}, {12, 47, " 20 "},
+      {14, 47, " 15 "},    {15, 47, " 0 "},  {16, 47, " 0 "}, {17, 47, " 0 "}, {19, 47, "old/"},
   };
   for (const ScreenText& t : values) {
     EXPECT_EQ(s.text(t.row, t.col, static_cast<int>(t.text.size())), t.text) << "row " << t.row;
@@ -317,8 +455,8 @@ TEST(SetupScreen, ASpeedChangeSoundsTheLetterROnTheSpeakerOnly) {
     bool tone;
     double seconds;
   };
-  const std::vector<Sound> expected = {{true, dot},  {false, dot}, {true, dash}, {false, dot},
-                                       {true, dot},  {false, dot}, {false, dash}};
+  const std::vector<Sound> expected = {{true, dot}, {false, dot}, {true, dash}, {false, dot},
+                                       {true, dot}, {false, dot}, {false, dash}};
   const auto& events = d.f.speaker.events;
   ASSERT_EQ(events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -382,10 +520,10 @@ TEST(SetupScreen, F3WritesTheRecordFieldByField) {
   std::filesystem::create_directory(d.f.file("new"));
   d.Start();
   ASSERT_EQ(d.program->settings.SideToneHz, 32767.0f);
-  NextStep next = d.Run({Answer("1"), Answer("w6abc"), Answer("2"), Answer("scla"), Answer("3"), Answer("mm"),
-                         Answer("6"), Answer("-8"), Answer("7"), Answer("2"), Answer("8"), Answer("25"), Answer("9"),
-                         Answer("7"), Answer("10"), Answer("1"), Answer("11"), Answer("2"), Answer("13"),
-                         Answer("new"), Keys::Function(3)});
+  NextStep next = d.Run({Answer("1"),  Answer("w6abc"), Answer("2"),      Answer("scla"), Answer("3"),  Answer("mm"),
+                         Answer("6"),  Answer("-8"),    Answer("7"),      Answer("2"),    Answer("8"),  Answer("25"),
+                         Answer("9"),  Answer("7"),     Answer("10"),     Answer("1"),    Answer("11"), Answer("2"),
+                         Answer("13"), Answer("new"),   Keys::Function(3)});
   EXPECT_EQ(next, NextStep::Restart);
 
   const std::string expected = Record({"W6ABC       ", "SCLA ", "MM", "10/03/26", "1600", " 10  ", " 7 ", " 1", " 2",
@@ -411,7 +549,7 @@ TEST(SetupScreen, EscWritesNothing) {
 TEST(SetupScreen, AChangedGmtOffsetShowsTheStampOfAQsoNow) {
   const std::string previewOff = "A QSO now is stamped 2026-10-03 16:02 UTC; the system's UTC is 2026-10-04 00:02";
   const std::string previewOn = "A QSO now is stamped 2026-10-04 00:02 UTC";
-  SetupDriver d;  // offset 8
+  SetupDriver d;                 // offset 8
   d.f.clock.hoursBehindUtc = 8;  // 16:02 in a Californian winter
   d.Start();
   d.f.screen.printAt(24, 1, std::string(80, ' '));  // as the main menu leaves it
@@ -427,7 +565,8 @@ TEST(SetupScreen, AChangedGmtOffsetShowsTheStampOfAQsoNow) {
   SetupDriver saved;
   saved.f.clock.hoursBehindUtc = 8;
   saved.Run({Answer("6"), Answer("0"), Keys::Function(3)});
-  EXPECT_EQ(saved.program->notices.takeOldest(), "GMT offset 0 stamps 16:02; the system's UTC is 00:02: set item 6 to 8");
+  EXPECT_EQ(saved.program->notices.takeOldest(),
+            "GMT offset 0 stamps 16:02; the system's UTC is 00:02: set item 6 to 8");
 
   SetupDriver changed;
   changed.f.clock.hoursBehindUtc = 8;
@@ -436,7 +575,8 @@ TEST(SetupScreen, AChangedGmtOffsetShowsTheStampOfAQsoNow) {
   zero.gmtOffset = 0;
   SetupDriver opened(BuildSetupRecord(zero));
   opened.Run({Keys::Esc});
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(changed.f.screen.rowText(row), opened.f.screen.rowText(row)) << "row " << row;
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(changed.f.screen.rowText(row), opened.f.screen.rowText(row)) << "row " << row;
   for (int col = 1; col <= 80; ++col) {
     EXPECT_EQ(changed.f.screen.cell(10, col), opened.f.screen.cell(10, col)) << "item 6's row, col " << col;
   }

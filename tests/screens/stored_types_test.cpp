@@ -94,8 +94,8 @@ TEST(StoredTypes, EveryIndexIsWalkedToItsEndMeetingEachRecordOnce) {
     ProgramFixture f;
     std::unique_ptr<Program> p = StartOverForeignLog(f, c);
     ASSERT_TRUE(p->log.isOpen());
-    for (LogIndex index : {LogIndex::Callidx, LogIndex::Seqidx, LogIndex::Bandidx, LogIndex::Modeidx,
-                           LogIndex::Multidx, LogIndex::Dupidx}) {
+    for (LogIndex index : {LogIndex::Callidx, LogIndex::Seqidx, LogIndex::Bandidx, LogIndex::Modeidx, LogIndex::Multidx,
+                           LogIndex::Dupidx}) {
       SCOPED_TRACE(static_cast<int>(index));
       std::multiset<std::string> seen;
       p->log.setCurrentIndex(index);

@@ -2,8 +2,8 @@
 // shared log's own position comes with the QSOs.
 #include <gtest/gtest.h>
 
-#include "station/logged_station.h"
 #include "data/log_store.h"
+#include "station/logged_station.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {

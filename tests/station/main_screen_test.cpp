@@ -79,12 +79,25 @@ TEST_F(MainScreenTest, TitleRowAndTheThreeFrames) {
 TEST_F(MainScreenTest, FreshScoreBoxShowsLabelsDashesAndTheVersion) {
   const std::string counts = " " + std::string("   -") + " " + "   -" + "  " + "   -";
   const std::vector<std::pair<int, std::string>> rows = {
-      {3, "Band  Ph   Cw   Tot"}, {4, "160" + counts},  {5, " 80" + counts},        {6, " 40" + counts},
-      {7, " 20" + counts},       {8, " 15" + counts},  {9, " 10" + counts},        {10, "  6" + counts},
-      {11, "  2" + counts},      {12, std::string(19, ' ')}, {13, "Tot" + counts},
-      {14, std::string(19, ' ')}, {15, "Multipliers" + std::string(4, ' ') + "   -"},
-      {16, std::string(19, ' ')}, {17, "Score    " + std::string("         -")}, {18, std::string(19, ' ')},
-      {19, "  KVL version 2.5  "},  {20, std::string(19, ' ')}, {21, std::string(19, ' ')},
+      {3, "Band  Ph   Cw   Tot"},
+      {4, "160" + counts},
+      {5, " 80" + counts},
+      {6, " 40" + counts},
+      {7, " 20" + counts},
+      {8, " 15" + counts},
+      {9, " 10" + counts},
+      {10, "  6" + counts},
+      {11, "  2" + counts},
+      {12, std::string(19, ' ')},
+      {13, "Tot" + counts},
+      {14, std::string(19, ' ')},
+      {15, "Multipliers" + std::string(4, ' ') + "   -"},
+      {16, std::string(19, ' ')},
+      {17, "Score    " + std::string("         -")},
+      {18, std::string(19, ' ')},
+      {19, "  KVL version 2.5  "},
+      {20, std::string(19, ' ')},
+      {21, std::string(19, ' ')},
   };
   for (const auto& [row, text] : rows) EXPECT_EQ(screen().text(row, 61, 19), text) << "row " << row;
   for (int row : {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17}) ExpectColors(row, 61, 19, 7, ScoreBg);
@@ -135,7 +148,9 @@ TEST_F(MainScreenTest, AWorkedMultiplierIsDimmed) {
 // On a palette where colour 15 looks like colour 7, bold is what still tells a multiplier to
 // work from one worked: every bright colour of the box is drawn bold, whatever the terminal.
 TEST_F(MainScreenTest, TheMultipliersBoxDrawsItsBrightColoursBold) {
-  auto boldOn = [&](int row, int col, TerminalColors terminal) { return RenderCell(screen().cell(row, col), terminal).bold; };
+  auto boldOn = [&](int row, int col, TerminalColors terminal) {
+    return RenderCell(screen().cell(row, col), terminal).bold;
+  };
   MarkMultiplierWorked(screen(), colors, multipliers, 12);
   screen().printAt(25, 1, "after");
   const ScreenCell worked = MultiplierCell(12), unworked = MultiplierCell(13);
@@ -150,7 +165,8 @@ TEST_F(MainScreenTest, TheMultipliersBoxDrawsItsBrightColoursBold) {
   EXPECT_FALSE(boldOn(2, 60, TerminalColors::Sixteen)) << "the score box's frame is not the multipliers box";
   EXPECT_FALSE(boldOn(14, 2, TerminalColors::Sixteen)) << "nor is the log box's";
   EXPECT_FALSE(boldOn(25, 1, TerminalColors::Sixteen)) << "what is printed after the box";
-  EXPECT_EQ(RenderCell(screen().cell(unworked.row, unworked.col), TerminalColors::Sixteen).fg, 11) << "its colour stays";
+  EXPECT_EQ(RenderCell(screen().cell(unworked.row, unworked.col), TerminalColors::Sixteen).fg, 11)
+      << "its colour stays";
   ExpectColors(unworked.row, unworked.col, static_cast<int>(multipliers.entry(13).size()), Fg, MultBg);
 
   // A dim foreground has no bright colour to make bold.

@@ -123,7 +123,7 @@ TEST(OpenLog, RebuildCountsUpToTenThenEveryHundred) {
     int qsos;
     std::string lastCounter;
   };
-  const std::vector<Case> cases = {{1, "    1"}, {7, "    7"}, {10, "   10"}, {11, "   10"},
+  const std::vector<Case> cases = {{1, "    1"},  {7, "    7"},   {10, "   10"}, {11, "   10"},
                                    {99, "   10"}, {100, "  100"}, {250, "  200"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qsos);
@@ -144,9 +144,9 @@ TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
   const std::string a(Counties.entry(1)), b(Counties.entry(2));
   // Inserted out of order, with gaps where QSOs were deleted, one DX station and a record
   // no entry screen would write.
-  WriteLog(f.file("KVL.MDB"), {Qso(12, " 20", "CW", "K1AA", a), Qso(3, " 40", "PH", "K2BB", a),
-                               Qso(7, "160", "CW", "K3CC", b), Qso(9, " 20", "PH", "VE3DD", "DX"),
-                               Qso(5, " 17", "FM", "K4EE", b)});
+  WriteLog(f.file("KVL.MDB"),
+           {Qso(12, " 20", "CW", "K1AA", a), Qso(3, " 40", "PH", "K2BB", a), Qso(7, "160", "CW", "K3CC", b),
+            Qso(9, " 20", "PH", "VE3DD", "DX"), Qso(5, " 17", "FM", "K4EE", b)});
   auto p = f.startProgram();
 
   const ContestTotals& t = p->totals;
@@ -259,8 +259,10 @@ TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
 // without changing the total.
 std::vector<QsoRecord> TwoBandQsos() {
   std::vector<QsoRecord> records;
-  for (int seq = 1; seq <= 6; ++seq) records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", Counties.entry(seq)));
-  for (int seq = 7; seq <= 12; ++seq) records.push_back(Qso(seq, " 40", seq % 2 ? "CW" : "PH", "W" + std::to_string(seq) + "BB", Counties.entry(1)));
+  for (int seq = 1; seq <= 6; ++seq)
+    records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", Counties.entry(seq)));
+  for (int seq = 7; seq <= 12; ++seq)
+    records.push_back(Qso(seq, " 40", seq % 2 ? "CW" : "PH", "W" + std::to_string(seq) + "BB", Counties.entry(1)));
   return records;
 }
 
@@ -270,7 +272,8 @@ TEST(OpenLog, ATotalsFileWithTheRightTotalButWrongCountersIsRebuilt) {
     std::function<void(TotalsSnapshot&)> damage;
   };
   const std::vector<Case> cases = {
-      {"CW and phone swapped on one band", [](TotalsSnapshot& t) { std::swap(t.bandModeCount[4][1], t.bandModeCount[4][2]); }},
+      {"CW and phone swapped on one band",
+       [](TotalsSnapshot& t) { std::swap(t.bandModeCount[4][1], t.bandModeCount[4][2]); }},
       {"one record 5 short, another 5 over",
        [](TotalsSnapshot& t) {
          t.bandModeCount[4][1] = static_cast<std::int16_t>(t.bandModeCount[4][1] - 5);
@@ -307,7 +310,8 @@ TEST(OpenLog, EachRecordOfTheTotalsFileDamagedAloneIsRebuilt) {
   };
   std::vector<Damage> damages;
   for (int mult = 1; mult <= 58; ++mult) {
-    damages.push_back({"multiplier record " + std::to_string(mult), [mult](TotalsSnapshot& t) { ++t.multWorked[mult]; }});
+    damages.push_back(
+        {"multiplier record " + std::to_string(mult), [mult](TotalsSnapshot& t) { ++t.multWorked[mult]; }});
   }
   for (int band = 1; band <= 8; ++band) {
     for (int mode = 1; mode <= 2; ++mode) {

@@ -20,10 +20,18 @@ TEST(MobileSectionTest, ListsTheCountiesWrappedToThePanelAndNamesTheNewOnes) {
   const MobileNote busy{"N6XYZ/M", " 20", "CW", {"SCLA", "SMAT", "SCRUZ", "MONT"}, {"MONT"}};
   const std::vector<Case> cases = {
       {"no mobile", std::nullopt, 30, {}},
-      {"a wide panel", busy, 40, {{"N6XYZ/M 20 CW", 7}, {"Worked in SCLA SMAT SCRUZ MONT", 15}, {"New county MONT", 10}}},
-      {"a narrow panel", busy, 20,
+      {"a wide panel",
+       busy,
+       40,
+       {{"N6XYZ/M 20 CW", 7}, {"Worked in SCLA SMAT SCRUZ MONT", 15}, {"New county MONT", 10}}},
+      {"a narrow panel",
+       busy,
+       20,
        {{"N6XYZ/M 20 CW", 7}, {"Worked in SCLA SMAT", 15}, {"SCRUZ MONT", 15}, {"New county MONT", 10}}},
-      {"no new county", MobileNote{"W6ABC", "160", "PH", {"LAX"}, {}}, 30, {{"W6ABC 160 PH", 7}, {"Worked in LAX", 15}}},
+      {"no new county",
+       MobileNote{"W6ABC", "160", "PH", {"LAX"}, {}},
+       30,
+       {{"W6ABC 160 PH", 7}, {"Worked in LAX", 15}}},
   };
   for (const Case& c : cases) {
     const PanelState state{.now = LocalTime{}, .times = times, .mobile = c.note};

@@ -25,7 +25,8 @@ TEST(RadioSectionTest, ShowsTheRadioAndWhatTheLogTakesFromIt) {
       {RigReading{true, 14080000, "RTTY", ""}, {{"Radio 14080.00 kHz", 15}, {"RTTY: no log mode", 12}}},
       {RigReading{true, 10136000, "USB", ""}, {{"Radio 10136.00 kHz", 15}, {"PH, no contest band", 12}}},
       {RigReading{true, std::nullopt, "USB", ""}, {{"Radio no frequency", 12}, {"PH, no contest band", 12}}},
-      {RigReading{false, std::nullopt, "", "Connection refused"}, {{"Radio not connected", 12}, {"Connection refused", 7}}},
+      {RigReading{false, std::nullopt, "", "Connection refused"},
+       {{"Radio not connected", 12}, {"Connection refused", 7}}},
   };
   for (const Case& c : cases) {
     const PanelState state{.now = LocalTime{}, .times = times, .radio = c.radio};

@@ -43,7 +43,8 @@ TEST(SharedLogSection, ListsEachPositionWithItsComputerItsLastHeartbeatAndItsBan
   feed.serverName = "10.0.0.5/kvl";
   feed.state = ServerState::Connected;
   feed.lastNews[2] = 3600;
-  feed.positions = {{1, "shack-a", 0, "20", "CW"}, {2, "tent-pc-with-a-long-name", 4, "", ""}, {3, "attic", 25, "40", "PH"}};
+  feed.positions = {
+      {1, "shack-a", 0, "20", "CW"}, {2, "tent-pc-with-a-long-name", 4, "", ""}, {3, "attic", 25, "40", "PH"}};
   feed.positionsRead = std::time(nullptr) - 10;
   const std::vector<std::string> texts = Texts(SharedLogSection(state, 20));
   ASSERT_EQ(texts.size(), 7u);

@@ -45,8 +45,8 @@ TEST(RadioStart, TheCwPortsDeviceIsRefusedAndTheRadioStaysOff) {
     std::unique_ptr<Program> p = fixture.startProgram();
     EXPECT_EQ(p->radio.on(), c.started);
     const std::vector<std::string> expected =
-        c.started ? std::vector<std::string>{} : std::vector<std::string>{"KVL.INI line 3, [rig] device: " + device +
-                                                                          " is the CW port"};
+        c.started ? std::vector<std::string>{}
+                  : std::vector<std::string>{"KVL.INI line 3, [rig] device: " + device + " is the CW port"};
     EXPECT_EQ(Notices(*p), expected);
   }
 }

@@ -83,8 +83,8 @@ bool PostgresServer::run(const std::string& command) const {
 
 void PostgresServer::start() {
   if (running_) return;
-  const std::string options = "-k " + dir_.path().string() + " -p " + std::to_string(port_) +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off";
+  const std::string options =
+      "-k " + dir_.path().string() + " -p " + std::to_string(port_) + " -c listen_addresses=127.0.0.1 -c fsync=off";
   if (!run(Quoted(bin_ / "pg_ctl") + " -D " + Quoted(data_) + " -w -l " + Quoted(dir_ / "server.log") + " -o '" +
            options + "' start")) {
     throw std::runtime_error("the server did not start, see " + (dir_ / "server.log").string());

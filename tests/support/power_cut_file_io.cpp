@@ -72,8 +72,9 @@ int PowerCutFileIo::fdatasync(int fd) {
   UnsyncedWrites* cache = cacheOf(fd);
   if (cache == nullptr) return -1;
   if (!cut_.admit()) return Refused();
-  const bool flushed = cache->flush([fd](std::int64_t offset, std::span<const unsigned char> data) { return WriteDisk(fd, data, offset); },
-                                    [fd](std::int64_t length) { return ::ftruncate(fd, length) == 0; });
+  const bool flushed = cache->flush(
+      [fd](std::int64_t offset, std::span<const unsigned char> data) { return WriteDisk(fd, data, offset); },
+      [fd](std::int64_t length) { return ::ftruncate(fd, length) == 0; });
   return flushed ? ::fdatasync(fd) : -1;
 }
 

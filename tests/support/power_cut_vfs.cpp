@@ -29,7 +29,8 @@ namespace {
 
 using Disk = PowerCutVfs::Disk;
 
-constexpr int DurableFiles = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
+constexpr int DurableFiles =
+    SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
 
 // Our part of an open file; the file of the VFS underneath follows it in the same block.
 struct CutFile {
@@ -177,18 +178,26 @@ void FillVfs(Disk& disk) {
     return RealVfs(vfs)->xDlSym(RealVfs(vfs), library, symbol);
   };
   v.xDlClose = [](sqlite3_vfs* vfs, void* library) { RealVfs(vfs)->xDlClose(RealVfs(vfs), library); };
-  v.xRandomness = [](sqlite3_vfs* vfs, int size, char* out) { return RealVfs(vfs)->xRandomness(RealVfs(vfs), size, out); };
+  v.xRandomness = [](sqlite3_vfs* vfs, int size, char* out) {
+    return RealVfs(vfs)->xRandomness(RealVfs(vfs), size, out);
+  };
   v.xSleep = [](sqlite3_vfs* vfs, int microseconds) { return RealVfs(vfs)->xSleep(RealVfs(vfs), microseconds); };
   v.xCurrentTime = [](sqlite3_vfs* vfs, double* out) { return RealVfs(vfs)->xCurrentTime(RealVfs(vfs), out); };
-  v.xGetLastError = [](sqlite3_vfs* vfs, int size, char* out) { return RealVfs(vfs)->xGetLastError(RealVfs(vfs), size, out); };
+  v.xGetLastError = [](sqlite3_vfs* vfs, int size, char* out) {
+    return RealVfs(vfs)->xGetLastError(RealVfs(vfs), size, out);
+  };
   v.xCurrentTimeInt64 = [](sqlite3_vfs* vfs, sqlite3_int64* out) {
     return RealVfs(vfs)->xCurrentTimeInt64(RealVfs(vfs), out);
   };
   v.xSetSystemCall = [](sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) {
     return RealVfs(vfs)->xSetSystemCall(RealVfs(vfs), name, call);
   };
-  v.xGetSystemCall = [](sqlite3_vfs* vfs, const char* name) { return RealVfs(vfs)->xGetSystemCall(RealVfs(vfs), name); };
-  v.xNextSystemCall = [](sqlite3_vfs* vfs, const char* name) { return RealVfs(vfs)->xNextSystemCall(RealVfs(vfs), name); };
+  v.xGetSystemCall = [](sqlite3_vfs* vfs, const char* name) {
+    return RealVfs(vfs)->xGetSystemCall(RealVfs(vfs), name);
+  };
+  v.xNextSystemCall = [](sqlite3_vfs* vfs, const char* name) {
+    return RealVfs(vfs)->xNextSystemCall(RealVfs(vfs), name);
+  };
 }
 
 }  // namespace

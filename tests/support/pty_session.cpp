@@ -119,7 +119,7 @@ bool PtySession::waitFor(std::string_view text, std::size_t from, std::chrono::m
 }
 
 std::optional<PtySession::Clock::time_point> PtySession::waitForQuiet(std::chrono::milliseconds quiet,
-                                                                       std::chrono::milliseconds timeout) {
+                                                                      std::chrono::milliseconds timeout) {
   const auto giveUp = Clock::now() + timeout;
   while (Clock::now() < giveUp) {
     const std::size_t before = output_.size();

@@ -11,8 +11,20 @@
 namespace kvl::test {
 namespace {
 
-enum class Gesture { Noise, FullQso, NextQso, CwKeys, Lookup, LeaveEntry, Edit, Search, Setup, Initialize,
-                     InitializeYes, ContestEntry };
+enum class Gesture {
+  Noise,
+  FullQso,
+  NextQso,
+  CwKeys,
+  Lookup,
+  LeaveEntry,
+  Edit,
+  Search,
+  Setup,
+  Initialize,
+  InitializeYes,
+  ContestEntry
+};
 
 struct WeightedGesture {
   Gesture gesture;
@@ -23,13 +35,13 @@ struct WeightedGesture {
 // few ten thousand keys goes through every one of them many times. Initialize is rare so
 // that the log grows long enough for dupes, paging and renumbering to matter.
 const std::vector<WeightedGesture> Gestures = {
-    {Gesture::Noise, 230},  {Gesture::FullQso, 140},   {Gesture::NextQso, 260},      {Gesture::CwKeys, 50},
-    {Gesture::Lookup, 30},  {Gesture::LeaveEntry, 30}, {Gesture::Edit, 65},          {Gesture::Search, 65},
-    {Gesture::Setup, 50},   {Gesture::Initialize, 30}, {Gesture::InitializeYes, 2}, {Gesture::ContestEntry, 48},
+    {Gesture::Noise, 230}, {Gesture::FullQso, 140},   {Gesture::NextQso, 260},     {Gesture::CwKeys, 50},
+    {Gesture::Lookup, 30}, {Gesture::LeaveEntry, 30}, {Gesture::Edit, 65},         {Gesture::Search, 65},
+    {Gesture::Setup, 50},  {Gesture::Initialize, 30}, {Gesture::InitializeYes, 2}, {Gesture::ContestEntry, 48},
 };
 
-const std::vector<std::string> Prefixes = {"W", "K", "N", "AA", "AB", "KA", "KB", "KD", "KI", "KJ", "N6", "WA",
-                                           "WB", "VE", "VA", "VY", "XE", "DL", "G", "JA"};
+const std::vector<std::string> Prefixes = {"W",  "K",  "N",  "AA", "AB", "KA", "KB", "KD", "KI", "KJ",
+                                           "N6", "WA", "WB", "VE", "VA", "VY", "XE", "DL", "G",  "JA"};
 const std::vector<std::string> Portables = {"/7", "/M", "/P", "/QRP", "/6", "/VE3"};
 
 bool EndsInTheMenu(Gesture gesture) {
@@ -55,18 +67,42 @@ class StreamBuilder {
 
   void add(Gesture gesture) {
     switch (gesture) {
-      case Gesture::Noise: noise(1 + random_.below(8)); break;
-      case Gesture::FullQso: fullQso(); break;
-      case Gesture::NextQso: nextQso(); break;
-      case Gesture::CwKeys: cwKeys(); break;
-      case Gesture::Lookup: lookup(); break;
-      case Gesture::LeaveEntry: press(Keys::Esc); break;
-      case Gesture::Edit: edit(); break;
-      case Gesture::Search: search(); break;
-      case Gesture::Setup: setup(); break;
-      case Gesture::Initialize: initialize(false); break;
-      case Gesture::InitializeYes: initialize(true); break;
-      case Gesture::ContestEntry: contestEntry(); break;
+      case Gesture::Noise:
+        noise(1 + random_.below(8));
+        break;
+      case Gesture::FullQso:
+        fullQso();
+        break;
+      case Gesture::NextQso:
+        nextQso();
+        break;
+      case Gesture::CwKeys:
+        cwKeys();
+        break;
+      case Gesture::Lookup:
+        lookup();
+        break;
+      case Gesture::LeaveEntry:
+        press(Keys::Esc);
+        break;
+      case Gesture::Edit:
+        edit();
+        break;
+      case Gesture::Search:
+        search();
+        break;
+      case Gesture::Setup:
+        setup();
+        break;
+      case Gesture::Initialize:
+        initialize(false);
+        break;
+      case Gesture::InitializeYes:
+        initialize(true);
+        break;
+      case Gesture::ContestEntry:
+        contestEntry();
+        break;
     }
     // An operator back at the menu mostly goes on logging.
     if (EndsInTheMenu(gesture) && random_.percent(80)) fullQso();
@@ -190,12 +226,16 @@ class StreamBuilder {
 
   void cwKeys() {
     switch (random_.below(4)) {
-      case 0: press(Keys::Function(1 + random_.below(12))); break;
+      case 0:
+        press(Keys::Function(1 + random_.below(12)));
+        break;
       case 1:
         press(Keys::Ins);
         field(oneOf({"CQ TEST", "TU", "QRZ?", "", "5NN CA", "\x80\xff"}));
         break;
-      case 2: field("?"); break;
+      case 2:
+        field("?");
+        break;
       default:
         press(Keys::Ins);
         press(Keys::Esc);
@@ -217,13 +257,26 @@ class StreamBuilder {
     const int item = 1 + random_.below(7);
     field(std::to_string(item));
     switch (item) {
-      case 1: field(oneOf({"cw", "ph", "PH", "x"})); break;
-      case 2: field(oneOf({"80", "160", "2", "20", "30"})); break;
-      case 3: field(oneOf({"1234", "0000", "12", "abcd", "2359"})); break;
-      case 4: field(random_.percent(80) ? call() : ""); break;
-      case 5: field(number()); break;
-      case 6: field(location()); break;
-      default: break;  // 7 is no item: the prompt comes again
+      case 1:
+        field(oneOf({"cw", "ph", "PH", "x"}));
+        break;
+      case 2:
+        field(oneOf({"80", "160", "2", "20", "30"}));
+        break;
+      case 3:
+        field(oneOf({"1234", "0000", "12", "abcd", "2359"}));
+        break;
+      case 4:
+        field(random_.percent(80) ? call() : "");
+        break;
+      case 5:
+        field(number());
+        break;
+      case 6:
+        field(location());
+        break;
+      default:
+        break;  // 7 is no item: the prompt comes again
     }
   }
 
@@ -231,10 +284,18 @@ class StreamBuilder {
     press(Keys::Esc);
     press(Keys::Function(2));
     switch (random_.below(6)) {
-      case 0: press(Keys::Home); break;
-      case 1: press(Keys::End); break;
-      case 2: field(oneOf({"L", "l", "0", "12345", "", "x"})); break;
-      default: field(std::to_string(1 + random_.below(60))); break;
+      case 0:
+        press(Keys::Home);
+        break;
+      case 1:
+        press(Keys::End);
+        break;
+      case 2:
+        field(oneOf({"L", "l", "0", "12345", "", "x"}));
+        break;
+      default:
+        field(std::to_string(1 + random_.below(60)));
+        break;
     }
     const int actions = 1 + random_.below(3);
     for (int i = 0; i < actions; ++i) {
@@ -273,31 +334,44 @@ class StreamBuilder {
     const int pages = random_.below(5);
     for (int i = 0; i < pages; ++i) {
       const int roll = random_.below(10);
-      if (roll < 6) press(Keys::Enter);
-      else if (roll < 8) field("x");
-      else press(Keys::Esc);
+      if (roll < 6)
+        press(Keys::Enter);
+      else if (roll < 8)
+        field("x");
+      else
+        press(Keys::Esc);
     }
     press(Keys::Enter);
   }
 
   std::string setupValue(int item) {
     switch (item) {
-      case 1: return random_.percent(5) ? "kvl" : call();
+      case 1:
+        return random_.percent(5) ? "kvl" : call();
       case 2: {
         const int roll = random_.below(100);
         if (roll < 85 && !words_.sameSide.empty()) return lowerSometimes(random_.pick(words_.sameSide));
         if (roll < 95 && !words_.otherSide.empty()) return random_.pick(words_.otherSide);
         return oneOf({"XX", "", "SCLAX"});
       }
-      case 3: return oneOf({"so", "MS", "mm", "xx"});
-      case 4: return oneOf({"10/03/26", "1/1/26", "12/31/99"});
-      case 5: return oneOf({"1600", "160", "0000"});
-      case 6: return oneOf({"-8", "8", "0", "25", "-30", "x"});
-      case 7: return oneOf({"0", "1", "2", "4", "5"});
-      case 8: return oneOf({"0", "20", "35", "60", "99", "100"});
-      case 9: return std::to_string(random_.below(17));
-      case 13: return oneOf({".", "..", "data", "nosuch", "  ", "data  "});
-      default: return std::to_string(random_.below(9));  // the three background colours
+      case 3:
+        return oneOf({"so", "MS", "mm", "xx"});
+      case 4:
+        return oneOf({"10/03/26", "1/1/26", "12/31/99"});
+      case 5:
+        return oneOf({"1600", "160", "0000"});
+      case 6:
+        return oneOf({"-8", "8", "0", "25", "-30", "x"});
+      case 7:
+        return oneOf({"0", "1", "2", "4", "5"});
+      case 8:
+        return oneOf({"0", "20", "35", "60", "99", "100"});
+      case 9:
+        return std::to_string(random_.below(17));
+      case 13:
+        return oneOf({".", "..", "data", "nosuch", "  ", "data  "});
+      default:
+        return std::to_string(random_.below(9));  // the three background colours
     }
   }
 
@@ -350,9 +424,9 @@ class StreamBuilder {
 
 std::string KeyName(const Key& key) {
   static const std::vector<std::pair<Key, std::string>> Names = {
-      {Keys::Enter, "Enter"}, {Keys::Tab, "Tab"},   {Keys::Esc, "Esc"},   {Keys::Backspace, "Backspace"},
-      {Keys::Home, "Home"},   {Keys::Up, "Up"},     {Keys::PgUp, "PgUp"}, {Keys::Left, "Left"},
-      {Keys::Right, "Right"}, {Keys::End, "End"},   {Keys::Down, "Down"}, {Keys::PgDn, "PgDn"},
+      {Keys::Enter, "Enter"}, {Keys::Tab, "Tab"}, {Keys::Esc, "Esc"},   {Keys::Backspace, "Backspace"},
+      {Keys::Home, "Home"},   {Keys::Up, "Up"},   {Keys::PgUp, "PgUp"}, {Keys::Left, "Left"},
+      {Keys::Right, "Right"}, {Keys::End, "End"}, {Keys::Down, "Down"}, {Keys::PgDn, "PgDn"},
       {Keys::Ins, "Ins"},     {Keys::Del, "Del"}};
   for (const auto& [named, name] : Names) {
     if (key == named) return name;

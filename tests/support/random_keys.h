@@ -47,7 +47,8 @@ std::string DescribeKeys(const std::vector<Key>& keys);
 std::uint64_t SeedFromEnvironmentOrClock();
 
 // Cuts the keys to the shortest failing prefix, then drops keys while `stillFails` holds for
-// what is left: halves, then ever smaller runs, down to single keys. `stillFails` is called for every candidate, so keep it cheap.
+// what is left: halves, then ever smaller runs, down to single keys. `stillFails` is called for every candidate, so
+// keep it cheap.
 std::vector<Key> MinimiseKeys(std::vector<Key> keys, const std::function<bool(const std::vector<Key>&)>& stillFails);
 
 }  // namespace kvl::test

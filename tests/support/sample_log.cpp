@@ -44,15 +44,24 @@ class StationMaker {
 
   std::string prefix() {
     switch (pick(10)) {
-      case 0: return "K";
-      case 1: return "W";
-      case 2: return "N";
-      case 3: return std::string("A") + static_cast<char>('A' + pick(12));  // AA..AL
-      case 4: return std::string("K") + letter();
-      case 5: return std::string("W") + letter();
-      case 6: return std::string("N") + letter();
-      case 7: return pick(2) ? "VE" : "VA";
-      default: return "K";
+      case 0:
+        return "K";
+      case 1:
+        return "W";
+      case 2:
+        return "N";
+      case 3:
+        return std::string("A") + static_cast<char>('A' + pick(12));  // AA..AL
+      case 4:
+        return std::string("K") + letter();
+      case 5:
+        return std::string("W") + letter();
+      case 6:
+        return std::string("N") + letter();
+      case 7:
+        return pick(2) ? "VE" : "VA";
+      default:
+        return "K";
     }
   }
 
@@ -104,7 +113,8 @@ std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& mult
   count = std::clamp(count, 0, MaxQsos);
   std::mt19937 random(seed);
   std::vector<Station> stations = MakeStations(count, random, multipliers);
-  std::uniform_int_distribution<std::size_t> anyStation(0, stations.size() - 1), anyMultiplier(0, multipliers.size() - 1);
+  std::uniform_int_distribution<std::size_t> anyStation(0, stations.size() - 1),
+      anyMultiplier(0, multipliers.size() - 1);
   std::discrete_distribution<int> anyBand(BandWeights.begin(), BandWeights.end());
   std::uniform_int_distribution<int> anyMode(0, 1), serialStep(1, 30), oneInEight(0, 7);
   std::set<std::string> multipliersWorked;
@@ -116,7 +126,8 @@ std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& mult
     // Now and then a station is logged twice on a band and mode, as in any real log.
     if (!station.worked.insert({band, mode}).second && oneInEight(random) != 0) continue;
     station.serial = std::min(9999, station.serial + serialStep(random));
-    const std::string multiplier = station.home.empty() ? std::string(multipliers[anyMultiplier(random)]) : station.home;
+    const std::string multiplier =
+        station.home.empty() ? std::string(multipliers[anyMultiplier(random)]) : station.home;
     QsoRecord qso;
     qso.setSeq(FourDigits(static_cast<int>(qsos.size()) + 1));
     qso.setBand(BandTable[static_cast<std::size_t>(band)]);

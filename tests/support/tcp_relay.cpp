@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <deque>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 

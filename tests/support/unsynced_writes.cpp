@@ -43,7 +43,8 @@ std::int64_t UnsyncedWrites::overlay(std::int64_t offset, std::span<unsigned cha
       const std::int64_t writeEnd = w->offset + static_cast<std::int64_t>(w->data.size());
       const std::int64_t from = std::max(offset, w->offset), to = std::min(end, writeEnd);
       if (from < to) {
-        std::memcpy(buffer.data() + (from - offset), w->data.data() + (from - w->offset), static_cast<std::size_t>(to - from));
+        std::memcpy(buffer.data() + (from - offset), w->data.data() + (from - w->offset),
+                    static_cast<std::size_t>(to - from));
       }
       length = std::max(length, writeEnd);
     } else {

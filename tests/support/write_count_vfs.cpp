@@ -59,7 +59,9 @@ int Sync(sqlite3_file* file, int flags) {
 const sqlite3_io_methods CountedMethods = {
     3,
     [](sqlite3_file* f) { return RealIo(f).xClose(Real(f)); },
-    [](sqlite3_file* f, void* out, int size, sqlite3_int64 offset) { return RealIo(f).xRead(Real(f), out, size, offset); },
+    [](sqlite3_file* f, void* out, int size, sqlite3_int64 offset) {
+      return RealIo(f).xRead(Real(f), out, size, offset);
+    },
     Write,
     [](sqlite3_file* f, sqlite3_int64 length) { return RealIo(f).xTruncate(Real(f), length); },
     Sync,
@@ -127,18 +129,26 @@ void FillVfs(Counts& counts) {
     return RealVfs(vfs)->xDlSym(RealVfs(vfs), library, symbol);
   };
   v.xDlClose = [](sqlite3_vfs* vfs, void* library) { RealVfs(vfs)->xDlClose(RealVfs(vfs), library); };
-  v.xRandomness = [](sqlite3_vfs* vfs, int size, char* out) { return RealVfs(vfs)->xRandomness(RealVfs(vfs), size, out); };
+  v.xRandomness = [](sqlite3_vfs* vfs, int size, char* out) {
+    return RealVfs(vfs)->xRandomness(RealVfs(vfs), size, out);
+  };
   v.xSleep = [](sqlite3_vfs* vfs, int microseconds) { return RealVfs(vfs)->xSleep(RealVfs(vfs), microseconds); };
   v.xCurrentTime = [](sqlite3_vfs* vfs, double* out) { return RealVfs(vfs)->xCurrentTime(RealVfs(vfs), out); };
-  v.xGetLastError = [](sqlite3_vfs* vfs, int size, char* out) { return RealVfs(vfs)->xGetLastError(RealVfs(vfs), size, out); };
+  v.xGetLastError = [](sqlite3_vfs* vfs, int size, char* out) {
+    return RealVfs(vfs)->xGetLastError(RealVfs(vfs), size, out);
+  };
   v.xCurrentTimeInt64 = [](sqlite3_vfs* vfs, sqlite3_int64* out) {
     return RealVfs(vfs)->xCurrentTimeInt64(RealVfs(vfs), out);
   };
   v.xSetSystemCall = [](sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) {
     return RealVfs(vfs)->xSetSystemCall(RealVfs(vfs), name, call);
   };
-  v.xGetSystemCall = [](sqlite3_vfs* vfs, const char* name) { return RealVfs(vfs)->xGetSystemCall(RealVfs(vfs), name); };
-  v.xNextSystemCall = [](sqlite3_vfs* vfs, const char* name) { return RealVfs(vfs)->xNextSystemCall(RealVfs(vfs), name); };
+  v.xGetSystemCall = [](sqlite3_vfs* vfs, const char* name) {
+    return RealVfs(vfs)->xGetSystemCall(RealVfs(vfs), name);
+  };
+  v.xNextSystemCall = [](sqlite3_vfs* vfs, const char* name) {
+    return RealVfs(vfs)->xNextSystemCall(RealVfs(vfs), name);
+  };
 }
 
 }  // namespace

@@ -33,8 +33,11 @@ TEST(ApplyOnce, AnOlderVersionAfterANewerOneAndTheSameChangeTwiceLeaveTheLogUnch
   LibeventLoop loop;
   SharedPosition one(server.url(), 1, loop), two(server.url(), 2, loop);
   std::vector<SharedChange> arrived;  // at position 2, as the server handed them out
-  two.onNews = [&](const SharedLogNews& news) { arrived.insert(arrived.end(), news.arrived.begin(), news.arrived.end()); };
-  ASSERT_TRUE(RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
+  two.onNews = [&](const SharedLogNews& news) {
+    arrived.insert(arrived.end(), news.arrived.begin(), news.arrived.end());
+  };
+  ASSERT_TRUE(
+      RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
 
   QsoRecord qso;
   qso.setSeq("0001");
@@ -57,7 +60,8 @@ TEST(ApplyOnce, AnOlderVersionAfterANewerOneAndTheSameChangeTwiceLeaveTheLogUnch
 
   const std::string withNewer = Snapshot(two);
   ASSERT_NE(withNewer.find("0002"), std::string::npos) << withNewer;
-  for (const std::vector<SharedChange>& again : std::vector<std::vector<SharedChange>>{{older}, {newer}, {newer, older}}) {
+  for (const std::vector<SharedChange>& again :
+       std::vector<std::vector<SharedChange>>{{older}, {newer}, {newer, older}}) {
     ASSERT_TRUE(two.log.applyChanges(again).ok());
     EXPECT_EQ(Snapshot(two), withNewer);
   }

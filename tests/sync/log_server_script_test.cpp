@@ -92,7 +92,8 @@ TEST(LogServerScript, MakesAClusterThatTakesThePasswordStopsAndStartsAndNeverSho
   std::thread watcher([&] {
     while (creating) shown = shown || OnAnyCommandLine(Password);
   });
-  const ScriptRun created = RunScript(dir, "create " + cluster.string() + " " + std::to_string(port), std::string(Password) + "\n");
+  const ScriptRun created =
+      RunScript(dir, "create " + cluster.string() + " " + std::to_string(port), std::string(Password) + "\n");
   creating = false;
   watcher.join();
   ASSERT_TRUE(created.ok) << created.output;

@@ -33,9 +33,10 @@ TEST(RefusingServer, ARoleThatMayOnlyReadIsAskedEverMoreRarelyAndItsReasonIsName
   PgSession session;
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   ASSERT_TRUE(session.connect(server.url(), deadline));
-  for (const char* sql : {"CREATE ROLE reader LOGIN", "GRANT SELECT ON kvl_qsos, kvl_log_version, kvl_log_identity TO reader",
-                          "GRANT SELECT, UPDATE ON kvl_last_change TO reader",
-                          "GRANT SELECT, INSERT, UPDATE ON kvl_positions TO reader"}) {
+  for (const char* sql :
+       {"CREATE ROLE reader LOGIN", "GRANT SELECT ON kvl_qsos, kvl_log_version, kvl_log_identity TO reader",
+        "GRANT SELECT, UPDATE ON kvl_last_change TO reader",
+        "GRANT SELECT, INSERT, UPDATE ON kvl_positions TO reader"}) {
     ASSERT_TRUE(session.run(sql, {}, deadline)) << session.lastFailure().message();
   }
 
@@ -57,7 +58,8 @@ TEST(RefusingServer, ARoleThatMayOnlyReadIsAskedEverMoreRarelyAndItsReasonIsName
   // Asked again after 1, 2 and 4 seconds, not every second.
   const int first = relay.connections();
   loop.runOnce(0ms);
-  RunLoopUntil(loop, [] { return false; }, 8s);
+  RunLoopUntil(
+      loop, [] { return false; }, 8s);
   EXPECT_LE(relay.connections() - first, 3) << "connections in 8 seconds";
   EXPECT_GE(relay.connections() - first, 2);
   EXPECT_EQ(one.log.waitingCount(), 1);

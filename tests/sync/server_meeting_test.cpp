@@ -116,8 +116,8 @@ std::multiset<std::string> QsosOf(LogStore& log) {
 void OnServer(const PostgresServer& server, const std::string& sql) {
   PgSession session;
   ASSERT_TRUE(session.connect(server.url(), std::chrono::steady_clock::now() + 5s)) << session.lastFailure().message();
-  ASSERT_TRUE(session.run(sql.c_str(), {}, std::chrono::steady_clock::now() + 10s)) << sql << ": "
-                                                                                   << session.lastFailure().message();
+  ASSERT_TRUE(session.run(sql.c_str(), {}, std::chrono::steady_clock::now() + 10s))
+      << sql << ": " << session.lastFailure().message();
 }
 
 int LiveOnServer(const PostgresServer& server) {
@@ -179,7 +179,8 @@ TEST_F(ServerMeetingTest, AServerThatIsNotTheOneThePositionsRememberIsSynchronis
     for (auto& position : positions) position->log5(6);
     positions[1]->stop();
     positions[1]->reopen();
-    ASSERT_TRUE(RunUntil(loop, [&] { return Settled(positions, 20 + extra); }, 60s))
+    ASSERT_TRUE(RunUntil(
+        loop, [&] { return Settled(positions, 20 + extra); }, 60s))
         << positions[0]->log.recordCount().value_or(-1) << " / " << positions[1]->log.recordCount().value_or(-1)
         << " started over " << positions[0]->startedOver << " / " << positions[1]->startedOver << " meetings "
         << positions[0]->meetings.size() << " / " << positions[1]->meetings.size() << " waiting "
@@ -245,7 +246,9 @@ TEST_F(ServerMeetingTest, APositionHeldByAnotherComputerIsRefusedAtBothUntilItHa
   Position second(*server, 2, loop, "shack-b");
   ASSERT_TRUE(RunUntil(loop, [&] { return second.state == ServerState::Refused; })) << second.reason;
   EXPECT_NE(second.reason.find("shack-a"), std::string::npos) << second.reason;
-  ASSERT_TRUE(RunUntil(loop, [&] { return first.refusedHost == "shack-b"; }, 15s)) << "the holder is told too";
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return first.refusedHost == "shack-b"; }, 15s))
+      << "the holder is told too";
   EXPECT_EQ(first.state, ServerState::Connected);
   ASSERT_FALSE(first.positions.empty());
   EXPECT_EQ(first.positions[0].host, "shack-a");
@@ -258,7 +261,8 @@ TEST_F(ServerMeetingTest, APositionHeldByAnotherComputerIsRefusedAtBothUntilItHa
   ASSERT_FALSE(second.meetings.empty());
   EXPECT_EQ(second.meetings.back().claim.outcome, ClaimOutcome::TakenOver);
   EXPECT_EQ(second.meetings.back().claim.other.host, "shack-a");
-  ASSERT_TRUE(RunUntil(loop, [&] { return first.state == ServerState::Refused; }, 15s));
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return first.state == ServerState::Refused; }, 15s));
   EXPECT_NE(first.reason.find("shack-b"), std::string::npos) << first.reason;
 }
 
@@ -307,7 +311,9 @@ TEST_F(ServerMeetingTest, AStationLogStartedAfreshIsFollowedByEveryPositionWithA
   }
   ASSERT_FALSE(fresh.empty());
   renew(one, fresh);
-  ASSERT_TRUE(RunUntil(loop, [&] { return two.state == ServerState::Refused; }, 20s)) << two.reason;
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return two.state == ServerState::Refused; }, 20s))
+      << two.reason;
   EXPECT_NE(two.reason.find("started afresh"), std::string::npos) << two.reason;
   EXPECT_EQ(LiveOnServer(*server), 0) << "the old log's QSOs stay out of the new one";
 
@@ -385,7 +391,8 @@ TEST_F(ServerMeetingTest, ACopyOfAPositionsLogOnAnotherComputerIsRefusedWhileThe
   ASSERT_TRUE(RunUntil(loop, [&] { return first.state == ServerState::Connected; })) << first.reason;
   copy.reopen();
   copy.state = ServerState::Connecting;
-  ASSERT_TRUE(RunUntil(loop, [&] { return copy.state == ServerState::Refused || copy.state == ServerState::Connected; }));
+  ASSERT_TRUE(
+      RunUntil(loop, [&] { return copy.state == ServerState::Refused || copy.state == ServerState::Connected; }));
   EXPECT_EQ(copy.state, ServerState::Refused);
   EXPECT_NE(copy.reason.find("shack-a"), std::string::npos) << copy.reason;
   // The first keeps the position: its heartbeat still finds it held.

@@ -39,12 +39,17 @@ const std::vector<BadRow>& BadRows() {
       {"call 'k1bad'", "3, false, '0006', ' 20', 'CW', '1600', 'k1bad', '0001', 'SCLA', ' ', '', 'SCLA', '20270103'"},
       {"call 'K1BAD/MOBILE/P'",
        "3, false, '0007', ' 20', 'CW', '1600', 'K1BAD/MOBILE/P', '0001', 'SCLA', ' ', '', 'SCLA', '20270103'"},
-      {"call 'K1?BAD'", "3, false, '0008', ' 20', 'CW', '1600', E'K1\\x01BAD', '0001', 'SCLA', ' ', '', 'SCLA', '20270103'"},
+      {"call 'K1?BAD'",
+       "3, false, '0008', ' 20', 'CW', '1600', E'K1\\x01BAD', '0001', 'SCLA', ' ', '', 'SCLA', '20270103'"},
       {"number '12AB'", "3, false, '0009', ' 20', 'CW', '1600', 'K1BAD', '12AB', 'SCLA', ' ', '', 'SCLA', '20270103'"},
-      {"number '12345'", "3, false, '0010', ' 20', 'CW', '1600', 'K1BAD', '12345', 'SCLA', ' ', '', 'SCLA', '20270103'"},
-      {"date '20270231'", "3, false, '0011', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLA', ' ', '', 'SCLA', '20270231'"},
-      {"location 'SCLARA'", "3, false, '0012', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLARA', ' ', '', 'SCLA', '20270103'"},
-      {"frequency '14.025'", "3, false, '0013', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLA', ' ', '14.025', 'SCLA', '20270103'"},
+      {"number '12345'",
+       "3, false, '0010', ' 20', 'CW', '1600', 'K1BAD', '12345', 'SCLA', ' ', '', 'SCLA', '20270103'"},
+      {"date '20270231'",
+       "3, false, '0011', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLA', ' ', '', 'SCLA', '20270231'"},
+      {"location 'SCLARA'",
+       "3, false, '0012', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLARA', ' ', '', 'SCLA', '20270103'"},
+      {"frequency '14.025'",
+       "3, false, '0013', ' 20', 'CW', '1600', 'K1BAD', '0001', 'SCLA', ' ', '14.025', 'SCLA', '20270103'"},
   };
   return rows;
 }
@@ -64,11 +69,12 @@ void LoosenTable(PgSession& session) {
 
 void Insert(PgSession& session, const std::string& columns) {
   const auto deadline = std::chrono::steady_clock::now() + 5s;
-  ASSERT_TRUE(session.run(("INSERT INTO kvl_qsos (uuid, change, position, deleted, seq, band, mode, gmt, callsign, number,"
-                           " multiplier, newmult, freq, sentloc, qsodate) SELECT $1::uuid, last + 1, " +
-                           columns + " FROM kvl_last_change")
-                              .c_str(),
-                          {NewQsoUuid()}, deadline))
+  ASSERT_TRUE(
+      session.run(("INSERT INTO kvl_qsos (uuid, change, position, deleted, seq, band, mode, gmt, callsign, number,"
+                   " multiplier, newmult, freq, sentloc, qsodate) SELECT $1::uuid, last + 1, " +
+                   columns + " FROM kvl_last_change")
+                      .c_str(),
+                  {NewQsoUuid()}, deadline))
       << session.lastFailure().message();
   ASSERT_TRUE(session.run("UPDATE kvl_last_change SET last = last + 1", {}, deadline));
 }
@@ -85,13 +91,16 @@ TEST(ServerRows, EveryBadRowIsSkippedAndNamedAndNothingOfItIsStoredAlsoAtTheNext
   PgSession session;
   ASSERT_TRUE(session.connect(server.url(), std::chrono::steady_clock::now() + 5s));
   LoosenTable(session);
-  Insert(session, "3, false, '0001', ' 20', 'CW', '1600', 'K1GOOD', '0001', 'SCLA', '*', '14025000', 'SCLA', '20270103'");
+  Insert(session,
+         "3, false, '0001', ' 20', 'CW', '1600', 'K1GOOD', '0001', 'SCLA', '*', '14025000', 'SCLA', '20270103'");
   for (const BadRow& row : BadRows()) Insert(session, row.columns);
   Insert(session, "3, false, '0002', ' 40', 'PH', '2359', 'K2GOOD', '', 'SCLA', ' ', '', 'SCLA', ''");
 
   std::vector<RefusedRow> refused;
   SharedPosition two(server.url(), 2, loop);
-  two.onNews = [&](const SharedLogNews& news) { refused.insert(refused.end(), news.refused.begin(), news.refused.end()); };
+  two.onNews = [&](const SharedLogNews& news) {
+    refused.insert(refused.end(), news.refused.begin(), news.refused.end());
+  };
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return two.find("K2GOOD").has_value(); })) << two.reason;
   EXPECT_TRUE(two.find("K1GOOD"));
   EXPECT_EQ(two.log.recordCount(), 2) << "no bad row stored";
@@ -105,7 +114,8 @@ TEST(ServerRows, EveryBadRowIsSkippedAndNamedAndNothingOfItIsStoredAlsoAtTheNext
   // The rows read are behind the log's cursor, the last of them one skipped.
   Insert(session, "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return refused.size() == BadRows().size() + 1; }));
-  ASSERT_TRUE(RunLoopUntil(loop, [&] { return two.log.lastAppliedChange() == static_cast<std::int64_t>(refused.size()) + 2; }));
+  ASSERT_TRUE(
+      RunLoopUntil(loop, [&] { return two.log.lastAppliedChange() == static_cast<std::int64_t>(refused.size()) + 2; }));
   refused.clear();
   two.restart();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return two.state == ServerState::Connected; }));

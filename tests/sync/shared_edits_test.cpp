@@ -34,7 +34,8 @@ class SharedEditsTest : public ::testing::Test {
     server = std::make_unique<PostgresServer>();
     one = std::make_unique<SharedPosition>(server->url(), 1, loop);
     two = std::make_unique<SharedPosition>(server->url(), 2, loop);
-    ASSERT_TRUE(RunLoopUntil(loop, [&] { return one->state == ServerState::Connected && two->state == ServerState::Connected; }));
+    ASSERT_TRUE(RunLoopUntil(
+        loop, [&] { return one->state == ServerState::Connected && two->state == ServerState::Connected; }));
   }
   // Changes the number received in the QSO of `call` at position 1 and hands the list over.
   void edit(const std::string& call, const std::string& number) {
@@ -63,20 +64,24 @@ TEST_F(SharedEditsTest, EditsAndDeletionsOfSentQsosReachTheOtherPositionWithinAS
 
   for (const std::string number : {"0002", "0003"}) {
     edit("W1AW", number);
-    EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", number) && nothingWaitingAtOne(); }, 1s))
+    EXPECT_TRUE(RunLoopUntil(
+        loop, [&] { return numberAtTwo("W1AW", number) && nothingWaitingAtOne(); }, 1s))
         << "edit to " << number << ", waiting " << one->log.waitingCount().value_or(-1);
   }
 
   one->restart();
   edit("W1AW", "0004");
-  EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", "0004") && nothingWaitingAtOne(); }, 5s));
+  EXPECT_TRUE(RunLoopUntil(
+      loop, [&] { return numberAtTwo("W1AW", "0004") && nothingWaitingAtOne(); }, 5s));
   edit("W1AW", "0005");
-  EXPECT_TRUE(RunLoopUntil(loop, [&] { return numberAtTwo("W1AW", "0005") && nothingWaitingAtOne(); }, 1s));
+  EXPECT_TRUE(RunLoopUntil(
+      loop, [&] { return numberAtTwo("W1AW", "0005") && nothingWaitingAtOne(); }, 1s));
 
   ASSERT_TRUE(one->seekTo("W1AW"));
   ASSERT_TRUE(one->log.deleteCurrent().ok());
   one->sendWaiting();
-  EXPECT_TRUE(RunLoopUntil(loop, [&] { return !two->find("W1AW") && nothingWaitingAtOne(); }, 1s));
+  EXPECT_TRUE(RunLoopUntil(
+      loop, [&] { return !two->find("W1AW") && nothingWaitingAtOne(); }, 1s));
 }
 
 }  // namespace

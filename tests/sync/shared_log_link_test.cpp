@@ -87,7 +87,8 @@ class SharedLogLinkTest : public ::testing::Test {
 
 TEST_F(SharedLogLinkTest, AChangeSentAtOnePositionArrivesAtTheOtherOnceAlsoAfterAnOutage) {
   Position one(*server, 1, loop), two(*server, 2, loop);
-  ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }))
+  ASSERT_TRUE(
+      RunUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }))
       << one.reason << " / " << two.reason;
   const SharedChange first = Logged(1, "W1AW");
   one.link.send({first});
@@ -101,7 +102,8 @@ TEST_F(SharedLogLinkTest, AChangeSentAtOnePositionArrivesAtTheOtherOnceAlsoAfter
   const SharedChange meanwhile = Logged(1, "K6ABC");
   one.link.send({meanwhile});
   server->start();
-  ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(two.arrived, meanwhile.uuid) > 0; }, 20s));
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return CountOf(two.arrived, meanwhile.uuid) > 0; }, 20s));
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(one.sent, meanwhile.uuid) > 0; }));
   loop.runOnce(100ms);
   EXPECT_EQ(CountOf(two.arrived, first.uuid), 1);
@@ -115,17 +117,21 @@ TEST_F(SharedLogLinkTest, ACutNetworkIsNoticedWithinSecondsAndWhatWasSentMeanwhi
   std::string url = server->url();
   url.replace(url.find("port=") + 5, std::to_string(server->port()).size(), std::to_string(cable.port()));
   Position one(url, 1, loop), two(*server, 2, loop);
-  ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }))
-      << one.reason;
+  ASSERT_TRUE(RunUntil(loop, [&] {
+    return one.state == ServerState::Connected && two.state == ServerState::Connected;
+  })) << one.reason;
 
   cable.cut();
   const SharedChange meanwhile = Logged(1, "K6CUT");
   one.link.send({meanwhile});
-  ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Unreachable; }, 15s));
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return one.state == ServerState::Unreachable; }, 15s));
   EXPECT_EQ(CountOf(two.arrived, meanwhile.uuid), 0);
 
   cable.heal();
-  ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(two.arrived, meanwhile.uuid) > 0; }, 20s)) << one.reason;
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return CountOf(two.arrived, meanwhile.uuid) > 0; }, 20s))
+      << one.reason;
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(one.sent, meanwhile.uuid) > 0; }));
   EXPECT_EQ(CountOf(two.arrived, meanwhile.uuid), 1);
 }
@@ -133,8 +139,10 @@ TEST_F(SharedLogLinkTest, ACutNetworkIsNoticedWithinSecondsAndWhatWasSentMeanwhi
 TEST_F(SharedLogLinkTest, TablesOfOurNamesThatAreNotAKvlLogAreLeftAloneAndNamed) {
   {
     PgSession session;
-    ASSERT_TRUE(session.connect(server->url(), std::chrono::steady_clock::now() + 5s)) << session.lastFailure().message();
-    ASSERT_TRUE(session.run("CREATE TABLE kvl_qsos (id integer, note text)", {}, std::chrono::steady_clock::now() + 5s));
+    ASSERT_TRUE(session.connect(server->url(), std::chrono::steady_clock::now() + 5s))
+        << session.lastFailure().message();
+    ASSERT_TRUE(
+        session.run("CREATE TABLE kvl_qsos (id integer, note text)", {}, std::chrono::steady_clock::now() + 5s));
     ASSERT_TRUE(session.run("INSERT INTO kvl_qsos VALUES (1, 'keep me')", {}, std::chrono::steady_clock::now() + 5s));
   }
   Position one(*server, 1, loop);
@@ -142,7 +150,8 @@ TEST_F(SharedLogLinkTest, TablesOfOurNamesThatAreNotAKvlLogAreLeftAloneAndNamed)
   EXPECT_NE(one.reason.find("not a KVL log"), std::string::npos) << one.reason;
   PgSession session;
   ASSERT_TRUE(session.connect(server->url(), std::chrono::steady_clock::now() + 5s));
-  const std::optional<PgRows> rows = session.run("SELECT note FROM kvl_qsos", {}, std::chrono::steady_clock::now() + 5s);
+  const std::optional<PgRows> rows =
+      session.run("SELECT note FROM kvl_qsos", {}, std::chrono::steady_clock::now() + 5s);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->rows.size(), 1u);
   EXPECT_EQ(rows->rows[0][0], "keep me");

@@ -26,8 +26,9 @@ struct SharedPosition {
   void restart() {
     link.reset();
     // As the program does, the link claims the position for this log's own identity.
-    link = std::make_unique<SharedLogLink>(url, number, log.lastAppliedChange().value_or(0), loop, [this] { take(); },
-                                           PositionIdentity{log.logIdentity().value_or(""), {}, {}, {}, {}});
+    link = std::make_unique<SharedLogLink>(
+        url, number, log.lastAppliedChange().value_or(0), loop, [this] { take(); },
+        PositionIdentity{log.logIdentity().value_or(""), {}, {}, {}, {}});
   }
   void take() {
     SharedLogNews news = link->takeNews();

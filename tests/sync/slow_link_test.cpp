@@ -25,12 +25,14 @@ TEST(SlowLink, TwentyWaitingQsosReachTheServerAtThreeHundredMillisecondsEachWay)
   std::string url = server.url();
   url.replace(url.find("port=") + 5, std::to_string(server.port()).size(), std::to_string(relay.port()));
   SharedPosition one(url, 1, loop), two(server.url(), 2, loop);
-  ASSERT_TRUE(RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
+  ASSERT_TRUE(
+      RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
 
   relay.delay(300ms);
   for (const QsoRecord& qso : SampleQsos(20, 3)) ASSERT_TRUE(one.log.insert(qso).ok());
   one.sendWaiting();
-  EXPECT_TRUE(RunLoopUntil(loop, [&] { return two.log.recordCount() == 20 && one.log.waitingCount() == 0; }, 60s))
+  EXPECT_TRUE(RunLoopUntil(
+      loop, [&] { return two.log.recordCount() == 20 && one.log.waitingCount() == 0; }, 60s))
       << two.log.recordCount().value_or(-1) << " at position 2, " << one.log.waitingCount().value_or(-1)
       << " waiting at 1, " << one.reason;
   EXPECT_EQ(one.state, ServerState::Connected) << one.reason;

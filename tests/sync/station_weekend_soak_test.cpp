@@ -275,10 +275,14 @@ class StationWeekendSoak : public ::testing::Test {
 };
 
 TEST_F(StationWeekendSoak, EveryPositionTheServerAndEachRebuiltLogEndEqualThroughEveryFault) {
-  ASSERT_TRUE(RunUntil(loop, [&] { return positions.back()->met; }, 30s)) << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return positions.back()->met; }, 30s))
+      << state();
   SoakPosition& restored = *positions[RestoredPosition - 1];
   work(0, 100);
-  ASSERT_TRUE(RunUntil(loop, [&] { return settled(); }, 30s)) << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return settled(); }, 30s))
+      << state();
   server->dump("midway.dump");
   // The older copy, taken with the position stopped.
   restored.stop();
@@ -289,19 +293,27 @@ TEST_F(StationWeekendSoak, EveryPositionTheServerAndEachRebuiltLogEndEqualThroug
   work(100, 150);
   relay->delay(0ms);
   work(150, 200);
-  ASSERT_TRUE(RunUntil(loop, [&] { return settled(); }, 30s)) << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return settled(); }, 30s))
+      << state();
 
   server->restore("midway.dump");
   work(200, 250);
-  ASSERT_TRUE(RunUntil(loop, [&] { return settled(); }, 30s)) << "after the server was put back: " << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return settled(); }, 30s))
+      << "after the server was put back: " << state();
 
   restored.stop();
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(restored.file().string() + suffix);
   fs::rename(restored.dir / "OLDER.MDB", restored.file());
   restored.start();
-  ASSERT_TRUE(RunUntil(loop, [&] { return restored.met; }, 30s)) << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return restored.met; }, 30s))
+      << state();
   work(250, QsosEach);
-  ASSERT_TRUE(RunUntil(loop, [&] { return settled(); }, 30s)) << "after the older KVL.MDB: " << state();
+  ASSERT_TRUE(RunUntil(
+      loop, [&] { return settled(); }, 30s))
+      << "after the older KVL.MDB: " << state();
 
   const std::multiset<std::string> expected = Expected(positions);
   EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), expected.size());

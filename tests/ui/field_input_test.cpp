@@ -73,8 +73,8 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
       {"Enter on an empty field", plain, {Keys::Enter}, KeyCode::Enter, "", 0},
       {"Tab accepts like Enter", plain, Join({Typed("ab"), {Keys::Tab}}), KeyCode::Enter, "ab", 0},
       {"lower case is returned as typed", plain, Join({Typed("w6Abc"), {Keys::Enter}}), KeyCode::Enter, "w6Abc", 0},
-      {"blanks, punctuation and high characters are text", plain, Join({Typed(" a/\x01\x80\x8B\x9D\xFF"), {Keys::Enter}}),
-       KeyCode::Enter, " a/\x01\x80\x8B\x9D\xFF", 0},
+      {"blanks, punctuation and high characters are text", plain,
+       Join({Typed(" a/\x01\x80\x8B\x9D\xFF"), {Keys::Enter}}), KeyCode::Enter, " a/\x01\x80\x8B\x9D\xFF", 0},
       {"minLength refuses Enter and Tab with the bell", Field(5, 10, 8, 3, FieldStyle::Underscored),
        Join({Typed("ab"), {Keys::Enter, Keys::Tab}, Typed("c"), {Keys::Enter}}), KeyCode::Enter, "abc", 2},
       {"minLength 1 refuses an empty field", Field(5, 10, 8, 1, FieldStyle::Plain),
@@ -83,8 +83,8 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
        Join({Typed("abcdef"), {Keys::Enter}}), KeyCode::Enter, "abcd", 2},
       {"width 0 has no limit", Field(5, 10, 0, 0, FieldStyle::Plain),
        Join({Typed(std::string(100, 'x')), {Keys::Enter}}), KeyCode::Enter, std::string(100, 'x'), 0},
-      {"Backspace removes the last character", plain, Join({Typed("abc"), {Keys::Backspace}, Typed("d"), {Keys::Enter}}),
-       KeyCode::Enter, "abd", 0},
+      {"Backspace removes the last character", plain,
+       Join({Typed("abc"), {Keys::Backspace}, Typed("d"), {Keys::Enter}}), KeyCode::Enter, "abd", 0},
       {"Backspace on an empty field changes nothing", plain, Join({{Keys::Backspace}, Typed("x"), {Keys::Enter}}),
        KeyCode::Enter, "x", 0},
       {"Esc keeps the text", plain, Join({Typed("ab"), {Keys::Esc}}), KeyCode::Esc, "ab", 0},
@@ -104,8 +104,12 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
       {"F10", plain, Join({Typed("q"), {Keys::Function(10)}}), KeyCode::F10, "q", 0},
       {"F11", plain, {Keys::Function(11)}, KeyCode::F11, "", 0},
       {"F12", plain, {Keys::Function(12)}, KeyCode::F12, "", 0},
-      {"F1 ends even below minLength", Field(5, 10, 8, 5, FieldStyle::Underscored), {Keys::Function(1)}, KeyCode::F1,
-       "", 0},
+      {"F1 ends even below minLength",
+       Field(5, 10, 8, 5, FieldStyle::Underscored),
+       {Keys::Function(1)},
+       KeyCode::F1,
+       "",
+       0},
       {"another scan code is ignored", plain, Join({{Keys::Scan(59)}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a",
        0},
       {"another scan code rings only when full", Field(5, 10, 2, 0, FieldStyle::Underscored),
@@ -113,7 +117,10 @@ TEST(GetField, KeysEndTheFieldWithTheirCodeAndText) {
       {"a key the terminal has and the PC has not is ignored", plain,
        Join({{Keys::Unknown}, Typed("a"), {Keys::Enter}}), KeyCode::Enter, "a", 0},
       {"a log field refuses Ctrl-C, Ctrl-S, Ctrl-Q, Ctrl-Z and A umlaut with the bell", LogField(plain),
-       Join({Typed("W6\x03\x13\x11\x1a\x8e" "ABC"), {Keys::Enter}}), KeyCode::Enter, "W6ABC", 5},
+       Join({Typed("W6\x03\x13\x11\x1a\x8e"
+                   "ABC"),
+             {Keys::Enter}}),
+       KeyCode::Enter, "W6ABC", 5},
       {"a log field refuses every code outside printable ASCII", LogField(Field(5, 10, 0, 0, FieldStyle::Underscored)),
        Join({Typed("\x01\x1f\x7f\x80\xa0\xff"), {Keys::Enter}}), KeyCode::Enter, "", 6},
       {"a log field takes all of printable ASCII", LogField(Field(5, 10, 0, 0, FieldStyle::Underscored)),
@@ -186,8 +193,14 @@ TEST(GetField, EveryStyleDrawsItsDecorationAndLeavesOnlyTheText) {
   const std::vector<StyleCase> cases = {
       {FieldStyle::Plain, "     ", " ab  ", 14, 1},
       {FieldStyle::Underscored, " ___ ", " ab  ", 14, 1},
-      {FieldStyle::Triangles, "\x10   \x11", "\x10" "ab \x11", 14, 1},
-      {FieldStyle::UnderscoredTriangles, "\x10___\x11", "\x10" "ab \x11", 14, 1},
+      {FieldStyle::Triangles, "\x10   \x11",
+       "\x10"
+       "ab \x11",
+       14, 1},
+      {FieldStyle::UnderscoredTriangles, "\x10___\x11",
+       "\x10"
+       "ab \x11",
+       14, 1},
       {FieldStyle::Bracketed, "[___]", "[ab ]", 14, 1},
       {FieldStyle::Angled, "<___>", "<ab >", 14, 1},
       {FieldStyle::Reverse, " ___ ", " ab  ", 0, 7},
@@ -219,8 +232,8 @@ TEST(GetField, EveryStyleDrawsItsDecorationAndLeavesOnlyTheText) {
 }
 
 TEST(GetField, DecorationsAroundTheFieldTakeItsColours) {
-  for (FieldStyle style : {FieldStyle::Triangles, FieldStyle::UnderscoredTriangles, FieldStyle::Bracketed,
-                           FieldStyle::Angled}) {
+  for (FieldStyle style :
+       {FieldStyle::Triangles, FieldStyle::UnderscoredTriangles, FieldStyle::Bracketed, FieldStyle::Angled}) {
     FieldRun r(Field(5, 10, 3, 0, style), {Keys::Enter});
     r.run();
     for (int col : {9, 13}) {
@@ -272,9 +285,9 @@ TEST(GetField, BackspacePutsTheStylesFillCharacterBack) {
     int fg, bg;
   };
   const std::vector<Case> cases = {
-      {FieldStyle::Plain, "ab x", 14, 1},  {FieldStyle::Underscored, "ab__", 14, 1},
+      {FieldStyle::Plain, "ab x", 14, 1},     {FieldStyle::Underscored, "ab__", 14, 1},
       {FieldStyle::Triangles, "ab x", 14, 1}, {FieldStyle::Angled, "ab__", 14, 1},
-      {FieldStyle::Reverse, "ab__", 0, 7}, {FieldStyle::NormalColours, "ab_x", 7, 0},
+      {FieldStyle::Reverse, "ab__", 0, 7},    {FieldStyle::NormalColours, "ab_x", 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("style " + std::to_string(static_cast<int>(c.style)));
@@ -343,7 +356,8 @@ TEST(GetField, TheEditWatchSeesTheTextAfterEveryKeyThatDoesNotEndTheField) {
   };
   const std::vector<WatchCase> cases = {
       {"each character", Join({Typed("k6a"), {Keys::Enter}}), {"k", "k6", "k6a"}},
-      {"Backspace, also on an empty field", Join({{Keys::Backspace}, Typed("ab"), {Keys::Backspace, Keys::Enter}}),
+      {"Backspace, also on an empty field",
+       Join({{Keys::Backspace}, Typed("ab"), {Keys::Backspace, Keys::Enter}}),
        {"", "a", "ab", "a"}},
       {"a refused key leaves the text as it was", Join({Typed("ab"), {Keys::Enter}}), {"a", "ab", "ab"}},
       {"the ending key is not seen", Join({Typed("w"), {Keys::Esc}}), {"w"}},
@@ -377,8 +391,8 @@ TEST(GetField, AFieldReadWithoutAWatchDropsTheOneBeforeIt) {
 
 TEST(FunctionKeyNumber, NumbersTheTwelveFunctionKeysOnly) {
   const std::vector<std::pair<KeyCode, int>> cases = {
-      {KeyCode::F1, 1},   {KeyCode::F5, 5},    {KeyCode::F10, 10}, {KeyCode::F11, 11}, {KeyCode::F12, 12},
-      {KeyCode::Enter, 0}, {KeyCode::Up, 0},   {KeyCode::Esc, 0},  {KeyCode::PgDn, 0},
+      {KeyCode::F1, 1},    {KeyCode::F5, 5}, {KeyCode::F10, 10}, {KeyCode::F11, 11}, {KeyCode::F12, 12},
+      {KeyCode::Enter, 0}, {KeyCode::Up, 0}, {KeyCode::Esc, 0},  {KeyCode::PgDn, 0},
   };
   for (const auto& [key, number] : cases) EXPECT_EQ(FunctionKeyNumber(key), number) << static_cast<int>(key);
 }
@@ -507,7 +521,10 @@ TEST(ShowKeyBar, LabelsStandInNineColumnSlotsBeforeEscExit) {
        {"123456789", "", "", "", "", "", "", "ABCDEFGHIJ"},
        1,
        "12345678" + std::string(55, ' ') + "ABCDEFGH " + "ESC=Exit"},
-      {"only F3", {"", "", "F3=Save", "", "", "", "", ""}, 1, std::string(18, ' ') + "F3=Save" + std::string(47, ' ') + "ESC=Exit"},
+      {"only F3",
+       {"", "", "F3=Save", "", "", "", "", ""},
+       1,
+       std::string(18, ' ') + "F3=Save" + std::string(47, ' ') + "ESC=Exit"},
       {"show 0 is an empty bar", {"F1=Log", "F2=Edit", "", "", "", "", "", ""}, 0, std::string(80, ' ')},
   };
   for (const Case& c : cases) {

@@ -25,19 +25,18 @@ TEST_P(FitMessageTable, CutsAtAWordAndKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, FitMessageTable,
-    testing::Values(
-        FitCase{"Cannot open data/KVL.MDB: ", "disk I/O error", MessageRowWidth,
-                "Cannot open data/KVL.MDB: disk I/O error"},
-        // The reason that once ran into the prompt as "Too many levels oReturn to recover".
-        FitCase{"QSO not logged: contest/2026/KVL.MDB: ", "Too many levels of symbolic links", MessageRowWidth,
-                "QSO not logged: contest/2026/KVL.MDB: Too many levels of"},
-        FitCase{"Cannot open KVL.DAT: ", "abc defg", 28, "Cannot open KVL.DAT: abc"},
-        FitCase{"Cannot open KVL.DAT: ", "abc defg", 29, "Cannot open KVL.DAT: abc defg"},
-        FitCase{"Cannot open KVL.DAT: ", "abc  defg", 26, "Cannot open KVL.DAT: abc"},
-        FitCase{"Cannot open KVL.DAT: ", "stop, defg", 28, "Cannot open KVL.DAT: stop"},
-        // No word fits: the file is still named.
-        FitCase{"Cannot open KVL.DAT: ", "Unbreakablereason", 30, "Cannot open KVL.DAT"},
-        FitCase{"Cannot open a/very/long/path/KVL.DAT: ", "reason", 20, "Cannot open a/very/l"}),
+    testing::Values(FitCase{"Cannot open data/KVL.MDB: ", "disk I/O error", MessageRowWidth,
+                            "Cannot open data/KVL.MDB: disk I/O error"},
+                    // The reason that once ran into the prompt as "Too many levels oReturn to recover".
+                    FitCase{"QSO not logged: contest/2026/KVL.MDB: ", "Too many levels of symbolic links",
+                            MessageRowWidth, "QSO not logged: contest/2026/KVL.MDB: Too many levels of"},
+                    FitCase{"Cannot open KVL.DAT: ", "abc defg", 28, "Cannot open KVL.DAT: abc"},
+                    FitCase{"Cannot open KVL.DAT: ", "abc defg", 29, "Cannot open KVL.DAT: abc defg"},
+                    FitCase{"Cannot open KVL.DAT: ", "abc  defg", 26, "Cannot open KVL.DAT: abc"},
+                    FitCase{"Cannot open KVL.DAT: ", "stop, defg", 28, "Cannot open KVL.DAT: stop"},
+                    // No word fits: the file is still named.
+                    FitCase{"Cannot open KVL.DAT: ", "Unbreakablereason", 30, "Cannot open KVL.DAT"},
+                    FitCase{"Cannot open a/very/long/path/KVL.DAT: ", "reason", 20, "Cannot open a/very/l"}),
     [](const testing::TestParamInfo<FitCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
