@@ -74,7 +74,9 @@ TEST(Backup, EveryQsoStoredOnTheEntryLineIsInTheCopy) {
 TEST(Backup, ACopyThatCannotBeWrittenIsToldOnceOnRow24AndLoggingGoesOn) {
   BackedUpStation s;
   auto p = s.f.startProgram();
-  fs::remove(s.f.file("usb"));
+  // The start brings the copy up to date first; then the directory goes, copy and all.
+  p->backup.waitUntilIdle();
+  fs::remove_all(s.f.file("usb"));
   int timesShown = 0;
   bool shownBefore = false;
   s.f.keyboard.beforeRead = [&](int) {
