@@ -218,7 +218,7 @@ bool ApplyPendingMeeting(Program& p) {
     if (Status counted = p.session.recount(p.multipliers); !counted) p.notices.post("Shared log: " + counted.message());
     RedrawCounts(p);
   }
-  if (meeting.highestOwnSeq > p.totals.LastSeq) p.totals.LastSeq = static_cast<std::int16_t>(meeting.highestOwnSeq);
+  if (meeting.highestOwnSeq > p.totals.LastSeq) p.totals.LastSeq = meeting.highestOwnSeq;
   if (meeting.claim.outcome == ClaimOutcome::TakenOver) {
     p.notices.post("Shared log: position " + std::to_string(feed.settings->position) + " taken over from " +
                    meeting.claim.other.host + ", silent for " + std::to_string(meeting.claim.other.silentSeconds / 60) +
