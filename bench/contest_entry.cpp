@@ -36,7 +36,7 @@ void WholeEntryRun(benchmark::State& state, FullLog& log) {
   for (auto _ : state) {
     // "y", Enter, and the key that acknowledges the closing message.
     log.fixture.keyboard.type("y").press(Keys::Enter).press(Keys::Enter);
-    GenerateContestEntry(*log.program);
+    Drive(*log.program, GenerateContestEntry(*log.program));
   }
   if (!log.fixture.keyboard.empty()) state.SkipWithError("the run did not read its keys");
   if (std::filesystem::file_size(log.fixture.file("N6XX.DAT")) != LogSize * 44u)

@@ -39,14 +39,14 @@ void OpenLogRebuilding(benchmark::State& state, FullLog& log) {
     state.PauseTiming();
     std::filesystem::resize_file(totals, 0);
     state.ResumeTiming();
-    log.program->session.open(log.program->logSessionContext());
+    Drive(*log.program, log.program->session.open(log.program->logSessionContext()));
   }
   ExpectWholeLog(state, *log.program);
   state.SetLabel("target: under 100 ms");
 }
 
 void OpenLogLoading(benchmark::State& state, FullLog& log) {
-  for (auto _ : state) log.program->session.open(log.program->logSessionContext());
+  for (auto _ : state) Drive(*log.program, log.program->session.open(log.program->logSessionContext()));
   ExpectWholeLog(state, *log.program);
   state.SetLabel("target: under 5 ms");
 }

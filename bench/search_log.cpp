@@ -34,7 +34,7 @@ struct SampleLog {
 void LookUpOneCall(benchmark::State& state, SampleLog& log) {
   for (auto _ : state) {
     log.fixture.keyboard.press(Keys::Enter);  // leaves the completed listing
-    LookUpCall(*log.program, log.call);
+    Drive(*log.program, LookUpCall(*log.program, log.call));
   }
   if (!log.fixture.keyboard.empty()) state.SkipWithError("the listing did not wait for exactly one key");
   int listed = 0;

@@ -4,15 +4,25 @@
 #include "app/start_up.h"
 #include "screens/main_loop.h"
 #include "screens/search_log.h"
+#include "ui/screen_loop.h"
+#include "ui/task_screen.h"
 
 namespace kvl {
+namespace {
+
+Task<NextStep> RunProgram(Program& p) {
+  co_await StartUp(p);
+  co_return co_await RunMainScreen(p);
+}
+
+}  // namespace
 
 RunResult RunKvl(const Platform& platform) {
   for (;;) {
     Program program(platform);
     program.lookUpCall = LookUpCall;
-    StartUp(program);
-    NextStep end = RunMainScreen(program);
+    TaskScreen screen(program.screen, program.keys, RunProgram(program));
+    const NextStep end = RunScreen(screen, platform.keyboard, program.keyer);
     if (end == NextStep::Restart) continue;
     platform.screen.setColors(Colour::LightGray, Colour::Black);
     platform.screen.clear();

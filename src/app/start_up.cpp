@@ -25,7 +25,7 @@ void LiftKeyLineOfTheCwPort(Program& p) {
 
 }  // namespace
 
-void StartUp(Program& p) {
+Task<> StartUp(Program& p) {
   // The Morse table and the key-line devices are constants the keyer holds from its
   // construction; the key codes are fixed by the keyboard backend, and the terminal has no
   // function-key label line of its own to switch off.
@@ -45,8 +45,8 @@ void StartUp(Program& p) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   p.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.
-  if (!opened) ShowMessage(p.screen, p.keyboard, opened.message(), MessageKind::Problem);
-  if (p.session.lock.heldElsewhere()) ShowMessage(p.screen, p.keyboard, LogInUseText(p), MessageKind::Problem);
+  if (!opened) co_await ShowMessage(p.screen, p.keys, opened.message(), MessageKind::Problem);
+  if (p.session.lock.heldElsewhere()) co_await ShowMessage(p.screen, p.keys, LogInUseText(p), MessageKind::Problem);
 }
 
 }  // namespace kvl

@@ -6,6 +6,6 @@
 namespace kvl {
 
 // Everything a run needs before the main screen: CWKEYS.INI, KVL.SYS, the multiplier list, a clear screen.
-void StartUp(Program& p);
+Task<> StartUp(Program& p);
 
 }  // namespace kvl

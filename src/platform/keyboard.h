@@ -31,18 +31,14 @@ inline const Key Del = Scan(83);
 // A key of the terminal that no PC key stands for: a 0 and a code no scan code has, so that
 // every field refuses it as it refuses any key it has no use for.
 inline const Key Unknown = Scan(0xFF);
-// No key at all: news from the background that the screen reading a field wants to hear
-// of at once. Only the program makes it; no terminal input becomes it.
-inline const Key News = Scan(0xFE);
 }  // namespace Keys
 
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // Blocks until a key is pressed.
-  virtual Key read() = 0;
-  // A pending key, or nothing at once.
-  virtual std::optional<Key> poll() = 0;
+  // The program's one wait, called by its top loop only: shows what changed, waits for one
+  // wake-up of the event loop and gives the key typed, or nothing when something else woke it.
+  virtual std::optional<Key> next() = 0;
   // Takes a pending request to end the program without reading a key, so that a long run
   // over the log ends at once on SIGTERM; throws what the wait for a key would throw.
   virtual void checkForTermination() {}

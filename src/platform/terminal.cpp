@@ -206,16 +206,12 @@ void Terminal::ringBells(const Screen& screen) {
   bellsRung_ = screen.bellCount();
 }
 
-// Without `wait` the loop still runs, without sleeping, so that keys typed meanwhile are
-// read; an open sequence is waited for to its end, which is the lone-Esc delay at most.
-std::optional<Key> Terminal::nextInput(bool wait) {
+// Keys already read are given without waiting, one at a time, so the grid can be drawn
+// between them.
+std::optional<Key> Terminal::nextInput() {
   takeSignals();
   if (std::optional<Key> key = takeQueued()) return key;
-  if (wait || keyParser_.waiting()) {
-    loop_.runOnce();
-  } else {
-    loop_.runOnce(std::chrono::milliseconds::zero());
-  }
+  loop_.runOnce();
   return takeQueued();
 }
 
@@ -290,18 +286,9 @@ void TerminalKeyboard::showIfChanged() {
   pacer_.shown();
 }
 
-Key TerminalKeyboard::read() {
-  for (;;) {
-    showIfChanged();
-    if (const std::optional<Key> key = terminal_.nextInput(true)) return *key;
-  }
-}
-
-std::optional<Key> TerminalKeyboard::poll() {
+std::optional<Key> TerminalKeyboard::next() {
   showIfChanged();
-  const std::optional<Key> key = terminal_.nextInput(false);
-  if (!key) showIfChanged();
-  return key;
+  return terminal_.nextInput();
 }
 
 }  // namespace kvl

@@ -55,11 +55,11 @@ class Terminal {
   // The panel beside the grid, sized to the terminal; what is drawn on it shows at the next show().
   SidePanel& sidePanel() { return sidePanel_; }
 
-  // The next input. With `wait` false, nothing when none has come; with `wait` true, the
-  // loop runs once first, and nothing means something else woke it (a resize, a timer, another
-  // source) and the grid may want drawing. Input that comes while the terminal is too small
-  // for the grid is dropped. Throws TerminationRequested.
-  std::optional<Key> nextInput(bool wait);
+  // The next input: one already read, or else the loop runs once first, and nothing means
+  // something else woke it (a resize, a timer, another source) and the grid may want
+  // drawing. Input that comes while the terminal is too small for the grid is dropped.
+  // Throws TerminationRequested.
+  std::optional<Key> nextInput();
   // Throws TerminationRequested when an ending signal is pending; a resize is kept for the
   // next wait.
   void checkSignals() { takeSignals(); }
@@ -109,10 +109,9 @@ class TerminalKeyboard : public Keyboard {
   // changing without a wait.
   TerminalKeyboard(Terminal& terminal, Screen& screen);
 
-  // Both draw the grid first when it changed, so the operator sees what he answers; read()
-  // draws it again after every wake-up that changed it.
-  Key read() override;
-  std::optional<Key> poll() override;
+  // Draws the grid first when it changed, so the operator sees what he answers, then waits
+  // for one wake-up of the loop.
+  std::optional<Key> next() override;
   void checkForTermination() override { terminal_.checkSignals(); }
 
  private:

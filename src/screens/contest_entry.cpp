@@ -47,8 +47,9 @@ Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
 
 }  // namespace
 
-NextStep GenerateContestEntry(Program& p) {
-  if (!EnsureLogOpen(p)) return NextStep::MainScreenEntry;
+Task<NextStep> GenerateContestEntry(Program& p) {
+  const bool open = co_await EnsureLogOpen(p);
+  if (!open) co_return NextStep::MainScreenEntry;
   EntryFiles files(p.settings.FileStem);
   Status outcome = Status::Ok();
   std::vector<std::string> impossibleTimes;
@@ -56,7 +57,7 @@ NextStep GenerateContestEntry(Program& p) {
   while (step != EntryStep::Leave) {
     switch (step) {
       case EntryStep::AskToPrint:
-        step = AskToPrintEntry(p) ? EntryStep::ClearLeftovers : EntryStep::Leave;
+        step = co_await AskToPrintEntry(p) ? EntryStep::ClearLeftovers : EntryStep::Leave;
         break;
       case EntryStep::ClearLeftovers:
         RemoveTemporaryEntryFiles(p, files);
@@ -88,12 +89,12 @@ NextStep GenerateContestEntry(Program& p) {
         step = EntryStep::Finished;
         break;
       case EntryStep::Finished:
-        ShowEntryFinished(p, files, impossibleTimes);
+        co_await ShowEntryFinished(p, files, impossibleTimes);
         step = EntryStep::Leave;
         break;
       case EntryStep::Failed:
         RemoveTemporaryEntryFiles(p, files);
-        ShowEntryFailure(p, outcome);
+        co_await ShowEntryFailure(p, outcome);
         step = EntryStep::Leave;
         break;
       case EntryStep::Leave:
@@ -102,7 +103,7 @@ NextStep GenerateContestEntry(Program& p) {
   }
   NormalColors(p.screen);
   p.screen.clear();
-  return NextStep::MainScreenEntry;
+  co_return NextStep::MainScreenEntry;
 }
 
 }  // namespace kvl

@@ -5,6 +5,6 @@
 
 namespace kvl {
 
-NextStep GenerateContestEntry(Program& p);
+Task<NextStep> GenerateContestEntry(Program& p);
 
 }  // namespace kvl

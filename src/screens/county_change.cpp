@@ -4,6 +4,7 @@
 #include "screens/county_change.h"
 
 #include <string>
+#include <utility>
 
 #include "data/text.h"
 #include "rules/location_hints.h"
@@ -43,7 +44,7 @@ std::string RefusalOf(const std::string& code) {
   return LocationRefusal(HintForRefusedSingleLocation(Counties, code));
 }
 
-TypedCounty AskForCounty(Program& p, const std::string& refusal) {
+Task<TypedCounty> AskForCounty(Program& p, FieldCall& field, std::string refusal) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
@@ -52,45 +53,51 @@ TypedCounty AskForCounty(Program& p, const std::string& refusal) {
     p.screen.printAt(MessageLineRow, RefusalCol,
                      FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
   }
-  GetFieldAt(p.screen, p.keyboard, p.field,
-             {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored, Colour::White,
-              Colour::Black});
-  const std::string code = ToUpper(TrimRight(p.field.text));
+  co_await GetFieldAt(p.screen, p.keys, field,
+                      {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored,
+                       Colour::White, Colour::Black});
+  const std::string code = ToUpper(TrimRight(field.text));
   // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
-  if (p.field.key != KeyCode::Enter || code.empty()) return {Answer::Cancelled, code};
-  return {Judge(code), code};
+  if (field.key != KeyCode::Enter || code.empty()) co_return TypedCounty{Answer::Cancelled, code};
+  co_return TypedCounty{Judge(code), code};
 }
 
-std::string MoveTo(Program& p, const std::string& county) {
+Task<std::string> MoveTo(Program& p, std::string county) {
   // KVL.SYS goes with the log: only the KVL that holds it writes the setup.
-  if (!OwnsLog(p) || LogHeldElsewhere(p)) return "County not changed: another KVL holds the log";
+  bool heldElsewhere = !OwnsLog(p);
+  if (!heldElsewhere) heldElsewhere = co_await LogHeldElsewhere(p);
+  if (heldElsewhere) co_return "County not changed: another KVL holds the log";
   const std::string before = p.settings.location;
   p.settings.location = county;
-  if (!SaveSetupFile(p)) {
+  const bool saved = co_await SaveSetupFile(p);
+  if (!saved) {
     p.settings.location = before;
-    return "";  // the failed save was told and acknowledged
+    co_return "";  // the failed save was told and acknowledged
   }
-  return "Station location now " + county;
+  co_return "Station location now " + county;
 }
 
 }  // namespace
 
-std::string ChangeCounty(Program& p) {
-  if (!p.multipliers.inState()) return "F4 is for in-state stations: F3 Setup changes a state";
+Task<CountyChangeEnd> ChangeCounty(Program& p) {
+  if (!p.multipliers.inState()) co_return CountyChangeEnd{"F4 is for in-state stations: F3 Setup changes a state"};
+  FieldCall field;
   std::string refusal;
   for (;;) {
-    const TypedCounty typed = AskForCounty(p, refusal);
+    const TypedCounty typed = co_await AskForCounty(p, field, refusal);
     switch (typed.answer) {
       case Answer::Cancelled:
-        return "";
+        co_return CountyChangeEnd{"", field.key};
       case Answer::Refused:
         p.screen.bell();
         refusal = RefusalOf(typed.code);
         continue;
       case Answer::LeavesTheState:
-        return typed.code + " is out of state: F3 Setup changes it";
-      case Answer::County:
-        return MoveTo(p, typed.code);
+        co_return CountyChangeEnd{typed.code + " is out of state: F3 Setup changes it", field.key};
+      case Answer::County: {
+        std::string answer = co_await MoveTo(p, typed.code);
+        co_return CountyChangeEnd{std::move(answer), field.key};
+      }
     }
   }
 }

@@ -13,6 +13,10 @@ namespace kvl {
 // it. A station outside the state, or a move out of it, is told to use the setup screen. A
 // code that is no county is named beside the field, which asks again. The answer comes back
 // for row 24 (empty for none), to stand there while the menu waits: no key acknowledges it.
-std::string ChangeCounty(Program& p);
+struct CountyChangeEnd {
+  std::string answer;
+  KeyCode key = KeyCode::Enter;  // the key that left the county's prompt
+};
+Task<CountyChangeEnd> ChangeCounty(Program& p);
 
 }  // namespace kvl

@@ -53,11 +53,11 @@ void DrawEditBox(Screen& screen) {
   DrawBox(screen, 6, 10, 15, 53, 5, " Edit ");
 }
 
-KeyCode AskField(Program& p, int row, int col, int width, FieldCharacters characters = FieldCharacters::Any) {
-  FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field,
-             {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
-  return field.key;
+Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width,
+                       FieldCharacters characters = FieldCharacters::Any) {
+  co_await GetFieldAt(p.screen, p.keys, field,
+                      {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
+  co_return field.key;
 }
 
 // The KVL.DAT record counting QSOs of this mode on this band; 0 for a value outside the tables.
@@ -71,27 +71,27 @@ class EditScreen {
  public:
   explicit EditScreen(Program& p) : p_(p) {}
 
-  NextStep run() {
+  Task<NextStep> run() {
     Step step = Step::SeqPrompt;
     for (;;) {
       switch (step) {
         case Step::SeqPrompt:
-          step = seqPrompt();
+          step = co_await seqPrompt();
           break;
         case Step::RecordView:
           step = recordView();
           break;
         case Step::ItemPrompt:
-          step = itemPrompt();
+          step = co_await itemPrompt();
           break;
         case Step::ChangeItem:
-          step = changeItem();
+          step = co_await changeItem();
           break;
         case Step::DeleteDialog:
-          step = deleteDialog();
+          step = co_await deleteDialog();
           break;
         case Step::Leave:
-          return leave();
+          co_return leave();
       }
     }
   }
@@ -102,14 +102,14 @@ class EditScreen {
     std::string mode, band, multiplier;
   };
 
-  Step seqPrompt() {
+  Task<Step> seqPrompt() {
     DrawEditBox(p_.screen);
     PrintLabel(p_.screen, 8, 12, "Edit Seq # ");
-    KeyCode key = AskField(p_, 8, 22, 4);
-    std::string text = p_.field.text;
+    KeyCode key = co_await AskField(p_, field_, 8, 22, 4);
+    std::string text = field_.text;
     switch (key) {
       case KeyCode::Esc:
-        return Step::Leave;
+        co_return Step::Leave;
       case KeyCode::Home:
         text = "0001";
         break;
@@ -120,26 +120,26 @@ class EditScreen {
         if (text == "L") text = lastSeqText();
         break;
       default:
-        return Step::SeqPrompt;
+        co_return Step::SeqPrompt;
     }
     if (LeadingNumber(text) == 0 || text.size() > 4) {
       refuse("Seq " + text + ": a number 1-9999, or L for the last");
-      return Step::SeqPrompt;
+      co_return Step::SeqPrompt;
     }
     clearRefusal();
     text.insert(0, 4 - text.size(), '0');
     switch (findRecord(text)) {
       case Found::Record:
-        return Step::RecordView;
+        co_return Step::RecordView;
       case Found::Nothing:
         p_.screen.bell();
         PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
-        return Step::SeqPrompt;
+        co_return Step::SeqPrompt;
       case Found::ReadFailed:
-        ShowLogReadFailure(p_, p_.log.readStatus());
-        return Step::SeqPrompt;
+        co_await ShowLogReadFailure(p_, p_.log.readStatus());
+        co_return Step::SeqPrompt;
     }
-    return Step::SeqPrompt;
+    co_return Step::SeqPrompt;
   }
 
   std::string lastSeqText() const { return FourDigits(p_.totals.LastSeq); }
@@ -168,130 +168,134 @@ class EditScreen {
     return Step::ItemPrompt;
   }
 
-  Step itemPrompt() {
+  Task<Step> itemPrompt() {
     PrintLabel(p_.screen, 17, 12, "Enter item number to change, press DELETE to delete");
     PrintLabel(p_.screen, 18, 12, "this record or ESC to exit: ");
-    switch (AskField(p_, 18, 39, 2)) {
+    const KeyCode key = co_await AskField(p_, field_, 18, 39, 2);
+    switch (key) {
       case KeyCode::Esc:
-        return Step::SeqPrompt;
+        co_return Step::SeqPrompt;
       case KeyCode::Del:
-        return Step::DeleteDialog;
+        co_return Step::DeleteDialog;
       case KeyCode::Enter:
         break;
       default:
-        return Step::ItemPrompt;
+        co_return Step::ItemPrompt;
     }
-    long number = std::lround(LeadingNumber(p_.field.text));
+    long number = std::lround(LeadingNumber(field_.text));
     if (number < 1 || number > 6) {
-      refuse("Item " + p_.field.text + ": 1 to 6");
-      return Step::ItemPrompt;
+      refuse("Item " + field_.text + ": 1 to 6");
+      co_return Step::ItemPrompt;
     }
     clearRefusal();
     item_ = static_cast<EditItem>(number);
-    return Step::ChangeItem;
+    co_return Step::ChangeItem;
   }
 
-  Step changeItem() {
+  Task<Step> changeItem() {
     int row = 9 + static_cast<int>(item_);
-    switch (AskField(p_, row, 30, EditItemWidth(item_), FieldCharacters::PrintableAscii)) {
+    const KeyCode key = co_await AskField(p_, field_, row, 30, EditItemWidth(item_), FieldCharacters::PrintableAscii);
+    switch (key) {
       case KeyCode::Esc:
         clearRefusal();
-        return Step::RecordView;
+        co_return Step::RecordView;
       case KeyCode::Enter:
         break;
       default:
-        return Step::ChangeItem;
+        co_return Step::ChangeItem;
     }
-    const EditValue typed = AcceptEditItem(item_, p_.field.text, p_.multipliers);
+    const EditValue typed = AcceptEditItem(item_, field_.text, p_.multipliers);
     if (!typed.value) {
       refuse(typed.refusal);
-      return Step::ChangeItem;
+      co_return Step::ChangeItem;
     }
     clearRefusal();
-    storeItem(*typed.value);
-    return Step::RecordView;
+    co_await storeItem(*typed.value);
+    co_return Step::RecordView;
   }
 
   // The record is rewritten first; only a change that reached the disk is booked.
-  void storeItem(const std::string& value) {
+  Task<> storeItem(const std::string& value) {
     QsoRecord before = p_.record;
     StoreEditItem(p_.record, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
     if (p_.record.Band != before.Band) p_.record.Freq.clear();
     if (Status stored = p_.log.update(p_.record); !stored) {
       p_.record = before;
-      reportFailure("QSO not changed: ", stored);
-      return;
+      co_await reportFailure("QSO not changed: ", stored);
+      co_return;
     }
     BringBackupUpToDate(p_);
     if (EditItemMarksChange(item_)) changed_ = true;
     switch (item_) {
       case EditItem::Mode:
-        bookMode(value);
+        co_await bookMode(value);
         break;
       case EditItem::Band:
-        bookBand(value);
+        co_await bookBand(value);
         break;
       case EditItem::Multiplier:
-        bookMultiplier(TrimRight(value));
+        co_await bookMultiplier(TrimRight(value));
         break;
       default:
         break;
     }
   }
 
-  void bookMode(const std::string& mode) {
-    if (mode == booked_.mode) return;
-    moveCount(BandModeRecordOf(booked_.mode, booked_.band), BandModeRecordOf(mode, booked_.band));
+  Task<> bookMode(const std::string& mode) {
+    if (mode == booked_.mode) co_return;
+    co_await moveCount(BandModeRecordOf(booked_.mode, booked_.band), BandModeRecordOf(mode, booked_.band));
     booked_.mode = mode;
   }
 
-  void bookBand(const std::string& band) {
-    if (band == booked_.band) return;
-    moveCount(BandModeRecordOf(booked_.mode, booked_.band), BandModeRecordOf(booked_.mode, band));
+  Task<> bookBand(const std::string& band) {
+    if (band == booked_.band) co_return;
+    co_await moveCount(BandModeRecordOf(booked_.mode, booked_.band), BandModeRecordOf(booked_.mode, band));
     booked_.band = band;
   }
 
-  void bookMultiplier(const std::string& multiplier) {
-    if (multiplier == booked_.multiplier) return;
-    moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), MultiplierNumber(p_.multipliers, multiplier));
+  Task<> bookMultiplier(const std::string& multiplier) {
+    if (multiplier == booked_.multiplier) co_return;
+    co_await moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier),
+                       MultiplierNumber(p_.multipliers, multiplier));
     booked_.multiplier = multiplier;
   }
 
   // One QSO leaves the count of record `from` and joins that of `to`; 0 stands for no record.
-  void moveCount(int from, int to) {
-    if (from > 0) reportIfFailed(p_.totalsFile.decrement(from));
-    if (to > 0) reportIfFailed(p_.totalsFile.increment(to));
+  Task<> moveCount(int from, int to) {
+    if (from > 0) co_await reportIfFailed(p_.totalsFile.decrement(from));
+    if (to > 0) co_await reportIfFailed(p_.totalsFile.increment(to));
   }
 
-  Step deleteDialog() {
+  Task<Step> deleteDialog() {
     PrintLabel(p_.screen, 19, 12, "Delete this log entry? Yes-No:           ");
-    switch (AskField(p_, 19, 43, 3)) {
+    const KeyCode key = co_await AskField(p_, field_, 19, 43, 3);
+    switch (key) {
       case KeyCode::Esc:
-        return Step::RecordView;
+        co_return Step::RecordView;
       case KeyCode::Enter:
         break;
       default:
-        return Step::DeleteDialog;
+        co_return Step::DeleteDialog;
     }
-    std::string answer = ToUpper(p_.field.text);
+    std::string answer = ToUpper(field_.text);
     if (answer == "YES" || answer == "NO") clearRefusal();
-    if (answer == "YES") return deleteRecord() ? Step::SeqPrompt : Step::RecordView;
-    if (answer == "NO") return Step::RecordView;
+    if (answer == "YES") co_return co_await deleteRecord() ? Step::SeqPrompt : Step::RecordView;
+    if (answer == "NO") co_return Step::RecordView;
     refuse("Delete " + answer + ": YES or NO");
-    return Step::DeleteDialog;
+    co_return Step::DeleteDialog;
   }
 
-  bool deleteRecord() {
+  Task<bool> deleteRecord() {
     if (Status deleted = p_.log.deleteCurrent(); !deleted) {
-      reportFailure("QSO not deleted: ", deleted);
-      return false;
+      co_await reportFailure("QSO not deleted: ", deleted);
+      co_return false;
     }
     BringBackupUpToDate(p_);
     changed_ = true;
-    moveCount(BandModeRecordOf(booked_.mode, booked_.band), 0);
-    moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), 0);
-    return true;
+    co_await moveCount(BandModeRecordOf(booked_.mode, booked_.band), 0);
+    co_await moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), 0);
+    co_return true;
   }
 
   // Row 24 says why a prompt asks again, until a value is taken; no key is waited for.
@@ -310,13 +314,13 @@ class EditScreen {
     refusalShown_ = false;
   }
 
-  void reportIfFailed(const Status& status) {
-    if (!status) reportFailure("KVL.DAT not updated: ", status);
+  Task<> reportIfFailed(const Status& status) {
+    if (!status) co_await reportFailure("KVL.DAT not updated: ", status);
   }
 
-  void reportFailure(const std::string& what, const Status& status) {
+  Task<> reportFailure(const std::string& what, const Status& status) {
     p_.screen.setColors(Colour::LightGray, Colour::Black);
-    ShowMessage(p_.screen, p_.keyboard, what + status.message(), MessageKind::Problem);
+    co_await ShowMessage(p_.screen, p_.keys, what + status.message(), MessageKind::Problem);
   }
 
   // After a change the redraw reopens the log and reloads the totals from KVL.DAT, and the
@@ -333,6 +337,7 @@ class EditScreen {
   }
 
   Program& p_;
+  FieldCall field_;
   Booked booked_;
   EditItem item_ = EditItem::Mode;
   bool changed_ = false;
@@ -341,9 +346,11 @@ class EditScreen {
 
 }  // namespace
 
-NextStep EditQso(Program& p) {
-  if (!EnsureLogOpen(p)) return NextStep::MainScreenEntry;
-  return EditScreen(p).run();
+Task<NextStep> EditQso(Program& p) {
+  const bool open = co_await EnsureLogOpen(p);
+  if (!open) co_return NextStep::MainScreenEntry;
+  EditScreen screen(p);
+  co_return co_await screen.run();
 }
 
 }  // namespace kvl

@@ -5,6 +5,6 @@
 
 namespace kvl {
 
-NextStep EditQso(Program& p);
+Task<NextStep> EditQso(Program& p);
 
 }  // namespace kvl

@@ -41,10 +41,10 @@ void DrawEntryScreen(Program& p) {
 }
 
 // Row 24 is the message line; whatever an earlier screen left there goes first.
-void ShowOnMessageLine(Program& p, std::string_view text, MessageKind kind) {
+Task<> ShowOnMessageLine(Program& p, std::string text, MessageKind kind) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, text, kind);
+  co_await ShowMessage(p.screen, p.keys, std::string(text), kind);
 }
 
 std::string Joined(const std::vector<std::string>& names, std::size_t from, std::size_t to, std::string_view after,
@@ -60,14 +60,14 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 
 }  // namespace
 
-bool AskToPrintEntry(Program& p) {
+Task<bool> AskToPrintEntry(Program& p) {
   DrawEntryScreen(p);
-  FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {13, 50, 1, FieldStyle::Plain, Colour::White, Colour::Black});
-  return field.key != KeyCode::Esc && ToUpper(field.text) == "Y";
+  FieldCall field;
+  co_await GetFieldAt(p.screen, p.keys, field, {13, 50, 1, FieldStyle::Plain, Colour::White, Colour::Black});
+  co_return field.key != KeyCode::Esc&& ToUpper(field.text) == "Y";
 }
 
-void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes) {
+Task<> ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes) {
   Screen& s = p.screen;
   const std::vector<std::string>& names = files.written();
   s.setColors(Colour::White, Colour::Black);
@@ -81,11 +81,11 @@ void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<st
     const std::string label = "Impossible times (F2): ";
     s.printAt(23, LabelCol, label + NamedQsos(impossibleTimes, Screen::Cols - LabelCol + 1 - label.size()));
   }
-  ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
+  co_await ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
 }
 
-void ShowEntryFailure(Program& p, const Status& failure) {
-  ShowOnMessageLine(p, failure.message(), MessageKind::Problem);
+Task<> ShowEntryFailure(Program& p, const Status& failure) {
+  co_await ShowOnMessageLine(p, failure.message(), MessageKind::Problem);
 }
 
 }  // namespace kvl

@@ -12,11 +12,11 @@
 namespace kvl {
 
 // Draws the screen and asks; true when the answer is "Y" (either case) not left with Esc.
-bool AskToPrintEntry(Program& p);
+Task<bool> AskToPrintEntry(Program& p);
 // The names of the files written, the QSOs whose stored time no log reader takes (row 23,
 // below the box, only when there are any), then "Finished generating ..." waiting for a key.
-void ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes);
+Task<> ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes);
 // Why the run stopped (a file and the reason), waiting for a key.
-void ShowEntryFailure(Program& p, const Status& failure);
+Task<> ShowEntryFailure(Program& p, const Status& failure);
 
 }  // namespace kvl

@@ -23,7 +23,7 @@ void ShowProsignHelp(Screen& screen) {
 
 }  // namespace
 
-void FreeTextCw(Program& p) {
+Task<> FreeTextCw(Program& p) {
   ClearPromptLine(p.screen);
   ShowKeyBar(p.screen, KeyBar{}, 0);
   ShowProsignHelp(p.screen);
@@ -31,8 +31,9 @@ void FreeTextCw(Program& p) {
   p.screen.printLine("Enter text:");
 
   p.keyer.cwText.clear();
-  FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {PromptRow, 12, 60, FieldStyle::Underscored, Colour::White, Colour::Black});
+  FieldCall field;
+  co_await GetFieldAt(p.screen, p.keys, field,
+                      {PromptRow, 12, 60, FieldStyle::Underscored, Colour::White, Colour::Black});
   if (field.key != KeyCode::Esc) p.keyer.cwText = field.text;
 
   ClearPromptLine(p.screen);

@@ -6,6 +6,6 @@
 namespace kvl {
 
 // Leaves the typed text in p.keyer.cwText (empty after Esc); does not send.
-void FreeTextCw(Program& p);
+Task<> FreeTextCw(Program& p);
 
 }  // namespace kvl

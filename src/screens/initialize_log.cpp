@@ -28,7 +28,12 @@ void AskAtSharedPosition(Program& p) {
   p.screen.printAt(9, 18, "YES refill, NEW afresh:");
 }
 
-std::string AskToInitialize(Program& p) {
+struct InitializeAnswer {
+  std::string text;
+  KeyCode key = KeyCode::Enter;
+};
+
+Task<InitializeAnswer> AskToInitialize(Program& p) {
   Screen& s = p.screen;
   s.setColors(Colour::White, Colour::Black);
   DrawBox(s, 7, 15, 4, 37, 5, "");
@@ -38,77 +43,82 @@ std::string AskToInitialize(Program& p) {
   } else {
     s.printAt(9, 18, "Initialize Log File? Yes/No:");
   }
-  FieldCall& field = p.field;
-  GetFieldAt(s, p.keyboard, field, {9, 47, 3, FieldStyle::Plain, Colour::White, Colour::Black});
-  return ToUpper(field.text);
+  FieldCall field;
+  co_await GetFieldAt(s, p.keys, field, {9, 47, 3, FieldStyle::Plain, Colour::White, Colour::Black});
+  co_return InitializeAnswer{ToUpper(field.text), field.key};
 }
 
-void ShowFailure(Program& p, const std::string& message) {
+Task<> ShowFailure(Program& p, const std::string& message) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, message, MessageKind::Problem);
+  co_await ShowMessage(p.screen, p.keys, message, MessageKind::Problem);
 }
 
-bool DeleteDataFile(Program& p, std::string_view name) {
+Task<bool> DeleteDataFile(Program& p, std::string_view name) {
   std::error_code error;
   std::filesystem::remove(p.dataFile(name), error);
-  if (!error) return true;
-  ShowFailure(p, FitMessage("Cannot delete " + p.settings.dataPath + std::string(name) + ": ", error.message()));
-  return false;
+  if (!error) co_return true;
+  co_await ShowFailure(p,
+                       FitMessage("Cannot delete " + p.settings.dataPath + std::string(name) + ": ", error.message()));
+  co_return false;
 }
 
 // Only the owner of the log may empty it: another KVL may be logging into these very files.
-bool MayEmptyTheLog(Program& p) {
+Task<bool> MayEmptyTheLog(Program& p) {
   const Status locked = ClaimLog(p);
-  if (locked) return true;
-  ShowFailure(p,
-              p.session.lock.heldElsewhere() ? LogInUseText(p) : DataFileMessage(p, "Cannot lock", "KVL.LCK", locked));
-  return false;
+  if (locked) co_return true;
+  std::string problem = LogInUseText(p);
+  if (!p.session.lock.heldElsewhere()) problem = DataFileMessage(p, "Cannot lock", "KVL.LCK", locked);
+  co_await ShowFailure(p, problem);
+  co_return false;
 }
 
 // The journal goes before the database: a journal left beside a fresh database would be
 // played back into it.
-bool DeleteLogFiles(Program& p) {
+Task<bool> DeleteLogFiles(Program& p) {
   for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm", "KVL.MDB"}) {
-    if (!DeleteDataFile(p, name)) return false;
+    const bool deleted = co_await DeleteDataFile(p, name);
+    if (!deleted) co_return false;
   }
-  return true;
+  co_return true;
 }
 
 // At a shared position the new log takes over the position of the one it replaces, and is
 // refilled from the server at its first connect: this position's QSOs come back, its numbers
 // go on after them, and the other positions' QSOs arrive again.
-void KeepPositionOfReplacedLog(Program& p, const std::string& replaced) {
-  if (!p.log.sharedPosition() || replaced.empty()) return;
+Task<> KeepPositionOfReplacedLog(Program& p, const std::string& replaced) {
+  if (!p.log.sharedPosition() || replaced.empty()) co_return;
   if (Status kept = p.log.rememberReplacedLog(replaced); !kept) {
-    ShowFailure(p, FitMessage("Cannot keep the shared log's position: ", kept.message()));
+    co_await ShowFailure(p, FitMessage("Cannot keep the shared log's position: ", kept.message()));
   }
 }
 
 // Stops at the first failure: whatever could not be replaced stays as it was, and the
 // restart opens it again.
-void EmptyTheLog(Program& p) {
-  if (!MayEmptyTheLog(p)) return;
+Task<> EmptyTheLog(Program& p) {
+  const bool mayEmpty = co_await MayEmptyTheLog(p);
+  if (!mayEmpty) co_return;
   if (Status kept = p.backup.keepLastCopy(p.dataFile("KVL.MDB")); !kept)
-    ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
+    co_await ShowFailure(p, FitMessage("Cannot keep ", kept.message()));
   const std::string replaced = p.log.logIdentity().value_or("");
   p.log.close();
   p.totalsFile.close();
-  if (!DeleteLogFiles(p)) return;
+  const bool deleted = co_await DeleteLogFiles(p);
+  if (!deleted) co_return;
   p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
   Status created = p.log.create(p.dataFile("KVL.MDB"));
   if (!created) {
-    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
-    return;
+    co_await ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
+    co_return;
   }
-  KeepPositionOfReplacedLog(p, replaced);
+  co_await KeepPositionOfReplacedLog(p, replaced);
   Status opened = p.totalsFile.open(p.dataFile("KVL.DAT"));
-  if (!opened) ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
+  if (!opened) co_await ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
 }
 
 // The station's log on the server is emptied under a new identity, which every other
 // position follows; nothing changes here when the server cannot do it.
-std::optional<std::string> StartStationAfresh(Program& p) {
+Task<std::optional<std::string>> StartStationAfresh(Program& p) {
   const auto within = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(6); };
   PgSession server;
   std::string reason;
@@ -118,63 +128,70 @@ std::optional<std::string> StartStationAfresh(Program& p) {
              schema.check != ServerCheck::Ready) {
     reason = schema.reason;
   } else if (std::optional<std::string> fresh = StartServerLogAfresh(server, within())) {
-    return fresh;
+    co_return fresh;
   } else {
     reason = server.lastFailure().message();
   }
-  ShowFailure(p, FitMessage("Shared log not started afresh: ", reason));
-  return std::nullopt;
+  co_await ShowFailure(p, FitMessage("Shared log not started afresh: ", reason));
+  co_return std::nullopt;
 }
 
-bool KeepOldLog(Program& p) {
+Task<bool> KeepOldLog(Program& p) {
   std::error_code error;
   std::filesystem::rename(p.dataFile("KVL.MDB"), p.dataFile("KVL.MDB.1"), error);
-  if (!error) return true;
-  ShowFailure(p, FitMessage("Cannot keep KVL.MDB as KVL.MDB.1: ", error.message()));
-  return false;
+  if (!error) co_return true;
+  co_await ShowFailure(p, FitMessage("Cannot keep KVL.MDB as KVL.MDB.1: ", error.message()));
+  co_return false;
 }
 
 // At a shared position the old log is kept as KVL.MDB.1, and the new one takes over the
 // position; started afresh, it belongs to the new server log from the first.
-void EmptySharedPosition(Program& p, bool afresh) {
-  if (!MayEmptyTheLog(p)) return;
+Task<> EmptySharedPosition(Program& p, bool afresh) {
+  const bool mayEmpty = co_await MayEmptyTheLog(p);
+  if (!mayEmpty) co_return;
   // The old log's link sends nothing more, least of all into a log started afresh.
   p.sharedLog.link.reset();
   std::optional<std::string> fresh;
-  if (afresh && !(fresh = StartStationAfresh(p))) return;
+  if (afresh) {
+    fresh = co_await StartStationAfresh(p);
+    if (!fresh) co_return;
+  }
   const std::string replaced = p.log.logIdentity().value_or("");
   p.log.close();
   p.totalsFile.close();
   for (std::string_view name : {"KVL.DAT", "KVL.MDB-journal", "KVL.MDB-wal", "KVL.MDB-shm"}) {
-    if (!DeleteDataFile(p, name)) return;
+    const bool deleted = co_await DeleteDataFile(p, name);
+    if (!deleted) co_return;
   }
-  if (!KeepOldLog(p)) return;
+  const bool kept = co_await KeepOldLog(p);
+  if (!kept) co_return;
   p.screen.printAt(MessageLineRow, 1, "Please wait while KVL.MDB is created...");
   if (Status created = p.log.create(p.dataFile("KVL.MDB")); !created) {
-    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
-    return;
+    co_await ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.MDB", created));
+    co_return;
   }
-  KeepPositionOfReplacedLog(p, replaced);
+  co_await KeepPositionOfReplacedLog(p, replaced);
   if (fresh) {
     if (Status remembered = p.log.rememberServer(*fresh); !remembered) {
-      ShowFailure(p, FitMessage("Cannot keep the shared log's identity: ", remembered.message()));
+      co_await ShowFailure(p, FitMessage("Cannot keep the shared log's identity: ", remembered.message()));
     }
   }
   if (Status opened = p.totalsFile.open(p.dataFile("KVL.DAT")); !opened) {
-    ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
+    co_await ShowFailure(p, DataFileMessage(p, "Cannot create", "KVL.DAT", opened));
   }
 }
 
 }  // namespace
 
-NextStep InitializeLog(Program& p) {
+Task<NextStep> InitializeLog(Program& p) {
   const bool shared = p.sharedLog.settings && p.log.sharedPosition();
-  std::string answer = AskToInitialize(p);
-  if (p.field.key != KeyCode::Esc && shared && (answer == "YES" || answer == "NEW")) {
-    EmptySharedPosition(p, answer == "NEW");
+  const InitializeAnswer typed = co_await AskToInitialize(p);
+  std::string answer = typed.text;
+  if (typed.key != KeyCode::Esc && shared && (answer == "YES" || answer == "NEW")) {
+    co_await EmptySharedPosition(p, answer == "NEW");
     answer = "YES";
-  } else if (p.field.key != KeyCode::Esc && answer == "YES") {
-    EmptyTheLog(p);
+  } else if (typed.key != KeyCode::Esc && answer == "YES") {
+    co_await EmptyTheLog(p);
   }
 
   p.screen.setColors(Colour::LightGray, Colour::Black);
@@ -182,10 +199,10 @@ NextStep InitializeLog(Program& p) {
   DrawMultiplierBox(p);
   DrawScoreBox(p);
   p.screen.setColors(Colour::LightGray, Colour::Black);
-  if (answer != "YES") return NextStep::MainMenuEntry;
+  if (answer != "YES") co_return NextStep::MainMenuEntry;
   // A typed YES restarts even when the field was left with Esc and nothing was deleted; but
   // the log of another KVL was left alone, and a restart would only say so a second time.
-  return p.session.lock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
+  co_return p.session.lock.heldElsewhere() ? NextStep::MainScreenEntry : NextStep::Restart;
 }
 
 }  // namespace kvl

@@ -6,6 +6,6 @@
 namespace kvl {
 
 // Restart when answered YES, otherwise MainMenuEntry.
-NextStep InitializeLog(Program& p);
+Task<NextStep> InitializeLog(Program& p);
 
 }  // namespace kvl

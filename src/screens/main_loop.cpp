@@ -22,97 +22,105 @@ namespace {
 const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
 
 // An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
-bool ShowAnswer(Screen& screen, std::string answer) {
-  answer.resize(MessageLineWidth, ' ');
+bool ShowAnswer(Screen& screen, const std::string& answer) {
+  std::string line = answer;
+  line.resize(MessageLineWidth, ' ');
   screen.setColors(Colour::White, Colour::Black);
-  screen.printAt(MessageLineRow, 1, answer);
+  screen.printAt(MessageLineRow, 1, line);
   return true;
 }
 
-KeyCode WaitForCommand(Program& p, const std::string& answer) {
+Task<KeyCode> WaitForCommand(Program& p, std::string answer) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.setColors(p.settings.foreground, p.settings.logBackground);
   p.screen.printAt(16, 4, std::string(53, ' '));
   p.screen.moveTo(16, 4);
   PrintBlankEntryLine(p.screen);
-  bool noticeShown = answer.empty() ? ShowWaitingNotice(p.screen, p.notices) : ShowAnswer(p.screen, answer);
+  bool noticeShown = false;
+  if (answer.empty()) {
+    noticeShown = ShowWaitingNotice(p.screen, p.notices);
+  } else {
+    noticeShown = ShowAnswer(p.screen, answer);
+  }
   // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
   auto echoTakesTheRow = [&](const std::string& text) {
     if (!std::exchange(noticeShown, false)) return;
     ClearNoticeRow(p.screen, static_cast<int>(text.size()) + 1);
   };
 
-  FieldCall& field = p.field;
+  FieldCall field;
   SharedNewsWelcome news(p);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
-  GetFieldAt(p.screen, p.keyboard, field,
-             {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
-             echoTakesTheRow);
+  co_await GetFieldAt(
+      p.screen, p.keys, field,
+      {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
+      echoTakesTheRow);
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
-  return field.key;
+  co_return field.key;
 }
 
 // Nothing for a key that only starts the next pass.
-std::optional<NextStep> Dispatch(Program& p, KeyCode key) {
+Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
   switch (key) {
     case KeyCode::Esc:
-      return NextStep::Quit;
+      co_return NextStep::Quit;
     case KeyCode::F1:
     case KeyCode::Right:
     case KeyCode::Home:
       p.screen.moveTo(23, 1);
-      return RunQsoEntry(p);
+      co_return co_await RunQsoEntry(p);
     case KeyCode::F2:
-      return EditQso(p);
+      co_return co_await EditQso(p);
     case KeyCode::F3:
-      return SetupScreen(p);
+      co_return co_await SetupScreen(p);
     case KeyCode::F5:
-      return InitializeLog(p);
+      co_return co_await InitializeLog(p);
     case KeyCode::F6:
-      return SearchLog(p);
+      co_return co_await SearchLog(p);
     case KeyCode::F7:
-      return GenerateContestEntry(p);
+      co_return co_await GenerateContestEntry(p);
     default:
-      return std::nullopt;
+      co_return std::nullopt;
   }
 }
 
-NextStep RunMainLoop(Program& p) {
+Task<NextStep> RunMainLoop(Program& p) {
   std::string answer;
   for (;;) {
-    KeyCode key = WaitForCommand(p, std::exchange(answer, {}));
+    KeyCode key = co_await WaitForCommand(p, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
-      answer = ChangeCounty(p);
+      const CountyChangeEnd county = co_await ChangeCounty(p);
+      answer = county.answer;
       // A command key that left the county's prompt is the menu's, as if typed there.
-      if (!answer.empty() || p.field.key == KeyCode::Enter || p.field.key == KeyCode::Esc) continue;
+      if (!answer.empty() || county.key == KeyCode::Enter || county.key == KeyCode::Esc) continue;
       ClearNoticeRow(p.screen);
-      key = p.field.key;
+      key = county.key;
     }
-    std::optional<NextStep> next = Dispatch(p, key);
-    if (p.fatalError) return NextStep::Quit;
-    if (next) return *next;
+    std::optional<NextStep> next = co_await Dispatch(p, key);
+    if (p.fatalError) co_return NextStep::Quit;
+    if (next) co_return *next;
   }
 }
 
 }  // namespace
 
-NextStep RunMainScreen(Program& p) {
+Task<NextStep> RunMainScreen(Program& p) {
   NextStep next = NextStep::MainScreenEntry;
   for (;;) {
     switch (next) {
       case NextStep::MainScreenEntry:
-        RedrawMainScreen(p);
+        co_await RedrawMainScreen(p);
         next = p.fatalError ? NextStep::Quit : NextStep::MainMenuEntry;
         break;
       case NextStep::MainMenuEntry:
         ShowKeyBar(p.screen, MainMenuLabels, 1);
-        next = RunMainLoop(p);
+        next = co_await RunMainLoop(p);
         break;
       case NextStep::Restart:
       case NextStep::Quit:
-        return next;
+        co_return next;
     }
   }
 }

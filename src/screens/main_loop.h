@@ -6,6 +6,6 @@
 namespace kvl {
 
 // From the main-screen entry until Esc (Quit) or a restart (Restart).
-NextStep RunMainScreen(Program& p);
+Task<NextStep> RunMainScreen(Program& p);
 
 }  // namespace kvl

@@ -36,7 +36,7 @@ constexpr int HighestSeq = 9999;
 enum class CheckFrom { Time, Call, Number, Location };
 
 // What the key that ended a field asks for, before each field decides what it means there.
-enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, News, Other };
+enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other };
 
 FieldKey Classify(KeyCode key, bool cwActive) {
   switch (key) {
@@ -52,8 +52,6 @@ FieldKey Classify(KeyCode key, bool cwActive) {
       return FieldKey::Home;
     case KeyCode::PgUp:
       return FieldKey::PgUp;
-    case KeyCode::News:
-      return FieldKey::News;
     case KeyCode::Ins:
       return cwActive ? FieldKey::FreeText : FieldKey::Other;
     default:
@@ -77,23 +75,23 @@ class QsoEntryLine {
  public:
   explicit QsoEntryLine(Program& p) : p_(p), e_(p.entry) {}
 
-  NextStep run(Step step) {
+  Task<NextStep> run(Step step) {
     for (;;) {
       switch (step) {
         case Step::ModeField:
-          step = modeField();
+          step = co_await modeField();
           break;
         case Step::BandField:
-          step = bandField();
+          step = co_await bandField();
           break;
         case Step::NewQso:
-          step = newQso();
+          step = co_await newQso();
           break;
         case Step::CallSetup:
           step = callSetup();
           break;
         case Step::CallInput:
-          step = callInput();
+          step = co_await callInput();
           break;
         case Step::TimeDisplay:
           step = timeDisplay();
@@ -102,48 +100,48 @@ class QsoEntryLine {
           step = timeSetup();
           break;
         case Step::TimeInput:
-          step = timeInput();
+          step = co_await timeInput();
           break;
         case Step::NumberSetup:
           step = numberSetup();
           break;
         case Step::NumberInput:
-          step = numberInput();
+          step = co_await numberInput();
           break;
         case Step::LocationSetup:
           step = locationSetup();
           break;
         case Step::LocationInput:
-          step = locationInput();
+          step = co_await locationInput();
           break;
         case Step::CompletionChecks:
           step = completionChecks();
           break;
         case Step::StoreQso:
-          step = storeQso();
+          step = co_await storeQso();
           break;
         case Step::LookUpCall:
-          step = lookUpCall();
+          step = co_await lookUpCall();
           break;
         case Step::Leave:
           ShowPartialCalls(p_, "");  // the calls belong to the line being left
-          return NextStep::MainMenuEntry;
+          co_return NextStep::MainMenuEntry;
       }
     }
   }
 
  private:
   // Background news waits while row 24 warns of a dupe or says why a location was refused.
-  Typed read(EntryColumn column, FieldFullWatch onFull = nullptr) {
+  Task<Typed> read(EntryColumn column, FieldFullWatch onFull = nullptr) {
     showWaitingNotice();
-    ReadEntryField(p_, column, nullptr, std::move(onFull));
-    return typedInField();
+    co_await ReadEntryField(p_, field_, column, nullptr, std::move(onFull));
+    co_return typedInField();
   }
 
-  Typed readCall(FieldEditWatch onEdit) {
+  Task<Typed> readCall(FieldEditWatch onEdit) {
     showWaitingNotice();
-    ReadCallField(p_, std::move(onEdit));
-    return typedInField();
+    co_await ReadCallField(p_, field_, std::move(onEdit), [this] { showWaitingNotice(); });
+    co_return typedInField();
   }
 
   void showWaitingNotice() {
@@ -151,22 +149,22 @@ class QsoEntryLine {
   }
 
   Typed typedInField() const {
-    const FieldKey key = Classify(p_.field.key, e_.cwActive);
-    return Typed{key, p_.field.key, key == FieldKey::AcceptEmpty ? std::string() : p_.field.text};
+    const FieldKey key = Classify(field_.key, e_.cwActive);
+    return Typed{key, field_.key, key == FieldKey::AcceptEmpty ? std::string() : field_.text};
   }
 
-  Step modeField() {
+  Task<Step> modeField() {
     ShowEntryKeyBar(p_, false);
     BlankEntryLine(p_, ModeColumn.col);
-    const Typed typed = read(ModeColumn);
+    const Typed typed = co_await read(ModeColumn);
     switch (typed.key) {
       case FieldKey::Leave:
       case FieldKey::Left:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Home:
-        return Step::ModeField;
+        co_return Step::ModeField;
       default:  // every other key accepts the text as Enter does
-        return acceptMode(typed.text);
+        co_return acceptMode(typed.text);
     }
   }
 
@@ -184,21 +182,21 @@ class QsoEntryLine {
     return Step::BandField;
   }
 
-  Step bandField() {
+  Task<Step> bandField() {
     ShowEntryKeyBar(p_, false);
     BlankEntryLine(p_, BandColumn.col);
-    const Typed typed = read(BandColumn);
+    const Typed typed = co_await read(BandColumn);
     switch (typed.key) {
       case FieldKey::Leave:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Left:
       case FieldKey::Home:
-        return Step::ModeField;
+        co_return Step::ModeField;
       case FieldKey::Accept:
       case FieldKey::AcceptEmpty:
-        return acceptBand(typed.text);
+        co_return acceptBand(typed.text);
       default:
-        return Step::BandField;
+        co_return Step::BandField;
     }
   }
 
@@ -219,19 +217,19 @@ class QsoEntryLine {
     return Step::NewQso;
   }
 
-  Step newQso() {
+  Task<Step> newQso() {
     PrintEntryValue(p_, ModeColumn.col, e_.mode);
     PrintEntryValue(p_, BandColumn.col, e_.band);
     const int next = p_.totals.LastSeq + 1;
     if (next > HighestSeq) {
       e_.dupeShown = false;  // the warning belonged to the QSO before; it must not come back
-      ShowProblem(p_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
-      return Step::Leave;
+      co_await ShowProblem(p_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
+      co_return Step::Leave;
     }
     e_.nextSeq = next;
     e_.nextSeqText = FourDigits(next);
     PrintEntryValue(p_, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
-    return Step::CallSetup;
+    co_return Step::CallSetup;
   }
 
   Step callSetup() {
@@ -252,68 +250,65 @@ class QsoEntryLine {
     return Step::CallInput;
   }
 
-  Step callInput() {
-    const Typed typed = readCall([&p = p_](const std::string& text) { ShowPartialCalls(p, text); });
+  Task<Step> callInput() {
+    const Typed typed = co_await readCall([&p = p_](const std::string& text) { ShowPartialCalls(p, text); });
     switch (typed.key) {
-      case FieldKey::News:
-        FollowRadioOnLine(p_);
-        return Step::CallInput;
       case FieldKey::Leave:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Left:
-        return Step::BandField;
+        co_return Step::BandField;
       case FieldKey::Home:
-        return Step::ModeField;
+        co_return Step::ModeField;
       case FieldKey::MessageKey:
-        SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        return Step::CallInput;
+        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_return Step::CallInput;
       case FieldKey::FreeText:
-        SendFreeText(p_);
-        return Step::CallSetup;
+        co_await SendFreeText(p_);
+        co_return Step::CallSetup;
       case FieldKey::Accept:
       case FieldKey::AcceptEmpty:
-        return acceptCall(typed.text);
+        co_return co_await acceptCall(typed.text);
       default:
-        return Step::CallSetup;
+        co_return Step::CallSetup;
     }
   }
 
-  Step acceptCall(std::string text) {
+  Task<Step> acceptCall(std::string text) {
     if (text.empty()) {
       text = e_.defaultCall;
       PrintEntryValue(p_, CallColumn.col, text);
     }
     if (text.size() == 1 && e_.cwActive) {
-      SendCw(p_, text);
-      return Step::CallSetup;
+      co_await SendCw(p_, text);
+      co_return Step::CallSetup;
     }
     e_.call = ToUpper(text);
     if (!e_.call.empty()) {
       PrintEntryValue(p_, CallColumn.col, e_.call);
-      checkDupe();
+      co_await checkDupe();
     }
     e_.defaultCall = e_.call;
     if (e_.completing) {
-      if (e_.dupeShown && !e_.time.empty() && !e_.number.empty() && !e_.location.empty()) return Step::LocationSetup;
+      if (e_.dupeShown && !e_.time.empty() && !e_.number.empty() && !e_.location.empty()) co_return Step::LocationSetup;
       checkFrom_ = CheckFrom::Call;
-      return Step::CompletionChecks;
+      co_return Step::CompletionChecks;
     }
     e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
     BlankEntryLine(p_, TimeColumn.col);
-    return Step::TimeDisplay;
+    co_return Step::TimeDisplay;
   }
 
   // The earlier location becomes the default only: a location the operator already typed
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
-  void checkDupe() {
+  Task<> checkDupe() {
     const LoggedStation logged = ReadLoggedStation(p_.log, e_.call, p_.totals.QsoCount);
     e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
-    if (!e_.dupeResult.read) ShowLogReadFailure(p_, e_.dupeResult.read);
+    if (!e_.dupeResult.read) co_await ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    LookUpStationLocations(p_, logged);
+    co_await LookUpStationLocations(p_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
-    const std::optional<std::string> offered =
-        e_.dupeResult.defaultLocation ? e_.dupeResult.defaultLocation : HistoryLocation(p_, e_.call);
+    std::optional<std::string> offered = e_.dupeResult.defaultLocation;
+    if (!offered) offered = HistoryLocation(p_, e_.call);
     if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
       ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
@@ -341,46 +336,46 @@ class QsoEntryLine {
     return Step::TimeInput;
   }
 
-  Step timeInput() {
-    const Typed typed = read(TimeColumn);
+  Task<Step> timeInput() {
+    const Typed typed = co_await read(TimeColumn);
     switch (typed.key) {
       case FieldKey::Leave:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Left:
       case FieldKey::Home:
-        return Step::CallSetup;
+        co_return Step::CallSetup;
       case FieldKey::PgUp:
-        return Step::LookUpCall;
+        co_return Step::LookUpCall;
       case FieldKey::MessageKey:
-        SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        return Step::TimeInput;
+        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_return Step::TimeInput;
       case FieldKey::FreeText:
-        SendFreeText(p_);
-        return Step::TimeSetup;
+        co_await SendFreeText(p_);
+        co_return Step::TimeSetup;
       case FieldKey::Accept:
       case FieldKey::AcceptEmpty:
-        return acceptTime(typed.text);
+        co_return co_await acceptTime(typed.text);
       default:
-        return Step::TimeSetup;
+        co_return Step::TimeSetup;
     }
   }
 
-  Step acceptTime(const std::string& text) {
+  Task<Step> acceptTime(std::string text) {
     if (text.empty()) {
       e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
-      return Step::TimeDisplay;
+      co_return Step::TimeDisplay;
     }
     if (text.size() == 1 && e_.cwActive) {
-      SendCw(p_, text);
-      return Step::TimeSetup;
+      co_await SendCw(p_, text);
+      co_return Step::TimeSetup;
     }
     if (!AllDigits(text) || !IsTimeOfDay(LeadingZeros(text))) {
       ShowRefusal(p_, EntryTimeRefusal(text));
-      return Step::TimeSetup;
+      co_return Step::TimeSetup;
     }
     ClearRefusal(p_);
     e_.time = text;
-    return Step::TimeDisplay;
+    co_return Step::TimeDisplay;
   }
 
   Step numberSetup() {
@@ -391,46 +386,47 @@ class QsoEntryLine {
     return Step::NumberInput;
   }
 
-  Step numberInput() {
-    const Typed typed = read(NumberColumn, [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); });
+  Task<Step> numberInput() {
+    const Typed typed =
+        co_await read(NumberColumn, [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); });
     switch (typed.key) {
       case FieldKey::Leave:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Left:
-        return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
+        co_return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
       case FieldKey::Home:
-        return Step::CallSetup;
+        co_return Step::CallSetup;
       case FieldKey::PgUp:
-        return Step::LookUpCall;
+        co_return Step::LookUpCall;
       case FieldKey::MessageKey:
-        SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        return Step::NumberInput;
+        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_return Step::NumberInput;
       case FieldKey::FreeText:
-        SendFreeText(p_);
-        return Step::NumberSetup;
+        co_await SendFreeText(p_);
+        co_return Step::NumberSetup;
       case FieldKey::Accept:
       case FieldKey::AcceptEmpty:
-        return acceptNumber(typed.text);
+        co_return co_await acceptNumber(typed.text);
       default:
-        return Step::NumberSetup;
+        co_return Step::NumberSetup;
     }
   }
 
-  Step acceptNumber(std::string text) {
+  Task<Step> acceptNumber(std::string text) {
     if (text.empty()) {
       text = e_.defaultNumber;
       PrintEntryValue(p_, NumberColumn.col, text);
     }
     if (text.empty()) {
-      if (e_.completing) return Step::NumberInput;
+      if (e_.completing) co_return Step::NumberInput;
       e_.number.clear();
-      return Step::LocationSetup;
+      co_return Step::LocationSetup;
     }
     // Checked before it becomes the number, so a text sent as Morse never lingers as one.
     if (!AllDigits(text)) {
-      if (e_.cwActive) SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(p_, text);
       ShowRefusal(p_, NumberRefusal(text));
-      return Step::NumberSetup;
+      co_return Step::NumberSetup;
     }
     ClearRefusal(p_);
     e_.number = LeadingZeros(text);
@@ -442,9 +438,9 @@ class QsoEntryLine {
     }
     if (e_.completing) {
       checkFrom_ = CheckFrom::Number;
-      return Step::CompletionChecks;
+      co_return Step::CompletionChecks;
     }
-    return Step::LocationSetup;
+    co_return Step::LocationSetup;
   }
 
   Step locationSetup() {
@@ -454,60 +450,60 @@ class QsoEntryLine {
     return Step::LocationInput;
   }
 
-  Step locationInput() {
-    const Typed typed = read(LocationColumn);
+  Task<Step> locationInput() {
+    const Typed typed = co_await read(LocationColumn);
     switch (typed.key) {
       case FieldKey::Leave:
-        return Step::Leave;
+        co_return Step::Leave;
       case FieldKey::Left:
         if (!typed.text.empty()) e_.defaultLocation = typed.text;
-        return Step::NumberSetup;
+        co_return Step::NumberSetup;
       case FieldKey::Home:
-        return Step::CallSetup;
+        co_return Step::CallSetup;
       case FieldKey::PgUp:
-        return Step::LookUpCall;
+        co_return Step::LookUpCall;
       case FieldKey::MessageKey:
-        SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        return Step::LocationInput;
+        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_return Step::LocationInput;
       case FieldKey::FreeText:
-        SendFreeText(p_);
-        return Step::LocationSetup;
+        co_await SendFreeText(p_);
+        co_return Step::LocationSetup;
       case FieldKey::Accept:
       case FieldKey::AcceptEmpty:
-        return acceptLocation(typed.text);
+        co_return co_await acceptLocation(typed.text);
       default:
-        return Step::LocationSetup;
+        co_return Step::LocationSetup;
     }
   }
 
-  Step acceptLocation(std::string text) {
+  Task<Step> acceptLocation(std::string text) {
     if (text.empty()) {
       text = e_.defaultLocation;
       PrintEntryValue(p_, LocationColumn.col, text);
     }
-    if (text.empty()) return Step::LocationSetup;
+    if (text.empty()) co_return Step::LocationSetup;
     const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
     PrintEntryValue(p_, LocationColumn.col, entered.shown);
     if (!entered.valid) {
-      if (e_.cwActive) SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(p_, text);
       ShowRefusal(p_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
-      return Step::LocationSetup;
+      co_return Step::LocationSetup;
     }
     if (!sequenceNumbersLeft(entered)) {
-      if (e_.cwActive) SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(p_, text);
       ShowRefusal(p_, LogFullRefusal(entered.shown, e_.nextSeq));
-      return Step::LocationSetup;
+      co_return Step::LocationSetup;
     }
     ClearRefusal(p_);
     e_.location = entered.shown;
     e_.defaultLocation = e_.location;
     if (e_.completing) {
       checkFrom_ = CheckFrom::Location;
-      return Step::CompletionChecks;
+      co_return Step::CompletionChecks;
     }
     ShowEntryKeyBar(p_, false);
     checkFrom_ = CheckFrom::Time;
-    return Step::CompletionChecks;
+    co_return Step::CompletionChecks;
   }
 
   // A county line takes a sequence number for each of its QSOs.
@@ -530,26 +526,27 @@ class QsoEntryLine {
     return std::nullopt;
   }
 
-  Step storeQso() {
+  Task<Step> storeQso() {
     e_.completing = false;
-    if (HoldLocationDupe(p_)) return Step::LocationSetup;
+    if (HoldLocationDupe(p_)) co_return Step::LocationSetup;
     const std::string call = e_.call;
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
-      return Step::LocationSetup;
+      co_await ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
+      co_return Step::LocationSetup;
     }
     NoteLoggedLocations(p_, call);
-    if (!outcome.problem) ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
+    if (!outcome.problem)
+      co_await ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
     FollowRadioForNextQso(p_);
-    return Step::NewQso;
+    co_return Step::NewQso;
   }
 
   // The listing draws over the whole screen; the line and its dupe warning are put back
   // as they were, and input goes on where the operator had got to.
-  Step lookUpCall() {
-    if (p_.lookUpCall) p_.lookUpCall(p_, e_.call);
+  Task<Step> lookUpCall() {
+    if (p_.lookUpCall) co_await p_.lookUpCall(p_, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     p_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);
@@ -566,24 +563,29 @@ class QsoEntryLine {
       ShowDupeMessage(p_, true);
       e_.dupeShown = true;
     }
-    if (e_.defaultNumber.empty()) return Step::NumberSetup;
+    if (e_.defaultNumber.empty()) co_return Step::NumberSetup;
     e_.number = e_.defaultNumber;
     PrintEntryValue(p_, NumberColumn.col, e_.number);
-    return Step::LocationSetup;
+    co_return Step::LocationSetup;
   }
 
   Program& p_;
   QsoEntryState& e_;
+  FieldCall field_;
   CheckFrom checkFrom_ = CheckFrom::Time;
 };
 
 }  // namespace
 
-NextStep RunQsoEntry(Program& p) {
-  if (!EnsureLogOpen(p)) return NextStep::MainMenuEntry;
-  return RunQsoEntryFrom(p, QsoEntryStep::ModeField);
+Task<NextStep> RunQsoEntry(Program& p) {
+  const bool open = co_await EnsureLogOpen(p);
+  if (!open) co_return NextStep::MainMenuEntry;
+  co_return co_await RunQsoEntryFrom(p, QsoEntryStep::ModeField);
 }
 
-NextStep RunQsoEntryFrom(Program& p, QsoEntryStep first) { return QsoEntryLine(p).run(first); }
+Task<NextStep> RunQsoEntryFrom(Program& p, QsoEntryStep first) {
+  QsoEntryLine line(p);
+  co_return co_await line.run(first);
+}
 
 }  // namespace kvl

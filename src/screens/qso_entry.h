@@ -26,10 +26,10 @@ enum class QsoEntryStep {
 };
 
 // Runs QSO after QSO until Esc (or Left in the mode field); returns to the main menu.
-NextStep RunQsoEntry(Program& p);
+Task<NextStep> RunQsoEntry(Program& p);
 
 // Runs the entry line from one of its steps with p.entry as it stands, so a single field
 // can be driven on its own (benchmarks do).
-NextStep RunQsoEntryFrom(Program& p, QsoEntryStep first);
+Task<NextStep> RunQsoEntryFrom(Program& p, QsoEntryStep first);
 
 }  // namespace kvl

@@ -9,20 +9,21 @@
 
 namespace kvl {
 
-void SendCw(Program& p, std::string text) {
+Task<> SendCw(Program& p, std::string text) {
   p.keyer.cwText = std::move(text);
   p.keyer.send(p.settings);
-  if (std::optional<std::string> notice = p.keyer.takeNotice()) ShowProblem(p, *notice);
+  const std::optional<std::string> notice = p.keyer.takeNotice();
+  if (notice) co_await ShowProblem(p, *notice);
 }
 
-void SendMessageKey(Program& p, int functionKey) {
+Task<> SendMessageKey(Program& p, int functionKey) {
   const MessageContext context{p.settings.stationCall, p.entry.call, p.entry.nextSeq, p.settings.location};
-  SendCw(p, MessageText(functionKey, context, p.cwMessages));
+  co_await SendCw(p, MessageText(functionKey, context, p.cwMessages));
 }
 
-void SendFreeText(Program& p) {
-  FreeTextCw(p);
-  if (!p.keyer.cwText.empty()) SendCw(p, p.keyer.cwText);
+Task<> SendFreeText(Program& p) {
+  co_await FreeTextCw(p);
+  if (!p.keyer.cwText.empty()) co_await SendCw(p, p.keyer.cwText);
 }
 
 }  // namespace kvl

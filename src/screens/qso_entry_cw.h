@@ -9,10 +9,10 @@ namespace kvl {
 
 // Hands the text to the keyer, which sends it while the line goes on; a key-line problem it
 // reports is shown once.
-void SendCw(Program& p, std::string text);
+Task<> SendCw(Program& p, std::string text);
 // F1..F12 composed from the station and the QSO on the line.
-void SendMessageKey(Program& p, int functionKey);
+Task<> SendMessageKey(Program& p, int functionKey);
 // The "Enter text:" prompt, then the text when one was typed.
-void SendFreeText(Program& p);
+Task<> SendFreeText(Program& p);
 
 }  // namespace kvl

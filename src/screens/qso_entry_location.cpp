@@ -28,15 +28,15 @@ std::vector<std::string> LoggedCodes(const StationLocations& logged) {
 
 }  // namespace
 
-void LookUpStationLocations(Program& p, const LoggedStation& logged) {
+Task<> LookUpStationLocations(Program& p, const LoggedStation& logged) {
   QsoEntryState& e = p.entry;
   e.mobile = MobileCheck{};
   if (p.multipliers.inState() || !e.dupe) {
     p.panel.noteMobile(std::nullopt);
-    return;
+    co_return;
   }
   e.mobile.logged = LocationsWorked(logged, e.call, e.mode, e.band);
-  if (!e.mobile.logged.read) ShowLogReadFailure(p, e.mobile.logged.read);
+  if (!e.mobile.logged.read) co_await ShowLogReadFailure(p, e.mobile.logged.read);
   p.panel.noteMobile(MobileNote{e.call, e.band, e.mode, LoggedCodes(e.mobile.logged), {}});
 }
 

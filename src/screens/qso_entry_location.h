@@ -11,7 +11,7 @@ namespace kvl {
 
 // After the call's dupe check over `logged`: a station already worked on this band and mode
 // has its locations taken from its QSOs and shown on the panel.
-void LookUpStationLocations(Program& p, const LoggedStation& logged);
+Task<> LookUpStationLocations(Program& p, const LoggedStation& logged);
 // True when the QSO must wait: a location of it repeats one the station was logged in on this
 // band and mode, and row 24 now names that QSO. The same location entered again goes through.
 bool HoldLocationDupe(Program& p);

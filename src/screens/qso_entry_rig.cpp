@@ -1,35 +1,14 @@
-// The call field waits on the loop itself rather than in the keyboard, so that a reading of the
-// radio can end the wait as a key would; the field's own cells are never touched meanwhile.
+// The call field hears the loop's news while it waits, so that a reading of the radio moves
+// the line at once; the field's own cells are never touched meanwhile.
 #include "screens/qso_entry_rig.h"
 
 #include <optional>
+#include <utility>
 
 #include "station/qso_entry_line.h"
 
 namespace kvl {
 namespace {
-
-class RadioNewsKeyboard : public Keyboard {
- public:
-  RadioNewsKeyboard(Keyboard& keys, EventLoop& loop, const RadioLink& radio, const FieldCall& field)
-      : keys_(keys), loop_(loop), radio_(radio), field_(field) {}
-
-  Key read() override {
-    for (;;) {
-      if (std::optional<Key> key = keys_.poll()) return *key;
-      if (field_.text.empty() && radio_.movesSinceFollowed().any) return Keys::News;
-      loop_.runOnce();
-    }
-  }
-  std::optional<Key> poll() override { return keys_.poll(); }
-  void checkForTermination() override { keys_.checkForTermination(); }
-
- private:
-  Keyboard& keys_;
-  EventLoop& loop_;
-  const RadioLink& radio_;
-  const FieldCall& field_;
-};
 
 // True when the line changed.
 bool TakeModeAndBand(Program& p, const std::optional<std::string>& mode, const std::optional<std::string>& band) {
@@ -66,13 +45,20 @@ void FollowRadioOnLine(Program& p) {
   ShowEntryKeyBar(p, p.entry.cwActive);
 }
 
-void ReadCallField(Program& p, FieldEditWatch onEdit) {
+Task<> ReadCallField(Program& p, FieldCall& field, FieldEditWatch onEdit, std::function<void()> onFollowed) {
   if (!p.radio.on() || p.entry.completing) {
-    ReadEntryField(p, CallColumn, std::move(onEdit));
-    return;
+    co_await ReadEntryField(p, field, CallColumn, std::move(onEdit));
+    co_return;
   }
-  RadioNewsKeyboard keys(p.keyboard, p.loop, p.radio, p.field);
-  ReadEntryField(p, CallColumn, keys, std::move(onEdit));
+  auto follow = [&p, onFollowed = std::move(onFollowed)] {
+    if (!p.radio.movesSinceFollowed().any) return;
+    FollowRadioOnLine(p);
+    if (onFollowed) onFollowed();
+  };
+  follow();
+  co_await ReadEntryField(p, field, CallColumn, std::move(onEdit), nullptr, [follow](const std::string& text) {
+    if (text.empty()) follow();
+  });
 }
 
 }  // namespace kvl

@@ -2,6 +2,7 @@
 // move of the radio while nothing is typed moves the line with it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "station/program.h"
@@ -20,8 +21,8 @@ void FollowRadioForNextQso(Program& p);
 // Shows a move of the radio on the waiting line: mode, band, CW state and key bar.
 void FollowRadioOnLine(Program& p);
 
-// The call field; with a radio a move of it while the field is empty ends the read with
-// KeyCode::News, so that the line shows it at once.
-void ReadCallField(Program& p, FieldEditWatch onEdit = nullptr);
+// The call field; with a radio, a move of it while the field is empty shows on the line at
+// once (then `onFollowed` runs) and the field waits on.
+Task<> ReadCallField(Program& p, FieldCall& field, FieldEditWatch onEdit, std::function<void()> onFollowed);
 
 }  // namespace kvl

@@ -33,10 +33,9 @@ void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) 
   screen.printAt(row, col, text);
 }
 
-KeyCode AskField(Program& p, int row, int col, int width, FieldStyle style, int bg) {
-  FieldCall& field = p.field;
-  GetFieldAt(p.screen, p.keyboard, field, {row, col, width, style, Colour::White, bg});
-  return field.key;
+Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width, FieldStyle style, int bg) {
+  co_await GetFieldAt(p.screen, p.keys, field, {row, col, width, style, Colour::White, bg});
+  co_return field.key;
 }
 
 // Walks the chosen index from the seek position and shows the matching QSOs page by page.
@@ -45,7 +44,7 @@ class Listing {
   Listing(Program& p, SearchParameters parameters)
       : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), walk_(p.keyboard) {}
 
-  void run() {
+  Task<> run() {
     Step step = Step::DrawPage;
     for (;;) {
       switch (step) {
@@ -57,23 +56,23 @@ class Listing {
           step = seek();
           break;
         case Step::ReadRecord:
-          step = readRecord();
+          step = co_await readRecord();
           break;
         case Step::ShowLine:
           step = showLine();
           break;
         case Step::PagePrompt:
-          step = pagePrompt();
+          step = co_await pagePrompt();
           break;
         case Step::MoveNext:
           p_.log.moveNext();
           step = Step::ReadRecord;
           break;
         case Step::Completed:
-          completed();
-          return;
+          co_await completed();
+          co_return;
         case Step::Done:
-          return;
+          co_return;
       }
     }
   }
@@ -93,20 +92,20 @@ class Listing {
     return Step::ReadRecord;
   }
 
-  Step readRecord() {
-    if (p_.log.endOfTable()) return endOfWalk();
+  Task<Step> readRecord() {
+    if (p_.log.endOfTable()) co_return co_await endOfWalk();
     walk_.recordRead();
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Searching file....                         ");
     p_.log.retrieve(p_.record);
     switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
       case Match::Show:
-        return Step::ShowLine;
+        co_return Step::ShowLine;
       case Match::Skip:
-        return Step::MoveNext;
+        co_return Step::MoveNext;
       case Match::End:
-        return Step::Completed;
+        co_return Step::Completed;
     }
-    return Step::Completed;
+    co_return Step::Completed;
   }
 
   Step showLine() {
@@ -122,30 +121,32 @@ class Listing {
     return counter_ >= LinesPerPage + 1 ? Step::PagePrompt : Step::MoveNext;
   }
 
-  Step pagePrompt() {
+  Task<Step> pagePrompt() {
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Press CR to continue or ESC to exit...");
-    if (AskField(p_, PromptRow, 50, 0, FieldStyle::Plain, p_.settings.logBackground) == KeyCode::Esc) return Step::Done;
-    if (p_.field.text.empty()) drawPage(Colour::White);
-    return Step::MoveNext;
+    const KeyCode key = co_await AskField(p_, field_, PromptRow, 50, 0, FieldStyle::Plain, p_.settings.logBackground);
+    if (key == KeyCode::Esc) co_return Step::Done;
+    if (field_.text.empty()) drawPage(Colour::White);
+    co_return Step::MoveNext;
   }
 
   // The end of the table, or a page that could not be read, which is no "not found".
-  Step endOfWalk() {
+  Task<Step> endOfWalk() {
     const Status read = p_.log.readStatus();
-    if (read) return Step::Completed;
-    ShowLogReadFailure(p_, read);
-    return Step::Done;
+    if (read) co_return Step::Completed;
+    co_await ShowLogReadFailure(p_, read);
+    co_return Step::Done;
   }
 
-  void completed() {
+  Task<> completed() {
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Search completed. Press CR to continue...");
-    AskField(p_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
+    co_await AskField(p_, field_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
   }
 
   Program& p_;
   SearchParameters parameters_;
   SearchPlan plan_;
   SignalCheckedWalk walk_;
+  FieldCall field_;
   int counter_ = 1;
 };
 
@@ -154,7 +155,7 @@ class ParameterEntry {
  public:
   explicit ParameterEntry(Program& p) : p_(p) {}
 
-  void run() {
+  Task<> run() {
     Step step = Step::Frame;
     for (;;) {
       switch (step) {
@@ -167,22 +168,26 @@ class ParameterEntry {
           step = Step::ModeField;
           break;
         case Step::ModeField:
-          step = askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField});
+          step = co_await askParameter(8, 2, parameters_.mode, {Step::Labels, Step::Labels, Step::BandField});
           break;
         case Step::BandField:
-          step = askParameter(9, 3, parameters_.band, {Step::ModeField, Step::BandField, Step::CallField});
+          step = co_await askParameter(9, 3, parameters_.band, {Step::ModeField, Step::BandField, Step::CallField});
           break;
         case Step::CallField:
-          step = askParameter(10, 12, parameters_.call, {Step::BandField, Step::CallField, Step::MultiplierField});
+          step = co_await askParameter(10, 12, parameters_.call,
+                                       {Step::BandField, Step::CallField, Step::MultiplierField});
           break;
         case Step::MultiplierField:
-          step = askParameter(11, 5, parameters_.multiplier, {Step::CallField, Step::MultiplierField, Step::Listing});
+          step = co_await askParameter(11, 5, parameters_.multiplier,
+                                       {Step::CallField, Step::MultiplierField, Step::Listing});
           break;
-        case Step::Listing:
-          Listing(p_, parameters_).run();
-          return;
+        case Step::Listing: {
+          Listing listing(p_, parameters_);
+          co_await listing.run();
+          co_return;
+        }
         case Step::Leave:
-          return;
+          co_return;
       }
     }
   }
@@ -208,43 +213,51 @@ class ParameterEntry {
     PrintAt(p_.screen, Colour::LightGray, 11, 12, "Mult:");
   }
 
-  Step askParameter(int row, int width, std::string& parameter, Moves moves) {
-    switch (AskField(p_, row, 18, width, FieldStyle::Underscored, Colour::Black)) {
+  Task<Step> askParameter(int row, int width, std::string& parameter, Moves moves) {
+    const KeyCode key = co_await AskField(p_, field_, row, 18, width, FieldStyle::Underscored, Colour::Black);
+    switch (key) {
       case KeyCode::Esc:
-        return Step::Leave;
+        co_return Step::Leave;
       case KeyCode::F6:
-        return Step::Listing;
+        co_return Step::Listing;
       case KeyCode::F1:
-        return moves.previous;
+        co_return moves.previous;
       case KeyCode::Enter:
         break;
       default:
-        return moves.again;
+        co_return moves.again;
     }
-    parameter = ToUpper(p_.field.text);
+    parameter = ToUpper(field_.text);
     // The band is stored right-justified, so a typed 80 finds " 80".
     if (!parameters_.band.empty()) parameters_.band = RightJustify(parameters_.band, QsoRecord::BandWidth);
-    return moves.next;
+    co_return moves.next;
   }
 
   Program& p_;
+  FieldCall field_;
   SearchParameters parameters_;
 };
 
 }  // namespace
 
-NextStep SearchLog(Program& p) {
-  if (EnsureLogOpen(p)) ParameterEntry(p).run();
+Task<NextStep> SearchLog(Program& p) {
+  const bool open = co_await EnsureLogOpen(p);
+  if (open) {
+    ParameterEntry entry(p);
+    co_await entry.run();
+  }
   p.screen.setColors(Colour::LightGray, Colour::Black);
-  return NextStep::MainScreenEntry;
+  co_return NextStep::MainScreenEntry;
 }
 
-void LookUpCall(Program& p, const std::string& call) {
-  if (!EnsureLogOpen(p)) return;
+Task<> LookUpCall(Program& p, std::string call) {
+  const bool open = co_await EnsureLogOpen(p);
+  if (!open) co_return;
   SearchParameters parameters;
   parameters.lookup = true;
   parameters.call = ToUpper(call);
-  Listing(p, parameters).run();
+  Listing listing(p, parameters);
+  co_await listing.run();
   p.screen.setColors(Colour::LightGray, Colour::Black);
 }
 

@@ -7,8 +7,8 @@
 
 namespace kvl {
 
-NextStep SearchLog(Program& p);
+Task<NextStep> SearchLog(Program& p);
 // Lookup mode from the entry line: lists the QSOs of exactly this call and returns.
-void LookUpCall(Program& p, const std::string& call);
+Task<> LookUpCall(Program& p, std::string call);
 
 }  // namespace kvl

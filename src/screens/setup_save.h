@@ -6,6 +6,6 @@
 namespace kvl {
 
 // False when KVL.SYS could not be written; the operator has been told why.
-bool SaveSetupFile(Program& p);
+Task<bool> SaveSetupFile(Program& p);
 
 }  // namespace kvl

@@ -29,43 +29,45 @@ struct SetupSession {
   bool pathChanged = false;
   bool stampShown = false;  // row 24 shows the stamp of a QSO now
   SetupItem item = SetupItem::StationCall;
+  FieldCall field;
 };
 
-void ReadField(Program& p, int row, int col, int width, FieldStyle style) {
-  GetFieldAt(p.screen, p.keyboard, p.field, {row, col, width, style, Colour::White, Colour::Black});
+Task<> ReadField(Program& p, FieldCall& field, int row, int col, int width, FieldStyle style) {
+  co_await GetFieldAt(p.screen, p.keys, field, {row, col, width, style, Colour::White, Colour::Black});
 }
 
 // The menu's next step after one answer; a valid item number is left in the session.
-SetupStep AskForItem(Program& p, SetupSession& session) {
+Task<SetupStep> AskForItem(Program& p, SetupSession& session) {
   NormalColors(p.screen);
   p.screen.printAt(21, 10, "Enter item number to change or press ESC to exit...     ");
-  ReadField(p, 21, 61, 2, FieldStyle::Plain);
-  if (p.field.key == KeyCode::Esc) return SetupStep::Leave;
-  if (p.field.key == KeyCode::F3) return SetupStep::Save;
-  if (p.field.key != KeyCode::Enter) return SetupStep::MenuPrompt;
-  std::optional<SetupItem> item = MenuAnswer(p.field.text);
-  if (!item) return SetupStep::MenuPrompt;
+  FieldCall& field = session.field;
+  co_await ReadField(p, field, 21, 61, 2, FieldStyle::Plain);
+  if (field.key == KeyCode::Esc) co_return SetupStep::Leave;
+  if (field.key == KeyCode::F3) co_return SetupStep::Save;
+  if (field.key != KeyCode::Enter) co_return SetupStep::MenuPrompt;
+  std::optional<SetupItem> item = MenuAnswer(field.text);
+  if (!item) co_return SetupStep::MenuPrompt;
   session.item = *item;
-  return SetupStep::EditItem;
+  co_return SetupStep::EditItem;
 }
 
-void RefuseLocation(Program& p) {
+Task<> RefuseLocation(Program& p) {
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(6, SetupValueCol, p.settings.location);
   NormalColors(p.screen);
   p.screen.bell();
-  ShowMessage(p.screen, p.keyboard, "Invalid State or County", MessageKind::Note);
+  co_await ShowMessage(p.screen, p.keys, "Invalid State or County", MessageKind::Note);
 }
 
-void RefuseCall(Program& p) {
+Task<> RefuseCall(Program& p) {
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(5, SetupValueCol, FixedWidth(p.settings.stationCall, QsoRecord::CallsignWidth));
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, "A call sign cannot contain blanks", MessageKind::Problem);
+  co_await ShowMessage(p.screen, p.keys, "A call sign cannot contain blanks", MessageKind::Problem);
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
-bool DataPathUsable(Program& p, std::string_view typed) {
+Task<bool> DataPathUsable(Program& p, std::string typed) {
   const DataPathEntry entry = NormaliseDataPath(typed);
   std::string problem = entry.problem;
   if (problem.empty() && !entry.path.empty()) {
@@ -74,10 +76,10 @@ bool DataPathUsable(Program& p, std::string_view typed) {
     Status usable = CheckWritableDirectory(directory);
     if (!usable) problem = "Data path " + entry.path + ": " + usable.message();
   }
-  if (problem.empty()) return true;
+  if (problem.empty()) co_return true;
   NormalColors(p.screen);
-  ShowMessage(p.screen, p.keyboard, problem, MessageKind::Problem);
-  return false;
+  co_await ShowMessage(p.screen, p.keys, problem, MessageKind::Problem);
+  co_return false;
 }
 
 // A sample letter on the speaker only, so the operator hears the new speed.
@@ -132,20 +134,23 @@ void NoteAccepted(Program& p, SetupSession& session) {
 }
 
 // Asks for the item until a value is accepted, or Esc or an empty answer leaves it as it is.
-void EditItem(Program& p, SetupSession& session) {
-  const SetupItemField field = SetupItemLayout(session.item);
+Task<> EditItem(Program& p, SetupSession& session) {
+  const SetupItemField place = SetupItemLayout(session.item);
   ClearStampShown(p, session);
+  FieldCall& field = session.field;
   for (;;) {
-    ReadField(p, field.row, field.col, field.width, FieldStyle::Underscored);
-    if (p.field.key == KeyCode::Esc || p.field.text.empty()) return;
-    const std::string typed = p.field.text;
-    if (session.item == SetupItem::DataPath && !DataPathUsable(p, typed)) continue;
+    co_await ReadField(p, field, place.row, place.col, place.width, FieldStyle::Underscored);
+    if (field.key == KeyCode::Esc || field.text.empty()) co_return;
+    const std::string typed = field.text;
+    bool usable = true;
+    if (session.item == SetupItem::DataPath) usable = co_await DataPathUsable(p, typed);
+    if (!usable) continue;
     if (StoreSetupItem(p.settings, session.item, typed) == ItemOutcome::Accepted) {
       NoteAccepted(p, session);
-      return;
+      co_return;
     }
-    if (session.item == SetupItem::Location) RefuseLocation(p);
-    if (session.item == SetupItem::StationCall) RefuseCall(p);
+    if (session.item == SetupItem::Location) co_await RefuseLocation(p);
+    if (session.item == SetupItem::StationCall) co_await RefuseCall(p);
   }
 }
 
@@ -168,7 +173,7 @@ NextStep Leave(Program& p, const SetupSession& session) {
 
 }  // namespace
 
-NextStep SetupScreen(Program& p) {
+Task<NextStep> SetupScreen(Program& p) {
   SetupSession session;
   DrawSetupLayout(p.screen);
   SetupStep step = SetupStep::ShowValues;
@@ -179,28 +184,31 @@ NextStep SetupScreen(Program& p) {
         step = SetupStep::MenuPrompt;
         break;
       case SetupStep::MenuPrompt:
-        step = AskForItem(p, session);
+        step = co_await AskForItem(p, session);
         break;
       case SetupStep::EditItem:
-        EditItem(p, session);
+        co_await EditItem(p, session);
         step = SetupStep::ShowValues;
         break;
-      case SetupStep::Save:
+      case SetupStep::Save: {
         // KVL.SYS goes with the log: a KVL that does not own the log leaves it as it is.
-        if (LogHeldElsewhere(p)) {
+        const bool heldElsewhere = co_await LogHeldElsewhere(p);
+        if (heldElsewhere) {
           step = SetupStep::Leave;
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        if (!SaveSetupFile(p)) {
+        const bool saved = co_await SaveSetupFile(p);
+        if (!saved) {
           step = SetupStep::ShowValues;
           break;
         }
         NoteSavedOffset(p);
         step = SetupStep::Leave;
         break;
+      }
       case SetupStep::Leave:
-        return Leave(p, session);
+        co_return Leave(p, session);
     }
   }
 }

@@ -6,6 +6,6 @@
 namespace kvl {
 
 // Restart after a changed location, otherwise MainScreenEntry.
-NextStep SetupScreen(Program& p);
+Task<NextStep> SetupScreen(Program& p);
 
 }  // namespace kvl

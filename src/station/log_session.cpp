@@ -96,37 +96,39 @@ std::filesystem::path DataLocation::file(std::string_view name) const {
   return file.is_absolute() ? file : workDir / file;
 }
 
-void LogSession::open(const LogSessionContext& context) { runOpenSteps(context, Telling::AtOnce); }
+Task<> LogSession::open(const LogSessionContext& context) { co_await runOpenSteps(context, Telling::AtOnce); }
 
 // After a failure the operator may have put it right (freed disk space, mounted the drive):
 // every key that needs the log tries it again. Another KVL's log is only asked for its lock.
-LogSession::Availability LogSession::ensureOpen(const LogSessionContext& context) {
-  if (log.isOpen() && totalsFile.isOpen()) return Availability::WasOpen;
+Task<LogSession::Availability> LogSession::ensureOpen(const LogSessionContext& context) {
+  if (log.isOpen() && totalsFile.isOpen()) co_return Availability::WasOpen;
   if (!lock.heldElsewhere() || claim(context.data)) {
-    runOpenSteps(context, Telling::Later);
-    if (context.fatalError) return Availability::Closed;
-    if (log.isOpen() && totalsFile.isOpen()) return Availability::OpenedNow;
+    co_await runOpenSteps(context, Telling::Later);
+    if (context.fatalError) co_return Availability::Closed;
+    if (log.isOpen() && totalsFile.isOpen()) co_return Availability::OpenedNow;
   }
-  ShowLogProblem(context.screen, context.keyboard, lock.heldElsewhere() ? LogInUseText(context.data) : notOpenText());
-  return Availability::Closed;
+  std::string problem = notOpenText();
+  if (lock.heldElsewhere()) problem = LogInUseText(context.data);
+  co_await ShowLogProblem(context.screen, context.keys, std::move(problem));
+  co_return Availability::Closed;
 }
 
 Status LogSession::claim(const DataLocation& data) { return lock.acquire(data.file("KVL.LCK")); }
 
-bool LogSession::stillHeldElsewhere(const LogSessionContext& context) {
-  if (!lock.heldElsewhere() || claim(context.data)) return false;
-  ShowLogProblem(context.screen, context.keyboard, LogInUseText(context.data));
-  return true;
+Task<bool> LogSession::stillHeldElsewhere(const LogSessionContext& context) {
+  if (!lock.heldElsewhere() || claim(context.data)) co_return false;
+  co_await ShowLogProblem(context.screen, context.keys, LogInUseText(context.data));
+  co_return true;
 }
 
-void LogSession::runOpenSteps(const LogSessionContext& context, Telling telling) {
+Task<> LogSession::runOpenSteps(const LogSessionContext& context, Telling telling) {
   reopened();
   int logRecords = 0;
   OpenStep step = OpenStep::OpenFiles;
   while (step != OpenStep::Done) {
     switch (step) {
       case OpenStep::OpenFiles:
-        step = openFiles(context, telling) ? OpenStep::ResetTotals : OpenStep::Done;
+        step = co_await openFiles(context, telling) ? OpenStep::ResetTotals : OpenStep::Done;
         break;
       case OpenStep::ResetTotals: {
         log.setCurrentIndex(LogIndex::Seqidx);
@@ -157,7 +159,7 @@ void LogSession::runOpenSteps(const LogSessionContext& context, Telling telling)
       case OpenStep::ReadFailed:
         // Nothing is written and nothing can be logged: a log that cannot be read in full
         // would give a wrong score and could give a sequence number out twice.
-        leaveClosed(context, "Cannot read", "KVL.MDB", log.readStatus(), telling);
+        co_await leaveClosed(context, "Cannot read", "KVL.MDB", log.readStatus(), telling);
         step = OpenStep::Done;
         break;
       case OpenStep::WriteAll: {
@@ -165,7 +167,7 @@ void LogSession::runOpenSteps(const LogSessionContext& context, Telling telling)
         if (written) {
           step = OpenStep::Finish;
         } else {
-          leaveClosed(context, "Cannot write", "KVL.DAT", written, telling);
+          co_await leaveClosed(context, "Cannot write", "KVL.DAT", written, telling);
           step = OpenStep::Done;
         }
         break;
@@ -181,7 +183,7 @@ void LogSession::runOpenSteps(const LogSessionContext& context, Telling telling)
 }
 
 // The lock comes first: while another KVL holds the log this one opens none of its files.
-bool LogSession::openFiles(const LogSessionContext& context, Telling telling) {
+Task<bool> LogSession::openFiles(const LogSessionContext& context, Telling telling) {
   // A log known to be another KVL's was told at the key that needed it: the main screen's
   // redraw after that key tries the lock again without telling it twice.
   const bool inUseTold = lock.heldElsewhere();
@@ -189,41 +191,42 @@ bool LogSession::openFiles(const LogSessionContext& context, Telling telling) {
   totalsFile.close();
   // A data path too deep for SQLite is named with the limit, before the lock is made there.
   if (Status reachable = CheckLogDirectoryDepth(context.data.file("KVL.MDB").parent_path()); !reachable) {
-    leaveClosed(context, "Cannot open", "KVL.MDB", reachable, telling);
-    return false;
+    co_await leaveClosed(context, "Cannot open", "KVL.MDB", reachable, telling);
+    co_return false;
   }
   if (Status locked = claim(context.data); !locked) {
-    leaveUnlocked(context, locked, inUseTold ? Telling::Later : telling);
-    return false;
+    co_await leaveUnlocked(context, locked, inUseTold ? Telling::Later : telling);
+    co_return false;
   }
   context.screen.printAt(MessageLineRow, 1, "Opening " + context.data.dataPath + "KVL.MDB, please wait...");
-  if (!openOrCreateTable(context, telling)) return false;
+  const bool tableOpen = co_await openOrCreateTable(context, telling);
+  if (!tableOpen) co_return false;
   Status opened = totalsFile.open(context.data.file("KVL.DAT"));
-  if (opened) return true;
-  leaveClosed(context, "Cannot open", "KVL.DAT", opened, telling);
-  return false;
+  if (opened) co_return true;
+  co_await leaveClosed(context, "Cannot open", "KVL.DAT", opened, telling);
+  co_return false;
 }
 
-bool LogSession::openOrCreateTable(const LogSessionContext& context, Telling telling) {
+Task<bool> LogSession::openOrCreateTable(const LogSessionContext& context, Telling telling) {
   const std::filesystem::path file = context.data.file("KVL.MDB");
   const std::string shownName = context.data.dataPath + "KVL.MDB";
   std::error_code ignored;
   if (std::filesystem::exists(file, ignored)) {
     Status opened = log.open(file);
-    if (opened) return true;
+    if (opened) co_return true;
     if (log.openError() == LogStore::OpenError::NotADatabase) {
       // Someone else's file under our name: better to stop than to lose it.
       context.fatalError = file.string() + " is not a KVL log database; it was left untouched";
-      return false;
+      co_return false;
     }
-    leaveClosed(context, "Cannot open", "KVL.MDB", opened, telling);
-    return false;
+    co_await leaveClosed(context, "Cannot open", "KVL.MDB", opened, telling);
+    co_return false;
   }
   context.screen.printAt(MessageLineRow, 1, "Unable to find " + shownName + ", please wait while it is created...");
   Status created = log.create(context.data.file("KVL.MDB"));
-  if (created) return true;
-  leaveClosed(context, "Cannot create", "KVL.MDB", created, telling);
-  return false;
+  if (created) co_return true;
+  co_await leaveClosed(context, "Cannot create", "KVL.MDB", created, telling);
+  co_return false;
 }
 
 // The totals are counted in place and written only when the whole log was read: a walk
@@ -290,38 +293,38 @@ void LogSession::closeBoth(const LogSessionContext& context) {
   ClearMessageLine(context.screen);
 }
 
-void LogSession::leaveClosed(const LogSessionContext& context, std::string_view action, std::string_view name,
-                             const Status& status, Telling telling) {
+Task<> LogSession::leaveClosed(const LogSessionContext& context, std::string_view action, std::string_view name,
+                               Status status, Telling telling) {
   closeBoth(context);
   closedFile = context.data.dataPath + std::string(name);
   closedReason = DataFileProblem(context.data, name, status);
   if (telling == Telling::AtOnce) {
-    ShowMessage(context.screen, context.keyboard, DataFileMessage(context.data, action, name, status),
-                MessageKind::Problem);
+    co_await ShowMessage(context.screen, context.keys, DataFileMessage(context.data, action, name, status),
+                         MessageKind::Problem);
   }
 }
 
-void LogSession::leaveInUse(const LogSessionContext& context, Telling telling) {
+Task<> LogSession::leaveInUse(const LogSessionContext& context, Telling telling) {
   closeBoth(context);
   closedFile = context.data.dataPath + "KVL.MDB";
   closedReason = LogInUseText(context.data);
   if (telling == Telling::AtOnce) {
-    ShowMessage(context.screen, context.keyboard, LogInUseText(context.data), MessageKind::Problem);
+    co_await ShowMessage(context.screen, context.keys, LogInUseText(context.data), MessageKind::Problem);
   }
 }
 
 // A directory that cannot be written is named as before, for the log it keeps the operator
 // from; any other failure to lock is the lock file's own.
-void LogSession::leaveUnlocked(const LogSessionContext& context, const Status& locked, Telling telling) {
+Task<> LogSession::leaveUnlocked(const LogSessionContext& context, Status locked, Telling telling) {
   const std::filesystem::path table = context.data.file("KVL.MDB");
   std::error_code ignored;
   if (lock.heldElsewhere()) {
-    leaveInUse(context, telling);
+    co_await leaveInUse(context, telling);
   } else if (!CheckWritableDirectory(table.parent_path())) {
     const char* action = std::filesystem::exists(table, ignored) ? "Cannot open" : "Cannot create";
-    leaveClosed(context, action, "KVL.MDB", locked, telling);
+    co_await leaveClosed(context, action, "KVL.MDB", locked, telling);
   } else {
-    leaveClosed(context, "Cannot lock", "KVL.LCK", locked, telling);
+    co_await leaveClosed(context, "Cannot lock", "KVL.LCK", locked, telling);
   }
 }
 
@@ -345,12 +348,12 @@ std::string DataFileMessage(const DataLocation& data, std::string_view action, s
                     DataFileReason(data, name, status));
 }
 
-void ShowLogProblem(Screen& screen, Keyboard& keyboard, const std::string& message) {
+Task<> ShowLogProblem(Screen& screen, KeyInbox& keys, std::string message) {
   Screen& s = screen;
   const int fg = s.fg(), bg = s.bg();
   s.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(s);
-  ShowMessage(s, keyboard, message, MessageKind::Problem);
+  co_await ShowMessage(s, keys, message, MessageKind::Problem);
   s.setColors(fg, bg);
 }
 

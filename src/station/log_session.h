@@ -19,6 +19,8 @@
 #include "rules/vocabulary.h"
 #include "station/qso_entry_state.h"
 #include "station/status_panel.h"
+#include "ui/key_inbox.h"
+#include "ui/task.h"
 
 namespace kvl {
 
@@ -36,7 +38,8 @@ struct DataLocation {
 // where the files are, the list the multipliers count on, and the state an open log resets.
 struct LogSessionContext {
   Screen& screen;
-  Keyboard& keyboard;
+  Keyboard& keyboard;  // a long walk asks it whether the program must end
+  KeyInbox& keys;      // the key that acknowledges a text
   DataLocation data;
   const MultiplierChoice& multipliers;
   QsoEntryState& entry;  // its mode, band and call start empty on a newly opened log
@@ -54,11 +57,11 @@ class LogSession {
   // The open step: the lock, KVL.MDB and KVL.DAT opened or created, then the totals reset,
   // loaded from KVL.DAT or rebuilt from every QSO of the log. Sets the fatal error when
   // KVL.MDB is not a database; other failures are shown on row 24 and leave the log closed.
-  void open(const LogSessionContext& context);
+  Task<> open(const LogSessionContext& context);
   // For every screen that reads or writes the log: runs the open step again when the log or
   // KVL.DAT is not open; when they stay closed, says on row 24 why (a MessageKind::Problem).
   // A log opened just now has new counts, which the caller's screen draws.
-  Availability ensureOpen(const LogSessionContext& context);
+  Task<Availability> ensureOpen(const LogSessionContext& context);
 
   // Takes the lock that makes this KVL the owner of the log of the data path (KVL.LCK).
   Status claim(const DataLocation& data);
@@ -66,7 +69,7 @@ class LogSession {
   // KVL.SYS, and only the owner may key the CW port.
   bool owns() const { return lock.held(); }
   // True, after saying so on row 24, when another KVL still holds the log's lock.
-  bool stillHeldElsewhere(const LogSessionContext& context);
+  Task<bool> stillHeldElsewhere(const LogSessionContext& context);
 
   // A screen that changed the log under the totals, or moved the data path, asks for the
   // open step instead of doing it: the main screen runs it when it is drawn next.
@@ -101,17 +104,17 @@ class LogSession {
   // key that needs the log tells it in its own words.
   enum class Telling { AtOnce, Later };
 
-  void runOpenSteps(const LogSessionContext& context, Telling telling);
-  bool openFiles(const LogSessionContext& context, Telling telling);
-  bool openOrCreateTable(const LogSessionContext& context, Telling telling);
+  Task<> runOpenSteps(const LogSessionContext& context, Telling telling);
+  Task<bool> openFiles(const LogSessionContext& context, Telling telling);
+  Task<bool> openOrCreateTable(const LogSessionContext& context, Telling telling);
   bool rebuild(const LogSessionContext& context);
   void finish(const LogSessionContext& context);
   void loadCalls();
   void closeBoth(const LogSessionContext& context);
-  void leaveClosed(const LogSessionContext& context, std::string_view action, std::string_view name,
-                   const Status& status, Telling telling);
-  void leaveInUse(const LogSessionContext& context, Telling telling);
-  void leaveUnlocked(const LogSessionContext& context, const Status& locked, Telling telling);
+  Task<> leaveClosed(const LogSessionContext& context, std::string_view action, std::string_view name, Status status,
+                     Telling telling);
+  Task<> leaveInUse(const LogSessionContext& context, Telling telling);
+  Task<> leaveUnlocked(const LogSessionContext& context, Status locked, Telling telling);
   std::string notOpenText() const;
 
   bool reopenRequested_ = false;
@@ -126,6 +129,6 @@ std::string DataFileProblem(const DataLocation& data, std::string_view name, con
 std::string DataFileMessage(const DataLocation& data, std::string_view action, std::string_view name,
                             const Status& status);
 // The message on row 24 (a MessageKind::Problem) in the colours of the main menu.
-void ShowLogProblem(Screen& screen, Keyboard& keyboard, const std::string& message);
+Task<> ShowLogProblem(Screen& screen, KeyInbox& keys, std::string message);
 
 }  // namespace kvl

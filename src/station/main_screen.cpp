@@ -272,12 +272,12 @@ void DrawScoreBox(Program& p) {
 
 void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
 
-void RedrawMainScreen(Program& p) {
+Task<> RedrawMainScreen(Program& p) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   DrawMainFrame(p);
   if (p.session.reopenDue()) {
-    p.session.open(p.logSessionContext());
-    if (p.fatalError) return;
+    co_await p.session.open(p.logSessionContext());
+    if (p.fatalError) co_return;
     BringBackupUpToDate(p);
   }
   DrawLogBox(p);

@@ -66,6 +66,6 @@ void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::stri
 void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
 // Colours 7 on 0, the frame, the session's open step when it says the step is due, then the three boxes.
-void RedrawMainScreen(Program& p);
+Task<> RedrawMainScreen(Program& p);
 
 }  // namespace kvl

@@ -3,6 +3,7 @@
 #include "station/open_log.h"
 
 #include <string>
+#include <utility>
 
 #include "station/log_session.h"
 #include "station/main_screen.h"
@@ -10,15 +11,15 @@
 
 namespace kvl {
 
-bool EnsureLogOpen(Program& p) {
-  const LogSession::Availability availability = p.session.ensureOpen(p.logSessionContext());
+Task<bool> EnsureLogOpen(Program& p) {
+  const LogSession::Availability availability = co_await p.session.ensureOpen(p.logSessionContext());
   if (availability == LogSession::Availability::OpenedNow) {
     BringBackupUpToDate(p);
     DrawLogBox(p);
     DrawMultiplierBox(p);
     DrawScoreBox(p);
   }
-  return availability != LogSession::Availability::Closed;
+  co_return availability != LogSession::Availability::Closed;
 }
 
 void BringBackupUpToDate(Program& p) {
@@ -29,11 +30,13 @@ Status ClaimLog(Program& p) { return p.session.claim(p.dataLocation()); }
 
 bool OwnsLog(const Program& p) { return p.session.owns(); }
 
-bool LogHeldElsewhere(Program& p) { return p.session.stillHeldElsewhere(p.logSessionContext()); }
+Task<bool> LogHeldElsewhere(Program& p) { co_return co_await p.session.stillHeldElsewhere(p.logSessionContext()); }
 
 std::string LogInUseText(const Program& p) { return LogInUseText(p.dataLocation()); }
 
-void ShowLogProblem(Program& p, const std::string& message) { ShowLogProblem(p.screen, p.keyboard, message); }
+Task<> ShowLogProblem(Program& p, std::string message) {
+  co_await ShowLogProblem(p.screen, p.keys, std::move(message));
+}
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {
   return DataFileProblem(p.dataLocation(), name, status);
@@ -54,9 +57,9 @@ Status LogReadFailure(const Program& p, const Status& status) {
   return Status::Failure(status.code(), "Cannot read " + LogReadProblem(p, status));
 }
 
-void ShowLogReadFailure(Program& p, const Status& status) {
+Task<> ShowLogReadFailure(Program& p, Status status) {
   ClearMessageLine(p.screen);
-  ShowMessage(p.screen, p.keyboard, LogReadFailure(p, status).message(), MessageKind::Problem);
+  co_await ShowMessage(p.screen, p.keys, LogReadFailure(p, status).message(), MessageKind::Problem);
 }
 
 }  // namespace kvl

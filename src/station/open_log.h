@@ -14,7 +14,7 @@ namespace kvl {
 // after running the open step again if they were not, and then drawing the main screen's
 // boxes over its counts; otherwise says on row 24 why they are not (a MessageKind::Problem)
 // and returns false.
-bool EnsureLogOpen(Program& p);
+Task<bool> EnsureLogOpen(Program& p);
 
 // Asks the backup to bring its copy up to date with the log, when this KVL holds the log:
 // after every change of it, and at its open, where a run ended between a commit and its copy
@@ -24,11 +24,11 @@ void BringBackupUpToDate(Program& p);
 // The session's claim, owns and stillHeldElsewhere (src/station/log_session.h) on the program's data path.
 Status ClaimLog(Program& p);
 bool OwnsLog(const Program& p);
-bool LogHeldElsewhere(Program& p);
+Task<bool> LogHeldElsewhere(Program& p);
 
 // The session's texts (src/station/log_session.h) on the program's data path.
 std::string LogInUseText(const Program& p);
-void ShowLogProblem(Program& p, const std::string& message);
+Task<> ShowLogProblem(Program& p, std::string message);
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
@@ -38,6 +38,6 @@ std::string LogReadProblem(const Program& p, const Status& status);
 // "Cannot read " and that problem, the failure a walk over the log returns.
 Status LogReadFailure(const Program& p, const Status& status);
 // For every walk over the log: that failure on row 24 (a MessageKind::Problem).
-void ShowLogReadFailure(Program& p, const Status& status);
+Task<> ShowLogReadFailure(Program& p, Status status);
 
 }  // namespace kvl

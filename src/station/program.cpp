@@ -7,7 +7,7 @@ namespace kvl {
 
 Program::Program(const Platform& platform)
     : screen(platform.screen),
-      keyboard(keysWithCwStop),
+      keyboard(platform.keyboard),
       clock(platform.clock),
       timer(platform.timer),
       keyLine(platform.keyLine),
@@ -15,7 +15,6 @@ Program::Program(const Platform& platform)
       loop(platform.loop),
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.loop),
-      keysWithCwStop(platform.keyboard, keyer),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
       radio(platform.loop, screen, notices, panel) {}
 
@@ -35,7 +34,7 @@ std::filesystem::path Program::dataFile(std::string_view name) const { return da
 DataLocation Program::dataLocation() const { return {workDir, settings.dataPath}; }
 
 LogSessionContext Program::logSessionContext() {
-  return {screen, keyboard, dataLocation(), multipliers, entry, record, panel, fatalError};
+  return {screen, keyboard, keys, dataLocation(), multipliers, entry, record, panel, fatalError};
 }
 
 }  // namespace kvl

@@ -30,8 +30,10 @@
 #include "station/recent_qsos.h"
 #include "station/shared_log_feed.h"
 #include "station/status_panel.h"
-#include "ui/cw_stop_keyboard.h"
 #include "ui/field_input.h"
+#include "ui/key_inbox.h"
+#include "ui/screen_mode.h"
+#include "ui/task.h"
 
 namespace kvl {
 
@@ -47,9 +49,6 @@ struct Platform {
   EventLoop& loop;
   SidePanel& sidePanel;  // the terminal's columns beyond the screen; none on an 80-column one
 };
-
-// Where a screen hands control when it is left.
-enum class NextStep { MainScreenEntry, MainMenuEntry, Restart, Quit };
 
 class Program {
  public:
@@ -70,7 +69,8 @@ class Program {
   LogSessionContext logSessionContext();
 
   Screen& screen;
-  Keyboard& keyboard;  // the platform's keys as the screens take them: Esc stops sending
+  Keyboard& keyboard;  // only asked whether the program must end, by the long walks
+  KeyInbox keys;       // the key the loop hands to the screen's wait
   Clock& clock;
   Timer& timer;
   KeyLine& keyLine;
@@ -83,7 +83,6 @@ class Program {
   MultiplierChoice multipliers;
   CwMessageTexts cwMessages;
   CwKeyer keyer;
-  CwStopKeyboard keysWithCwStop;
   // The log and its totals; the three names below are the session's own members, kept so
   // that every screen reads them as before.
   LogSession session;
@@ -93,7 +92,6 @@ class Program {
   QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;
-  FieldCall field;
   StatusPanel panel;
 
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
@@ -102,7 +100,7 @@ class Program {
 
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.
-  std::function<void(Program&, const std::string& call)> lookUpCall;
+  std::function<Task<>(Program&, const std::string& call)> lookUpCall;
 
   // The settings beyond the setup screen and what runs in the background because of them.
   // The backup tells the notices from its worker, so it is declared after them and stops first.

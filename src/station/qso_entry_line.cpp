@@ -27,16 +27,13 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
   p.screen.printAt(EntryRow, col, text);
 }
 
-void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull) {
-  ReadEntryField(p, column, p.keyboard, std::move(onEdit), std::move(onFull));
-}
-
-void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit, FieldFullWatch onFull) {
+Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull,
+                      FieldNewsWatch onNews) {
   SharedNewsWelcome news(p);
-  GetFieldAt(p.screen, keys, p.field,
-             {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
-              p.settings.logBackground, FieldCharacters::PrintableAscii},
-             std::move(onEdit), std::move(onFull));
+  co_await GetFieldAt(p.screen, p.keys, field,
+                      {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
+                       p.settings.logBackground, FieldCharacters::PrintableAscii},
+                      std::move(onEdit), std::move(onFull), std::move(onNews));
 }
 
 void SetEntryMode(Program& p, const std::string& mode) {
@@ -78,9 +75,9 @@ void ClearRefusal(Program& p) {
   if (p.entry.dupeShown) ShowDupeMessage(p, false);
 }
 
-void ShowProblem(Program& p, std::string_view text) {
+Task<> ShowProblem(Program& p, std::string text) {
   p.screen.setColors(Colour::White, Colour::Black);
-  ShowMessage(p.screen, p.keyboard, text, MessageKind::Problem);
+  co_await ShowMessage(p.screen, p.keys, std::move(text), MessageKind::Problem);
   // The acknowledged message took row 24 from the dupe warning, which still applies.
   if (p.entry.dupeShown) ShowDupeMessage(p, false);
   UseEntryColors(p);

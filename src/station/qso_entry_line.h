@@ -22,10 +22,9 @@ void UseEntryColors(Program& p);
 // Blanks the entry line from `col` through column 56.
 void BlankEntryLine(Program& p, int col);
 void PrintEntryValue(Program& p, int col, std::string_view text);
-// One field of the line through GetField; the key and text come back in p.field.
-void ReadEntryField(Program& p, EntryColumn column, FieldEditWatch onEdit = nullptr, FieldFullWatch onFull = nullptr);
-void ReadEntryField(Program& p, EntryColumn column, Keyboard& keys, FieldEditWatch onEdit = nullptr,
-                    FieldFullWatch onFull = nullptr);
+// One field of the line through GetField; the key and text come back in `field`.
+Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
+                      FieldFullWatch onFull = nullptr, FieldNewsWatch onNews = nullptr);
 // The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
 void SetEntryMode(Program& p, const std::string& mode);
 // The CW message labels, or eight empty labels, with "ESC=Exit".
@@ -39,6 +38,6 @@ void ShowRefusal(Program& p, std::string_view text);
 // Row 24 after a refusal, once the field has taken a value: blank, or the dupe warning again.
 void ClearRefusal(Program& p);
 // A failure the operator must see, acknowledged with a key; the dupe message comes back after it.
-void ShowProblem(Program& p, std::string_view text);
+Task<> ShowProblem(Program& p, std::string text);
 
 }  // namespace kvl

@@ -121,7 +121,6 @@ std::optional<KeyCode> FunctionKey(unsigned char code) {
 // One key of the editing loop; gives the KeyCode when the key ends the input.
 std::optional<KeyCode> EditWithKey(Screen& screen, FieldCall& f, const Key& key) {
   if (key.empty()) return std::nullopt;
-  if (key == Keys::News) return KeyCode::News;
   if (key.size() >= 2) {
     if (key[0] == '\0') {
       if (std::optional<KeyCode> code = ScanCodeKey(static_cast<unsigned char>(key[1]))) return code;
@@ -174,7 +173,7 @@ int FunctionKeyNumber(KeyCode key) {
   return 0;
 }
 
-void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
+Task<> GetField(Screen& screen, KeyInbox& keys, FieldCall& f) {
   if (f.fg == Colour::Black && f.bg == Colour::Black) f.fg = Colour::White;
   NormalColors(screen);
   f.text.clear();
@@ -187,14 +186,25 @@ void GetField(Screen& screen, Keyboard& keyboard, FieldCall& f) {
   DrawDecoration(screen, f);
   if (f.style == FieldStyle::ReverseBlankNoKey) {
     RedrawTypedText(screen, f);
-    return;
+    co_return;
   }
 
-  for (;;) {
+  auto placeCursor = [&screen, &f] {
     if (TypesInFieldColours(f.style)) screen.setColors(f.fg, f.bg);
     screen.moveTo(f.row, CursorColumn(f));
     screen.showCursor(true, CursorShape::Block);
-    if (std::optional<KeyCode> ending = EditWithKey(screen, f, keyboard.read())) {
+  };
+  const NewsWatch onNews = [&screen, &f, placeCursor] {
+    if (!f.onNews) return;
+    const int fg = screen.fg(), bg = screen.bg();
+    f.onNews(f.text);
+    screen.setColors(fg, bg);
+    placeCursor();
+  };
+  for (;;) {
+    placeCursor();
+    const Key key = co_await keys.next(&onNews);
+    if (std::optional<KeyCode> ending = EditWithKey(screen, f, key)) {
       f.key = *ending;
       break;
     }
@@ -249,8 +259,8 @@ void ShowKeyBar(Screen& screen, const KeyBar& labels, int show) {
 void NormalColors(Screen& screen) { screen.setColors(Colour::LightGray, Colour::Black); }
 void ReverseColors(Screen& screen) { screen.setColors(Colour::Black, Colour::White); }
 
-void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place, FieldEditWatch onEdit,
-                FieldFullWatch onFull) {
+Task<> GetFieldAt(Screen& screen, KeyInbox& keys, FieldCall& field, FieldPlace place, FieldEditWatch onEdit,
+                  FieldFullWatch onFull, FieldNewsWatch onNews) {
   field.row = place.row;
   field.col = place.col;
   field.width = place.width;
@@ -261,7 +271,8 @@ void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const Fiel
   field.characters = place.characters;
   field.onEdit = std::move(onEdit);
   field.onFull = std::move(onFull);
-  GetField(screen, keyboard, field);
+  field.onNews = std::move(onNews);
+  co_await GetField(screen, keys, field);
 }
 
 }  // namespace kvl

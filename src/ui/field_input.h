@@ -9,7 +9,9 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "ui/key_inbox.h"
 #include "ui/message_line.h"
+#include "ui/task.h"
 
 namespace kvl {
 
@@ -38,7 +40,6 @@ enum class KeyCode : int {
   PgDn = 22,
   F11 = 30,
   F12 = 31,
-  News = 40,  // Keys::News: the field ends so that its screen can take the news in
 };
 
 // The function key number 1..12 of a KeyCode, 0 for any other key.
@@ -69,6 +70,9 @@ using FieldEditWatch = std::function<void(const std::string& text)>;
 // Told of a character the field would take but has no room for, after the bell, so a screen
 // can say why it was dropped. It must not change the field.
 using FieldFullWatch = std::function<void(char refused)>;
+// Hears the background's news while the field waits for a key, with the text typed so far;
+// it may draw elsewhere, and the field then puts its colours and cursor back.
+using FieldNewsWatch = std::function<void(const std::string& text)>;
 
 // The parameter block of one GetField call; GetField writes col, fg, bg, key and text back.
 struct FieldCall {
@@ -84,6 +88,7 @@ struct FieldCall {
   FieldCharacters characters = FieldCharacters::Any;
   FieldEditWatch onEdit;
   FieldFullWatch onFull;
+  FieldNewsWatch onNews;
 };
 
 using KeyBar = std::array<std::string, 8>;
@@ -99,11 +104,12 @@ struct FieldPlace {
   FieldCharacters characters = FieldCharacters::Any;
 };
 
-void GetField(Screen& screen, Keyboard& keyboard, FieldCall& field);
-// Fills the shared block with the place (minLength 0) and the watches (none for most fields)
-// and reads the field into it.
-void GetFieldAt(Screen& screen, Keyboard& keyboard, FieldCall& field, const FieldPlace& place,
-                FieldEditWatch onEdit = nullptr, FieldFullWatch onFull = nullptr);
+// Reads the field key by key from `keys`; `field` must outlive the read.
+Task<> GetField(Screen& screen, KeyInbox& keys, FieldCall& field);
+// Fills the block with the place (minLength 0) and the watches (none for most fields) and
+// reads the field into it.
+Task<> GetFieldAt(Screen& screen, KeyInbox& keys, FieldCall& field, FieldPlace place, FieldEditWatch onEdit = nullptr,
+                  FieldFullWatch onFull = nullptr, FieldNewsWatch onNews = nullptr);
 void DrawBox(Screen& screen, int top, int left, int height, int width, int style, std::string_view title);
 void ShowKeyBar(Screen& screen, const KeyBar& labels, int show);
 void NormalColors(Screen& screen);

@@ -11,16 +11,16 @@ constexpr std::size_t MessageTextLength = 60;
 
 }  // namespace
 
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, MessageKind kind) {
+Task<> ShowMessage(Screen& screen, KeyInbox& keys, std::string text, MessageKind kind) {
   if (kind != MessageKind::Note) screen.bell();
   screen.moveTo(MessageLineRow, 1);
   if (kind == MessageKind::Note || kind == MessageKind::Problem)
-    screen.print(text.substr(0, MessageTextLength));
+    screen.print(std::string_view(text).substr(0, MessageTextLength));
   else if (kind == MessageKind::InvalidEntry)
     screen.print("INVALID ENTRY");
   const char* prompt = kind == MessageKind::Problem ? "Return to recover " : "Return to continue ";
   screen.printAt(MessageLineRow, MessagePromptCol, prompt);
-  keyboard.read();
+  (void)co_await keys.next();
   screen.printAt(MessageLineRow, 1, std::string(Screen::Cols, ' '));
 }
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "ui/key_inbox.h"
+#include "ui/task.h"
 
 namespace kvl {
 
@@ -26,7 +27,7 @@ enum class MessageKind : std::int8_t {
 };
 
 // The message, its prompt and one key to acknowledge it, then row 24 blank in full.
-void ShowMessage(Screen& screen, Keyboard& keyboard, std::string_view text, MessageKind kind);
+Task<> ShowMessage(Screen& screen, KeyInbox& keys, std::string text, MessageKind kind);
 
 // Blanks the message line in the colours in effect.
 void ClearMessageLine(Screen& screen);

@@ -20,7 +20,7 @@ namespace kvl::test {
 // "y", then a key for the closing message (or the failure message).
 inline NextStep RunEntry(Program& p, ScriptedKeyboard& keyboard) {
   keyboard.type("y").press(Keys::Enter).press(Keys::Enter);
-  return GenerateContestEntry(p);
+  return Drive(p, GenerateContestEntry(p));
 }
 
 // The lines of a text file, split at CR LF; a line end of any other kind fails the test.

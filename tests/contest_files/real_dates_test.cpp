@@ -32,7 +32,7 @@ void LogQso(ProgramFixture& f, Program& p, const LoggedQso& qso) {
     }
   }
   f.keyboard.press(Keys::Esc);
-  RunQsoEntry(p);
+  Drive(p, RunQsoEntry(p));
 }
 
 TEST(RealDates, AQsoTypedInAfterMidnightWithItsEarlierTimeKeepsTheClocksDay) {

@@ -26,8 +26,8 @@ RunResult ProgramFixture::run() {
 std::unique_ptr<Program> ProgramFixture::startProgram() {
   auto program = std::make_unique<Program>(platform());
   program->lookUpCall = LookUpCall;
-  StartUp(*program);
-  RedrawMainScreen(*program);
+  Drive(*program, StartUp(*program));
+  Drive(*program, RedrawMainScreen(*program));
   return program;
 }
 

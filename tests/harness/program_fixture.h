@@ -6,12 +6,20 @@
 #include <string>
 
 #include "app/kvl_app.h"
+#include "harness/drive.h"
 #include "station/program.h"
 #include "support/fake_event_loop.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
+
+// Runs one screen (or any step that may wait for keys) of `p` over its platform's keys, the
+// scripted keyboard of a fixture.
+template <typename T>
+T Drive(Program& p, Task<T> task) {
+  return Drive(std::move(task), p.keys, p.keyboard, &p.keyer);
+}
 
 class ProgramFixture {
  public:

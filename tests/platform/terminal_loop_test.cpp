@@ -27,7 +27,14 @@ std::string Shown(const Key& key) {
   return key;
 }
 
-// The program in miniature: a timer draws a line while read() waits, then `keys` keys are
+// The next key, over as many wake-ups as it takes, as the program's loop waits for it.
+Key NextKey(TerminalKeyboard& keyboard) {
+  for (;;) {
+    if (std::optional<Key> key = keyboard.next()) return *key;
+  }
+}
+
+// The program in miniature: a timer draws a line while a key is awaited, then `keys` keys are
 // read and shown. The timer falls due well within a frame of the first draw, so it is the
 // wait, not the frame deadline, that must bring its line to the terminal.
 int WaitForKeys(int keys) {
@@ -40,9 +47,11 @@ int WaitForKeys(int keys) {
   screen.printAt(1, 1, "Waiting");
   EventLoop::Watch tick = loop.after(3ms, [&] { screen.printAt(2, 1, "Drawn by a timer"); });
   std::string read;
-  for (int i = 0; i < keys; ++i) read += Shown(keyboard.read());
+  for (int i = 0; i < keys; ++i) read += Shown(NextKey(keyboard));
   screen.printAt(3, 1, "Keys:" + read + ".");
-  keyboard.poll();
+  // One more wake-up, which shows the last line first.
+  EventLoop::Watch last = loop.after(1ms, [] {});
+  keyboard.next();
   return 0;
 }
 

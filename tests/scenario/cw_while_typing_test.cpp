@@ -47,7 +47,7 @@ class CwWhileTyping : public ::testing::Test {
     for (const Key& key : keys) f.keyboard.press(key);
   }
   // Runs the line until the script is out and what was sent has gone out.
-  void run() { EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted); }
+  void run() { EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted); }
 
   // As IdealKeying gives them.
   std::vector<KeyEdge> keyed() {

@@ -67,7 +67,7 @@ class LoggedBefore {
       }
     }
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   int bells() const { return f.screen.bellCount() - bellsAtStart; }
@@ -215,13 +215,16 @@ class PgUpLookup : public ::testing::Test {
   PgUpLookup()
       : e("CA", {Logged(42, "CW", " 20", "W6ABC", "AZ", "1712", "0038"),
                  Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099")}) {
-    e.p->lookUpCall = [this](Program& p, const std::string& call) {
-      lookedUp.push_back(call);
-      p.screen.setColors(7, 0);
-      p.screen.clear();
-      p.screen.printAt(23, 10, "a listing");
-      p.record = Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099");
-    };
+    e.p->lookUpCall = [this](Program& p, const std::string& call) { return drawListing(p, call); };
+  }
+
+  Task<> drawListing(Program& p, std::string call) {
+    lookedUp.push_back(call);
+    p.screen.setColors(7, 0);
+    p.screen.clear();
+    p.screen.printAt(23, 10, "a listing");
+    p.record = Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099");
+    co_return;
   }
 
   void expectLineRestored() {

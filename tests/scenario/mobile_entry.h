@@ -56,7 +56,7 @@ class MobileEntry {
   void typeUntilWaiting(const std::vector<Key>& keys) {
     for (const Key& key : keys) f.keyboard.type(key);
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }

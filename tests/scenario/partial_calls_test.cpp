@@ -75,7 +75,16 @@ class CheckFileStation {
   void type(const KeyList& keys) {
     for (const Key& key : keys) f.keyboard.type(key);
   }
-  void run() { EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted); }
+  void run() { EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted); }
+
+  // The text typed so far into the entry line's field at `col` while it waits for a key,
+  // read off the grid (the cursor stands after the text); nothing while another field waits.
+  std::optional<std::string> readingAt(int col) const {
+    const Screen& s = f.screen;
+    const int typed = s.cursorCol() - col;
+    if (s.cursorRow() != 16 || typed < 0 || typed > 12) return std::nullopt;
+    return s.text(16, col, typed);
+  }
 
   // The panel's partial-call section: its heading and the rows under it.
   std::vector<Row> partialRows() const {
@@ -109,7 +118,7 @@ TEST(PartialCalls, ThePanelFollowsTheCallAsItIsTypedTheLogsCallsFirst) {
   // What the panel shows while the call field waits with a text, the last time it did.
   std::map<std::string, std::vector<Row>> shownWith;
   s.f.keyboard.beforeRead = [&](int) {
-    if (s.p->field.col == CallCol) shownWith[s.p->field.text] = s.partialRows();
+    if (const std::optional<std::string> text = s.readingAt(CallCol)) shownWith[*text] = s.partialRows();
   };
   s.type({"c\r", "20\r", "6xx", "\x08\x08\x08", "w6xx\r", "1\r", "sf\r", "w6"});
   s.run();
@@ -127,7 +136,7 @@ TEST(PartialCalls, ACallWithAStrokeIsSearchedByItsOwnPart) {
   CheckFileStation s;
   std::map<std::string, std::vector<Row>> shownWith;
   s.f.keyboard.beforeRead = [&](int) {
-    if (s.p->field.col == CallCol) shownWith[s.p->field.text] = s.partialRows();
+    if (const std::optional<std::string> text = s.readingAt(CallCol)) shownWith[*text] = s.partialRows();
   };
   s.type({"c\r", "20\r", "k6xx/m", "\x08\x08\x08\x08\x08\x08", "w6/n6xx"});
   s.run();
@@ -149,11 +158,11 @@ TEST(PartialCalls, LeavingTheEntryLineTakesTheCallsOffThePanel) {
   CheckFileStation s;
   std::vector<Row> whileTyping;
   s.f.keyboard.beforeRead = [&](int) {
-    if (s.p->field.text == "k6") whileTyping = s.partialRows();
+    if (s.readingAt(CallCol) == "k6") whileTyping = s.partialRows();
   };
   s.type({"c\r", "20\r", "k6"});
   s.f.keyboard.press(Keys::Esc);
-  EXPECT_EQ(RunQsoEntry(*s.p), NextStep::MainMenuEntry);
+  EXPECT_EQ(Drive(*s.p, RunQsoEntry(*s.p)), NextStep::MainMenuEntry);
   EXPECT_EQ(whileTyping, (std::vector<Row>{{"Calls with K6", 7}, {"K6XX", 14}}));
   EXPECT_EQ(s.partialRows(), (std::vector<Row>{}));
 }
@@ -197,7 +206,7 @@ TEST(PartialCalls, ACheckFileThatCannotBeUsedIsToldOnRowTwentyFour) {
   std::string row24;
   f.keyboard.beforeRead = [&](int) { row24 = TrimRight(f.screen.rowText(24)); };
   f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
+  EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
   EXPECT_EQ(row24, "Check file not read: CQP.TXT: no !!Order!! line names the columns");
 }
 
@@ -207,9 +216,8 @@ TEST(LocationRefusal, RowTwentyFourSaysWhyAndOffersTheClosestCodes) {
   std::vector<std::string> atLocation;
   std::string atNextCall;
   s.f.keyboard.beforeRead = [&](int) {
-    if (!s.p->field.text.empty()) return;
-    if (s.p->field.col == LocationCol) atLocation.push_back(TrimRight(s.f.screen.rowText(24)));
-    if (s.p->field.col == CallCol) atNextCall = TrimRight(s.f.screen.rowText(24));
+    if (s.readingAt(LocationCol) == "") atLocation.push_back(TrimRight(s.f.screen.rowText(24)));
+    if (s.readingAt(CallCol) == "") atNextCall = TrimRight(s.f.screen.rowText(24));
   };
   s.type({"c\r", "20\r", "w1aw\r", "1\r", "scl\r", "santa\r", "qqqqq\r", "scla\r", "k"});
   s.run();
@@ -225,7 +233,7 @@ TEST(LocationRefusal, InCwTheRefusedTextGoesOutAndTheHintShowsAllTheSame) {
   std::optional<std::string> goingOut;
   std::string row24;
   s.f.keyboard.beforeRead = [&](int) {
-    if (s.p->field.col != LocationCol || !s.p->field.text.empty() || goingOut) return;
+    if (s.readingAt(LocationCol) != "" || goingOut) return;
     goingOut = s.p->keyer.textGoingOut();
     row24 = TrimRight(s.f.screen.rowText(24));
   };

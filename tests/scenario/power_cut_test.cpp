@@ -92,8 +92,8 @@ std::unique_ptr<Program> Start(ProgramFixture& f, RecordFileIo* totalsIo) {
   auto program = std::make_unique<Program>(f.platform());
   program->lookUpCall = LookUpCall;
   if (totalsIo != nullptr) program->totalsFile.routeThrough(*totalsIo);
-  StartUp(*program);
-  RedrawMainScreen(*program);
+  Drive(*program, StartUp(*program));
+  Drive(*program, RedrawMainScreen(*program));
   return program;
 }
 
@@ -105,7 +105,7 @@ ShownQsos LogQsos(ProgramFixture& f, Program& p, const std::vector<TypedQso>& qs
   f.keyboard.escapesAfterScript = 0;
   f.keyboard.beforeRead = [&](int) { NoteLogBox(f.screen, shown); };
   try {
-    RunQsoEntry(p);
+    Drive(p, RunQsoEntry(p));
   } catch (const ScriptExhausted&) {
   }
   f.keyboard.beforeRead = nullptr;

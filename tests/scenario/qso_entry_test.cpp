@@ -81,7 +81,7 @@ class EntryLine {
   void typeUntilWaiting(const KeyList& keys) {
     feed(keys);
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   // Types keys that end the entry line.
@@ -89,7 +89,7 @@ class EntryLine {
     feed(keys);
     f.keyboard.escapesAfterScript = 0;
     NextStep next = NextStep::Quit;
-    EXPECT_NO_THROW(next = RunQsoEntry(*p)) << "the entry line still waits for a key";
+    EXPECT_NO_THROW(next = Drive(*p, RunQsoEntry(*p))) << "the entry line still waits for a key";
     return next;
   }
 

@@ -36,7 +36,7 @@ TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
   // The call was worked on 20 m: its record is read, and its location offered on 40 m.
   for (const char* field : {"p\r", "40\r", "n0call\r", "7\r", "\r"}) f.keyboard.type(field);
   f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(RunQsoEntry(*p), ScriptExhausted);
+  EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
 
   std::vector<std::string> freqs;
   QsoRecord record;

@@ -39,13 +39,13 @@ std::string Row24After(const Refusal& c) {
   Feed(f.keyboard, c.keys);
   switch (c.where) {
     case Where::EntryLine:
-      RunUntilKeysRunOut(f, [&] { RunQsoEntry(*p); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, RunQsoEntry(*p)); });
       break;
     case Where::Edit:
-      RunUntilKeysRunOut(f, [&] { EditQso(*p); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
       break;
     case Where::CountyChange:
-      RunUntilKeysRunOut(f, [&] { ChangeCounty(*p); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(*p)); });
       break;
   }
   return f.screen.rowText(MessageLineRow);

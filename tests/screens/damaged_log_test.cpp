@@ -202,7 +202,7 @@ TEST(DamagedLog, TheListingSaysSoInsteadOfCompleting) {
     // The four parameter fields left empty, then a page turned at every prompt.
     Feed(f.keyboard, std::vector<Key>(4 + LoggedQsos / 14 + 1, "\r"));
 
-    SearchLog(*p);
+    Drive(*p, SearchLog(*p));
     EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   }
 }
@@ -222,7 +222,7 @@ TEST(DamagedLog, TheEditSeekSaysSoInsteadOfRecordNotFound) {
   f.keyboard.beforeRead = [&](int) { rows.push_back(f.screen.rowText(24)); };
   Feed(f.keyboard, {"150\r"});
 
-  RunUntilKeysRunOut(f, [&] { EditQso(*p); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
   EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   EXPECT_EQ(f.screen.text(24, 1, 24).find("Record not found"), std::string::npos);
 }
@@ -238,7 +238,7 @@ TEST(DamagedLog, TheDupeCheckSaysSoInsteadOfFindingNoDupe) {
   p->entry.band = " 20";
   Feed(f.keyboard, {"K6A7\r"});
 
-  RunUntilKeysRunOut(f, [&] { RunQsoEntryFrom(*p, QsoEntryStep::CallInput); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, RunQsoEntryFrom(*p, QsoEntryStep::CallInput)); });
   EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
 }
 

@@ -34,7 +34,7 @@ TEST(EditQso, AnotherBandForgetsTheRadiosFrequency) {
     fresh.keyboard.type("1\r");
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Keys::Esc).press(Keys::Esc);
-    EXPECT_EQ(EditQso(*program), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
 
     std::optional<QsoRecord> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);

@@ -111,7 +111,8 @@ class SetupDriver {
       }
     }
     NextStep next = NextStep::Quit;
-    EXPECT_NO_THROW(next = SetupScreen(*program)) << "the screen asked for more keys than the script holds";
+    EXPECT_NO_THROW(next = Drive(*program, SetupScreen(*program)))
+        << "the screen asked for more keys than the script holds";
     EXPECT_TRUE(f.keyboard.empty()) << "the screen was left before the script ended";
     return next;
   }

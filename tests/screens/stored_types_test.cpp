@@ -137,7 +137,7 @@ TEST(StoredTypes, TheListingByCallShowsEachRecordOnce) {
     std::unique_ptr<Program> p = StartOverForeignLog(f, c);
     // Call "K" in the third field, and the first page kept on the screen.
     Feed(f.keyboard, {"\r", "\r", "k\r", "\r"});
-    RunUntilKeysRunOut(f, [&] { SearchLog(*p); });
+    RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
 
     std::vector<std::string> lines;
     for (int row = 5; row <= 18; ++row) {

@@ -196,10 +196,10 @@ TEST(OpenLog, ARedrawOpensTheLogAgainOnlyWhenAskedTo) {
   ASSERT_EQ(p->totals.QsoCount, 2);
   ASSERT_TRUE(p->log.insert(NumberedQsos(3, Counties).back()).ok());
 
-  RedrawMainScreen(*p);
+  Drive(*p, RedrawMainScreen(*p));
   EXPECT_EQ(p->totals.QsoCount, 2) << "drawing alone does not open the log";
   p->session.requestReopen();
-  RedrawMainScreen(*p);
+  Drive(*p, RedrawMainScreen(*p));
   EXPECT_EQ(p->totals.QsoCount, 3);
   EXPECT_FALSE(p->session.reopenDue()) << "one request, one open step";
 }
@@ -211,7 +211,7 @@ TEST(OpenLog, TheRedrawThatOpensTheLogEndsInTheScoreColours) {
   p->settings.foreground = 14;
   p->settings.scoreBackground = 2;
   f.screen.setColors(12, 4);
-  RedrawMainScreen(*p);
+  Drive(*p, RedrawMainScreen(*p));
   EXPECT_EQ(f.screen.fg(), 14);
   EXPECT_EQ(f.screen.bg(), 2);
 }
@@ -430,17 +430,17 @@ TEST(OpenLog, AClosedLogIsReportedUntilTheDirectoryExists) {
 
   std::string shown;
   f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
-  EXPECT_FALSE(EnsureLogOpen(*p));
+  EXPECT_FALSE(Drive(*p, EnsureLogOpen(*p)));
   EXPECT_EQ(shown.substr(0, 59), "The log is not open: later/KVL.MDB: no such directory      ");
   EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
 
   fs::create_directory(f.file("later"));
-  RedrawMainScreen(*p);
+  Drive(*p, RedrawMainScreen(*p));
   EXPECT_TRUE(p->log.isOpen());
   EXPECT_TRUE(p->totalsFile.isOpen());
   EXPECT_TRUE(fs::exists(f.file("later/KVL.MDB")));
   EXPECT_TRUE(fs::exists(f.file("later/KVL.DAT")));
-  EXPECT_TRUE(EnsureLogOpen(*p));
+  EXPECT_TRUE(Drive(*p, EnsureLogOpen(*p)));
   EXPECT_TRUE(f.keyboard.empty());
 }
 
@@ -522,7 +522,7 @@ TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
   ASSERT_FALSE(p->log.isOpen());
   fs::remove(f.file("KVL.DAT"));
 
-  EXPECT_TRUE(EnsureLogOpen(*p));
+  EXPECT_TRUE(Drive(*p, EnsureLogOpen(*p)));
   EXPECT_TRUE(p->log.isOpen());
   EXPECT_EQ(p->totals.QsoCount, 2);
   EXPECT_EQ(f.screen.text(24, 60, 17), std::string(17, ' ')) << "no old reason on row 24";
@@ -539,8 +539,8 @@ TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
   f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
   f.keyboard.press(Keys::Enter).press(Keys::Enter);
 
-  p->session.open(p->logSessionContext());
-  EXPECT_FALSE(EnsureLogOpen(*p));
+  Drive(*p, p->session.open(p->logSessionContext()));
+  EXPECT_FALSE(Drive(*p, EnsureLogOpen(*p)));
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Cannot create loop/KVL.MDB: Too many levels of symbolic    Return to recover    ",
                        "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ",
@@ -559,7 +559,7 @@ TEST(OpenLog, ADataDirectoryTooDeepForSqliteIsNamedWithTheLimit) {
   f.keyboard.beforeRead = [&](int) { shown.push_back(f.screen.rowText(24)); };
   f.keyboard.press(Keys::Enter);
 
-  p->session.open(p->logSessionContext());
+  Drive(*p, p->session.open(p->logSessionContext()));
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Cannot open KVL.MDB: path over 496 bytes, SQLite's limit   Return to recover    ",
                    }));

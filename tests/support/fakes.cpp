@@ -84,7 +84,7 @@ void ScriptedKeyboard::waitOnTheLoop(std::chrono::nanoseconds span) {
   }
 }
 
-Key ScriptedKeyboard::read() {
+std::optional<Key> ScriptedKeyboard::next() {
   ++reads_;
   waitOnTheLoop(keyInterval + (script_.empty() ? std::chrono::nanoseconds(0) : script_.front().delay));
   if (beforeRead) beforeRead(reads_);

@@ -28,24 +28,23 @@ struct ScriptExhausted : std::runtime_error {
 
 class ScriptedKeyboard : public Keyboard {
  public:
-  // Keys for read(): each character of `text` is one key.
+  // Keys for next(): each character of `text` is one key.
   ScriptedKeyboard& type(const std::string& text);
   ScriptedKeyboard& press(const Key& key);
   // The next key read comes this much later (added to keyInterval).
   ScriptedKeyboard& wait(std::chrono::nanoseconds pause);
 
-  Key read() override;
-  // The script is typed into read() only: a long run polling for Esc finds none.
-  std::optional<Key> poll() override { return std::nullopt; }
+  // Every wake-up brings the script's next key.
+  std::optional<Key> next() override;
 
   bool empty() const { return script_.empty(); }
   int readCount() const { return reads_; }
-  // After the script, read() gives this many Esc keys before it throws ScriptExhausted.
+  // After the script, next() gives this many Esc keys before it throws ScriptExhausted.
   int escapesAfterScript = 50;
-  // Called at every read() before a key is taken, so a test can look at the screen the
+  // Called at every next() before a key is taken, so a test can look at the screen the
   // operator sees while the program waits (the argument counts reads from 1).
   std::function<void(int read)> beforeRead;
-  // When set, read() waits on this loop while the fake time moves on by keyInterval and any
+  // When set, next() waits on this loop while the fake time moves on by keyInterval and any
   // wait() before each key, and lets whatever was started play out before the script ends.
   FakeEventLoop* loop = nullptr;
   std::chrono::nanoseconds keyInterval{0};

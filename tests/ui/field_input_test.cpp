@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/drive.h"
 #include "support/fakes.h"
 
 namespace kvl::test {
@@ -51,9 +52,10 @@ struct FieldRun {
     keys.escapesAfterScript = 0;
     for (const Key& key : script) keys.press(key);
   }
-  void run() { GetField(screen, keys, field); }
+  void run() { Drive(GetField(screen, inbox, field), inbox, keys); }
 
   Screen screen;
+  KeyInbox inbox;
   ScriptedKeyboard keys;
   FieldCall field;
 };
@@ -370,8 +372,11 @@ TEST(GetField, TheEditWatchSeesTheTextAfterEveryKeyThatDoesNotEndTheField) {
     for (const Key& key : c.keys) keys.press(key);
     std::vector<std::string> seen;
     FieldCall field;
-    GetFieldAt(screen, keys, field, {16, 20, 12, FieldStyle::Underscored, 15, 0, FieldCharacters::PrintableAscii},
-               [&seen](const std::string& text) { seen.push_back(text); });
+    KeyInbox inbox;
+    Drive(
+        GetFieldAt(screen, inbox, field, {16, 20, 12, FieldStyle::Underscored, 15, 0, FieldCharacters::PrintableAscii},
+                   [&seen](const std::string& text) { seen.push_back(text); }),
+        inbox, keys);
     EXPECT_EQ(seen, c.seen);
   }
 }
@@ -383,9 +388,11 @@ TEST(GetField, AFieldReadWithoutAWatchDropsTheOneBeforeIt) {
   for (const Key& key : Join({Typed("a"), {Keys::Enter}, Typed("b"), {Keys::Enter}})) keys.press(key);
   int calls = 0;
   FieldCall shared;
-  GetFieldAt(screen, keys, shared, {16, 20, 12, FieldStyle::Underscored, 15, 0},
-             [&calls](const std::string&) { ++calls; });
-  GetFieldAt(screen, keys, shared, {16, 34, 4, FieldStyle::Underscored, 15, 0});
+  KeyInbox inbox;
+  Drive(GetFieldAt(screen, inbox, shared, {16, 20, 12, FieldStyle::Underscored, 15, 0},
+                   [&calls](const std::string&) { ++calls; }),
+        inbox, keys);
+  Drive(GetFieldAt(screen, inbox, shared, {16, 34, 4, FieldStyle::Underscored, 15, 0}), inbox, keys);
   EXPECT_EQ(calls, 1);
 }
 
@@ -431,7 +438,8 @@ TEST(ShowMessage, EachKindShowsItsTextAndPromptUntilAKey) {
     std::string shown;
     keys.beforeRead = [&](int) { shown = screen.rowText(24); };
     screen.setColors(15, 0);
-    ShowMessage(screen, keys, c.text, c.kind);
+    KeyInbox inbox;
+    Drive(ShowMessage(screen, inbox, c.text, c.kind), inbox, keys);
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(screen.bellCount(), c.bells);
     EXPECT_EQ(keys.readCount(), 1);

@@ -1,0 +1,28 @@
+// Keys are handed over here, between two waits, never from inside a callback of the event
+// loop: a screen may run for long on one key (the rebuild, the F7 run).
+#include "ui/screen_loop.h"
+
+#include <optional>
+
+namespace kvl {
+
+// Esc is the keyer's only while something is going out; when nothing is, it keeps its meaning
+// on every screen.
+bool TakenByKeyer(CwKeyer& keyer, const Key& key) {
+  if (key != Keys::Esc || !keyer.sending()) return false;
+  keyer.stopSending();
+  return true;
+}
+
+NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer) {
+  screen.start();
+  while (!screen.end()) {
+    screen.draw();
+    const std::optional<Key> key = keyboard.next();
+    if (key && !TakenByKeyer(keyer, *key)) screen.key(*key);
+    if (!screen.end()) screen.news();
+  }
+  return *screen.end();
+}
+
+}  // namespace kvl

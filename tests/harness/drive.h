@@ -1,0 +1,27 @@
+// Runs a screen's coroutine over scripted keys as the program's loop does: each wake-up's key
+// to the wait that is open, then the news, until the coroutine ends.
+#pragma once
+
+#include <optional>
+
+#include "cw/cw_keyer.h"
+#include "platform/keyboard.h"
+#include "ui/key_inbox.h"
+#include "ui/screen_loop.h"
+#include "ui/task.h"
+
+namespace kvl::test {
+
+// With a keyer, Esc while CW goes out stops the sending and never reaches the screen.
+template <typename T>
+T Drive(Task<T> task, KeyInbox& inbox, Keyboard& keys, CwKeyer* keyer = nullptr) {
+  task.start();
+  while (!task.done()) {
+    const std::optional<Key> key = keys.next();
+    if (key && (keyer == nullptr || !TakenByKeyer(*keyer, *key))) inbox.hand(*key);
+    if (!task.done()) inbox.news();
+  }
+  return task.result();
+}
+
+}  // namespace kvl::test
