@@ -1,6 +1,9 @@
 // The entry line as a state machine: one step per field setup, input and check, one loop.
 #include "screens/qso_entry.h"
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +40,7 @@ enum class CheckFrom { Time, Call, Number, Location };
 
 // What the key that ended a field asks for, before each field decides what it means there.
 enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other };
+constexpr std::size_t FieldKeyCount = 9;
 
 FieldKey Classify(KeyCode key, bool cwActive) {
   switch (key) {
@@ -59,6 +63,112 @@ FieldKey Classify(KeyCode key, bool cwActive) {
   }
 }
 
+// What one kind of key leads to in one field.
+enum class Then {
+  GoTo,            // the step named
+  Accept,          // the field's own check of the text
+  SendMessage,     // the function key's message goes out, then the step named
+  SendFreeText,    // the "Enter text:" prompt, then the step named
+  BackFromNumber,  // the call again while it warns of a dupe or is empty, else the time
+  KeepLocation,    // the text typed becomes the default location, then the step named
+};
+
+struct Move {
+  Then then = Then::GoTo;
+  Step next = Step::Leave;
+};
+
+constexpr Move To(Step next) { return {Then::GoTo, next}; }
+constexpr Move Accept{Then::Accept};
+
+// What a field hears while it is read, beside the keys.
+enum class Watch { Nothing, PartialCalls, NumberFull };
+
+// One field of the line: the step that reads it, where it is, what it watches, and for each
+// kind of key (in the order of FieldKey) where the line goes.
+struct EntryField {
+  Step step;
+  EntryColumn column;
+  bool setUp;  // the key bar without Morse labels and the line blanked from it first
+  Watch watch;
+  std::array<Move, FieldKeyCount> moves;
+};
+
+// Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other
+constexpr std::array<EntryField, 6> EntryFields = {{
+    {Step::ModeField,
+     ModeColumn,
+     true,
+     Watch::Nothing,
+     // every key but Esc, Left and Home takes the text as Enter does
+     {Accept, Accept, To(Step::Leave), To(Step::Leave), To(Step::ModeField), Accept, Accept, Accept, Accept}},
+    {Step::BandField,
+     BandColumn,
+     true,
+     Watch::Nothing,
+     {Accept, Accept, To(Step::Leave), To(Step::ModeField), To(Step::ModeField), To(Step::BandField),
+      To(Step::BandField), To(Step::BandField), To(Step::BandField)}},
+    {Step::CallInput,
+     CallColumn,
+     false,
+     Watch::PartialCalls,
+     {Accept,
+      Accept,
+      To(Step::Leave),
+      To(Step::BandField),
+      To(Step::ModeField),
+      To(Step::CallSetup),
+      {Then::SendMessage, Step::CallInput},
+      {Then::SendFreeText, Step::CallSetup},
+      To(Step::CallSetup)}},
+    {Step::TimeInput,
+     TimeColumn,
+     false,
+     Watch::Nothing,
+     {Accept,
+      Accept,
+      To(Step::Leave),
+      To(Step::CallSetup),
+      To(Step::CallSetup),
+      To(Step::LookUpCall),
+      {Then::SendMessage, Step::TimeInput},
+      {Then::SendFreeText, Step::TimeSetup},
+      To(Step::TimeSetup)}},
+    {Step::NumberInput,
+     NumberColumn,
+     false,
+     Watch::NumberFull,
+     {Accept,
+      Accept,
+      To(Step::Leave),
+      {Then::BackFromNumber},
+      To(Step::CallSetup),
+      To(Step::LookUpCall),
+      {Then::SendMessage, Step::NumberInput},
+      {Then::SendFreeText, Step::NumberSetup},
+      To(Step::NumberSetup)}},
+    {Step::LocationInput,
+     LocationColumn,
+     false,
+     Watch::Nothing,
+     {Accept,
+      Accept,
+      To(Step::Leave),
+      {Then::KeepLocation, Step::NumberSetup},
+      To(Step::CallSetup),
+      To(Step::LookUpCall),
+      {Then::SendMessage, Step::LocationInput},
+      {Then::SendFreeText, Step::LocationSetup},
+      To(Step::LocationSetup)}},
+}};
+
+const EntryField& FieldOf(Step step) {
+  for (const EntryField& field : EntryFields) {
+    if (field.step == step) return field;
+  }
+  return EntryFields.back();
+}
+
 struct Typed {
   FieldKey key;
   KeyCode code;
@@ -79,10 +189,10 @@ class QsoEntryLine {
     for (;;) {
       switch (step) {
         case Step::ModeField:
-          step = co_await modeField();
+          step = co_await input(FieldOf(Step::ModeField));
           break;
         case Step::BandField:
-          step = co_await bandField();
+          step = co_await input(FieldOf(Step::BandField));
           break;
         case Step::NewQso:
           step = co_await newQso();
@@ -91,7 +201,7 @@ class QsoEntryLine {
           step = callSetup();
           break;
         case Step::CallInput:
-          step = co_await callInput();
+          step = co_await input(FieldOf(Step::CallInput));
           break;
         case Step::TimeDisplay:
           step = timeDisplay();
@@ -100,19 +210,19 @@ class QsoEntryLine {
           step = timeSetup();
           break;
         case Step::TimeInput:
-          step = co_await timeInput();
+          step = co_await input(FieldOf(Step::TimeInput));
           break;
         case Step::NumberSetup:
           step = numberSetup();
           break;
         case Step::NumberInput:
-          step = co_await numberInput();
+          step = co_await input(FieldOf(Step::NumberInput));
           break;
         case Step::LocationSetup:
           step = locationSetup();
           break;
         case Step::LocationInput:
-          step = co_await locationInput();
+          step = co_await input(FieldOf(Step::LocationInput));
           break;
         case Step::CompletionChecks:
           step = completionChecks();
@@ -131,17 +241,74 @@ class QsoEntryLine {
   }
 
  private:
+  // One input step for every field of the line: the field the table names is read, and the
+  // kind of key that ended it leads where the table says.
+  Task<Step> input(const EntryField& field) {
+    if (field.setUp) {
+      ShowEntryKeyBar(p_, false);
+      BlankEntryLine(p_, field.column.col);
+    }
+    const Typed typed = co_await read(field);
+    const Move move = field.moves[static_cast<std::size_t>(typed.key)];
+    switch (move.then) {
+      case Then::GoTo:
+        break;
+      case Then::Accept: {
+        const Step next = co_await accept(field.step, typed.text);
+        co_return next;
+      }
+      case Then::SendMessage:
+        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        break;
+      case Then::SendFreeText:
+        co_await SendFreeText(p_);
+        break;
+      case Then::BackFromNumber:
+        co_return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
+      case Then::KeepLocation:
+        if (!typed.text.empty()) e_.defaultLocation = typed.text;
+        break;
+    }
+    co_return move.next;
+  }
+
   // Background news waits while row 24 warns of a dupe or says why a location was refused.
-  Task<Typed> read(EntryColumn column, FieldFullWatch onFull = nullptr) {
+  Task<Typed> read(const EntryField& field) {
     showWaitingNotice();
-    co_await ReadEntryField(p_, field_, column, nullptr, std::move(onFull));
+    switch (field.watch) {
+      case Watch::PartialCalls: {
+        FieldEditWatch onEdit = [&p = p_](const std::string& text) { ShowPartialCalls(p, text); };
+        std::function<void()> onFollowed = [this] { showWaitingNotice(); };
+        co_await ReadCallField(p_, field_, std::move(onEdit), std::move(onFollowed));
+        break;
+      }
+      case Watch::NumberFull: {
+        FieldFullWatch onFull = [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); };
+        co_await ReadEntryField(p_, field_, field.column, nullptr, std::move(onFull));
+        break;
+      }
+      case Watch::Nothing:
+        co_await ReadEntryField(p_, field_, field.column);
+        break;
+    }
     co_return typedInField();
   }
 
-  Task<Typed> readCall(FieldEditWatch onEdit) {
-    showWaitingNotice();
-    co_await ReadCallField(p_, field_, std::move(onEdit), [this] { showWaitingNotice(); });
-    co_return typedInField();
+  Task<Step> accept(Step field, std::string text) {
+    switch (field) {
+      case Step::ModeField:
+        co_return acceptMode(text);
+      case Step::BandField:
+        co_return acceptBand(text);
+      case Step::CallInput:
+        co_return co_await acceptCall(text);
+      case Step::TimeInput:
+        co_return co_await acceptTime(text);
+      case Step::NumberInput:
+        co_return co_await acceptNumber(text);
+      default:
+        co_return co_await acceptLocation(text);
+    }
   }
 
   void showWaitingNotice() {
@@ -151,21 +318,6 @@ class QsoEntryLine {
   Typed typedInField() const {
     const FieldKey key = Classify(field_.key, e_.cwActive);
     return Typed{key, field_.key, key == FieldKey::AcceptEmpty ? std::string() : field_.text};
-  }
-
-  Task<Step> modeField() {
-    ShowEntryKeyBar(p_, false);
-    BlankEntryLine(p_, ModeColumn.col);
-    const Typed typed = co_await read(ModeColumn);
-    switch (typed.key) {
-      case FieldKey::Leave:
-      case FieldKey::Left:
-        co_return Step::Leave;
-      case FieldKey::Home:
-        co_return Step::ModeField;
-      default:  // every other key accepts the text as Enter does
-        co_return acceptMode(typed.text);
-    }
   }
 
   Step acceptMode(const std::string& text) {
@@ -180,24 +332,6 @@ class QsoEntryLine {
     SetEntryMode(p_, *mode);
     PrintEntryValue(p_, ModeColumn.col, e_.mode);
     return Step::BandField;
-  }
-
-  Task<Step> bandField() {
-    ShowEntryKeyBar(p_, false);
-    BlankEntryLine(p_, BandColumn.col);
-    const Typed typed = co_await read(BandColumn);
-    switch (typed.key) {
-      case FieldKey::Leave:
-        co_return Step::Leave;
-      case FieldKey::Left:
-      case FieldKey::Home:
-        co_return Step::ModeField;
-      case FieldKey::Accept:
-      case FieldKey::AcceptEmpty:
-        co_return acceptBand(typed.text);
-      default:
-        co_return Step::BandField;
-    }
   }
 
   Step acceptBand(std::string text) {
@@ -248,29 +382,6 @@ class QsoEntryLine {
     ShowPartialCalls(p_, "");
     BlankEntryLine(p_, CallColumn.col);
     return Step::CallInput;
-  }
-
-  Task<Step> callInput() {
-    const Typed typed = co_await readCall([&p = p_](const std::string& text) { ShowPartialCalls(p, text); });
-    switch (typed.key) {
-      case FieldKey::Leave:
-        co_return Step::Leave;
-      case FieldKey::Left:
-        co_return Step::BandField;
-      case FieldKey::Home:
-        co_return Step::ModeField;
-      case FieldKey::MessageKey:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        co_return Step::CallInput;
-      case FieldKey::FreeText:
-        co_await SendFreeText(p_);
-        co_return Step::CallSetup;
-      case FieldKey::Accept:
-      case FieldKey::AcceptEmpty:
-        co_return co_await acceptCall(typed.text);
-      default:
-        co_return Step::CallSetup;
-    }
   }
 
   Task<Step> acceptCall(std::string text) {
@@ -336,30 +447,6 @@ class QsoEntryLine {
     return Step::TimeInput;
   }
 
-  Task<Step> timeInput() {
-    const Typed typed = co_await read(TimeColumn);
-    switch (typed.key) {
-      case FieldKey::Leave:
-        co_return Step::Leave;
-      case FieldKey::Left:
-      case FieldKey::Home:
-        co_return Step::CallSetup;
-      case FieldKey::PgUp:
-        co_return Step::LookUpCall;
-      case FieldKey::MessageKey:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        co_return Step::TimeInput;
-      case FieldKey::FreeText:
-        co_await SendFreeText(p_);
-        co_return Step::TimeSetup;
-      case FieldKey::Accept:
-      case FieldKey::AcceptEmpty:
-        co_return co_await acceptTime(typed.text);
-      default:
-        co_return Step::TimeSetup;
-    }
-  }
-
   Task<Step> acceptTime(std::string text) {
     if (text.empty()) {
       e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
@@ -384,32 +471,6 @@ class QsoEntryLine {
     BlankEntryLine(p_, NumberColumn.col);
     if (!e_.defaultLocation.empty()) ShowDefaultMultiplier(p_, e_.defaultLocation);
     return Step::NumberInput;
-  }
-
-  Task<Step> numberInput() {
-    const Typed typed =
-        co_await read(NumberColumn, [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); });
-    switch (typed.key) {
-      case FieldKey::Leave:
-        co_return Step::Leave;
-      case FieldKey::Left:
-        co_return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
-      case FieldKey::Home:
-        co_return Step::CallSetup;
-      case FieldKey::PgUp:
-        co_return Step::LookUpCall;
-      case FieldKey::MessageKey:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        co_return Step::NumberInput;
-      case FieldKey::FreeText:
-        co_await SendFreeText(p_);
-        co_return Step::NumberSetup;
-      case FieldKey::Accept:
-      case FieldKey::AcceptEmpty:
-        co_return co_await acceptNumber(typed.text);
-      default:
-        co_return Step::NumberSetup;
-    }
   }
 
   Task<Step> acceptNumber(std::string text) {
@@ -448,32 +509,6 @@ class QsoEntryLine {
     e_.completing = false;
     BlankEntryLine(p_, LocationColumn.col);
     return Step::LocationInput;
-  }
-
-  Task<Step> locationInput() {
-    const Typed typed = co_await read(LocationColumn);
-    switch (typed.key) {
-      case FieldKey::Leave:
-        co_return Step::Leave;
-      case FieldKey::Left:
-        if (!typed.text.empty()) e_.defaultLocation = typed.text;
-        co_return Step::NumberSetup;
-      case FieldKey::Home:
-        co_return Step::CallSetup;
-      case FieldKey::PgUp:
-        co_return Step::LookUpCall;
-      case FieldKey::MessageKey:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
-        co_return Step::LocationInput;
-      case FieldKey::FreeText:
-        co_await SendFreeText(p_);
-        co_return Step::LocationSetup;
-      case FieldKey::Accept:
-      case FieldKey::AcceptEmpty:
-        co_return co_await acceptLocation(typed.text);
-      default:
-        co_return Step::LocationSetup;
-    }
   }
 
   Task<Step> acceptLocation(std::string text) {
