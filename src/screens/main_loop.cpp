@@ -52,10 +52,11 @@ Task<KeyCode> WaitForCommand(Program& p, std::string answer) {
   FieldCall field;
   SharedNewsWelcome news(p);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
+  FieldNewsWatch takeNews = [&p](const std::string&) { TakeSharedNews(p); };
   co_await GetFieldAt(
       p.screen, p.keys, field,
       {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
-      echoTakesTheRow);
+      echoTakesTheRow, nullptr, std::move(takeNews));
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
   if (noticeShown) ClearNoticeRow(p.screen);
   co_return field.key;

@@ -30,10 +30,14 @@ void PrintEntryValue(Program& p, int col, std::string_view text) {
 Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull,
                       FieldNewsWatch onNews) {
   SharedNewsWelcome news(p);
+  FieldNewsWatch onAnyNews = [&p, onNews = std::move(onNews)](const std::string& text) {
+    TakeSharedNews(p);
+    if (onNews) onNews(text);
+  };
   co_await GetFieldAt(p.screen, p.keys, field,
                       {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
                        p.settings.logBackground, FieldCharacters::PrintableAscii},
-                      std::move(onEdit), std::move(onFull), std::move(onNews));
+                      std::move(onEdit), std::move(onFull), std::move(onAnyNews));
 }
 
 void SetEntryMode(Program& p, const std::string& mode) {

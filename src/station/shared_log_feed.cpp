@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "data/text.h"
 #include "rules/contest_totals.h"
@@ -97,9 +98,7 @@ void ApplyArrived(Program& p) {
   if (!stored) {
     if (!feed.applyFailing) p.notices.post("Shared log: news not stored: " + stored.message());
     feed.applyFailing = true;
-    feed.retry = p.loop.after(RetryDelay, [&p] {
-      if (p.sharedLog.welcome > 0) ApplyArrived(p);
-    });
+    feed.retry = p.loop.after(RetryDelay, [&p] { p.sharedLog.arrivedDue = true; });
     return;
   }
   feed.applyFailing = false;
@@ -118,9 +117,7 @@ void ApplyArrived(Program& p) {
     CatchUpDone(p);
     return;
   }
-  feed.nextSlice = p.loop.after(std::chrono::milliseconds(0), [&p] {
-    if (p.sharedLog.welcome > 0) ApplyArrived(p);
-  });
+  feed.nextSlice = p.loop.after(std::chrono::milliseconds(0), [&p] { p.sharedLog.arrivedDue = true; });
 }
 
 void CountWaiting(Program& p) { p.sharedLog.waiting = p.log.waitingCount().value_or(p.sharedLog.waiting); }
@@ -198,9 +195,7 @@ bool ApplyPendingMeeting(Program& p) {
   if (!outcome.status) {
     if (!feed.applyFailing) p.notices.post("Shared log: " + outcome.status.message());
     feed.applyFailing = true;
-    feed.retry = p.loop.after(RetryDelay, [&p] {
-      if (p.sharedLog.welcome > 0) ApplyArrived(p);
-    });
+    feed.retry = p.loop.after(RetryDelay, [&p] { p.sharedLog.arrivedDue = true; });
     return false;
   }
   feed.pendingMeeting.reset();
@@ -270,8 +265,8 @@ void TakeNews(Program& p) {
   feed.reason = news.reason;
   feed.lastNews = news.lastNews;
   CountWaiting(p);
-  if (feed.welcome > 0) DrawLinkState(p);
-  if (feed.welcome > 0) ApplyArrived(p);
+  feed.linkStateDue = true;
+  feed.arrivedDue = true;
 }
 
 // A log of another position would give that position's numbers again, or claim QSOs it
@@ -337,9 +332,20 @@ void SendWaitingChanges(Program& p) {
   if (!waiting->empty()) feed.link->send(std::move(*waiting));
 }
 
+void TakeSharedNews(Program& p) {
+  SharedLogFeed& feed = p.sharedLog;
+  if (feed.welcome == 0) return;
+  if (std::exchange(feed.linkStateDue, false)) DrawLinkState(p);
+  if (std::exchange(feed.arrivedDue, false)) ApplyArrived(p);
+}
+
+// News that came while no such wait was open is the start's to apply; its link state is drawn
+// with the next.
 SharedNewsWelcome::SharedNewsWelcome(Program& p) : p_(p) {
   if (!p_.sharedLog.settings) return;
   ++p_.sharedLog.welcome;
+  p_.sharedLog.linkStateDue = false;
+  p_.sharedLog.arrivedDue = false;
   SendWaitingChanges(p_);
   ApplyArrived(p_);
 }

@@ -37,6 +37,8 @@ struct SharedLogFeed {
   int waiting = 0;  // this position's changes not yet on the server
   std::array<std::time_t, 10> lastNews{};
   int welcome = 0;                              // how many waits for a key may take news now
+  bool linkStateDue = false;                    // the link told of its state since a wait last drew it
+  bool arrivedDue = false;                      // news to apply came, or the next slice or try is due
   bool applyFailing = false;                    // the last try to store arrived news failed
   EventLoop::Watch retry;                       // the next try after a failure
   EventLoop::Watch nextSlice;                   // the next slice of a catch-up
@@ -57,8 +59,12 @@ void StartSharedLog(Program& p, const SharedLogSettings& settings);
 // when the log is open and it is not yet).
 void SendWaitingChanges(Program& p);
 
+// For the field the main screen or the entry line waits in, when the loop woke for the
+// background: the link's state drawn and what arrived applied, a slice at a time.
+void TakeSharedNews(Program& p);
+
 // Held while the main screen or the entry line waits for a key: news waiting is applied at
-// once and news arriving meanwhile as it comes.
+// once and news arriving meanwhile through TakeSharedNews.
 class SharedNewsWelcome {
  public:
   explicit SharedNewsWelcome(Program& p);

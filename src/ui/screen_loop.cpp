@@ -19,8 +19,9 @@ NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer) {
   while (!screen.end()) {
     screen.draw();
     const std::optional<Key> key = keyboard.next();
+    // What the callbacks took in during the wait comes before the key typed after it.
+    screen.news();
     if (key && !TakenByKeyer(keyer, *key)) screen.key(*key);
-    if (!screen.end()) screen.news();
   }
   return *screen.end();
 }

@@ -20,7 +20,7 @@ class ScreenMode {
   // One key the operator typed (Esc that stopped CW never comes here).
   virtual void key(const Key& key) = 0;
   // The background may have changed something the screen shows (the radio, the shared log,
-  // a notice): a wake-up of the loop that brought no key.
+  // a notice): every wake-up of the loop, before its key.
   virtual void news() = 0;
   // Just before the terminal shows the grid: the cursor goes back to the field being read.
   virtual void draw() = 0;

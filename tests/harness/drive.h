@@ -18,8 +18,8 @@ T Drive(Task<T> task, KeyInbox& inbox, Keyboard& keys, CwKeyer* keyer = nullptr)
   task.start();
   while (!task.done()) {
     const std::optional<Key> key = keys.next();
+    inbox.news();
     if (key && (keyer == nullptr || !TakenByKeyer(*keyer, *key))) inbox.hand(*key);
-    if (!task.done()) inbox.news();
   }
   return task.result();
 }
