@@ -1,7 +1,8 @@
 // The one wait of the program: the keyboard, the ending signals, timers and any descriptor a
 // feature adds (the key line's guardian, later a radio or a shared log). Callbacks run inside
 // runOnce() on the program's one thread, so they may touch the screen but never a field that
-// is being read: news for a screen is handed to it as an input of its own.
+// is being read: they take in what their source brought, and the screen hears of it from the
+// program's loop once runOnce() is back.
 #pragma once
 
 #include <chrono>
