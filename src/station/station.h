@@ -53,9 +53,9 @@ class Station {
   std::filesystem::path workDir;
 
   // The settings: KVL.SYS as the setup saves it and the multiplier list its location
-  // chooses, CWKEYS.INI's texts, KVL.INI. They are read after construction (start-up reads
-  // them in a fixed order, F3 and F4 change the first two) and every service below reads
-  // them when it works, never once when it is built.
+  // chooses, CWKEYS.INI's texts, KVL.INI. Start-up reads them after construction, in a fixed
+  // order, and F3 and F4 change KVL.SYS's; so every service below reads them when it works,
+  // never once as it is built.
   SetupFile setupFile;
   StationSettings settings;
   MultiplierChoice multipliers;
@@ -67,17 +67,18 @@ class Station {
   CwKeyer keyer;
   CwStopKeyboard keyboard;
 
-  // Row 24's news from the background. Every service below posts here, some from threads of
-  // their own, so it is built before all of them and goes after the last has stopped.
+  // Row 24's news from the background. The backup, the radio, the check files and the shared
+  // log post here, some from threads of their own, so it is built before them and goes after
+  // the last has stopped.
   NoticeQueue notices;
 
   // The status panel beside the screen, drawn every second from the settings and the keyer;
   // the log session, the radio and the shared log show their state on it.
   StatusPanel panel;
 
-  // The log of the run: its lock, KVL.MDB, KVL.DAT and the totals. The main screen's first
-  // redraw opens it; everything below copies, reads or changes it, so it closes after all of
-  // them have stopped.
+  // The log of the run: its lock, KVL.MDB, KVL.DAT and the totals. Start-up takes the lock
+  // and the main screen's first redraw opens the files; everything below copies, reads or
+  // changes the log, so it closes after all of them have stopped.
   LogSession session;
   // Set when the log cannot be used at all (a KVL.MDB that is not a database): the program
   // says why and ends.
