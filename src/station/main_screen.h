@@ -64,7 +64,7 @@ void DrawLinkState(Screen& screen, const SharedLogFeed& feed);
 void DrawMainFrame(Station& station, FrameKind kind = FrameKind::Full);
 void DrawMultiplierBox(Station& station);
 void MarkMultiplierWorked(Station& station, int n);
-// A position of a shared log counts the whole station's QSOs.
+// At a position of a shared log the counts are the whole shared log's (ScoreCounts::Station).
 void DrawScoreBox(Station& station);
 
 void PrintBlankEntryLine(Screen& screen);
