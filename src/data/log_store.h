@@ -18,6 +18,10 @@ namespace kvl {
 
 enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx, Posidx };
 
+// The orders a walk over the log takes, each that of one of the log's indexes: by Seq, by
+// Callsign, by Band, by Mode, by Multiplier, and by Mode, Band and Callsign together.
+enum class LogOrder { Seq, Call, Band, Mode, Multiplier, ModeBandCall };
+
 class LogStore {
  public:
   enum class OpenError { None, NotADatabase, Damaged, Io };
@@ -58,6 +62,30 @@ class LogStore {
     bool atEnd_ = false;
   };
 
+  // A place in the log that its caller owns: the QSO a find or a walk stands on, from which
+  // the walk goes on and which update and remove change. Each walk has its own; no call of
+  // the store moves another's.
+  class QsoCursor {
+   public:
+    QsoCursor();
+    ~QsoCursor();
+    QsoCursor(QsoCursor&&) noexcept;
+    QsoCursor& operator=(QsoCursor&&) noexcept;
+
+    // Past the last QSO, or stopped by a read that failed: read() then says why, so a walk
+    // checks it at its end and never takes a failure for the last QSO.
+    bool atEnd() const;
+    const Status& read() const;
+    // The QSO the cursor stands on, as the caller's own value; only when !atEnd(). After
+    // remove, the QSO removed, until the cursor moves on.
+    const QsoRecord& qso() const;
+
+   private:
+    friend class LogStore;
+    struct State;
+    std::unique_ptr<State> state_;
+  };
+
   LogStore();
   ~LogStore();
   LogStore(const LogStore&) = delete;
@@ -87,6 +115,21 @@ class LogStore {
   Status readStatus() const;
   // Copies the current record into the buffer (the buffer is unchanged at end of table).
   void retrieve(QsoRecord& buffer) const;
+
+  // A walk in `order` from the first QSO whose leading keys are at or after the texts of
+  // `from` (from the first of all when empty), one ordered look-up per step.
+  QsoCursor walk(LogOrder order, const std::vector<std::string>& from = {});
+  // Moves the cursor to the next QSO in its order (its end stays its end).
+  void next(QsoCursor& cursor);
+  // The QSO of this position with Seq `seq` or, when there is none, this position's next one
+  // in Seq order, as F2 shows after a deleted number; at its end when there is none after.
+  QsoCursor findBySeq(std::string_view seq);
+  // Replaces the QSO the cursor stands on; the cursor stays on it with its new keys, so a
+  // walk goes on after it. A QSO keeps its position and identifier whatever `record` holds.
+  Status update(QsoCursor& at, const QsoRecord& record);
+  // Removes the QSO the cursor stands on; the cursor stays where it stood: atEnd() is false,
+  // and next goes on to the QSO after it.
+  Status remove(QsoCursor& at);
 
   // Every QSO of the station (the StationCall of its call) in Baseidx order, in one look-up
   // through that index. The values are the caller's; the position and readStatus() stay as
