@@ -26,6 +26,9 @@ inline constexpr int BaseCallColumn = 11;
 inline constexpr int PositionColumn = 12;
 inline constexpr int UuidColumn = 13;
 
+// The indexes of QSOS, in the order they are created; each walk of the store follows one.
+enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx, Posidx };
+
 struct LogIndexDefinition {
   LogIndex index;
   std::string_view name;

@@ -1,5 +1,5 @@
-// LogStore over SQLite: the current index and a current position (the current record's key
-// values and rowid, or the end of the table), moved by single-row ordered look-ups.
+// LogStore over SQLite: walks whose places (the index, the key values and rowid of the QSO
+// they stand on, or the end) their callers own, moved by single-row ordered look-ups.
 #include "data/log_store.h"
 
 #include <algorithm>
@@ -1043,7 +1043,6 @@ Status NotOpen() { return Status::Failure(Status::Code::Io, "the log is not open
 
 struct LogStore::Impl {
   OpenError openError = OpenError::None;
-  Cursor current;
   std::unique_ptr<OpenTable> table;
   std::optional<std::string> sharedPosition;  // kept for every later open
   std::optional<std::string> logPosition;     // the open log's own, see positionOfLog
@@ -1059,12 +1058,8 @@ struct LogStore::Impl {
       if (Status shared = share(*opened); !shared) return shared;
     }
     table = std::move(opened);
-    current = Cursor{};
-    table->first(current);
     return Status::Ok();
   }
-
-  const Position* position() const { return table ? &current.position : nullptr; }
 
   // A log keeps the position it was first shared as: its QSOs stay its own to change.
   Status share(OpenTable& opened) {
@@ -1109,35 +1104,9 @@ void LogStore::close() {
 bool LogStore::isOpen() const { return impl_->table != nullptr; }
 LogStore::OpenError LogStore::openError() const { return impl_->openError; }
 
-void LogStore::setCurrentIndex(LogIndex index) {
-  impl_->current.index = index;
-  if (impl_->table) impl_->table->first(impl_->current);
-}
-
-LogIndex LogStore::currentIndex() const { return impl_->current.index; }
-
-void LogStore::seek(const std::vector<std::string>& keys) {
-  if (impl_->table) impl_->table->seek(impl_->current, keys);
-}
-
-void LogStore::moveNext() {
-  if (impl_->table) impl_->table->next(impl_->current);
-}
-
-bool LogStore::endOfTable() const {
-  const Position* position = impl_->position();
-  return position == nullptr || position->place == Place::End;
-}
-
 Status LogStore::readStatus() const {
   if (!impl_->table) return NotOpen();
-  if (!impl_->current.read) return impl_->current.read;
   return impl_->table->readStatus();
-}
-
-void LogStore::retrieve(QsoRecord& buffer) const {
-  const Position* position = impl_->position();
-  if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);
 }
 
 LogStore::QsoCursor LogStore::walk(LogOrder order, const std::vector<std::string>& from) {
@@ -1221,16 +1190,6 @@ Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<co
 Status LogStore::insertAll(std::span<const QsoRecord> records) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->insert(records);
-}
-
-Status LogStore::update(const QsoRecord& record) {
-  if (!impl_->table) return NotOpen();
-  return impl_->table->update(impl_->current, record);
-}
-
-Status LogStore::deleteCurrent() {
-  if (!impl_->table) return NotOpen();
-  return impl_->table->remove(impl_->current);
 }
 
 std::optional<int> LogStore::recordCount() { return impl_->table ? impl_->table->count() : std::nullopt; }

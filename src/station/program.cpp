@@ -35,7 +35,7 @@ std::filesystem::path Program::dataFile(std::string_view name) const { return da
 DataLocation Program::dataLocation() const { return {workDir, settings.dataPath}; }
 
 LogSessionContext Program::logSessionContext() {
-  return {screen, keyboard, dataLocation(), multipliers, entry, record, panel, fatalError};
+  return {screen, keyboard, dataLocation(), multipliers, entry, panel, fatalError};
 }
 
 }  // namespace kvl

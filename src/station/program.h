@@ -12,7 +12,6 @@
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
-#include "data/qso_record.h"
 #include "data/setup_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
@@ -90,7 +89,6 @@ class Program {
   LogStore& log = session.log;
   TotalsFile& totalsFile = session.totalsFile;
   ContestTotals& totals = session.totals;
-  QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;
   FieldCall field;

@@ -78,21 +78,19 @@ TEST_F(LogStoreQueries, AWalkInSeqOrderPassesSeqsOfOtherTypes) {
       "(X'30303035', 'K6BLOB2')");
   EXPECT_EQ(WalkInSeqOrder(log, 1),
             (std::vector<std::string>{"0001 K6A", "0002 K6B", "7    K6NUM", "0005 K6BLOB", "0005 K6BLOB2"}));
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"0000"});
-  EXPECT_EQ(SeqsToEnd(log), (std::vector<std::string>{"0001", "0002", "7   ", "0005", "0005"}))
-      << "as the positioned walk";
+  EXPECT_EQ(SeqsOfWalk(log, LogOrder::Seq, {"0000"}),
+            (std::vector<std::string>{"0001", "0002", "7   ", "0005", "0005"}))
+      << "as the walk one QSO a step";
 }
 
-TEST_F(LogStoreQueries, QueriesLeaveThePositionWhereItStood) {
+TEST_F(LogStoreQueries, QueriesLeaveACursorWhereItStood) {
   logQsos({Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B"), Qso(3, "CW", " 20", "K6C")});
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.moveNext();
+  LogStore::QsoCursor byCall = log.walk(LogOrder::Call);
+  log.next(byCall);
   LogStore::SeqWalk walk;
   (void)log.nextInSeqOrder(walk, 2);
   (void)log.stationQsos("K6C");
-  EXPECT_EQ(log.currentIndex(), LogIndex::Callidx);
-  EXPECT_EQ(SeqsToEnd(log), (std::vector<std::string>{"0002", "0003"}));
+  EXPECT_EQ(SeqsToEnd(log, byCall), (std::vector<std::string>{"0002", "0003"}));
 }
 
 // F2's find: a number names the QSO that holds it, or the next one after a deleted or
