@@ -60,40 +60,39 @@ struct Cursor {
   Status read = Status::Ok();
 };
 
+// The QSO's own columns, then the station its call names and its place in a shared log.
 Columns ColumnsOf(const QsoRecord& r) {
-  const std::string call = FixedWidth(r.Callsign, QsoRecord::CallsignWidth);
-  return {FixedWidth(r.Seq, QsoRecord::SeqWidth),
-          FixedWidth(r.Band, QsoRecord::BandWidth),
-          FixedWidth(r.Mode, QsoRecord::ModeWidth),
-          FixedWidth(r.Gmt, QsoRecord::GmtWidth),
-          call,
-          FixedWidth(r.Number, QsoRecord::NumberWidth),
-          FixedWidth(r.Multiplier, QsoRecord::MultiplierWidth),
-          FixedWidth(r.NewMult, QsoRecord::NewMultWidth),
-          r.Freq,
-          r.SentLocation,
-          r.QsoDate,
-          StationCall(call),
-          r.Position,
-          r.Uuid};
+  Columns columns;
+  std::ranges::move(ColumnsOfRecord(r), columns.begin());
+  columns[BaseCallColumn] = StationCall(columns[CallsignColumn]);
+  columns[PositionColumn] = r.Position;
+  columns[UuidColumn] = r.Uuid;
+  return columns;
 }
 
 QsoRecord RecordOf(const Columns& c) {
-  QsoRecord r;
-  r.setSeq(c[0]);
-  r.setBand(c[1]);
-  r.setMode(c[2]);
-  r.setGmt(c[3]);
-  r.setCallsign(c[4]);
-  r.setNumber(c[5]);
-  r.setMultiplier(c[6]);
-  r.setNewMult(c[7]);
-  r.Freq = c[8];
-  r.SentLocation = c[9];
-  r.QsoDate = c[10];
+  QsoRecord r = RecordOfColumns(std::span<const std::string, QsoColumns.size()>(c.data(), QsoColumns.size()));
   r.Position = c[PositionColumn];
   r.Uuid = c[UuidColumn];
   return r;
+}
+
+// Every column bound in LogColumns order, ?1 to ?14; the update's rowid is ?15.
+std::string InsertSql() {
+  std::string names, values;
+  for (std::size_t c = 0; c < LogColumns.size(); ++c) {
+    names += (c ? ", " : "") + std::string(LogColumns[c]);
+    values += (c ? ", ?" : "?") + std::to_string(c + 1);
+  }
+  return "INSERT INTO QSOS (" + names + ") VALUES (" + values + ")";
+}
+
+std::string UpdateSql() {
+  std::string sets;
+  for (std::size_t c = 0; c < LogColumns.size(); ++c) {
+    sets += (c ? ", " : "") + std::string(LogColumns[c]) + " = ?" + std::to_string(c + 1);
+  }
+  return "UPDATE QSOS SET " + sets + " WHERE rowid = ?" + std::to_string(LogColumns.size() + 1);
 }
 
 // A file that begins as an SQLite database but whose pages do not read as one.
@@ -303,13 +302,8 @@ bool OpenTable::prepareAll() {
   prepare(stationQsos_, EqualKeysSql(DefinitionOf(LogIndex::Baseidx), 1));
   prepare(firstSeqSlice_, FirstSliceSql(DefinitionOf(LogIndex::Seqidx)));
   prepare(nextSeqSlice_, NextSliceSql(DefinitionOf(LogIndex::Seqidx)));
-  prepare(insert_,
-          "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
-          "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-  prepare(update_,
-          "UPDATE QSOS SET Seq = ?1, Band = ?2, Mode = ?3, Gmt = ?4, Callsign = ?5, Number = ?6, Multiplier = ?7, "
-          "NewMult = ?8, Freq = ?9, SentLoc = ?10, QsoDate = ?11, BaseCall = ?12, Position = ?13, Uuid = ?14 "
-          "WHERE rowid = ?15");
+  prepare(insert_, InsertSql());
+  prepare(update_, UpdateSql());
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
