@@ -486,7 +486,7 @@ Status OpenTable::insert(std::span<const QsoRecord> records) {
 // The QSO and the highest Seq given out go into one transaction, so a number survives the
 // deletion of its QSO without a sync of its own.
 Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
-  // A new QSO of this position, whatever identity the shared buffer last held.
+  // A new QSO of this position, whatever identity the record it was made from held.
   QsoRecord stored = record;
   stored.Position = sharedPosition_.value_or("");
   stored.Uuid = sharedPosition_ ? NewQsoUuid() : "";

@@ -68,8 +68,8 @@ TEST_F(LogStoreQueries, AWalkInSeqOrderTakesEveryQsoOnceInEverySliceSize) {
   for (int size : {1, 2, 3, 4, 64}) EXPECT_EQ(WalkInSeqOrder(log, size), expected) << "slices of " << size;
 }
 
-// Another program's values: NULL sorts before "0000" and is never met, as the positioned walk
-// from "0000" never met it; a number is stored as its text; a blob sorts after every text
+// Another program's values: NULL sorts before "0000" and is never met, as the cursor's walk
+// from "0000" never meets it; a number is stored as its text; a blob sorts after every text
 // and is met once, however many share its bytes.
 TEST_F(LogStoreQueries, AWalkInSeqOrderPassesSeqsOfOtherTypes) {
   logQsos({Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B")});

@@ -1,5 +1,5 @@
 // Without a radio a QSO keeps no frequency, even when the dupe lookup just read an earlier QSO
-// that has one into the record buffer the store fills.
+// that has one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
