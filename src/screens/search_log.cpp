@@ -43,7 +43,7 @@ KeyCode AskField(Program& p, int row, int col, int width, FieldStyle style, int 
 class Listing {
  public:
   Listing(Program& p, SearchParameters parameters)
-      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), walk_(p.keyboard) {}
+      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), signals_(p.keyboard) {}
 
   void run() {
     Step step = Step::DrawPage;
@@ -66,7 +66,7 @@ class Listing {
           step = pagePrompt();
           break;
         case Step::MoveNext:
-          p_.log.moveNext();
+          p_.log.next(walk_);
           step = Step::ReadRecord;
           break;
         case Step::Completed:
@@ -88,17 +88,15 @@ class Listing {
   }
 
   Step seek() {
-    p_.log.setCurrentIndex(plan_.index);
-    p_.log.seek(plan_.seekKeys);
+    walk_ = p_.log.walk(plan_.order, plan_.seekKeys);
     return Step::ReadRecord;
   }
 
   Step readRecord() {
-    if (p_.log.endOfTable()) return endOfWalk();
-    walk_.recordRead();
+    if (walk_.atEnd()) return endOfWalk();
+    signals_.recordRead();
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Searching file....                         ");
-    p_.log.retrieve(p_.record);
-    switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
+    switch (MatchRecord(parameters_, plan_.scanKey, walk_.qso())) {
       case Match::Show:
         return Step::ShowLine;
       case Match::Skip:
@@ -114,7 +112,7 @@ class Listing {
     // fall below the box starts a new page instead, so nothing runs off the screen.
     if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(Colour::White);
     ++counter_;
-    const QsoRecord& r = p_.record;
+    const QsoRecord& r = walk_.qso();
     const int row = LineRow(counter_);
     PrintAt(p_.screen, Colour::White, row, 13,
             r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
@@ -131,7 +129,7 @@ class Listing {
 
   // The end of the table, or a page that could not be read, which is no "not found".
   Step endOfWalk() {
-    const Status read = p_.log.readStatus();
+    const Status read = walk_.read();
     if (read) return Step::Completed;
     ShowLogReadFailure(p_, read);
     return Step::Done;
@@ -145,7 +143,8 @@ class Listing {
   Program& p_;
   SearchParameters parameters_;
   SearchPlan plan_;
-  SignalCheckedWalk walk_;
+  LogStore::QsoCursor walk_;
+  SignalCheckedWalk signals_;
   int counter_ = 1;
 };
 

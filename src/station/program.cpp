@@ -52,7 +52,7 @@ std::filesystem::path Program::dataFile(std::string_view name) const { return st
 DataLocation Program::dataLocation() const { return station.dataLocation(); }
 
 LogSessionContext Program::logSessionContext() {
-  return {screen, keyboard, dataLocation(), multipliers, entry, record, panel, fatalError};
+  return {screen, keyboard, dataLocation(), multipliers, entry, panel, fatalError};
 }
 
 void DrawLinkState(Program& p) { DrawLinkState(p.screen, p.sharedLog); }

@@ -14,7 +14,6 @@
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
-#include "data/qso_record.h"
 #include "data/setup_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
@@ -100,7 +99,6 @@ class Program {
   SharedLogFeed& sharedLog;
 
   // The screens' buffers.
-  QsoRecord record;  // the one record buffer every reader and writer of the log shares
   QsoEntryState entry;
   RecentQsos recent;
   FieldCall field;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
 #include "platform/side_panel.h"
 #include "station/open_log.h"
 #include "station/qso_entry_state.h"
@@ -86,10 +85,9 @@ TEST(Station, OpensTheLogForItsCallersBuffersAndBacksItUp) {
   ASSERT_TRUE(station.session.claim(station.dataLocation()).ok());
   QsoEntryState entry;
   entry.call = "K7ABC";
-  QsoRecord record;
   RecentQsos recent;
   const LogSessionContext context{station.screen, station.keyboard, station.dataLocation(), station.multipliers,
-                                  entry,          record,           station.panel,          station.fatalError};
+                                  entry,          station.panel,    station.fatalError};
 
   EXPECT_TRUE(EnsureLogOpen(station, context, recent));
   EXPECT_TRUE(station.session.log.isOpen());
