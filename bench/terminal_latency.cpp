@@ -7,14 +7,12 @@
 // binary. KVL_BINARY names the kvl to run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/bench_disk.h"
 #include "support/durations.h"
@@ -74,7 +72,7 @@ std::string CallOf(int qso) {
 // is paired with one yardstick sync, so both see the same load on the disk.
 void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures& figures) {
   Durations durations;
-  std::vector<double> yardstick;
+  Durations yardstick;
   FsyncYardstick fsync(line.file("fsync.bin").string());
   PtySession& kvl = line.terminal();
   int qso = 0;
@@ -88,15 +86,15 @@ void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures
     durations.add(state, *drawn - start);
     const std::optional<FsyncYardstick::Clock::duration> synced = fsync.measure();
     if (!synced) FailBenchmark("the yardstick write or fsync failed");
-    yardstick.push_back(std::chrono::duration<double, std::milli>(*synced).count());
+    yardstick.keep(*synced);
   }
   // The last QSO fills the log, which the entry line then says: proof that every one was stored.
   if (qso == state.iterations() && !kvl.waitFor("Log full", 0, std::chrono::seconds(5)))
     FailBenchmark("not every QSO was stored", &kvl);
   durations.record("enter_on_location");
   figures.storeMedianMs = durations.median();
-  std::sort(yardstick.begin(), yardstick.end());
-  if (!yardstick.empty()) figures.fsyncMedianMs = yardstick[yardstick.size() / 2];
+  yardstick.record("fsync_4KiB");
+  figures.fsyncMedianMs = yardstick.median();
   state.counters["median_ms"] = figures.storeMedianMs;
   state.counters["fsync_4KiB_median_ms"] = figures.fsyncMedianMs;
   state.SetLabel("target: within 1.5 x one fsync of 4 KiB + 1 ms");

@@ -8,9 +8,12 @@
 namespace kvl::test {
 
 void Durations::add(benchmark::State& state, std::chrono::steady_clock::duration took) {
-  const double seconds = std::chrono::duration<double>(took).count();
-  state.SetIterationTime(seconds);
-  samples_.push_back(seconds * 1e3);
+  state.SetIterationTime(std::chrono::duration<double>(took).count());
+  keep(took);
+}
+
+void Durations::keep(std::chrono::steady_clock::duration took) {
+  samples_.push_back(std::chrono::duration<double, std::milli>(took).count());
 }
 
 double Durations::at(std::size_t percent) {

@@ -16,6 +16,8 @@ class Durations {
  public:
   // Sets the iteration's time and keeps it.
   void add(benchmark::State& state, std::chrono::steady_clock::duration took);
+  // Keeps a time measured beside the iteration's, such as a yardstick's.
+  void keep(std::chrono::steady_clock::duration took);
   double median() { return at(50); }
   double p99() { return at(99); }
   // Appends "figure milliseconds" lines to $KVL_BENCH_SAMPLES when it is set.
