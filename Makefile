@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WERROR := $(if $(CI),-DKVL_WERROR=ON)
 FUZZ_TARGETS := setup_record cw_message_file totals_file log_store key_sequence kvl_ini check_files
 
-.PHONY: all build build-program run test test-main test-sanitize bench fuzz deps deps-program package clean format format-check
+.PHONY: all build build-program run test test-main test-sanitize bench bench-compare rebuild-count fuzz deps deps-program package clean format format-check
 
 all: build
 
@@ -61,8 +61,19 @@ test-sanitize:
 package: deps build
 	cmake --build $(BUILD_DIR) --target package
 
+# The benchmarks that drive the program on a terminal run the kvl built beside them.
 bench: deps build
-	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(BUILD_DIR)/bench/kvl_bench_*; do echo "== $$b"; KVL_BINARY=$${KVL_BINARY:-$(abspath $(BUILD_DIR))/kvl} $$b || exit 1; done
+
+# The terminal benchmarks of BASE's kvl and the working tree's, alternately on this machine;
+# see scripts/bench-compare. BASE defaults to where the branch left main.
+bench-compare: deps
+	JOBS=$(JOBS) ./scripts/bench-compare $(BASE)
+
+# How many translation units a touch of each of FILES would rebuild, by the build's dry run.
+REBUILD_FILES ?= src/station/program.h
+rebuild-count: build
+	@BUILD_DIR=$(BUILD_DIR) ./scripts/rebuild-count $(REBUILD_FILES)
 
 # Each fuzz target for FUZZ_SECONDS on the readers of KVL.SYS, CWKEYS.INI, KVL.DAT, KVL.MDB, KVL.INI, the check files and the keyboard,
 # from a corpus that starts with a well-formed file of each kind. The files go to a RAM disk

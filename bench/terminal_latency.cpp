@@ -2,20 +2,20 @@
 // key's echo in the call field (target: 99th percentile under 2 ms), beside the same round
 // trip through cat, and (b) Enter on the location until the terminal shows the logged QSO,
 // beside one fsync of 4 KiB on the same disk (target: within 1.5 times it plus 1 ms). The log
-// starts 100 QSOs short of 9,999, the most it holds, and the QSOs entered fill it. It lives
-// in $KVL_BENCH_DIR, or beside this binary. KVL_BINARY names the kvl to run.
+// starts 100 QSOs short of 9,999, the most it holds (fewer in a run scaled down by
+// $KVL_BENCH_SCALE), and the QSOs entered fill it. It lives in $KVL_BENCH_DIR, or beside this
+// binary. KVL_BINARY names the kvl to run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "support/bench_disk.h"
+#include "support/durations.h"
 #include "support/entry_line_session.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +23,6 @@ namespace kvl::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int QsosEntered = 100;
 const std::string Backspace = "\x7f";
 
 // The medians and 99th percentiles of the last run of each benchmark, for the summary.
@@ -31,29 +30,11 @@ struct Figures {
   double echoMedianMs = 0, echoP99Ms = 0, catMedianMs = 0, catP99Ms = 0, storeMedianMs = 0, fsyncMedianMs = 0;
 };
 
-// Each iteration is timed on its own, so the median and the 99th percentile show.
-class Durations {
- public:
-  void add(benchmark::State& state, Clock::duration took) {
-    const double seconds = std::chrono::duration<double>(took).count();
-    state.SetIterationTime(seconds);
-    samples_.push_back(seconds * 1e3);
-  }
-  double median() { return at(50); }
-  double p99() { return at(99); }
-
- private:
-  double at(std::size_t percent) {
-    std::sort(samples_.begin(), samples_.end());
-    return samples_.empty() ? 0 : samples_[samples_.size() * percent / 100];
-  }
-  std::vector<double> samples_;
-};
-
 // The letter goes into the call field and a Backspace takes it away again.
 void KeyEcho(benchmark::State& state, EntryLineSession& line, Figures& figures) {
   Durations durations;
   for (auto _ : state) durations.add(state, TimedEcho(line.terminal(), Backspace));
+  durations.record("key_echo");
   figures.echoMedianMs = durations.median();
   figures.echoP99Ms = durations.p99();
   state.counters["median_ms"] = figures.echoMedianMs;
@@ -71,6 +52,7 @@ void CatEcho(benchmark::State& state, EntryLineSession& line, Figures& figures) 
   if (!cat.waitFor("ready") || !cat.waitForQuiet(EntryLineSession::Quiet)) FailBenchmark("no cat", &cat);
   Durations durations;
   for (auto _ : state) durations.add(state, TimedEcho(cat, ""));
+  durations.record("key_echo_through_cat");
   figures.catMedianMs = durations.median();
   figures.catP99Ms = durations.p99();
   state.counters["median_ms"] = figures.catMedianMs;
@@ -90,7 +72,7 @@ std::string CallOf(int qso) {
 // is paired with one yardstick sync, so both see the same load on the disk.
 void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures& figures) {
   Durations durations;
-  std::vector<double> yardstick;
+  Durations yardstick;
   FsyncYardstick fsync(line.file("fsync.bin").string());
   PtySession& kvl = line.terminal();
   int qso = 0;
@@ -104,14 +86,15 @@ void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures
     durations.add(state, *drawn - start);
     const std::optional<FsyncYardstick::Clock::duration> synced = fsync.measure();
     if (!synced) FailBenchmark("the yardstick write or fsync failed");
-    yardstick.push_back(std::chrono::duration<double, std::milli>(*synced).count());
+    yardstick.keep(*synced);
   }
   // The last QSO fills the log, which the entry line then says: proof that every one was stored.
-  if (qso == QsosEntered && !kvl.waitFor("Log full", 0, std::chrono::seconds(5)))
+  if (qso == state.iterations() && !kvl.waitFor("Log full", 0, std::chrono::seconds(5)))
     FailBenchmark("not every QSO was stored", &kvl);
+  durations.record("enter_on_location");
   figures.storeMedianMs = durations.median();
-  std::sort(yardstick.begin(), yardstick.end());
-  if (!yardstick.empty()) figures.fsyncMedianMs = yardstick[yardstick.size() / 2];
+  yardstick.record("fsync_4KiB");
+  figures.fsyncMedianMs = yardstick.median();
   state.counters["median_ms"] = figures.storeMedianMs;
   state.counters["fsync_4KiB_median_ms"] = figures.fsyncMedianMs;
   state.SetLabel("target: within 1.5 x one fsync of 4 KiB + 1 ms");
@@ -129,7 +112,8 @@ int main(int argc, char** argv) {
   ::setenv("TMPDIR", directory.c_str(), 1);
   std::printf("Log directory: %s%s\n", directory.c_str(),
               IsRamDisk(directory) ? " (a RAM disk: the figures say nothing of a real one)" : "");
-  EntryLineSession line(binary, EntryLineSetup{QsosEntered});
+  const int qsosEntered = ScaledIterations(100);
+  EntryLineSession line(binary, EntryLineSetup{qsosEntered});
   Figures figures;
   auto add = [&](const char* name, void (*run)(benchmark::State&, EntryLineSession&, Figures&), int iterations) {
     benchmark::RegisterBenchmark(name, [&, run](benchmark::State& state) { run(state, line, figures); })
@@ -137,9 +121,9 @@ int main(int argc, char** argv) {
         ->Iterations(iterations)
         ->Unit(benchmark::kMillisecond);
   };
-  add("Terminal/key_echo_idle", KeyEcho, 1000);
-  add("Terminal/key_echo_through_cat", CatEcho, 1000);
-  add("Terminal/enter_on_location_to_log_line", EnterOnTheLocation, QsosEntered);
+  add("Terminal/key_echo_idle", KeyEcho, ScaledIterations(1000));
+  add("Terminal/key_echo_through_cat", CatEcho, ScaledIterations(1000));
+  add("Terminal/enter_on_location_to_log_line", EnterOnTheLocation, qsosEntered);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf(

@@ -29,13 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   kvl::QsoRecord record;
-  log.setCurrentIndex(kvl::LogIndex::Seqidx);
-  for (int walked = 0; !log.endOfTable() && walked < 100; ++walked) {
-    log.retrieve(record);
-    log.moveNext();
+  kvl::LogStore::QsoCursor walk = log.walk(kvl::LogOrder::Seq);
+  for (int walked = 0; !walk.atEnd() && walked < 100; ++walked) {
+    record = walk.qso();
+    log.next(walk);
   }
-  log.setCurrentIndex(kvl::LogIndex::Dupidx);
-  log.seek({"CW", " 20"});
+  (void)walk.read();
+  (void)log.walk(kvl::LogOrder::ModeBandCall, {"CW", " 20"}).read();
+  (void)log.findBySeq("0001").read();
   (void)log.readStatus();
   (void)log.recordCount();
   (void)log.highestSeq();
@@ -45,14 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.setSeq("9999");
   record.setCallsign("W6FUZZ");
   (void)log.insert(record);
-  log.setCurrentIndex(kvl::LogIndex::Callidx);
-  log.seek({"W6FUZZ"});
-  if (!log.endOfTable()) {
-    log.retrieve(record);
+  kvl::LogStore::QsoCursor fuzzed = log.walk(kvl::LogOrder::Call, {"W6FUZZ"});
+  if (!fuzzed.atEnd()) {
+    record = fuzzed.qso();
     record.setMultiplier("DX");
-    (void)log.update(record);
-    (void)log.deleteCurrent();
-    log.moveNext();
+    (void)log.update(fuzzed, record);
+    (void)log.remove(fuzzed);
+    log.next(fuzzed);
   }
   return 0;
 }

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <string>
 
-#include "harness/program_fixture.h"
+#include "support/main_menu_session.h"
 #include "support/pty_session.h"
 
 namespace kvl::test {
@@ -23,7 +22,7 @@ struct EntryLineSetup {
 class EntryLineSession {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds Quiet{50};
+  static constexpr std::chrono::milliseconds Quiet = MainMenuSession::Quiet;
 
   // Ends the benchmark with a message (and the terminal's last bytes) when kvl does not
   // come up as it should.
@@ -31,24 +30,20 @@ class EntryLineSession {
   EntryLineSession(const std::string& binary, const EntryLineSetup& setup, const std::string& kvlIni = "");
 
   // Reads on until the terminal has been quiet for Quiet.
-  void settle();
+  void settle() { kvl_.settle(); }
   // Each key is typed once the one before has been drawn, as by a fast operator.
-  void typeKeys(const std::string& keys);
+  void typeKeys(const std::string& keys) { kvl_.typeKeys(keys); }
 
-  PtySession& terminal() { return *kvl_; }
-  std::filesystem::path file(const std::string& name) const { return files_.file(name); }
-  std::filesystem::path directory() const { return files_.dir.path(); }
+  PtySession& terminal() { return kvl_.terminal(); }
+  std::filesystem::path file(const std::string& name) const { return kvl_.file(name); }
+  std::filesystem::path directory() const { return kvl_.directory(); }
 
  private:
-  ProgramFixture files_;  // its directory and KVL.SYS; the program is the built kvl
-  std::unique_ptr<PtySession> kvl_;
+  MainMenuSession kvl_;
 };
 
 // One echo: "Q" typed, timed until the terminal shows it, then `undo` typed untimed and the
 // terminal left to go quiet.
 std::chrono::steady_clock::duration TimedEcho(PtySession& session, const std::string& undo);
-
-// Says why on stderr, with the terminal's last bytes when there is one, and ends the run.
-[[noreturn]] void FailBenchmark(const std::string& why, const PtySession* terminal = nullptr);
 
 }  // namespace kvl::test

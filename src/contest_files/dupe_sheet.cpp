@@ -73,14 +73,14 @@ Status ReadGroupCalls(Program& p, SignalCheckedWalk& walk, int mode, int band, s
   const std::string_view modeCode = ModeCodes[static_cast<std::size_t>(mode - 1)];
   const std::string_view bandCode = BandTable[static_cast<std::size_t>(band - 1)];
   calls.reserve(static_cast<std::size_t>(std::max<int>(p.totals.BandModeCount[band][mode], 0)) + CallsPerPage);
-  p.log.seek({std::string(modeCode), std::string(bandCode)});
-  for (; !p.log.endOfTable(); p.log.moveNext()) {
+  LogStore::QsoCursor group = p.log.walk(LogOrder::ModeBandCall, {std::string(modeCode), std::string(bandCode)});
+  for (; !group.atEnd(); p.log.next(group)) {
     walk.recordRead();
-    p.log.retrieve(p.record);
-    if (p.record.Band != bandCode || p.record.Mode != modeCode) return Status::Ok();
-    calls.push_back(TrimRight(p.record.Callsign));
+    const QsoRecord& qso = group.qso();
+    if (qso.Band != bandCode || qso.Mode != modeCode) return Status::Ok();
+    calls.push_back(TrimRight(qso.Callsign));
   }
-  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  if (const Status& read = group.read(); !read) return LogReadFailure(p, read);
   return Status::Ok();
 }
 
@@ -116,7 +116,6 @@ std::vector<std::string> DupeGroupLines(const std::string& stationCall, const st
 }
 
 Status WriteDupeSheet(Program& p, EntryFiles& files) {
-  p.log.setCurrentIndex(LogIndex::Dupidx);
   p.screen.printAt(ProgressRow, 20, "Printing dupe sheet...");
   EntryFile file(p, files.name("DUP"));
   if (Status created = file.create(); !created) return created;

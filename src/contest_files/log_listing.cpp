@@ -42,12 +42,7 @@ Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
   const bool storesMarks = !p.log.sharedPosition();
   return ForEachLoggedQso(p, [&](QsoRecord& qso) {
     const std::string mark = firsts.markFor(TrimRight(qso.Multiplier));
-    if (storesMarks && qso.NewMult != mark) {
-      qso.setNewMult(mark);
-      if (Status updated = p.log.update(qso); !updated) {
-        return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
-      }
-    }
+    if (storesMarks) qso.setNewMult(mark);
     qsos.push_back({qso, mark});
     return Status::Ok();
   });

@@ -43,9 +43,8 @@ Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& vi
   std::vector<QsoRecord> qsos;
   if (Status read = ReadInSeqOrder(p, qsos); !read) return read;
   PutInStationOrder(qsos, p.settings.startDate);
-  for (const QsoRecord& qso : qsos) {
-    p.record = qso;
-    if (Status visitedOk = visit(p.record); !visitedOk) return visitedOk;
+  for (QsoRecord& qso : qsos) {
+    if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
   }
   return Status::Ok();
 }
@@ -77,16 +76,20 @@ std::size_t LoggedQsoLimit(const Program& p) { return static_cast<std::size_t>(s
 Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
   if (p.log.sharedPosition()) return ForEachStationQso(p, visit);
   const std::size_t limit = LoggedQsoLimit(p);
-  SignalCheckedWalk walk(p.keyboard);
-  p.log.setCurrentIndex(LogIndex::Seqidx);
-  p.log.seek({"0000"});
-  for (std::size_t visited = 0; visited < limit && !p.log.endOfTable(); ++visited, p.log.moveNext()) {
-    walk.recordRead();
-    p.log.retrieve(p.record);
-    if (Status visitedOk = visit(p.record); !visitedOk) return visitedOk;
+  SignalCheckedWalk signals(p.keyboard);
+  LogStore::QsoCursor walk = p.log.walk(LogOrder::Seq, {"0000"});
+  for (std::size_t visited = 0; visited < limit && !walk.atEnd(); ++visited, p.log.next(walk)) {
+    signals.recordRead();
+    QsoRecord qso = walk.qso();
+    if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
+    if (qso == walk.qso()) continue;
+    // Stored through the walk's own cursor, which then goes on after the QSO's new keys.
+    if (Status updated = p.log.update(walk, qso); !updated) {
+      return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
+    }
   }
   // A walk that stopped at a page it could not read would pass for a shorter log.
-  if (Status read = p.log.readStatus(); !read) return LogReadFailure(p, read);
+  if (const Status& read = walk.read(); !read) return LogReadFailure(p, read);
   return Status::Ok();
 }
 

@@ -17,10 +17,12 @@ std::size_t LoggedQsoLimit(const Program& p);
 
 // From Seq "0000" in sequence order, at most LoggedQsoLimit of them, so the listing, its
 // export and the electronic entry never disagree on which QSOs the entry holds. Each is
-// retrieved into p.record and handed to `visit` while the log stands on it; the first
-// failure `visit` returns stops the walk and is returned, and so is a read of the log that
-// failed ("Cannot read <data path>KVL.MDB: <reason>"). Throws TerminationRequested.
-// In a shared log the walk covers the whole station in day and time order instead.
+// handed to `visit` as a value of the walk's own; one that `visit` changed is stored back in
+// its place before the walk goes on. The first failure `visit` returns stops the walk and is
+// returned, and so is a read of the log that failed ("Cannot read <data path>KVL.MDB:
+// <reason>") or a change that could not be stored ("Cannot update ..."). Throws
+// TerminationRequested. In a shared log the walk covers the whole station in day and time
+// order instead, and only reads: another position's QSOs are changed only there.
 Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
 
 // The QSOs of several positions, each position's in its own sequence order, put in the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "data/log_schema.h"
@@ -59,7 +60,7 @@ std::optional<std::string> Run(SqliteConnection& db, const std::string& sql, std
   return std::nullopt;
 }
 
-std::string QsoColumns() {
+std::string RowidAndLogColumns() {
   std::string columns = "rowid";
   for (std::string_view column : LogColumns) columns += ", " + std::string(column);
   return columns;
@@ -106,7 +107,7 @@ constexpr std::string_view ChangedRowids = "(SELECT QsoRowid FROM src.KVLCHANGES
 
 bool ApplyChangedQsos(SqliteConnection& db, std::int64_t mark) {
   const std::string changed(ChangedRowids);
-  const std::string columns = QsoColumns();
+  const std::string columns = RowidAndLogColumns();
   const std::array<std::string, 4> statements{
       "DELETE FROM main.QSOS WHERE rowid IN " + changed,
       "INSERT INTO main.QSOS (" + columns + ") SELECT " + columns + " FROM src.QSOS WHERE rowid IN " + changed,
@@ -122,22 +123,23 @@ bool ApplyChangedQsos(SqliteConnection& db, std::int64_t mark) {
 // The small tables beside QSOS are made row for row (rowid included: KVLOUT's order is the
 // order the server is sent its changes) the log's; a row that is the same is not written.
 struct MirroredTable {
-  const char* name;
-  std::array<const char*, 4> columns;
-  int columnCount;
+  std::string_view name;
+  std::span<const std::string_view> columns;
 };
+constexpr std::array<std::string_view, 1> LastSeqColumns{"LastSeq"};
+constexpr std::array<std::string_view, 2> VersionColumns{"Uuid", "Version"};
 constexpr std::array<MirroredTable, 4> MirroredTables{{
-    {"KVLSEQ", {"LastSeq"}, 1},
-    {"KVLSYNC", {"LastChange", "ServerId", "Position", "Replaces"}, 4},
-    {"KVLOUT", {"Uuid", "Version"}, 2},
-    {"KVLVER", {"Uuid", "Version"}, 2},
+    {"KVLSEQ", LastSeqColumns},
+    {"KVLSYNC", SyncColumns},
+    {"KVLOUT", VersionColumns},
+    {"KVLVER", VersionColumns},
 }};
 
 bool MirrorTable(SqliteConnection& db, const MirroredTable& table) {
-  const std::string name = table.name;
+  const std::string name(table.name);
   std::string columns = "rowid", sameRow = "s.rowid = c.rowid";
-  for (int i = 0; i < table.columnCount; ++i) {
-    const std::string column = table.columns[static_cast<std::size_t>(i)];
+  for (std::string_view named : table.columns) {
+    const std::string column(named);
     columns += ", " + column;
     sameRow += " AND s." + column + " IS c." + column;
   }

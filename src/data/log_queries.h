@@ -1,4 +1,4 @@
-// The SQL of positioned access through one index: the first record, a greater-or-equal seek
+// The SQL of a walk through one index: the first record, a greater-or-equal seek
 // and the step to the next record, each an ordered look-up of one row in that index.
 #pragma once
 

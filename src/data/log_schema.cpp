@@ -2,6 +2,7 @@
 #include "data/log_schema.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,7 +236,7 @@ bool AddChangeJournal(SqliteConnection& db) {
 bool AddSyncOrigin(SqliteConnection& db) {
   std::vector<std::string> columns;
   if (!QueryTexts(db, "SELECT name FROM pragma_table_info(?1)", "KVLSYNC", columns)) return false;
-  for (const char* column : {"ServerId", "Position", "Replaces"}) {
+  for (std::string_view column : std::span(SyncColumns).subspan(1)) {
     if (HasColumn(columns, column)) continue;
     // Names are our own constants, never text from the file.
     if (db.execute(("ALTER TABLE KVLSYNC ADD COLUMN " + std::string(column) + " TEXT NOT NULL DEFAULT ''").c_str()) !=

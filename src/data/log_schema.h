@@ -7,24 +7,36 @@
 #include <string_view>
 
 #include "data/log_store.h"
+#include "data/qso_columns.h"
 #include "data/sqlite_handles.h"
 
 namespace kvl {
 
-// The eight columns of the record in record order, then the columns kept beside it; a column
-// number is a position in this list.
-inline constexpr std::array<std::string_view, 14> LogColumns{"Seq",     "Band",       "Mode",     "Gmt",  "Callsign",
-                                                             "Number",  "Multiplier", "NewMult",  "Freq", "SentLoc",
-                                                             "QsoDate", "BaseCall",   "Position", "Uuid"};
+// The QSO's columns (QsoColumns: the record's eight in record order, then those kept beside
+// it), then the log's own; a column number is a position in this list.
+inline constexpr std::array<std::string_view, QsoColumns.size() + 3> LogColumns = [] {
+  std::array<std::string_view, QsoColumns.size() + 3> names{};
+  for (std::size_t i = 0; i < QsoColumns.size(); ++i) names[i] = QsoColumns[i].logName;
+  names[QsoColumns.size()] = "BaseCall";
+  names[QsoColumns.size() + 1] = "Position";
+  names[QsoColumns.size() + 2] = "Uuid";
+  return names;
+}();
 // The record's own columns come first; a log from before the others gets them added, empty.
 inline constexpr std::size_t RecordColumnCount = 8;
 // The store fills BaseCall from Callsign itself, so it always names the station. Its index
 // keeps one station's calls in Callsign order, as the scan of Callidx met them.
 inline constexpr int BaseCallColumn = 11;
+inline constexpr int CallsignColumn = 4;
 // In a shared log the position that logged the QSO (one digit) and the QSO's own identifier;
 // both empty in a log of one position. Posidx holds each position's QSOs in Seq order.
 inline constexpr int PositionColumn = 12;
 inline constexpr int UuidColumn = 13;
+static_assert(LogColumns[CallsignColumn] == "Callsign" && LogColumns[BaseCallColumn] == "BaseCall" &&
+              LogColumns[PositionColumn] == "Position" && LogColumns[UuidColumn] == "Uuid");
+
+// The indexes of QSOS, in the order they are created; each walk of the store follows one.
+enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx, Posidx };
 
 struct LogIndexDefinition {
   LogIndex index;
@@ -68,6 +80,10 @@ static_assert([] {
 // Position, the position whose QSOs this log logs, and Replaces, the identity of the log
 // F5 replaced with this one.
 inline constexpr int LogSchemaVersion = 7;
+
+// The columns of the one row of KVLSYNC: the last server change applied (schema 3), then the
+// origin of the changes (schema 7, see LogSchemaVersion).
+inline constexpr std::array<std::string_view, 4> SyncColumns{"LastChange", "ServerId", "Position", "Replaces"};
 
 enum class SchemaCheck { Ready, NotALog, Failed };
 

@@ -1,5 +1,5 @@
-// LogStore over SQLite: the current index and a current position (the current record's key
-// values and rowid, or the end of the table), moved by single-row ordered look-ups.
+// LogStore over SQLite: walks whose places (the index, the key values and rowid of the QSO
+// they stand on, or the end) their callers own, moved by single-row ordered look-ups.
 #include "data/log_store.h"
 
 #include <algorithm>
@@ -53,40 +53,46 @@ struct Position {
   Row row;
 };
 
+// A walk's place: the index it follows, where it stands and why it stopped short.
+struct Cursor {
+  LogIndex index = LogIndex::Seqidx;
+  Position position;
+  Status read = Status::Ok();
+};
+
+// The QSO's own columns, then the station its call names and its place in a shared log.
 Columns ColumnsOf(const QsoRecord& r) {
-  const std::string call = FixedWidth(r.Callsign, QsoRecord::CallsignWidth);
-  return {FixedWidth(r.Seq, QsoRecord::SeqWidth),
-          FixedWidth(r.Band, QsoRecord::BandWidth),
-          FixedWidth(r.Mode, QsoRecord::ModeWidth),
-          FixedWidth(r.Gmt, QsoRecord::GmtWidth),
-          call,
-          FixedWidth(r.Number, QsoRecord::NumberWidth),
-          FixedWidth(r.Multiplier, QsoRecord::MultiplierWidth),
-          FixedWidth(r.NewMult, QsoRecord::NewMultWidth),
-          r.Freq,
-          r.SentLocation,
-          r.QsoDate,
-          StationCall(call),
-          r.Position,
-          r.Uuid};
+  Columns columns;
+  std::ranges::move(ColumnsOfRecord(r), columns.begin());
+  columns[BaseCallColumn] = StationCall(columns[CallsignColumn]);
+  columns[PositionColumn] = r.Position;
+  columns[UuidColumn] = r.Uuid;
+  return columns;
 }
 
 QsoRecord RecordOf(const Columns& c) {
-  QsoRecord r;
-  r.setSeq(c[0]);
-  r.setBand(c[1]);
-  r.setMode(c[2]);
-  r.setGmt(c[3]);
-  r.setCallsign(c[4]);
-  r.setNumber(c[5]);
-  r.setMultiplier(c[6]);
-  r.setNewMult(c[7]);
-  r.Freq = c[8];
-  r.SentLocation = c[9];
-  r.QsoDate = c[10];
+  QsoRecord r = RecordOfColumns(std::span<const std::string, QsoColumns.size()>(c.data(), QsoColumns.size()));
   r.Position = c[PositionColumn];
   r.Uuid = c[UuidColumn];
   return r;
+}
+
+// Every column bound in LogColumns order, ?1 to ?14; the update's rowid is ?15.
+std::string InsertSql() {
+  std::string names, values;
+  for (std::size_t c = 0; c < LogColumns.size(); ++c) {
+    names += (c ? ", " : "") + std::string(LogColumns[c]);
+    values += (c ? ", ?" : "?") + std::to_string(c + 1);
+  }
+  return "INSERT INTO QSOS (" + names + ") VALUES (" + values + ")";
+}
+
+std::string UpdateSql() {
+  std::string sets;
+  for (std::size_t c = 0; c < LogColumns.size(); ++c) {
+    sets += (c ? ", " : "") + std::string(LogColumns[c]) + " = ?" + std::to_string(c + 1);
+  }
+  return "UPDATE QSOS SET " + sets + " WHERE rowid = ?" + std::to_string(LogColumns.size() + 1);
 }
 
 // A file that begins as an SQLite database but whose pages do not read as one.
@@ -142,15 +148,15 @@ class OpenTable {
     db_.execute("PRAGMA wal_checkpoint(TRUNCATE)");
   }
 
-  void first(LogIndex index);
-  void seek(LogIndex index, const std::vector<std::string>& keys);
-  void next(LogIndex index);
-  const Position& position() const { return position_; }
+  void first(Cursor& cursor);
+  void seek(Cursor& cursor, const std::vector<std::string>& keys);
+  void next(Cursor& cursor);
   const Status& readStatus() const { return readStatus_; }
 
   Status insert(std::span<const QsoRecord> records);
-  Status update(const QsoRecord& record);
-  Status removeCurrent();
+  Status update(Cursor& cursor, const QsoRecord& record);
+  Status remove(Cursor& cursor);
+  bool isOwn(const Row& row) const { return ownedHere(row); }
   std::optional<int> count();
   std::optional<int> highestSeq();
   std::optional<int> storedLastSeq();
@@ -191,9 +197,9 @@ class OpenTable {
   Status readFailure(int code) const {
     return IsDamaged(code) ? failure(Status::Code::Damaged, LogStore::DamagedReason) : sqliteFailure();
   }
-  void failRead(int code) {
-    readStatus_ = readFailure(code);
-    position_ = Position{};
+  void failRead(Cursor& cursor, int code) const {
+    cursor.read = readFailure(code);
+    cursor.position = Position{};
   }
 
   int useWriteAheadLog();
@@ -213,11 +219,10 @@ class OpenTable {
   bool ownedHere(const Row& row) const;
   Status notOwnedHere(const Row& row) const;
   std::optional<int> countOf(SqliteStatement& statement);
-  void fetch(SqliteStatement& statement);
+  void fetch(Cursor& cursor, SqliteStatement& statement);
   LogStore::QsoList readAll(SqliteStatement& statement);
-  void fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
-                  bool withRowid);
-  void nextGreaterKeys(LogIndex index, const Row& from);
+  void fetchAfter(Cursor& cursor, SqliteStatement& statement, const Row& from, int keys, bool withRowid);
+  void nextGreaterKeys(Cursor& cursor, const Row& from);
 
   std::filesystem::path file_;
   SqliteConnection db_;  // declared before the statements, so they are finalized first
@@ -232,7 +237,7 @@ class OpenTable {
   std::unique_ptr<LogCheckpointer> checkpointer_;
   // This position's number in a shared log; nothing in a log of one position.
   std::optional<std::string> sharedPosition_;
-  Position position_;
+  // Why the last count could not read the log.
   Status readStatus_ = Status::Ok();
 };
 
@@ -297,13 +302,8 @@ bool OpenTable::prepareAll() {
   prepare(stationQsos_, EqualKeysSql(DefinitionOf(LogIndex::Baseidx), 1));
   prepare(firstSeqSlice_, FirstSliceSql(DefinitionOf(LogIndex::Seqidx)));
   prepare(nextSeqSlice_, NextSliceSql(DefinitionOf(LogIndex::Seqidx)));
-  prepare(insert_,
-          "INSERT INTO QSOS (Seq, Band, Mode, Gmt, Callsign, Number, Multiplier, NewMult, Freq, SentLoc, QsoDate, "
-          "BaseCall, Position, Uuid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-  prepare(update_,
-          "UPDATE QSOS SET Seq = ?1, Band = ?2, Mode = ?3, Gmt = ?4, Callsign = ?5, Number = ?6, Multiplier = ?7, "
-          "NewMult = ?8, Freq = ?9, SentLoc = ?10, QsoDate = ?11, BaseCall = ?12, Position = ?13, Uuid = ?14 "
-          "WHERE rowid = ?15");
+  prepare(insert_, InsertSql());
+  prepare(update_, UpdateSql());
   prepare(delete_, "DELETE FROM QSOS WHERE rowid = ?1");
   prepare(count_, "SELECT count(*) FROM QSOS");
   prepare(maxSeq_, "SELECT max(Seq) FROM QSOS INDEXED BY Seqidx");
@@ -334,9 +334,9 @@ bool OpenTable::prepareAll() {
   return ok && journal_.prepare();
 }
 
-void OpenTable::first(LogIndex index) {
-  readStatus_ = Status::Ok();
-  fetch(statements(index).first);
+void OpenTable::first(Cursor& cursor) {
+  cursor.read = Status::Ok();
+  fetch(cursor, statements(cursor.index).first);
 }
 
 StoredValue StoredValueOf(const SqliteStatement& statement, int column) {
@@ -366,86 +366,87 @@ bool BindStored(SqliteStatement& statement, int parameter, const Row& row, int c
 
 // Sets the position to the row found, or to the end of the table; a failed step is also
 // the end, with readStatus() saying why.
-void OpenTable::fetch(SqliteStatement& statement) {
+void OpenTable::fetch(Cursor& cursor, SqliteStatement& statement) {
   auto use = statement.use();
-  position_ = Position{};
+  Position& position = cursor.position;
+  position = Position{};
   const int rc = statement.step();
   if (rc == SQLITE_DONE) return;
   if (rc != SQLITE_ROW) {
-    failRead(rc);
+    failRead(cursor, rc);
     return;
   }
-  position_.place = Place::OnRecord;
-  position_.row.rowid = statement.columnInt64(0);
+  position.place = Place::OnRecord;
+  position.row.rowid = statement.columnInt64(0);
   for (int c = 0; c < ColumnCount; ++c) {
     const auto column = static_cast<std::size_t>(c);
-    position_.row.stored[column] = StoredValueOf(statement, c + 1);
-    position_.row.columns[column] = statement.columnText(c + 1);
+    position.row.stored[column] = StoredValueOf(statement, c + 1);
+    position.row.columns[column] = statement.columnText(c + 1);
   }
 }
 
 // Binds the first `keys` keys of `from` (and its rowid) and fetches.
-void OpenTable::fetchAfter(SqliteStatement& statement, const Row& from, const LogIndexDefinition& index, int keys,
-                           bool withRowid) {
+void OpenTable::fetchAfter(Cursor& cursor, SqliteStatement& statement, const Row& from, int keys, bool withRowid) {
+  const LogIndexDefinition& index = DefinitionOf(cursor.index);
   bool bound = true;
   for (int i = 0; i < keys; ++i)
     bound = bound && BindStored(statement, i + 1, from, index.columns[static_cast<std::size_t>(i)]);
   if (withRowid) bound = bound && statement.bindInt64(keys + 1, from.rowid);
   if (!bound) {
     auto use = statement.use();
-    failRead(db_.errorCode());
+    failRead(cursor, db_.errorCode());
     return;
   }
-  fetch(statement);
+  fetch(cursor, statement);
 }
 
-void OpenTable::seek(LogIndex index, const std::vector<std::string>& keys) {
-  readStatus_ = Status::Ok();
-  const LogIndexDefinition& definition = DefinitionOf(index);
+void OpenTable::seek(Cursor& cursor, const std::vector<std::string>& keys) {
+  cursor.read = Status::Ok();
+  const LogIndexDefinition& definition = DefinitionOf(cursor.index);
   const int used = std::min(static_cast<int>(keys.size()), definition.keyCount);
   if (used == 0) {
-    first(index);
+    first(cursor);
     return;
   }
-  SqliteStatement& statement = statements(index).seek[static_cast<std::size_t>(used - 1)];
+  SqliteStatement& statement = statements(cursor.index).seek[static_cast<std::size_t>(used - 1)];
   for (int i = 0; i < used; ++i) {
     if (!statement.bindText(i + 1, keys[static_cast<std::size_t>(i)])) {
       auto use = statement.use();
-      failRead(db_.errorCode());
+      failRead(cursor, db_.errorCode());
       return;
     }
   }
-  fetch(statement);
+  fetch(cursor, statement);
 }
 
 // No row value is greater than one holding NULL, so then the keys are passed one level at a
 // time, from the last key to the first.
-void OpenTable::nextGreaterKeys(LogIndex index, const Row& from) {
-  const LogIndexDefinition& definition = DefinitionOf(index);
-  IndexStatements& s = statements(index);
+void OpenTable::nextGreaterKeys(Cursor& cursor, const Row& from) {
+  const LogIndexDefinition& definition = DefinitionOf(cursor.index);
+  IndexStatements& s = statements(cursor.index);
   const bool anyNull = std::ranges::any_of(definition.keys(), [&from](int column) {
     return from.stored[static_cast<std::size_t>(column)].type == SQLITE_NULL;
   });
   if (!anyNull) {
-    fetchAfter(s.greaterKey, from, definition, definition.keyCount, false);
+    fetchAfter(cursor, s.greaterKey, from, definition.keyCount, false);
     return;
   }
   for (int level = definition.keyCount - 1; level >= 0; --level) {
     const int column = definition.columns[static_cast<std::size_t>(level)];
     const bool afterNull = from.stored[static_cast<std::size_t>(column)].type == SQLITE_NULL;
-    fetchAfter(s.greaterAtLevel[static_cast<std::size_t>(level)][afterNull ? 1 : 0], from, definition,
+    fetchAfter(cursor, s.greaterAtLevel[static_cast<std::size_t>(level)][afterNull ? 1 : 0], from,
                afterNull ? level : level + 1, false);
-    if (position_.place != Place::End || !readStatus_) return;
+    if (cursor.position.place != Place::End || !cursor.read) return;
   }
 }
 
-void OpenTable::next(LogIndex index) {
-  if (position_.place == Place::End) return;
-  readStatus_ = Status::Ok();
-  const LogIndexDefinition& definition = DefinitionOf(index);
-  const Row from = std::move(position_.row);
-  fetchAfter(statements(index).sameKeyNext, from, definition, definition.keyCount, true);
-  if (position_.place == Place::End && readStatus_) nextGreaterKeys(index, from);
+void OpenTable::next(Cursor& cursor) {
+  if (cursor.position.place == Place::End) return;
+  cursor.read = Status::Ok();
+  const LogIndexDefinition& definition = DefinitionOf(cursor.index);
+  const Row from = std::move(cursor.position.row);
+  fetchAfter(cursor, statements(cursor.index).sameKeyNext, from, definition.keyCount, true);
+  if (cursor.position.place == Place::End && cursor.read) nextGreaterKeys(cursor, from);
 }
 
 bool OpenTable::bindColumns(SqliteStatement& statement, const Columns& columns) {
@@ -485,7 +486,7 @@ Status OpenTable::insert(std::span<const QsoRecord> records) {
 // The QSO and the highest Seq given out go into one transaction, so a number survives the
 // deletion of its QSO without a sync of its own.
 Status OpenTable::insertWithLastSeq(const QsoRecord& record) {
-  // A new QSO of this position, whatever identity the shared buffer last held.
+  // A new QSO of this position, whatever identity the record it was made from held.
   QsoRecord stored = record;
   stored.Position = sharedPosition_.value_or("");
   stored.Uuid = sharedPosition_ ? NewQsoUuid() : "";
@@ -528,41 +529,40 @@ Status OpenTable::notOwnedHere(const Row& row) const {
                          "the QSO was logged at position " + row.columns[PositionColumn] + ", change it there");
 }
 
-Status OpenTable::update(const QsoRecord& record) {
-  if (position_.place != Place::OnRecord)
-    return failure(Status::Code::NotFound, "there is no current record to replace");
-  if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
+Status OpenTable::update(Cursor& cursor, const QsoRecord& record) {
+  Position& position = cursor.position;
+  if (position.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no QSO there to replace");
+  if (!ownedHere(position.row)) return notOwnedHere(position.row);
   // A QSO keeps the position and identifier it was logged with, whatever the buffer holds.
   Columns columns = ColumnsOf(record);
-  columns[PositionColumn] = position_.row.columns[PositionColumn];
-  columns[UuidColumn] = position_.row.columns[UuidColumn];
+  columns[PositionColumn] = position.row.columns[PositionColumn];
+  columns[UuidColumn] = position.row.columns[UuidColumn];
   const std::string uuid = columns[UuidColumn];
   Status changed = inTransaction([&]() -> Status {
-    if (!bindColumns(update_, columns) || !update_.bindInt64(ColumnCount + 1, position_.row.rowid)) {
+    if (!bindColumns(update_, columns) || !update_.bindInt64(ColumnCount + 1, position.row.rowid)) {
       auto use = update_.use();
       return sqliteFailure();
     }
     if (Status updated = runChange(update_); !updated) return updated;
-    if (sqlite3_changes(db_.get()) != 1)
-      return failure(Status::Code::NotFound, "the current record is no longer in the log");
+    if (sqlite3_changes(db_.get()) != 1) return failure(Status::Code::NotFound, "the QSO is no longer in the log");
     return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
   });
   if (!changed) return changed;
-  // The same record stays current, now with its new keys, stored as text.
-  position_.row.columns = columns;
-  position_.row.stored.fill(StoredValue{});
+  // The cursor stays on the QSO, now with its new keys, stored as text.
+  position.row.columns = columns;
+  position.row.stored.fill(StoredValue{});
   return Status::Ok();
 }
 
-// The deleted record's keys and rowid stay as the position, so the next step goes on from
-// where it stood.
-Status OpenTable::removeCurrent() {
-  if (position_.place != Place::OnRecord)
-    return failure(Status::Code::NotFound, "there is no current record to delete");
-  if (!ownedHere(position_.row)) return notOwnedHere(position_.row);
-  const std::string uuid = position_.row.columns[UuidColumn];
+// The deleted QSO's keys and rowid stay the cursor's, so the next step goes on from where it
+// stood.
+Status OpenTable::remove(Cursor& cursor) {
+  Position& position = cursor.position;
+  if (position.place != Place::OnRecord) return failure(Status::Code::NotFound, "there is no QSO there to delete");
+  if (!ownedHere(position.row)) return notOwnedHere(position.row);
+  const std::string uuid = position.row.columns[UuidColumn];
   Status removed = inTransaction([&]() -> Status {
-    if (!delete_.bindInt64(1, position_.row.rowid)) {
+    if (!delete_.bindInt64(1, position.row.rowid)) {
       auto use = delete_.use();
       return sqliteFailure();
     }
@@ -570,7 +570,7 @@ Status OpenTable::removeCurrent() {
     return sharedPosition_ ? queueForServer(uuid) : Status::Ok();
   });
   if (!removed) return removed;
-  position_.place = Place::AfterDeleted;
+  position.place = Place::AfterDeleted;
   return Status::Ok();
 }
 
@@ -990,11 +990,53 @@ Status OpenTable::startOverWith(const std::string& serverId, std::span<const Sha
   });
 }
 
+// The index each order of a walk follows.
+LogIndex IndexOf(LogOrder order) {
+  switch (order) {
+    case LogOrder::Seq:
+      return LogIndex::Seqidx;
+    case LogOrder::Call:
+      return LogIndex::Callidx;
+    case LogOrder::Band:
+      return LogIndex::Bandidx;
+    case LogOrder::Mode:
+      return LogIndex::Modeidx;
+    case LogOrder::Multiplier:
+      return LogIndex::Multidx;
+    case LogOrder::ModeBandCall:
+      return LogIndex::Dupidx;
+  }
+  return LogIndex::Seqidx;
+}
+
+}  // namespace
+
+// The record is read once per step, so the caller reads the QSO as often as it likes.
+struct LogStore::QsoCursor::State {
+  Cursor cursor;
+  QsoRecord qso;
+
+  void took() {
+    if (cursor.position.place == Place::OnRecord) qso = RecordOf(cursor.position.row.columns);
+  }
+};
+
+LogStore::QsoCursor::QsoCursor() : state_(std::make_unique<State>()) {}
+LogStore::QsoCursor::~QsoCursor() = default;
+LogStore::QsoCursor::QsoCursor(QsoCursor&&) noexcept = default;
+LogStore::QsoCursor& LogStore::QsoCursor::operator=(QsoCursor&&) noexcept = default;
+bool LogStore::QsoCursor::atEnd() const { return state_->cursor.position.place == Place::End; }
+const Status& LogStore::QsoCursor::read() const { return state_->cursor.read; }
+const QsoRecord& LogStore::QsoCursor::qso() const { return state_->qso; }
+
+namespace {
+
+Status NotOpen() { return Status::Failure(Status::Code::Io, "the log is not open"); }
+
 }  // namespace
 
 struct LogStore::Impl {
   OpenError openError = OpenError::None;
-  LogIndex index = LogIndex::Seqidx;
   std::unique_ptr<OpenTable> table;
   std::optional<std::string> sharedPosition;  // kept for every later open
   std::optional<std::string> logPosition;     // the open log's own, see positionOfLog
@@ -1010,12 +1052,8 @@ struct LogStore::Impl {
       if (Status shared = share(*opened); !shared) return shared;
     }
     table = std::move(opened);
-    index = LogIndex::Seqidx;
-    table->first(index);
     return Status::Ok();
   }
-
-  const Position* position() const { return table ? &table->position() : nullptr; }
 
   // A log keeps the position it was first shared as: its QSOs stay its own to change.
   Status share(OpenTable& opened) {
@@ -1060,34 +1098,65 @@ void LogStore::close() {
 bool LogStore::isOpen() const { return impl_->table != nullptr; }
 LogStore::OpenError LogStore::openError() const { return impl_->openError; }
 
-void LogStore::setCurrentIndex(LogIndex index) {
-  impl_->index = index;
-  if (impl_->table) impl_->table->first(index);
-}
-
-LogIndex LogStore::currentIndex() const { return impl_->index; }
-
-void LogStore::seek(const std::vector<std::string>& keys) {
-  if (impl_->table) impl_->table->seek(impl_->index, keys);
-}
-
-void LogStore::moveNext() {
-  if (impl_->table) impl_->table->next(impl_->index);
-}
-
-bool LogStore::endOfTable() const {
-  const Position* position = impl_->position();
-  return position == nullptr || position->place == Place::End;
-}
-
 Status LogStore::readStatus() const {
-  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
+  if (!impl_->table) return NotOpen();
   return impl_->table->readStatus();
 }
 
-void LogStore::retrieve(QsoRecord& buffer) const {
-  const Position* position = impl_->position();
-  if (position != nullptr && position->place == Place::OnRecord) buffer = RecordOf(position->row.columns);
+LogStore::QsoCursor LogStore::walk(LogOrder order, const std::vector<std::string>& from) {
+  QsoCursor walk;
+  Cursor& cursor = walk.state_->cursor;
+  cursor.index = IndexOf(order);
+  if (!impl_->table) {
+    cursor.read = NotOpen();
+    return walk;
+  }
+  impl_->table->seek(cursor, from);
+  walk.state_->took();
+  return walk;
+}
+
+void LogStore::next(QsoCursor& walk) {
+  if (!impl_->table) {
+    walk.state_->cursor = Cursor{walk.state_->cursor.index, Position{}, NotOpen()};
+    return;
+  }
+  impl_->table->next(walk.state_->cursor);
+  walk.state_->took();
+}
+
+// In a shared log the other positions hold the same numbers: Posidx keeps each position's
+// QSOs together, and a seek that ran past this position's found nothing of its own.
+LogStore::QsoCursor LogStore::findBySeq(std::string_view seq) {
+  QsoCursor found;
+  Cursor& cursor = found.state_->cursor;
+  if (!impl_->table) {
+    cursor.read = NotOpen();
+    return found;
+  }
+  if (const std::optional<int> position = sharedPosition()) {
+    cursor.index = LogIndex::Posidx;
+    impl_->table->seek(cursor, {std::to_string(*position), std::string(seq)});
+  } else {
+    impl_->table->seek(cursor, {std::string(seq)});
+  }
+  if (cursor.position.place == Place::OnRecord && !impl_->table->isOwn(cursor.position.row)) {
+    cursor.position = Position{};
+  }
+  found.state_->took();
+  return found;
+}
+
+Status LogStore::update(QsoCursor& at, const QsoRecord& record) {
+  if (!impl_->table) return NotOpen();
+  Status updated = impl_->table->update(at.state_->cursor, record);
+  at.state_->took();
+  return updated;
+}
+
+Status LogStore::remove(QsoCursor& at) {
+  if (!impl_->table) return NotOpen();
+  return impl_->table->remove(at.state_->cursor);
 }
 
 LogStore::QsoList LogStore::stationQsos(std::string_view station) {
@@ -1115,16 +1184,6 @@ Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<co
 Status LogStore::insertAll(std::span<const QsoRecord> records) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
   return impl_->table->insert(records);
-}
-
-Status LogStore::update(const QsoRecord& record) {
-  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
-  return impl_->table->update(record);
-}
-
-Status LogStore::deleteCurrent() {
-  if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
-  return impl_->table->removeCurrent();
 }
 
 std::optional<int> LogStore::recordCount() { return impl_->table ? impl_->table->count() : std::nullopt; }

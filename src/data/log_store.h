@@ -1,4 +1,5 @@
-// The log table QSOS in KVL.MDB (SQLite): positioned access through seven named indexes.
+// The log table QSOS in KVL.MDB (SQLite): walks and finds through its indexes whose places their
+// callers own, the station's QSOs in one look-up, and the shared log's list for the server.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@
 
 namespace kvl {
 
-enum class LogIndex { Callidx, Seqidx, Bandidx, Modeidx, Multidx, Dupidx, Baseidx, Posidx };
+// The orders a walk over the log takes, each that of one of the log's indexes: by Seq, by
+// Callsign, by Band, by Mode, by Multiplier, and by Mode, Band and Callsign together.
+enum class LogOrder { Seq, Call, Band, Mode, Multiplier, ModeBandCall };
 
 class LogStore {
  public:
@@ -43,8 +46,8 @@ class LogStore {
     Status read = Status::Ok();
   };
 
-  // Where a walk over the log in Seq order (Seqidx's, from Seq "0000" on) stands. The caller
-  // owns it: a walk leaves the position alone, and the position leaves the walk alone.
+  // Where a walk over the log in Seq order (Seqidx's, from Seq "0000" on), read a slice at a
+  // time, stands. The caller owns it, as it owns a QsoCursor.
   class SeqWalk {
    public:
     bool atEnd() const { return atEnd_; }
@@ -56,6 +59,30 @@ class LogStore {
     std::string lastSeq_;
     bool lastSeqIsBlob_ = false;
     bool atEnd_ = false;
+  };
+
+  // A place in the log that its caller owns: the QSO a find or a walk stands on, from which
+  // the walk goes on and which update and remove change. Each walk has its own; no call of
+  // the store moves another's.
+  class QsoCursor {
+   public:
+    QsoCursor();
+    ~QsoCursor();
+    QsoCursor(QsoCursor&&) noexcept;
+    QsoCursor& operator=(QsoCursor&&) noexcept;
+
+    // Past the last QSO, or stopped by a read that failed: read() then says why, so a walk
+    // checks it at its end and never takes a failure for the last QSO.
+    bool atEnd() const;
+    const Status& read() const;
+    // The QSO the cursor stands on, as the caller's own value; only when !atEnd(). After
+    // remove, the QSO removed, until the cursor moves on.
+    const QsoRecord& qso() const;
+
+   private:
+    friend class LogStore;
+    struct State;
+    std::unique_ptr<State> state_;
   };
 
   LogStore();
@@ -74,23 +101,27 @@ class LogStore {
   bool isOpen() const;
   OpenError openError() const;
 
-  // Positions at the first record in that index's order (end of table when empty).
-  void setCurrentIndex(LogIndex index);
-  LogIndex currentIndex() const;
-  // Greater-or-equal seek on the leading 1..3 key columns of the current index.
-  void seek(const std::vector<std::string>& keys);
-  void moveNext();
-  bool endOfTable() const;
-  // Ok, or why the last positioning call (setCurrentIndex, seek, moveNext) or count could
-  // not read the log: a damaged page or a failed step. endOfTable() is true then, so a walk over the
-  // log checks this when it reaches the end and never takes a failure for the last record.
+  // Ok, or why the last count (recordCount, highestSeq, storedLastSeq, countGroups,
+  // waitingCount) could not read the log: a damaged page or a failed step.
   Status readStatus() const;
-  // Copies the current record into the buffer (the buffer is unchanged at end of table).
-  void retrieve(QsoRecord& buffer) const;
+
+  // A walk in `order` from the first QSO whose leading keys are at or after the texts of
+  // `from` (from the first of all when empty), one ordered look-up per step.
+  QsoCursor walk(LogOrder order, const std::vector<std::string>& from = {});
+  // Moves the cursor to the next QSO in its order (its end stays its end).
+  void next(QsoCursor& cursor);
+  // The QSO of this position with Seq `seq` or, when there is none, this position's next one
+  // in Seq order, as F2 shows after a deleted number; at its end when there is none after.
+  QsoCursor findBySeq(std::string_view seq);
+  // Replaces the QSO the cursor stands on; the cursor stays on it with its new keys, so a
+  // walk goes on after it. A QSO keeps its position and identifier whatever `record` holds.
+  Status update(QsoCursor& at, const QsoRecord& record);
+  // Removes the QSO the cursor stands on; the cursor stays where it stood: atEnd() is false,
+  // and next goes on to the QSO after it.
+  Status remove(QsoCursor& at);
 
   // Every QSO of the station (the StationCall of its call) in Baseidx order, in one look-up
-  // through that index. The values are the caller's; the position and readStatus() stay as
-  // they were.
+  // through that index. The values are the caller's; readStatus() stays as it was.
   QsoList stationQsos(std::string_view station);
   // The next `count` QSOs of the walk; fewer at its end, which the walk then says. A read
   // failure ends the walk, with the list saying why.
@@ -99,11 +130,6 @@ class LogStore {
   Status insert(const QsoRecord& record);
   // Stores all the records in one transaction: all of them or, on a failure, none.
   Status insertAll(std::span<const QsoRecord> records);
-  // Replaces the current record, which stays current with its new keys.
-  Status update(const QsoRecord& record);
-  // Removes the current record. The position stays where it stood: endOfTable() is false,
-  // retrieve leaves the buffer alone, and moveNext goes on to the record after it.
-  Status deleteCurrent();
   // Each of these is nothing when the log could not be read (or is not open), never 0.
   std::optional<int> recordCount();
   // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).
@@ -112,11 +138,11 @@ class LogStore {
   std::optional<int> storedLastSeq();
   // Every QSO of the log in one grouped count (one pass over the table).
   std::optional<std::vector<QsoGroup>> countGroups();
-  // The date and time of the last `count` QSOs stored, oldest first. It leaves the position
-  // and readStatus() alone, as nothing of the log's own work depends on it.
+  // The date and time of the last `count` QSOs stored, oldest first. It leaves readStatus()
+  // alone, as nothing of the log's own work depends on it.
   std::optional<std::vector<StoredTime>> latestTimes(int count);
   // Each Callsign of the log once, as stored (blanks to the width), in no set order; like
-  // latestTimes it leaves the position alone.
+  // latestTimes it leaves readStatus() alone.
   std::optional<std::vector<std::string>> distinctCalls();
 
   // The identifier this log carries into every copy of it (table KVLIDENT); nothing when the

@@ -16,17 +16,6 @@ namespace {
 
 enum class Step { SeqPrompt, RecordView, ItemPrompt, ChangeItem, DeleteDialog, Leave };
 
-// A number names a QSO of this position only: in a shared log the others have the same numbers.
-void SeekOwnQso(LogStore& log, const std::string& seq) {
-  if (const std::optional<int> position = log.sharedPosition()) {
-    log.setCurrentIndex(LogIndex::Posidx);
-    log.seek({std::to_string(*position), seq});
-  } else {
-    log.setCurrentIndex(LogIndex::Seqidx);
-    log.seek({seq});
-  }
-}
-
 // The item rows of the record view; the input field of item n is on row 9 + n.
 struct ItemRow {
   const char* label;
@@ -136,7 +125,7 @@ class EditScreen {
         PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
         co_return Step::SeqPrompt;
       case Found::ReadFailed:
-        co_await ShowLogReadFailure(p_, p_.log.readStatus());
+        co_await ShowLogReadFailure(p_, found_.read());
         co_return Step::SeqPrompt;
     }
     co_return Step::SeqPrompt;
@@ -146,24 +135,24 @@ class EditScreen {
 
   enum class Found { Record, Nothing, ReadFailed };
 
-  // The first QSO at or after the sequence number, so a deleted number shows the next one.
+  // The first QSO at or after the sequence number, so a deleted number shows the next one;
+  // a number names a QSO of this position only.
   Found findRecord(const std::string& seq) {
-    SeekOwnQso(p_.log, seq);
-    if (p_.log.endOfTable()) return p_.log.readStatus() ? Found::Nothing : Found::ReadFailed;
-    p_.log.retrieve(p_.record);
-    if (!p_.log.isOwnQso(p_.record)) return Found::Nothing;
-    booked_ = {TrimRight(p_.record.Mode), p_.record.Band, TrimRight(p_.record.Multiplier)};
+    found_ = p_.log.findBySeq(seq);
+    if (found_.atEnd()) return found_.read() ? Found::Nothing : Found::ReadFailed;
+    record_ = found_.qso();
+    booked_ = {TrimRight(record_.Mode), record_.Band, TrimRight(record_.Multiplier)};
     return Found::Record;
   }
 
   Step recordView() {
     DrawEditBox(p_.screen);
     PrintLabel(p_.screen, 8, 12, "Edit Seq # ");
-    PrintValue(p_.screen, p_.record.Seq);
+    PrintValue(p_.screen, record_.Seq);
     int row = 10;
     for (const ItemRow& item : ItemRows) {
       PrintLabel(p_.screen, row++, 12, item.label);
-      PrintValue(p_.screen, p_.record.*item.column);
+      PrintValue(p_.screen, record_.*item.column);
     }
     return Step::ItemPrompt;
   }
@@ -216,12 +205,12 @@ class EditScreen {
 
   // The record is rewritten first; only a change that reached the disk is booked.
   Task<> storeItem(const std::string& value) {
-    QsoRecord before = p_.record;
-    StoreEditItem(p_.record, item_, value, p_.clock.now(), p_.settings.gmtOffset);
+    QsoRecord before = record_;
+    StoreEditItem(record_, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
-    if (p_.record.Band != before.Band) p_.record.Freq.clear();
-    if (Status stored = p_.log.update(p_.record); !stored) {
-      p_.record = before;
+    if (record_.Band != before.Band) record_.Freq.clear();
+    if (Status stored = p_.log.update(found_, record_); !stored) {
+      record_ = before;
       co_await reportFailure("QSO not changed: ", stored);
       co_return;
     }
@@ -287,7 +276,7 @@ class EditScreen {
   }
 
   Task<bool> deleteRecord() {
-    if (Status deleted = p_.log.deleteCurrent(); !deleted) {
+    if (Status deleted = p_.log.remove(found_); !deleted) {
       co_await reportFailure("QSO not deleted: ", deleted);
       co_return false;
     }
@@ -338,6 +327,9 @@ class EditScreen {
 
   Program& p_;
   FieldCall field_;
+  // The QSO found, where the log holds it, and as this screen shows and changes it.
+  LogStore::QsoCursor found_;
+  QsoRecord record_;
   Booked booked_;
   EditItem item_ = EditItem::Mode;
   bool changed_ = false;

@@ -42,7 +42,7 @@ Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width
 class Listing {
  public:
   Listing(Program& p, SearchParameters parameters)
-      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), walk_(p.keyboard) {}
+      : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), signals_(p.keyboard) {}
 
   Task<> run() {
     Step step = Step::DrawPage;
@@ -65,7 +65,7 @@ class Listing {
           step = co_await pagePrompt();
           break;
         case Step::MoveNext:
-          p_.log.moveNext();
+          p_.log.next(walk_);
           step = Step::ReadRecord;
           break;
         case Step::Completed:
@@ -87,17 +87,15 @@ class Listing {
   }
 
   Step seek() {
-    p_.log.setCurrentIndex(plan_.index);
-    p_.log.seek(plan_.seekKeys);
+    walk_ = p_.log.walk(plan_.order, plan_.seekKeys);
     return Step::ReadRecord;
   }
 
   Task<Step> readRecord() {
-    if (p_.log.endOfTable()) co_return co_await endOfWalk();
-    walk_.recordRead();
+    if (walk_.atEnd()) co_return co_await endOfWalk();
+    signals_.recordRead();
     PrintAt(p_.screen, Colour::LightGray, PromptRow, 12, "Searching file....                         ");
-    p_.log.retrieve(p_.record);
-    switch (MatchRecord(parameters_, plan_.scanKey, p_.record)) {
+    switch (MatchRecord(parameters_, plan_.scanKey, walk_.qso())) {
       case Match::Show:
         co_return Step::ShowLine;
       case Match::Skip:
@@ -113,7 +111,7 @@ class Listing {
     // fall below the box starts a new page instead, so nothing runs off the screen.
     if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(Colour::White);
     ++counter_;
-    const QsoRecord& r = p_.record;
+    const QsoRecord& r = walk_.qso();
     const int row = LineRow(counter_);
     PrintAt(p_.screen, Colour::White, row, 13,
             r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
@@ -131,7 +129,7 @@ class Listing {
 
   // The end of the table, or a page that could not be read, which is no "not found".
   Task<Step> endOfWalk() {
-    const Status read = p_.log.readStatus();
+    const Status read = walk_.read();
     if (read) co_return Step::Completed;
     co_await ShowLogReadFailure(p_, read);
     co_return Step::Done;
@@ -145,7 +143,8 @@ class Listing {
   Program& p_;
   SearchParameters parameters_;
   SearchPlan plan_;
-  SignalCheckedWalk walk_;
+  LogStore::QsoCursor walk_;
+  SignalCheckedWalk signals_;
   FieldCall field_;
   int counter_ = 1;
 };

@@ -11,15 +11,15 @@ Match FailedOn(ScanKey field, ScanKey scanKey) { return field == scanKey ? Match
 }  // namespace
 
 SearchPlan ChooseSearchPlan(const SearchParameters& q) {
-  if (q.lookup) return {LogIndex::Callidx, {q.call}, ScanKey::Call};
+  if (q.lookup) return {LogOrder::Call, {q.call}, ScanKey::Call};
   bool mode = !q.mode.empty(), band = !q.band.empty(), call = !q.call.empty(), mult = !q.multiplier.empty();
-  if (!mode && !band && !call && !mult) return {LogIndex::Seqidx, {"0000"}, ScanKey::Sequence};
-  if (mode && band && call) return {LogIndex::Dupidx, {q.mode, q.band, q.call}, ScanKey::Mode};
-  if (mode && band) return {LogIndex::Dupidx, {q.mode, q.band}, ScanKey::Mode};
-  if (mode) return {LogIndex::Modeidx, {q.mode}, ScanKey::Mode};
-  if (band) return {LogIndex::Bandidx, {q.band}, ScanKey::Band};
-  if (call) return {LogIndex::Callidx, {q.call}, ScanKey::Call};
-  return {LogIndex::Multidx, {q.multiplier}, ScanKey::Multiplier};
+  if (!mode && !band && !call && !mult) return {LogOrder::Seq, {"0000"}, ScanKey::Sequence};
+  if (mode && band && call) return {LogOrder::ModeBandCall, {q.mode, q.band, q.call}, ScanKey::Mode};
+  if (mode && band) return {LogOrder::ModeBandCall, {q.mode, q.band}, ScanKey::Mode};
+  if (mode) return {LogOrder::Mode, {q.mode}, ScanKey::Mode};
+  if (band) return {LogOrder::Band, {q.band}, ScanKey::Band};
+  if (call) return {LogOrder::Call, {q.call}, ScanKey::Call};
+  return {LogOrder::Multiplier, {q.multiplier}, ScanKey::Multiplier};
 }
 
 Match MatchRecord(const SearchParameters& q, ScanKey scanKey, const QsoRecord& record) {

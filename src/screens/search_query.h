@@ -19,7 +19,7 @@ struct SearchParameters {
 enum class ScanKey { Sequence, Mode, Band, Call, Multiplier };
 
 struct SearchPlan {
-  LogIndex index = LogIndex::Seqidx;
+  LogOrder order = LogOrder::Seq;
   std::vector<std::string> seekKeys;
   ScanKey scanKey = ScanKey::Sequence;
 };

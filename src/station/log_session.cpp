@@ -124,6 +124,7 @@ Task<bool> LogSession::stillHeldElsewhere(const LogSessionContext& context) {
 Task<> LogSession::runOpenSteps(const LogSessionContext& context, Telling telling) {
   reopened();
   int logRecords = 0;
+  Status unread = Status::Ok();  // why the log could not be read, for ReadFailed
   OpenStep step = OpenStep::OpenFiles;
   while (step != OpenStep::Done) {
     switch (step) {
@@ -131,10 +132,10 @@ Task<> LogSession::runOpenSteps(const LogSessionContext& context, Telling tellin
         step = co_await openFiles(context, telling) ? OpenStep::ResetTotals : OpenStep::Done;
         break;
       case OpenStep::ResetTotals: {
-        log.setCurrentIndex(LogIndex::Seqidx);
         totals.ResetTotals();
         const std::optional<int> counted = log.recordCount();
         logRecords = counted.value_or(0);
+        unread = log.readStatus();
         // An empty log is rebuilt too: a deleted last QSO leaves its number behind in KVL.MDB.
         step = !counted ? OpenStep::ReadFailed : logRecords == 0 ? OpenStep::Rebuild : OpenStep::Scan;
         break;
@@ -148,18 +149,20 @@ Task<> LogSession::runOpenSteps(const LogSessionContext& context, Telling tellin
         const TotalsSnapshot file = totalsFile.readAll();
         const Check check = CheckAgainstLog(log, context.multipliers, file, logRecords);
         if (check == Check::Matches) totals.LoadTotals(file);
+        unread = log.readStatus();
         step = check == Check::Matches   ? OpenStep::Finish
                : check == Check::Differs ? OpenStep::Rebuild
                                          : OpenStep::ReadFailed;
         break;
       }
       case OpenStep::Rebuild:
-        step = rebuild(context) ? OpenStep::WriteAll : OpenStep::ReadFailed;
+        unread = rebuild(context);
+        step = unread ? OpenStep::WriteAll : OpenStep::ReadFailed;
         break;
       case OpenStep::ReadFailed:
         // Nothing is written and nothing can be logged: a log that cannot be read in full
         // would give a wrong score and could give a sequence number out twice.
-        co_await leaveClosed(context, "Cannot read", "KVL.MDB", log.readStatus(), telling);
+        co_await leaveClosed(context, "Cannot read", "KVL.MDB", unread, telling);
         step = OpenStep::Done;
         break;
       case OpenStep::WriteAll: {
@@ -230,26 +233,24 @@ Task<bool> LogSession::openOrCreateTable(const LogSessionContext& context, Telli
 }
 
 // The totals are counted in place and written only when the whole log was read: a walk
-// that stopped at a damaged page would pass for a shorter log. False when a read failed,
-// with log.readStatus() saying why.
-bool LogSession::rebuild(const LogSessionContext& context) {
-  SignalCheckedWalk walk(context.keyboard);
-  log.setCurrentIndex(LogIndex::Seqidx);
-  for (; !log.endOfTable(); log.moveNext()) {
+// that stopped at a damaged page would pass for a shorter log. Ok, or why a read failed.
+Status LogSession::rebuild(const LogSessionContext& context) {
+  SignalCheckedWalk signals(context.keyboard);
+  LogStore::QsoCursor walk = log.walk(LogOrder::Seq);
+  for (; !walk.atEnd(); log.next(walk)) {
     ++totals.QsoCount;
-    walk.recordRead();
+    signals.recordRead();
     // Printing every count would make the screen the slow part of the pass.
     if (totals.QsoCount <= 10 || totals.QsoCount % 100 == 0) {
       context.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(totals.QsoCount, 5));
     }
-    log.retrieve(context.record);
-    CountRecord(totals, context.multipliers, context.record, log.isOwnQso(context.record));
+    CountRecord(totals, context.multipliers, walk.qso(), log.isOwnQso(walk.qso()));
   }
-  if (!log.readStatus()) return false;
+  if (!walk.read()) return walk.read();
   const std::optional<int> lastSeq = LastSeqOfLog(log);
-  if (!lastSeq) return false;
+  if (!lastSeq) return log.readStatus();
   totals.LastSeq = std::max<int>(totals.LastSeq, RoundToInt16(*lastSeq));
-  return true;
+  return Status::Ok();
 }
 
 Status LogSession::recount(const MultiplierChoice& multipliers) {

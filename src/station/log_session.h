@@ -9,7 +9,6 @@
 
 #include "data/call_list.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
 #include "data/totals_file.h"
 #include "platform/keyboard.h"
 #include "platform/log_lock.h"
@@ -43,7 +42,6 @@ struct LogSessionContext {
   DataLocation data;
   const MultiplierChoice& multipliers;
   QsoEntryState& entry;  // its mode, band and call start empty on a newly opened log
-  QsoRecord& record;     // the shared record buffer a rebuild reads every QSO into
   StatusPanel& panel;    // shows the times of the log's last QSOs
   // Set when KVL.MDB is not a log database: the program says why and ends.
   std::optional<std::string>& fatalError;
@@ -107,7 +105,7 @@ class LogSession {
   Task<> runOpenSteps(const LogSessionContext& context, Telling telling);
   Task<bool> openFiles(const LogSessionContext& context, Telling telling);
   Task<bool> openOrCreateTable(const LogSessionContext& context, Telling telling);
-  bool rebuild(const LogSessionContext& context);
+  Status rebuild(const LogSessionContext& context);
   void finish(const LogSessionContext& context);
   void loadCalls();
   void closeBoth(const LogSessionContext& context);

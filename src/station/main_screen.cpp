@@ -3,11 +3,16 @@
 
 #include <string>
 
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "rules/contest_totals.h"
 #include "rules/number_format.h"
 #include "rules/vocabulary.h"
 #include "station/open_log.h"
 #include "station/qso_entry_line.h"
+#include "station/shared_log_feed.h"
+#include "station/station.h"
+#include "ui/field_input.h"
 #include "version.h"
 
 namespace kvl {
@@ -211,18 +216,12 @@ void PushRecentQso(RecentQsos& recent, const RecentQso& qso, int lastSeq) {
   recent[0].seq = lastSeq + 1;
 }
 
-void PushRecentQso(Program& p, const RecentQso& qso) { PushRecentQso(p.recent, qso, p.totals.LastSeq); }
-
 void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::string_view number) {
   ShowEntryLineDefault(screen, colors, NumberColumn.col, number);
 }
 
 void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier) {
   ShowEntryLineDefault(screen, colors, LocationColumn.col, multiplier);
-}
-
-void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
-  ShowDefaultMultiplier(p.screen, MainScreenColorsOf(p.settings), multiplier);
 }
 
 LinkStateMark LinkState(const SharedLogFeed& feed) {
@@ -239,11 +238,10 @@ LinkStateMark LinkState(const SharedLogFeed& feed) {
   return {};
 }
 
-void DrawLinkState(Program& p) {
-  if (!p.sharedLog.settings) return;
-  Screen& s = p.screen;
+void DrawLinkState(Screen& s, const SharedLogFeed& feed) {
+  if (!feed.settings) return;
   const int row = s.cursorRow(), col = s.cursorCol(), fg = s.fg(), bg = s.bg();
-  const LinkStateMark mark = LinkState(p.sharedLog);
+  const LinkStateMark mark = LinkState(feed);
   s.setColors(Colour::White, Colour::Black);
   s.printAt(1, LinkStateCol, std::string(Screen::Cols - LinkStateCol + 1, ' '));
   s.setColors(mark.colour, Colour::Black);
@@ -252,37 +250,35 @@ void DrawLinkState(Program& p) {
   s.moveTo(row, col);
 }
 
-void DrawMainFrame(Program& p, FrameKind kind) {
-  DrawMainFrame(p.screen, MainScreenColorsOf(p.settings), kind);
-  if (kind == FrameKind::Full) DrawLinkState(p);
+void DrawMainFrame(Station& station, FrameKind kind) {
+  DrawMainFrame(station.screen, MainScreenColorsOf(station.settings), kind);
+  if (kind == FrameKind::Full) DrawLinkState(station.screen, station.sharedLog);
 }
 
-void DrawMultiplierBox(Program& p) {
-  DrawMultiplierBox(p.screen, MainScreenColorsOf(p.settings), p.multipliers, p.totals);
+void DrawMultiplierBox(Station& station) {
+  DrawMultiplierBox(station.screen, MainScreenColorsOf(station.settings), station.multipliers, station.session.totals);
 }
 
-void MarkMultiplierWorked(Program& p, int n) {
-  MarkMultiplierWorked(p.screen, MainScreenColorsOf(p.settings), p.multipliers, n);
+void MarkMultiplierWorked(Station& station, int n) {
+  MarkMultiplierWorked(station.screen, MainScreenColorsOf(station.settings), station.multipliers, n);
 }
 
-void DrawScoreBox(Program& p) {
-  const ScoreCounts counts = p.log.sharedPosition() ? ScoreCounts::Station : ScoreCounts::Position;
-  DrawScoreBox(p.screen, MainScreenColorsOf(p.settings), p.totals, counts);
+void DrawScoreBox(Station& station) {
+  const ScoreCounts counts = station.session.log.sharedPosition() ? ScoreCounts::Station : ScoreCounts::Position;
+  DrawScoreBox(station.screen, MainScreenColorsOf(station.settings), station.session.totals, counts);
 }
 
-void DrawLogBox(Program& p) { DrawLogBox(p.screen, MainScreenColorsOf(p.settings), p.recent); }
-
-Task<> RedrawMainScreen(Program& p) {
-  p.screen.setColors(Colour::LightGray, Colour::Black);
-  DrawMainFrame(p);
-  if (p.session.reopenDue()) {
-    co_await p.session.open(p.logSessionContext());
-    if (p.fatalError) co_return;
-    BringBackupUpToDate(p);
+Task<> RedrawMainScreen(Station& station, const LogSessionContext& context, const RecentQsos& recent) {
+  station.screen.setColors(Colour::LightGray, Colour::Black);
+  DrawMainFrame(station);
+  if (station.session.reopenDue()) {
+    co_await station.session.open(context);
+    if (station.fatalError) co_return;
+    BringBackupUpToDate(station.session, station.backup, station.dataLocation());
   }
-  DrawLogBox(p);
-  DrawMultiplierBox(p);
-  DrawScoreBox(p);
+  DrawLogBox(station.screen, MainScreenColorsOf(station.settings), recent);
+  DrawMultiplierBox(station);
+  DrawScoreBox(station);
 }
 
 }  // namespace kvl

@@ -4,9 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "station/program.h"
+#include "platform/screen.h"
+#include "station/recent_qsos.h"
+#include "ui/task.h"
 
 namespace kvl {
+
+struct ContestTotals;
+struct LogSessionContext;
+struct MultiplierChoice;
+struct SharedLogFeed;
+struct StationSettings;
+class Station;
 
 enum class FrameKind { Full, ForInitialize };
 
@@ -27,7 +36,7 @@ struct ScreenCell {
 };
 ScreenCell MultiplierCell(int n);
 
-// Each routine draws from what it is given; the Program overloads draw this run's state.
+// Each routine draws from what it is given; the Station overloads draw the station's state.
 void DrawMainFrame(Screen& screen, const MainScreenColors& colors, FrameKind kind = FrameKind::Full);
 void DrawMultiplierBox(Screen& screen, const MainScreenColors& colors, const MultiplierChoice& multipliers,
                        const ContestTotals& totals);
@@ -50,22 +59,22 @@ struct LinkStateMark {
 LinkStateMark LinkState(const SharedLogFeed& feed);
 // Draws it right-aligned to column 80 (nothing without [shared-log]), keeping the cursor and
 // colours, so the link's news can draw it while a field is read.
-void DrawLinkState(Program& p);
+void DrawLinkState(Screen& screen, const SharedLogFeed& feed);
 
-void DrawMainFrame(Program& p, FrameKind kind = FrameKind::Full);
-void DrawMultiplierBox(Program& p);
-void MarkMultiplierWorked(Program& p, int n);
-void DrawScoreBox(Program& p);
-void DrawLogBox(Program& p);
+// The frame in the setup's colours, with the link state on row 1 when it is drawn whole.
+void DrawMainFrame(Station& station, FrameKind kind = FrameKind::Full);
+void DrawMultiplierBox(Station& station);
+void MarkMultiplierWorked(Station& station, int n);
+// At a position of a shared log the counts are the whole shared log's (ScoreCounts::Station).
+void DrawScoreBox(Station& station);
 
 void PrintBlankEntryLine(Screen& screen);
 // Entry 1 becomes this QSO, with Seq = lastSeq + 1.
 void PushRecentQso(RecentQsos& recent, const RecentQso& qso, int lastSeq);
-void PushRecentQso(Program& p, const RecentQso& qso);
 void ShowDefaultNumber(Screen& screen, const MainScreenColors& colors, std::string_view number);
 void ShowDefaultMultiplier(Screen& screen, const MainScreenColors& colors, std::string_view multiplier);
-void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
-// Colours 7 on 0, the frame, the session's open step when it says the step is due, then the three boxes.
-Task<> RedrawMainScreen(Program& p);
+// Colours 7 on 0, the frame, the session's open step (over `context`) when it says the step
+// is due, then the three boxes, the log box showing `recent`.
+Task<> RedrawMainScreen(Station& station, const LogSessionContext& context, const RecentQsos& recent);
 
 }  // namespace kvl

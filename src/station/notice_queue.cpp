@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "platform/screen.h"
 #include "ui/message_line.h"
 
 namespace kvl {

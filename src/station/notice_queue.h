@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen.h"
-
 namespace kvl {
+
+class Screen;
 
 class NoticeQueue {
  public:

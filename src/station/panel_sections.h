@@ -13,9 +13,10 @@
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
-#include "station/shared_log_feed.h"
 
 namespace kvl {
+
+struct SharedLogFeed;
 
 // What the panel shows, gathered from the program for one drawing.
 struct PanelState {

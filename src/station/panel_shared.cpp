@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "station/shared_log_feed.h"
+
 namespace kvl {
 namespace {
 

@@ -1,8 +1,10 @@
-// The program-wide state of one run of KVL; a restart builds a fresh Program.
+// One run of KVL as the screens reach it: the station's services under the names the screens
+// use, and the buffers the screens share. A restart builds a fresh Program.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
 #include "data/log_backup.h"
-#include "data/qso_record.h"
 #include "data/setup_file.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
@@ -21,6 +22,7 @@
 #include "platform/screen.h"
 #include "platform/side_panel.h"
 #include "platform/speaker.h"
+#include "platform/status.h"
 #include "platform/timer.h"
 #include "rules/vocabulary.h"
 #include "station/log_session.h"
@@ -29,6 +31,7 @@
 #include "station/radio_link.h"
 #include "station/recent_qsos.h"
 #include "station/shared_log_feed.h"
+#include "station/station_platform.h"
 #include "station/status_panel.h"
 #include "ui/field_input.h"
 #include "ui/key_inbox.h"
@@ -37,80 +40,99 @@
 
 namespace kvl {
 
-// What stands in for the PC, shared by every Program of a session.
-struct Platform {
-  Screen& screen;
-  Keyboard& keyboard;
-  Clock& clock;
-  Timer& timer;
-  KeyLine& keyLine;
-  Speaker& speaker;
-  std::filesystem::path workDir;  // the current directory: KVL.SYS, CWKEYS.INI, relative data paths
-  EventLoop& loop;
-  SidePanel& sidePanel;  // the terminal's columns beyond the screen; none on an 80-column one
-};
+class Station;
+enum class FrameKind;
 
 class Program {
  public:
   explicit Program(const Platform& platform);
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // Reads KVL.INI, names its faults among the notices and starts what it turns on.
+  // The station's start of what KVL.INI turns on, and the shared log's, whose feed is reached
+  // through the program.
   void readKvlIni();
 
-  // A file of the current directory (KVL.SYS, CWKEYS.INI, KVL.INI).
+  // The station's (src/station/station.h).
   std::filesystem::path workFile(std::string_view name) const;
-  // The data path followed directly by the name (KVL.MDB, KVL.DAT, entry files).
   std::filesystem::path dataFile(std::string_view name) const;
-  // The data path and the work directory, as the log session finds its files.
   DataLocation dataLocation() const;
-  // What the log session's steps use of this program.
+  // What the log session's steps use of this run: the station's services and the entry
+  // line's buffers.
   LogSessionContext logSessionContext();
 
+ private:
+  // Built first and gone last: every name below but the buffers is one of its members.
+  std::unique_ptr<Station> station_;
+
+ public:
+  Station& station;
+
   Screen& screen;
-  Keyboard& keyboard;  // only asked whether the program must end, by the long walks
-  KeyInbox keys;       // the key the loop hands to the screen's wait
+  Keyboard& keyboard;
+  KeyInbox& keys;
   Clock& clock;
   Timer& timer;
   KeyLine& keyLine;
   Speaker& speaker;
   EventLoop& loop;
-  std::filesystem::path workDir;
+  std::filesystem::path& workDir;
 
-  SetupFile setupFile;
-  StationSettings settings;
-  MultiplierChoice multipliers;
-  CwMessageTexts cwMessages;
-  CwKeyer keyer;
-  // The log and its totals; the three names below are the session's own members, kept so
-  // that every screen reads them as before.
-  LogSession session;
-  LogStore& log = session.log;
-  TotalsFile& totalsFile = session.totalsFile;
-  ContestTotals& totals = session.totals;
-  QsoRecord record;  // the one record buffer every reader and writer of the log shares
+  SetupFile& setupFile;
+  StationSettings& settings;
+  MultiplierChoice& multipliers;
+  CwMessageTexts& cwMessages;
+  KvlIni& kvlIni;
+  CwKeyer& keyer;
+  NoticeQueue& notices;
+  StatusPanel& panel;
+  // The log and its totals; the last three are the session's own members.
+  LogSession& session;
+  LogStore& log;
+  TotalsFile& totalsFile;
+  ContestTotals& totals;
+  std::optional<std::string>& fatalError;
+  LogBackup& backup;
+  RadioLink& radio;
+  CheckFileLoader& checkFiles;
+  SharedLogFeed& sharedLog;
+
+  // The screens' buffers.
   QsoEntryState entry;
   RecentQsos recent;
-  StatusPanel panel;
-
-  // Set when the log cannot be used at all (a KVL.MDB that is not a database): the
-  // program says why and ends.
-  std::optional<std::string> fatalError;
 
   // The log search in lookup mode for one call, reached with PgUp from the entry line.
   // Installed by the application so the entry line need not know the search screen.
   std::function<Task<>(Program&, const std::string& call)> lookUpCall;
-
-  // The settings beyond the setup screen and what runs in the background because of them.
-  // The backup tells the notices from its worker, so it is declared after them and stops first.
-  KvlIni kvlIni;
-  NoticeQueue notices;
-  LogBackup backup;
-  RadioLink radio;             // started once KVL.SYS has named the CW port, which the radio may not use
-  CheckFileLoader checkFiles;  // tells the notices why a file was not read, so it stops before them
-  // The shared log's link; declared last, so it goes first and its news finds the log open.
-  SharedLogFeed sharedLog;
 };
+
+// The screens' calls of the station's functions, which take what they use, with this run's
+// state (src/station/main_screen.h, open_log.h, radio_start.h).
+void DrawLinkState(Program& p);
+void DrawMainFrame(Program& p);
+void DrawMainFrame(Program& p, FrameKind kind);
+void DrawMultiplierBox(Program& p);
+void MarkMultiplierWorked(Program& p, int n);
+void DrawScoreBox(Program& p);
+void DrawLogBox(Program& p);
+void PushRecentQso(Program& p, const RecentQso& qso);
+void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
+Task<> RedrawMainScreen(Program& p);
+
+Task<bool> EnsureLogOpen(Program& p);
+void BringBackupUpToDate(Program& p);
+Status LogReadFailure(const Program& p, const Status& status);
+Task<> ShowLogReadFailure(Program& p, Status status);
+
+// The log session's (src/station/log_session.h) on this run's data path.
+Status ClaimLog(Program& p);
+bool OwnsLog(const Program& p);
+Task<bool> LogHeldElsewhere(Program& p);
+std::string LogInUseText(const Program& p);
+std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
+std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
+
+void StartRadio(Program& p);
 
 }  // namespace kvl

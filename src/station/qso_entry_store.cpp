@@ -102,7 +102,6 @@ StoreOutcome StoreQso(Program& p) {
     Status counted = CountStoredQso(p, records[i], locations[i].multiplierNumber);
     if (written) written = std::move(counted);
   }
-  p.record = records.back();
 
   DrawLogBox(p);
   DrawScoreBox(p);

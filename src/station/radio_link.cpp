@@ -4,6 +4,8 @@
 
 #include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
+#include "station/notice_queue.h"
+#include "station/status_panel.h"
 
 namespace kvl {
 namespace {

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
-#include "platform/screen.h"
-#include "station/notice_queue.h"
-#include "station/status_panel.h"
 
 namespace kvl {
+
+class EventLoop;
+class NoticeQueue;
+class Screen;
+class StatusPanel;
 
 class RadioLink {
  public:

@@ -8,6 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "cw/cw_keyer.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "platform/clock.h"
+#include "platform/side_panel.h"
+#include "station/panel_sections.h"
+
 namespace kvl {
 namespace {
 

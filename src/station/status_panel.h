@@ -6,17 +6,20 @@
 #include <optional>
 #include <string_view>
 
-#include "cw/cw_keyer.h"
-#include "data/log_store.h"
-#include "data/setup_file.h"
-#include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
-#include "platform/side_panel.h"
-#include "station/panel_sections.h"
+#include "station/panel_mobile.h"
+#include "station/panel_partial.h"
 #include "station/qso_times.h"
 
 namespace kvl {
+
+class Clock;
+class CwKeyer;
+class LogStore;
+class SidePanel;
+struct SharedLogFeed;
+struct StationSettings;
 
 class StatusPanel {
  public:

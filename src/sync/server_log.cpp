@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/qso_columns.h"
 #include "data/text.h"
 #include "sync/server_identity.h"
 
@@ -45,22 +46,30 @@ constexpr std::array<const char*, 5> CreateSql{
 // The change number is taken in the statement that stores the change: one round trip each,
 // which a slow link feels. A QSO of another position is never overwritten, whatever a
 // position sends (its number is taken all the same, and stays unused).
-constexpr const char* StoreSql =
-    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
-    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, false, $3, $4, $5, $6, $7, $8,"
-    " $9, $10, $11, $12, $13 FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false,"
-    " seq = EXCLUDED.seq, band = EXCLUDED.band, mode = EXCLUDED.mode, gmt = EXCLUDED.gmt,"
-    " callsign = EXCLUDED.callsign, number = EXCLUDED.number, multiplier = EXCLUDED.multiplier,"
-    " newmult = EXCLUDED.newmult, freq = EXCLUDED.freq, sentloc = EXCLUDED.sentloc, qsodate = EXCLUDED.qsodate"
-    " WHERE kvl_qsos.position = EXCLUDED.position";
+// The QSO's columns are $3 on, in QsoColumns order (ChangeParameters).
+std::string StoreSql() {
+  std::string values, updates;
+  for (std::size_t c = 0; c < QsoColumns.size(); ++c) {
+    const std::string name(QsoColumns[c].serverName);
+    values += ", $" + std::to_string(c + 3);
+    updates += ", " + name + " = EXCLUDED." + name;
+  }
+  return "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+         " INSERT INTO kvl_qsos (uuid, position, change, deleted, " +
+         ServerColumnList() + ") SELECT $1::uuid, $2::smallint, counter.last, false" + values +
+         " FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = false" + updates +
+         " WHERE kvl_qsos.position = EXCLUDED.position";
+}
 // The tombstone keeps the QSO's last columns; one for a QSO the server never had holds none.
-constexpr const char* TombstoneSql =
-    "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
-    " INSERT INTO kvl_qsos (uuid, position, change, deleted, seq, band, mode, gmt, callsign, number, multiplier,"
-    " newmult, freq, sentloc, qsodate) SELECT $1::uuid, $2::smallint, counter.last, true, '', '', '', '', '', '',"
-    " '', '', '', '', '' FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
-    " WHERE kvl_qsos.position = EXCLUDED.position";
+std::string TombstoneSql() {
+  std::string blanks;
+  for (std::size_t c = 0; c < QsoColumns.size(); ++c) blanks += ", ''";
+  return "WITH counter AS (UPDATE kvl_last_change SET last = last + 1 RETURNING last)"
+         " INSERT INTO kvl_qsos (uuid, position, change, deleted, " +
+         ServerColumnList() + ") SELECT $1::uuid, $2::smallint, counter.last, true" + blanks +
+         " FROM counter ON CONFLICT (uuid) DO UPDATE SET change = EXCLUDED.change, deleted = true"
+         " WHERE kvl_qsos.position = EXCLUDED.position";
+}
 
 ServerSchemaResult Failed(const PgSession& server) { return {ServerCheck::Failed, server.lastFailure().message()}; }
 
@@ -88,11 +97,7 @@ ServerSchemaResult CheckVersion(PgSession& server, Deadline deadline) {
 std::vector<std::string> ChangeParameters(const SharedChange& change) {
   std::vector<std::string> parameters{change.uuid, std::to_string(change.position)};
   if (change.qso) {
-    const QsoRecord& q = *change.qso;
-    for (const std::string* column : {&q.Seq, &q.Band, &q.Mode, &q.Gmt, &q.Callsign, &q.Number, &q.Multiplier,
-                                      &q.NewMult, &q.Freq, &q.SentLocation, &q.QsoDate}) {
-      parameters.push_back(*column);
-    }
+    for (const QsoColumn& column : QsoColumns) parameters.push_back((*change.qso).*column.field);
   }
   return parameters;
 }
@@ -127,8 +132,7 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
 
 std::optional<std::vector<SharedChange>> QsosOfPosition(PgSession& server, int position, Deadline deadline) {
   std::optional<PgRows> rows = server.run(
-      (std::string("SELECT ") + ServerRowColumns + " FROM kvl_qsos WHERE position = $1::smallint ORDER BY change")
-          .c_str(),
+      ("SELECT " + ServerRowColumns() + " FROM kvl_qsos WHERE position = $1::smallint ORDER BY change").c_str(),
       {std::to_string(position)}, deadline);
   if (!rows) return std::nullopt;
   // A row the program cannot take is left out here as in every read: the catch-up names it.
@@ -152,18 +156,19 @@ std::optional<int> HighestSeqOfPosition(PgSession& server, int position, Deadlin
 bool SendChanges(PgSession& server, std::span<const SharedChange> changes, std::chrono::milliseconds perStatement) {
   const auto deadline = [perStatement] { return std::chrono::steady_clock::now() + perStatement; };
   if (!server.run("BEGIN", {}, deadline())) return false;
+  const std::string storeSql = StoreSql(), tombstoneSql = TombstoneSql();
   for (const SharedChange& change : changes) {
-    if (!server.run(change.qso ? StoreSql : TombstoneSql, ChangeParameters(change), deadline())) return false;
+    if (!server.run((change.qso ? storeSql : tombstoneSql).c_str(), ChangeParameters(change), deadline())) return false;
   }
   return server.run("SELECT pg_notify($1, '')", {SharedLogChannel}, deadline()) && server.run("COMMIT", {}, deadline());
 }
 
 // A row the program cannot take is skipped, never fatal: the next read starts after it.
 std::optional<ServerChanges> ChangesAfter(PgSession& server, std::int64_t after, int limit, Deadline deadline) {
-  std::optional<PgRows> rows = server.run((std::string("SELECT ") + ServerRowColumns +
-                                           " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
-                                              .c_str(),
-                                          {std::to_string(after), std::to_string(limit)}, deadline);
+  std::optional<PgRows> rows = server.run(
+      ("SELECT " + ServerRowColumns() + " FROM kvl_qsos WHERE change > $1::bigint ORDER BY change LIMIT $2::integer")
+          .c_str(),
+      {std::to_string(after), std::to_string(limit)}, deadline);
   if (!rows) return std::nullopt;
   ServerChanges read;
   read.rows = rows->rows.size();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 #include <string_view>
 
+#include "data/qso_columns.h"
 #include "data/text.h"
 #include "rules/time_of_day.h"
 #include "rules/vocabulary.h"
@@ -13,7 +15,9 @@
 namespace kvl {
 namespace {
 
-constexpr std::size_t ColumnCount = 15;
+// The change, the identifier, the position and the deleted mark come before the QSO's columns.
+constexpr std::size_t RowHeadColumns = 4;
+constexpr std::size_t ColumnCount = RowHeadColumns + QsoColumns.size();
 constexpr std::size_t UuidLength = 36;
 constexpr std::size_t FreqWidth = 12;
 constexpr std::size_t SentLocationWidth = 5;
@@ -88,22 +92,6 @@ std::string QsoFault(const std::vector<std::string>& c) {
   return {};
 }
 
-QsoRecord RecordOf(const std::vector<std::string>& c) {
-  QsoRecord q;
-  q.setSeq(c[4]);
-  q.setBand(c[5]);
-  q.setMode(c[6]);
-  q.setGmt(c[7]);
-  q.setCallsign(c[8]);
-  q.setNumber(c[9]);
-  q.setMultiplier(c[10]);
-  q.setNewMult(c[11]);
-  q.Freq = c[12];
-  q.SentLocation = c[13];
-  q.QsoDate = c[14];
-  return q;
-}
-
 // A value shown in a reason is kept short and printable: it came from outside.
 std::string Shown(std::string fault) {
   for (char& c : fault) {
@@ -114,6 +102,8 @@ std::string Shown(std::string fault) {
 }
 
 }  // namespace
+
+std::string ServerRowColumns() { return "change, uuid::text, position, deleted, " + ServerColumnList(); }
 
 ServerRow ReadServerRow(const std::vector<std::string>& c) {
   ServerRow row;
@@ -135,7 +125,8 @@ ServerRow ReadServerRow(const std::vector<std::string>& c) {
     row.fault = Shown(std::move(fault));
     return row;
   }
-  row.change.qso = RecordOf(c);
+  row.change.qso =
+      RecordOfColumns(std::span<const std::string, QsoColumns.size()>(c.data() + RowHeadColumns, QsoColumns.size()));
   return row;
 }
 

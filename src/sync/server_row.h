@@ -11,10 +11,9 @@
 
 namespace kvl {
 
-// The columns a row is read with, in this order.
-inline constexpr const char* ServerRowColumns =
-    "change, uuid::text, position, deleted, seq, band, mode, gmt, callsign, number, multiplier, newmult, freq,"
-    " sentloc, qsodate";
+// The columns a row is read with, in this order: the change, the identifier, the position and
+// the deleted mark, then the QSO's (QsoColumns).
+std::string ServerRowColumns();
 
 struct ServerRow {
   SharedChange change;  // its number is the row's change number, also when the row is refused

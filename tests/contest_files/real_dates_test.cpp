@@ -173,8 +173,10 @@ TEST(RealDates, EachQsoKeepsTheLocationTheStationSentFrom) {
     std::unique_ptr<Program> p = f.startProgram();
     LogQso(f, *p, {{2026, 10, 3, 16, 2, 0}, {"k6aaa\r", "1\r", c.received + "\r"}});
     ASSERT_EQ(p->totals.QsoCount, 1);
-    EXPECT_EQ(p->record.SentLocation, c.sent);
-    EXPECT_EQ(p->record.QsoDate, "20261003");
+    const LogStore::QsoCursor stored = p->log.walk(LogOrder::Seq);
+    ASSERT_FALSE(stored.atEnd());
+    EXPECT_EQ(stored.qso().SentLocation, c.sent);
+    EXPECT_EQ(stored.qso().QsoDate, "20261003");
   }
 }
 

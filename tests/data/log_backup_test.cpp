@@ -194,11 +194,10 @@ TEST(LogBackup, TheCopyFollowsInsertsEditsDeletionsAndAnOutsideWriterWithoutBein
   const fs::path copy = b.dir / "usb" / "KVL.MDB";
   const ino_t firstCopy = InodeOf(copy);
 
-  b.log.setCurrentIndex(LogIndex::Seqidx);
-  b.log.seek({"0002"});
-  ASSERT_TRUE(b.log.update(Qso(2, "PH", " 40", "W1AW")).ok());
-  b.log.seek({"0004"});
-  ASSERT_TRUE(b.log.deleteCurrent().ok());
+  LogStore::QsoCursor second = b.log.walk(LogOrder::Seq, {"0002"});
+  ASSERT_TRUE(b.log.update(second, Qso(2, "PH", " 40", "W1AW")).ok());
+  LogStore::QsoCursor fourth = b.log.walk(LogOrder::Seq, {"0004"});
+  ASSERT_TRUE(b.log.remove(fourth).ok());
   {
     SqliteConnection outside;
     ASSERT_EQ(outside.open(b.logFile(), SQLITE_OPEN_READWRITE), SQLITE_OK);
@@ -229,12 +228,11 @@ TEST(LogBackup, TheCopyOfASharedPositionFollowsItsVersionsAndWaitingChanges) {
   const std::optional<std::vector<SharedChange>> waiting = b.log.waitingChanges();
   ASSERT_TRUE(waiting && waiting->size() == 2u);
   ASSERT_TRUE(b.log.markSent(*waiting).ok());
-  b.log.setCurrentIndex(LogIndex::Seqidx);
-  b.log.seek({"0001"});
-  QsoRecord edited;
-  b.log.retrieve(edited);
+  LogStore::QsoCursor first = b.log.walk(LogOrder::Seq, {"0001"});
+  ASSERT_FALSE(first.atEnd());
+  QsoRecord edited = first.qso();
   edited.setCallsign("W1AW");
-  ASSERT_TRUE(b.log.update(edited).ok());
+  ASSERT_TRUE(b.log.update(first, edited).ok());
   b.store(3);
   b.backup.waitUntilIdle();
 
@@ -478,7 +476,10 @@ TEST(LogBackup, WithoutADirectoryNothingIsWritten) {
   backup.requestCopy(dir / "KVL.MDB");
   backup.waitUntilIdle();
   EXPECT_TRUE(backup.keepLastCopy(dir / "KVL.MDB").ok());
-  EXPECT_EQ(Names(dir.path()).size(), 3u) << "KVL.MDB with its -wal and -shm only";
+  // The -wal and -shm files come with the log's first read, which nothing here takes.
+  for (const std::string& name : Names(dir.path())) {
+    EXPECT_TRUE(name == "KVL.MDB" || name == "KVL.MDB-wal" || name == "KVL.MDB-shm") << name;
+  }
 }
 
 }  // namespace

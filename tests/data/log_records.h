@@ -24,15 +24,17 @@ inline QsoRecord Qso(int seq, const std::string& mode, const std::string& band, 
   return r;
 }
 
-// The Seq of every record from the current position to the end of the table.
-inline std::vector<std::string> SeqsToEnd(LogStore& log) {
+// The Seq of every QSO from where the cursor stands to the end of its walk.
+inline std::vector<std::string> SeqsToEnd(LogStore& log, LogStore::QsoCursor& walk) {
   std::vector<std::string> seqs;
-  QsoRecord record;
-  for (; !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
-    seqs.push_back(record.Seq);
-  }
+  for (; !walk.atEnd(); log.next(walk)) seqs.push_back(walk.qso().Seq);
   return seqs;
+}
+
+// The Seq of every QSO of a walk in `order` from the first at or after `from`.
+inline std::vector<std::string> SeqsOfWalk(LogStore& log, LogOrder order, const std::vector<std::string>& from = {}) {
+  LogStore::QsoCursor walk = log.walk(order, from);
+  return SeqsToEnd(log, walk);
 }
 
 }  // namespace kvl::test

@@ -110,8 +110,8 @@ TEST(LogStoreCrash, EveryInsertThatReturnedSurvivesAKillAtARandomPoint) {
     ASSERT_TRUE(log.open(file).ok()) << "round " << round;
     std::set<int> stored;
     QsoRecord record;
-    for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-      log.retrieve(record);
+    for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+      record = at.qso();
       const int seq = std::stoi(record.Seq);
       EXPECT_EQ(record, CrashQso(seq)) << "a stored record is whole";
       stored.insert(seq);

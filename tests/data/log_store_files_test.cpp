@@ -165,10 +165,8 @@ TEST(LogStoreFile, MissingOrMisbuiltIndexesAreMadeAndTheRecordsStay) {
   LogStore log;
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
   EXPECT_EQ(log.recordCount(), 2);
-  log.setCurrentIndex(LogIndex::Multidx);
-  EXPECT_EQ(SeqsToEnd(log), (Texts{"0002", "0001"}));
-  log.setCurrentIndex(LogIndex::Callidx);
-  EXPECT_EQ(SeqsToEnd(log), (Texts{"0002", "0001"}));
+  EXPECT_EQ(SeqsOfWalk(log, LogOrder::Multiplier), (Texts{"0002", "0001"}));
+  EXPECT_EQ(SeqsOfWalk(log, LogOrder::Call), (Texts{"0002", "0001"}));
   log.close();
 
   RawDatabase db(dir / "KVL.MDB");
@@ -221,10 +219,9 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   }
   LogStore log;
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
-  log.setCurrentIndex(LogIndex::Baseidx);
-  log.seek({"N0CALL"});
-  QsoRecord first;
-  log.retrieve(first);
+  const LogStore::QsoList station = log.stationQsos("N0CALL");
+  ASSERT_EQ(station.qsos.size(), 1u);
+  const QsoRecord& first = station.qsos.front();
   EXPECT_EQ(first.Seq, "0001");
   EXPECT_EQ(first.Freq + first.SentLocation + first.QsoDate, "") << "unknown for the QSOs logged before";
   ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "N0CALL/P")).ok());
@@ -287,13 +284,12 @@ TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
   const QsoRecord second = Qso(2, "PH", " 40", "W1AW");
   const std::array both{stored, second};
   ASSERT_TRUE(log.insertAll(both).ok());
-  log.setCurrentIndex(LogIndex::Seqidx);
-  QsoRecord read;
-  log.retrieve(read);
-  EXPECT_EQ(read, stored);
-  log.moveNext();
-  log.retrieve(read);
-  EXPECT_EQ(read, second);
+  LogStore::QsoCursor walk = log.walk(LogOrder::Seq);
+  ASSERT_FALSE(walk.atEnd());
+  EXPECT_EQ(walk.qso(), stored);
+  log.next(walk);
+  ASSERT_FALSE(walk.atEnd());
+  EXPECT_EQ(walk.qso(), second);
 }
 
 TEST(LogStoreFile, TheHighestSeqStoredOutlivesItsQso) {
@@ -302,9 +298,8 @@ TEST(LogStoreFile, TheHighestSeqStoredOutlivesItsQso) {
   ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
   ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "W1AW")).ok());
   ASSERT_TRUE(log.insert(Qso(2, "CW", " 20", "K6ABC")).ok());
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"0002"});
-  ASSERT_TRUE(log.deleteCurrent().ok());
+  LogStore::QsoCursor second = log.walk(LogOrder::Seq, {"0002"});
+  ASSERT_TRUE(log.remove(second).ok());
   EXPECT_EQ(log.highestSeq(), 1);
   EXPECT_EQ(log.storedLastSeq(), 2);
 }
@@ -378,7 +373,6 @@ TEST(LogStoreFile, ARefusedWriteIsReportedAndLosesNothing) {
     signal(SIGXFSZ, SIG_IGN);
     LogStore log;
     if (!log.open(file).ok()) return std::string("open failed");
-    log.setCurrentIndex(LogIndex::Seqidx);
     const rlimit none{0, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &none);
     const Status status = log.insert(Qso(2, "CW", " 40", "W1AW"));
@@ -391,9 +385,9 @@ TEST(LogStoreFile, ARefusedWriteIsReportedAndLosesNothing) {
     LogStore log;
     ASSERT_TRUE(log.open(file).ok());
     EXPECT_EQ(log.recordCount(), 1);
-    QsoRecord record;
-    log.retrieve(record);
-    EXPECT_EQ(record, Qso(1, "CW", " 20", "K6ABC"));
+    const LogStore::QsoCursor walk = log.walk(LogOrder::Seq);
+    ASSERT_FALSE(walk.atEnd());
+    EXPECT_EQ(walk.qso(), Qso(1, "CW", " 20", "K6ABC"));
   }
   RawDatabase db(file);
   EXPECT_EQ(db.rows("PRAGMA integrity_check"), Texts{"ok"});

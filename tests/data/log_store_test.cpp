@@ -1,4 +1,4 @@
-// The positioned access of the log: index order, seeks, equal keys, changes of the current record.
+// Walks over the log: index order, seeks, equal keys, changes of the QSO a cursor stands on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,11 +32,8 @@ class LogStoreTest : public ::testing::Test {
   void fill() {
     for (const QsoRecord& qso : SampleQsos()) ASSERT_TRUE(log.insert(qso).ok());
   }
-  QsoRecord current() {
-    QsoRecord record;
-    log.retrieve(record);
-    return record;
-  }
+  // The QSO the cursor stands on, or a blank record past its end.
+  static QsoRecord current(const LogStore::QsoCursor& at) { return at.atEnd() ? QsoRecord{} : at.qso(); }
 
   TempDir dir;
   LogStore log;
@@ -44,171 +41,159 @@ class LogStoreTest : public ::testing::Test {
 
 struct OrderCase {
   const char* name;
-  LogIndex index;
-  Seqs order;
+  LogOrder order;
+  Seqs seqs;
 };
 
 class IndexOrder : public LogStoreTest, public ::testing::WithParamInterface<OrderCase> {};
 
-// Setting an index positions at its first record; equal keys follow in insertion order.
-TEST_P(IndexOrder, SetIndexThenMoveNextWalksTheWholeTableInKeyOrder) {
+// A walk starts at the first QSO of its order; equal keys follow in insertion order.
+TEST_P(IndexOrder, AWalkTakesTheWholeTableInKeyOrder) {
   fill();
-  log.setCurrentIndex(GetParam().index);
-  EXPECT_EQ(SeqsToEnd(log), GetParam().order);
+  EXPECT_EQ(SeqsOfWalk(log, GetParam().order), GetParam().seqs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LogStore, IndexOrder,
     ::testing::Values(
         // "K6ABC" padded with blanks sorts before "K6ABC/M": a blank is below "/".
-        OrderCase{"Callidx", LogIndex::Callidx, {"0004", "0001", "0005", "0007", "0003", "0006", "0002"}},
-        OrderCase{"Seqidx", LogIndex::Seqidx, {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}},
-        OrderCase{"Bandidx", LogIndex::Bandidx, {"0001", "0003", "0005", "0006", "0007", "0002", "0004"}},
-        OrderCase{"Modeidx", LogIndex::Modeidx, {"0001", "0003", "0004", "0006", "0007", "0002", "0005"}},
-        OrderCase{"Multidx", LogIndex::Multidx, {"0002", "0004", "0006", "0003", "0001", "0005", "0007"}},
-        OrderCase{"Dupidx", LogIndex::Dupidx, {"0001", "0007", "0003", "0006", "0004", "0005", "0002"}}),
+        OrderCase{"Callidx", LogOrder::Call, {"0004", "0001", "0005", "0007", "0003", "0006", "0002"}},
+        OrderCase{"Seqidx", LogOrder::Seq, {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}},
+        OrderCase{"Bandidx", LogOrder::Band, {"0001", "0003", "0005", "0006", "0007", "0002", "0004"}},
+        OrderCase{"Modeidx", LogOrder::Mode, {"0001", "0003", "0004", "0006", "0007", "0002", "0005"}},
+        OrderCase{"Multidx", LogOrder::Multiplier, {"0002", "0004", "0006", "0003", "0001", "0005", "0007"}},
+        OrderCase{"Dupidx", LogOrder::ModeBandCall, {"0001", "0007", "0003", "0006", "0004", "0005", "0002"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SeekCase {
   const char* name;
-  LogIndex index;
+  LogOrder order;
   std::vector<std::string> keys;
   Seqs fromThere;  // the records from the seek to the end of the table
 };
 
 class Seek : public LogStoreTest, public ::testing::WithParamInterface<SeekCase> {};
 
-TEST_P(Seek, PositionsOnTheFirstRecordWithAGreaterOrEqualKey) {
+TEST_P(Seek, AWalkFromKeysStartsAtTheFirstRecordWithAGreaterOrEqualKey) {
   fill();
-  log.setCurrentIndex(GetParam().index);
-  log.seek(GetParam().keys);
-  EXPECT_EQ(SeqsToEnd(log), GetParam().fromThere);
+  EXPECT_EQ(SeqsOfWalk(log, GetParam().order, GetParam().keys), GetParam().fromThere);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LogStore, Seek,
-    ::testing::Values(
-        SeekCase{"BaseCallFindsItsQsosInInsertionOrder",
-                 LogIndex::Callidx,
-                 {"K6ABC"},
-                 {"0001", "0005", "0007", "0003", "0006", "0002"}},
-        SeekCase{"BetweenKeysFindsTheNextKey", LogIndex::Callidx, {"K6B"}, {"0006", "0002"}},
-        SeekCase{"PastTheLastKeyIsTheEnd", LogIndex::Callidx, {"ZZ9ZZ"}, {}},
-        SeekCase{"SeqFromZeroReadsTheLogInOrder",
-                 LogIndex::Seqidx,
-                 {"0000"},
-                 {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}},
-        SeekCase{"ExactSeq", LogIndex::Seqidx, {"0006"}, {"0006", "0007"}},
-        SeekCase{"PastTheLastSeq", LogIndex::Seqidx, {"0008"}, {}},
-        SeekCase{"DupidxModeAndBandIgnoreTheCall",
-                 LogIndex::Dupidx,
-                 {"CW", " 20"},
-                 {"0001", "0007", "0003", "0006", "0004", "0005", "0002"}},
-        SeekCase{
-            "DupidxModeAndBandWithoutQsosFindsTheNextBand", LogIndex::Dupidx, {"CW", " 30"}, {"0004", "0005", "0002"}},
-        SeekCase{"DupidxPastTheLastBandOfTheLastMode", LogIndex::Dupidx, {"PH", " 80"}, {}},
-        SeekCase{
-            "DupidxThreeValues", LogIndex::Dupidx, {"CW", " 20", "K6ABC/"}, {"0003", "0006", "0004", "0005", "0002"}},
-        SeekCase{"ModeidxPhone", LogIndex::Modeidx, {"PH"}, {"0002", "0005"}},
-        SeekCase{"BandidxForty", LogIndex::Bandidx, {" 40"}, {"0002", "0004"}},
-        SeekCase{"MultidxDx", LogIndex::Multidx, {"DX"}, {"0006", "0003", "0001", "0005", "0007"}},
-        // Values beyond the index's key columns are not compared.
-        SeekCase{"ExtraValuesAreIgnored", LogIndex::Seqidx, {"0007", "ZZZ"}, {"0007"}}),
+    ::testing::Values(SeekCase{"BaseCallFindsItsQsosInInsertionOrder",
+                               LogOrder::Call,
+                               {"K6ABC"},
+                               {"0001", "0005", "0007", "0003", "0006", "0002"}},
+                      SeekCase{"BetweenKeysFindsTheNextKey", LogOrder::Call, {"K6B"}, {"0006", "0002"}},
+                      SeekCase{"PastTheLastKeyIsTheEnd", LogOrder::Call, {"ZZ9ZZ"}, {}},
+                      SeekCase{"SeqFromZeroReadsTheLogInOrder",
+                               LogOrder::Seq,
+                               {"0000"},
+                               {"0001", "0002", "0003", "0004", "0005", "0006", "0007"}},
+                      SeekCase{"ExactSeq", LogOrder::Seq, {"0006"}, {"0006", "0007"}},
+                      SeekCase{"PastTheLastSeq", LogOrder::Seq, {"0008"}, {}},
+                      SeekCase{"DupidxModeAndBandIgnoreTheCall",
+                               LogOrder::ModeBandCall,
+                               {"CW", " 20"},
+                               {"0001", "0007", "0003", "0006", "0004", "0005", "0002"}},
+                      SeekCase{"DupidxModeAndBandWithoutQsosFindsTheNextBand",
+                               LogOrder::ModeBandCall,
+                               {"CW", " 30"},
+                               {"0004", "0005", "0002"}},
+                      SeekCase{"DupidxPastTheLastBandOfTheLastMode", LogOrder::ModeBandCall, {"PH", " 80"}, {}},
+                      SeekCase{"DupidxThreeValues",
+                               LogOrder::ModeBandCall,
+                               {"CW", " 20", "K6ABC/"},
+                               {"0003", "0006", "0004", "0005", "0002"}},
+                      SeekCase{"ModeidxPhone", LogOrder::Mode, {"PH"}, {"0002", "0005"}},
+                      SeekCase{"BandidxForty", LogOrder::Band, {" 40"}, {"0002", "0004"}},
+                      SeekCase{"MultidxDx", LogOrder::Multiplier, {"DX"}, {"0006", "0003", "0001", "0005", "0007"}},
+                      // Values beyond the index's key columns are not compared.
+                      SeekCase{"ExtraValuesAreIgnored", LogOrder::Seq, {"0007", "ZZZ"}, {"0007"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LogStoreTest, AnEmptyTableIsAtItsEndForEveryIndexAndLeavesTheBufferAlone) {
-  const QsoRecord untouched = Qso(42, "CW", " 80", "UNTOUCHED");
-  for (LogIndex index : {LogIndex::Callidx, LogIndex::Seqidx, LogIndex::Dupidx}) {
-    log.setCurrentIndex(index);
-    EXPECT_TRUE(log.endOfTable());
-    log.seek({""});
-    EXPECT_TRUE(log.endOfTable());
-    QsoRecord buffer = untouched;
-    log.retrieve(buffer);
-    EXPECT_EQ(buffer, untouched);
+TEST_F(LogStoreTest, AnEmptyTableIsAtItsEndForEveryOrder) {
+  for (LogOrder order : {LogOrder::Call, LogOrder::Seq, LogOrder::ModeBandCall}) {
+    EXPECT_TRUE(log.walk(order).atEnd());
+    const LogStore::QsoCursor sought = log.walk(order, {""});
+    EXPECT_TRUE(sought.atEnd());
+    EXPECT_TRUE(sought.read());
   }
+  EXPECT_TRUE(log.findBySeq("0001").atEnd());
   EXPECT_EQ(log.recordCount(), 0);
   EXPECT_EQ(log.highestSeq(), 0);
 }
 
-TEST_F(LogStoreTest, RetrieveCopiesTheWholeCurrentRecord) {
+TEST_F(LogStoreTest, ACursorHoldsTheWholeRecordItStandsOn) {
   fill();
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"0003"});
-  EXPECT_EQ(current(), SampleQsos()[2]);
-  EXPECT_EQ(current().bytes(), "0003 20CW1600K6ABC/M     0001MARN  ");
+  const LogStore::QsoCursor at = log.walk(LogOrder::Seq, {"0003"});
+  EXPECT_EQ(current(at), SampleQsos()[2]);
+  EXPECT_EQ(current(at).bytes(), "0003 20CW1600K6ABC/M     0001MARN  ");
 }
 
-TEST_F(LogStoreTest, UpdateReplacesTheCurrentRecordAndTheWalkGoesOnFromIt) {
+TEST_F(LogStoreTest, UpdateReplacesTheQsoAndTheWalkGoesOnFromIt) {
   fill();
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"0003"});
-  QsoRecord changed = current();
+  LogStore::QsoCursor at = log.walk(LogOrder::Seq, {"0003"});
+  QsoRecord changed = current(at);
   changed.setCallsign("KK6NEW");
   changed.setNewMult("*");
-  ASSERT_TRUE(log.update(changed).ok());
-  EXPECT_EQ(current(), changed);
-  log.moveNext();
-  EXPECT_EQ(current().Seq, "0004");
+  ASSERT_TRUE(log.update(at, changed).ok());
+  EXPECT_EQ(current(at), changed);
+  log.next(at);
+  EXPECT_EQ(current(at).Seq, "0004");
 
-  log.seek({"0003"});
-  EXPECT_EQ(current(), changed);
+  EXPECT_EQ(current(log.walk(LogOrder::Seq, {"0003"})), changed);
   EXPECT_EQ(log.recordCount(), 7);
 }
 
-// The record stays current with its new key, so the walk continues from where it now sorts.
-TEST_F(LogStoreTest, UpdateOfTheCurrentIndexKeyMovesTheRecordInTheWalk) {
+// The cursor stays on the QSO with its new key, so the walk continues from where it now sorts.
+TEST_F(LogStoreTest, UpdateOfTheWalksKeyMovesTheQsoInTheWalk) {
   fill();
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.seek({"AA6XYZ"});
-  QsoRecord changed = current();
+  LogStore::QsoCursor at = log.walk(LogOrder::Call, {"AA6XYZ"});
+  QsoRecord changed = current(at);
   changed.setCallsign("W9ZZZ");
-  ASSERT_TRUE(log.update(changed).ok());
-  log.moveNext();
-  EXPECT_TRUE(log.endOfTable());
-  log.setCurrentIndex(LogIndex::Callidx);
-  EXPECT_EQ(SeqsToEnd(log), (Seqs{"0001", "0005", "0007", "0003", "0006", "0002", "0004"}));
+  ASSERT_TRUE(log.update(at, changed).ok());
+  log.next(at);
+  EXPECT_TRUE(at.atEnd());
+  EXPECT_EQ(SeqsOfWalk(log, LogOrder::Call), (Seqs{"0001", "0005", "0007", "0003", "0006", "0002", "0004"}));
 }
 
-TEST_F(LogStoreTest, DeleteRemovesTheCurrentRecordAndMoveNextGoesToTheOneAfterIt) {
+TEST_F(LogStoreTest, RemoveTakesTheQsoAwayAndTheWalkGoesToTheOneAfterIt) {
   fill();
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.seek({"K6ABC"});
-  log.moveNext();  // the second K6ABC, 0005
-  ASSERT_EQ(current().Seq, "0005");
-  ASSERT_TRUE(log.deleteCurrent().ok());
-  EXPECT_FALSE(log.endOfTable());
-  log.moveNext();
-  EXPECT_EQ(current().Seq, "0007");
+  LogStore::QsoCursor at = log.walk(LogOrder::Call, {"K6ABC"});
+  log.next(at);  // the second K6ABC, 0005
+  ASSERT_EQ(current(at).Seq, "0005");
+  ASSERT_TRUE(log.remove(at).ok());
+  EXPECT_FALSE(at.atEnd());
+  log.next(at);
+  EXPECT_EQ(current(at).Seq, "0007");
   EXPECT_EQ(log.recordCount(), 6);
-  log.setCurrentIndex(LogIndex::Seqidx);
-  EXPECT_EQ(SeqsToEnd(log), (Seqs{"0001", "0002", "0003", "0004", "0006", "0007"}));
+  EXPECT_EQ(SeqsOfWalk(log, LogOrder::Seq), (Seqs{"0001", "0002", "0003", "0004", "0006", "0007"}));
 }
 
-TEST_F(LogStoreTest, DeletingEveryRecordOnAWalkEmptiesTheTable) {
+TEST_F(LogStoreTest, RemovingEveryQsoOnAWalkEmptiesTheTable) {
   fill();
-  log.setCurrentIndex(LogIndex::Dupidx);
   int deleted = 0;
-  for (; !log.endOfTable(); log.moveNext()) {
-    ASSERT_TRUE(log.deleteCurrent().ok());
+  for (LogStore::QsoCursor at = log.walk(LogOrder::ModeBandCall); !at.atEnd(); log.next(at)) {
+    ASSERT_TRUE(log.remove(at).ok());
     ++deleted;
   }
   EXPECT_EQ(deleted, 7);
   EXPECT_EQ(log.recordCount(), 0);
 }
 
-TEST_F(LogStoreTest, UpdateAndDeleteWithoutACurrentRecordFailAndChangeNothing) {
+TEST_F(LogStoreTest, UpdateAndRemoveWithoutAQsoFailAndChangeNothing) {
   fill();
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"9999"});
-  ASSERT_TRUE(log.endOfTable());
-  EXPECT_FALSE(log.update(Qso(1, "CW", " 80", "X")).ok());
-  EXPECT_FALSE(log.deleteCurrent().ok());
+  LogStore::QsoCursor past = log.walk(LogOrder::Seq, {"9999"});
+  ASSERT_TRUE(past.atEnd());
+  EXPECT_FALSE(log.update(past, Qso(1, "CW", " 80", "X")).ok());
+  EXPECT_FALSE(log.remove(past).ok());
 
-  log.seek({"0001"});
-  ASSERT_TRUE(log.deleteCurrent().ok());
-  EXPECT_FALSE(log.deleteCurrent().ok()) << "a deleted record is no longer current";
-  EXPECT_FALSE(log.update(Qso(1, "CW", " 80", "X")).ok());
+  LogStore::QsoCursor first = log.walk(LogOrder::Seq, {"0001"});
+  ASSERT_TRUE(log.remove(first).ok());
+  EXPECT_FALSE(log.remove(first).ok()) << "a removed QSO is no longer there";
+  EXPECT_FALSE(log.update(first, Qso(1, "CW", " 80", "X")).ok());
   EXPECT_EQ(log.recordCount(), 6);
 }
 
@@ -219,11 +204,10 @@ TEST_F(LogStoreTest, TwelveCharacterCallFillsTheColumnAndLongerTextIsCut) {
   tooLong.Seq = "2";
   ASSERT_TRUE(log.insert(tooLong).ok());
 
-  log.setCurrentIndex(LogIndex::Seqidx);
-  EXPECT_EQ(current().Callsign, "VE3ABCDEFGHI");
-  log.seek({"2   "});
-  EXPECT_EQ(current().Callsign, "VE3ABCDEFGHI");
-  EXPECT_EQ(current().Seq, "2   ");
+  EXPECT_EQ(current(log.walk(LogOrder::Seq)).Callsign, "VE3ABCDEFGHI");
+  const LogStore::QsoCursor second = log.walk(LogOrder::Seq, {"2   "});
+  EXPECT_EQ(current(second).Callsign, "VE3ABCDEFGHI");
+  EXPECT_EQ(current(second).Seq, "2   ");
 }
 
 TEST_F(LogStoreTest, RecordsAndCountsSurviveClosingAndReopening) {
@@ -231,40 +215,37 @@ TEST_F(LogStoreTest, RecordsAndCountsSurviveClosingAndReopening) {
   ASSERT_TRUE(log.insert(Qso(12, "CW", "  2", "K6LAST")).ok());
   log.close();
   EXPECT_FALSE(log.isOpen());
-  EXPECT_TRUE(log.endOfTable());
+  EXPECT_TRUE(log.walk(LogOrder::Seq).atEnd());
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
-  EXPECT_EQ(log.currentIndex(), LogIndex::Seqidx);
   EXPECT_EQ(log.recordCount(), 8);
   EXPECT_EQ(log.highestSeq(), 12);
-  EXPECT_EQ(current().Seq, "0001") << "an open positions at the first record in Seq order";
+  EXPECT_EQ(current(log.walk(LogOrder::Seq)).Seq, "0001");
 }
 
-TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesThePosition) {
+TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesAWalkAlone) {
   fill();
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.seek({"0004"});
+  const LogStore::QsoCursor at = log.walk(LogOrder::Seq, {"0004"});
   std::optional<std::vector<std::string>> calls = log.distinctCalls();
   ASSERT_TRUE(calls);
   std::sort(calls->begin(), calls->end());
   EXPECT_EQ(*calls,
             (std::vector<std::string>{"AA6XYZ      ", "K6ABC       ", "K6ABC/M     ", "N0CALL      ", "W1AW        "}));
-  EXPECT_EQ(current().Seq, "0004");
+  EXPECT_EQ(current(at).Seq, "0004");
   EXPECT_EQ(LogStore().distinctCalls(), std::nullopt) << "a closed log has no calls, not none";
 }
 
 TEST(LogStoreClosed, EveryOperationOnAClosedStoreIsHarmless) {
   LogStore log;
   log.close();
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.seek({"K6ABC"});
-  log.moveNext();
-  EXPECT_TRUE(log.endOfTable());
+  LogStore::QsoCursor at = log.walk(LogOrder::Call, {"K6ABC"});
+  log.next(at);
+  EXPECT_TRUE(at.atEnd());
+  EXPECT_FALSE(at.read().ok());
   EXPECT_FALSE(log.insert(Qso(1, "CW", " 20", "K6ABC")).ok());
-  EXPECT_FALSE(log.update(Qso(1, "CW", " 20", "K6ABC")).ok());
-  EXPECT_FALSE(log.deleteCurrent().ok());
+  EXPECT_FALSE(log.update(at, Qso(1, "CW", " 20", "K6ABC")).ok());
+  EXPECT_FALSE(log.remove(at).ok());
   EXPECT_EQ(log.recordCount(), std::nullopt) << "a closed log has no count, not 0";
   EXPECT_FALSE(log.readStatus().ok());
-  EXPECT_EQ(log.currentIndex(), LogIndex::Callidx);
 }
 
 }  // namespace

@@ -25,9 +25,8 @@ SharedChange Arriving(std::int64_t number, const std::string& uuid, int position
 
 std::vector<std::string> CallsOf(LogStore& log) {
   std::vector<std::string> calls;
-  QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    const QsoRecord& record = at.qso();
     calls.push_back(record.Position + ":" + TrimRight(record.Callsign));
   }
   return calls;
@@ -55,9 +54,9 @@ TEST_F(SharedLogStore, AnOwnChangeWaitsUntilTheServerHasItsLatestVersion) {
   EXPECT_EQ(sent.qso->Uuid, sent.uuid);
 
   // Edited while the first version is on its way: only the edit's version takes it off.
-  log.setCurrentIndex(LogIndex::Seqidx);
+  LogStore::QsoCursor first = log.walk(LogOrder::Seq);
   QsoRecord edited = Qso(1, "CW", " 20", "W1AX");
-  ASSERT_TRUE(log.update(edited).ok());
+  ASSERT_TRUE(log.update(first, edited).ok());
   ASSERT_TRUE(log.markSent(std::vector{sent}).ok());
   waiting = *log.waitingChanges();
   ASSERT_EQ(waiting.size(), 1u);
@@ -65,8 +64,8 @@ TEST_F(SharedLogStore, AnOwnChangeWaitsUntilTheServerHasItsLatestVersion) {
   EXPECT_EQ(waiting[0].qso->Uuid, sent.uuid) << "an edit keeps the QSO's identifier";
 
   // Deleted: the change that leaves is its tombstone.
-  log.setCurrentIndex(LogIndex::Seqidx);
-  ASSERT_TRUE(log.deleteCurrent().ok());
+  LogStore::QsoCursor again = log.walk(LogOrder::Seq);
+  ASSERT_TRUE(log.remove(again).ok());
   waiting = *log.waitingChanges();
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_FALSE(waiting[0].qso);
@@ -94,10 +93,10 @@ TEST_F(SharedLogStore, ArrivingChangesAreAppliedOnceInOrderAndOwnQsosStayAsTheyA
   EXPECT_EQ(log.recordCount(), 2);
 
   EXPECT_EQ(log.highestSeq(), 1) << "position 2's 0042 is not this position's number";
-  log.setCurrentIndex(LogIndex::Callidx);
-  log.seek({"K6ABD"});
-  EXPECT_FALSE(log.update(Qso(42, "CW", " 40", "K6ABE")).ok()) << "only position 2 changes its QSO";
-  EXPECT_FALSE(log.deleteCurrent().ok());
+  LogStore::QsoCursor theirs = log.walk(LogOrder::Call, {"K6ABD"});
+  ASSERT_FALSE(theirs.atEnd());
+  EXPECT_FALSE(log.update(theirs, Qso(42, "CW", " 40", "K6ABE")).ok()) << "only position 2 changes its QSO";
+  EXPECT_FALSE(log.remove(theirs).ok());
   EXPECT_EQ(log.waitingCount(), 1) << "nothing of position 2's goes back to the server";
 }
 

@@ -163,8 +163,8 @@ std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
   LogStore log;
   if (!log.open(file)) return qsos;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     qsos.push_back(record);
   }
   return qsos;

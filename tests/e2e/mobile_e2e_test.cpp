@@ -38,10 +38,9 @@ std::vector<std::string> LoggedQsos(const std::filesystem::path& dir) {
   LogStore store;
   std::vector<std::string> qsos;
   if (!store.open(dir / "KVL.MDB").ok()) return {"KVL.MDB does not open"};
-  store.setCurrentIndex(LogIndex::Seqidx);
-  for (; !store.endOfTable(); store.moveNext()) {
+  for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
     QsoRecord r;
-    store.retrieve(r);
+    r = at.qso();
     qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " + TrimRight(r.Multiplier));
   }
   return qsos;

@@ -90,11 +90,10 @@ TEST(QsoEntryEndToEnd, FiveQsosWithADupeFillTheLogBoxAndTheScoreBox) {
   // What the screen showed is what the next start reads.
   LogStore log;
   ASSERT_TRUE(log.open(dir.path() / "KVL.MDB").ok());
-  log.setCurrentIndex(LogIndex::Seqidx);
   std::vector<QsoRecord> stored;
-  for (; !log.endOfTable(); log.moveNext()) {
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     QsoRecord r;
-    log.retrieve(r);
+    r = at.qso();
     stored.push_back(r);
   }
   ASSERT_EQ(stored.size(), 5u);

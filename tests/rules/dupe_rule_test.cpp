@@ -210,18 +210,16 @@ TEST_F(DupeCheck, SavesTheColumnsOfTheDuplicateForTheMessage) {
 }
 
 // The look-up reads values of its own: a walk the operator stands in goes on where it stood.
-TEST_F(DupeCheck, LeavesThePositionOfTheLogAlone) {
+TEST_F(DupeCheck, LeavesAWalkOfTheLogAlone) {
   logQsos({Record(2, "CW", " 20", "AA1AA", "SCLA"), Record(1, "CW", " 40", "ZZ1ZZ", "ALA")});
-  log.setCurrentIndex(LogIndex::Bandidx);
-  log.moveNext();
+  LogStore::QsoCursor byBand = log.walk(LogOrder::Band);
+  log.next(byBand);
   check("AA1AA", "CW", " 20");
-  EXPECT_EQ(log.currentIndex(), LogIndex::Bandidx);
-  QsoRecord current;
-  log.retrieve(current);
-  EXPECT_EQ(current.Seq, "0001");
-  log.moveNext();
-  EXPECT_TRUE(log.endOfTable());
-  EXPECT_TRUE(log.readStatus());
+  ASSERT_FALSE(byBand.atEnd());
+  EXPECT_EQ(byBand.qso().Seq, "0001");
+  log.next(byBand);
+  EXPECT_TRUE(byBand.atEnd());
+  EXPECT_TRUE(byBand.read());
 }
 
 TEST_F(DupeCheck, AClosedLogFindsNothing) {

@@ -63,10 +63,9 @@ class CwWhileTyping : public ::testing::Test {
     std::vector<std::string> records;
     LogStore store;
     EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
-    store.setCurrentIndex(LogIndex::Seqidx);
-    for (; !store.endOfTable(); store.moveNext()) {
+    for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
       QsoRecord r;
-      store.retrieve(r);
+      r = at.qso();
       records.push_back(r.Mode + r.Band + " " + r.Callsign + r.Number + " " + r.Multiplier);
     }
     return records;

@@ -208,8 +208,8 @@ TEST(DupeCheck, ANonDupeCallFilledInLastKeepsTheTypedLocation) {
   EXPECT_EQ(e.f.screen.text(17, LocationCol, 5), "LAX  ") << "not the SCLA given on 40 m";
 }
 
-// PgUp runs the lookup listing, which draws over the screen and reads other records into
-// the shared buffer; the entry line must come back as it was.
+// PgUp runs the lookup listing, which draws over the screen and reads other QSOs; the entry
+// line must come back as it was.
 class PgUpLookup : public ::testing::Test {
  protected:
   PgUpLookup()
@@ -223,7 +223,6 @@ class PgUpLookup : public ::testing::Test {
     p.screen.setColors(7, 0);
     p.screen.clear();
     p.screen.printAt(23, 10, "a listing");
-    p.record = Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099");
     co_return;
   }
 

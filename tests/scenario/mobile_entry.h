@@ -77,10 +77,9 @@ class MobileEntry {
     {
       LogStore store;
       EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
-      store.setCurrentIndex(LogIndex::Seqidx);
-      for (; !store.endOfTable(); store.moveNext()) {
+      for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
         QsoRecord r;
-        store.retrieve(r);
+        r = at.qso();
         qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " +
                        TrimRight(r.Multiplier) + r.NewMult);
       }

@@ -100,10 +100,9 @@ class CheckFileStation {
 
   std::vector<std::string> storedLocations() {
     std::vector<std::string> locations;
-    p->log.setCurrentIndex(LogIndex::Seqidx);
-    for (; !p->log.endOfTable(); p->log.moveNext()) {
+    for (LogStore::QsoCursor at = p->log.walk(LogOrder::Seq); !at.atEnd(); p->log.next(at)) {
       QsoRecord r;
-      p->log.retrieve(r);
+      r = at.qso();
       locations.push_back(TrimRight(r.Callsign) + " " + TrimRight(r.Multiplier));
     }
     return locations;

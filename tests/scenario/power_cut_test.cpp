@@ -117,8 +117,8 @@ std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
   LogStore log;
   EXPECT_TRUE(log.open(file).ok()) << "KVL.MDB does not open after the power cut";
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     qsos.push_back(record);
   }
   return qsos;

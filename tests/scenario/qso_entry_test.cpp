@@ -104,10 +104,9 @@ class EntryLine {
     {
       LogStore store;
       EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
-      store.setCurrentIndex(LogIndex::Seqidx);
-      for (; !store.endOfTable(); store.moveNext()) {
+      for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
         QsoRecord r;
-        store.retrieve(r);
+        r = at.qso();
         records.push_back(r.bytes());
       }
     }

@@ -1,5 +1,5 @@
 // Without a radio a QSO keeps no frequency, even when the dupe lookup just read an earlier QSO
-// that has one into the record buffer the store fills.
+// that has one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,8 +40,8 @@ TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
 
   std::vector<std::string> freqs;
   QsoRecord record;
-  for (p->log.setCurrentIndex(LogIndex::Seqidx); !p->log.endOfTable(); p->log.moveNext()) {
-    p->log.retrieve(record);
+  for (LogStore::QsoCursor at = p->log.walk(LogOrder::Seq); !at.atEnd(); p->log.next(at)) {
+    record = at.qso();
     freqs.push_back(TrimRight(record.Band) + ":" + record.Freq);
   }
   EXPECT_EQ(freqs, (std::vector<std::string>{" 20:14250000", " 40:"}));

@@ -147,8 +147,8 @@ LogContents ReadLogContents(const fs::path& file) {
   }
   std::set<std::string> seqs;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     contents.qsos.push_back(record);
     if (ModeIndex(record.Mode) == 0 || BandIndex(record.Band) == 0) {
       contents.faults.push_back("a QSO with mode '" + record.Mode + "' and band '" + record.Band + "'");

@@ -62,11 +62,9 @@ inline void Feed(ScriptedKeyboard& keyboard, const std::vector<Key>& keys) {
 
 // The stored record with this sequence number, or nothing.
 inline std::optional<QsoRecord> StoredQso(Program& p, int seq) {
-  p.log.setCurrentIndex(LogIndex::Seqidx);
-  p.log.seek({FourDigits(seq)});
-  if (p.log.endOfTable()) return std::nullopt;
-  QsoRecord r;
-  p.log.retrieve(r);
+  const LogStore::QsoCursor found = p.log.walk(LogOrder::Seq, {FourDigits(seq)});
+  if (found.atEnd()) return std::nullopt;
+  const QsoRecord r = found.qso();
   if (r.Seq != FourDigits(seq)) return std::nullopt;
   return r;
 }

@@ -9,6 +9,7 @@
 #include "log_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/search_log.h"
+#include "screens/search_query.h"
 
 namespace kvl::test {
 namespace {
@@ -62,72 +63,25 @@ TEST(SearchLog, EachSetOfParametersListsItsQsosInTheOrderOfItsIndex) {
     std::optional<std::string> lookUp;  // the entry line's PgUp with this call
     std::vector<Key> keys;              // otherwise the parameter fields from F6
     std::vector<int> listed;
-    LogIndex index;
-    int lastRead;  // the record buffer after the listing: where it stopped
   };
   const std::vector<Case> cases = {
-      {"no parameters: sequence order",
-       {},
-       {"\r", "\r", "\r", "\r"},
-       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-       LogIndex::Seqidx,
-       10},
-      {"call W6: call order, ends at the first other call",
-       {},
-       {"\r", "\r", "w6\r", "\r"},
-       {1, 4, 9, 5},
-       LogIndex::Callidx,
-       10},
-      {"mode CW and call K: all bands, ends at the first phone QSO",
-       {},
-       {"cw\r", "\r", "k\r", "\r"},
-       {3, 7},
-       LogIndex::Modeidx,
-       2},
-      {"band 80 is searched as \" 80\"", {}, {"\r", "80\r", "\r", "\r"}, {4, 7, 8}, LogIndex::Bandidx, 9},
-      {"multiplier SB: every multiplier beginning with SB",
-       {},
-       {"\r", "\r", "\r", "sb\r"},
-       {1, 4, 9, 2, 7, 8},
-       LogIndex::Multidx,
-       5},
-      {"mode and band: call order within the band, other bands skipped",
-       {},
-       {"cw\r", "20\r", "\r", "\r"},
-       {6, 1},
-       LogIndex::Dupidx,
-       5},
-      {"mode, band and call", {}, {"ph\r", "40\r", "k6\r", "\r"}, {2}, LogIndex::Dupidx, 8},
-      {"band and multiplier: another multiplier is skipped",
-       {},
-       {"\r", "20\r", "\r", "s\r"},
-       {1, 5},
-       LogIndex::Bandidx,
-       2},
-      {"a one-letter mode finds nothing", {}, {"c\r", "\r", "\r", "\r"}, {}, LogIndex::Modeidx, 1},
-      {"an empty result", {}, {"\r", "\r", "q\r", "\r"}, {}, LogIndex::Callidx, 1},
-      {"lookup of a call worked on three bands stops at the next call", "W6AAA", {}, {1, 4, 9}, LogIndex::Callidx, 5},
-      {"F6 takes the parameters as they stand: a band without Enter is not one",
-       {},
-       {"ph\r", "40", F6},
-       {2, 5, 8},
-       LogIndex::Modeidx,
-       8},
-      {"F1 goes back from the band to the mode", {}, {"ph\r", F1, "cw\r", "20\r", F6}, {6, 1}, LogIndex::Dupidx, 5},
-      {"F1 in the mode field asks for the mode again", {}, {F1, "ph\r", F6}, {2, 5, 8}, LogIndex::Modeidx, 8},
-      {"F1 goes back from the multiplier to the call",
-       {},
-       {"\r", "\r", "k6\r", F1, "w6\r", "\r"},
-       {1, 4, 9, 5},
-       LogIndex::Callidx,
-       10},
-      {"Enter on an empty field clears its parameter, F1 keeps it",
-       {},
-       {"ph\r", "40\r", F1, F1, "\r", F6},
-       {2, 3},
-       LogIndex::Bandidx,
-       4},
-      {"another key asks for the same field", {}, {"ph\r", Keys::Up, "40\r", F6}, {2}, LogIndex::Dupidx, 8},
+      {"no parameters: sequence order", {}, {"\r", "\r", "\r", "\r"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"call W6: call order, ends at the first other call", {}, {"\r", "\r", "w6\r", "\r"}, {1, 4, 9, 5}},
+      {"mode CW and call K: all bands, ends at the first phone QSO", {}, {"cw\r", "\r", "k\r", "\r"}, {3, 7}},
+      {"band 80 is searched as \" 80\"", {}, {"\r", "80\r", "\r", "\r"}, {4, 7, 8}},
+      {"multiplier SB: every multiplier beginning with SB", {}, {"\r", "\r", "\r", "sb\r"}, {1, 4, 9, 2, 7, 8}},
+      {"mode and band: call order within the band, other bands skipped", {}, {"cw\r", "20\r", "\r", "\r"}, {6, 1}},
+      {"mode, band and call", {}, {"ph\r", "40\r", "k6\r", "\r"}, {2}},
+      {"band and multiplier: another multiplier is skipped", {}, {"\r", "20\r", "\r", "s\r"}, {1, 5}},
+      {"a one-letter mode finds nothing", {}, {"c\r", "\r", "\r", "\r"}, {}},
+      {"an empty result", {}, {"\r", "\r", "q\r", "\r"}, {}},
+      {"lookup of a call worked on three bands stops at the next call", "W6AAA", {}, {1, 4, 9}},
+      {"F6 takes the parameters as they stand: a band without Enter is not one", {}, {"ph\r", "40", F6}, {2, 5, 8}},
+      {"F1 goes back from the band to the mode", {}, {"ph\r", F1, "cw\r", "20\r", F6}, {6, 1}},
+      {"F1 in the mode field asks for the mode again", {}, {F1, "ph\r", F6}, {2, 5, 8}},
+      {"F1 goes back from the multiplier to the call", {}, {"\r", "\r", "k6\r", F1, "w6\r", "\r"}, {1, 4, 9, 5}},
+      {"Enter on an empty field clears its parameter, F1 keeps it", {}, {"ph\r", "40\r", F1, F1, "\r", F6}, {2, 3}},
+      {"another key asks for the same field", {}, {"ph\r", Keys::Up, "40\r", F6}, {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,8 +99,45 @@ TEST(SearchLog, EachSetOfParametersListsItsQsosInTheOrderOfItsIndex) {
     EXPECT_EQ(f.screen.text(20, 12, 41), "Search completed. Press CR to continue...");
     EXPECT_EQ(f.screen.cursorRow(), 20);
     EXPECT_EQ(f.screen.cursorCol(), 53);
-    EXPECT_EQ(p->log.currentIndex(), c.index) << "the search leaves its index current";
-    EXPECT_EQ(p->record.Seq, FourDigits(c.lastRead));
+  }
+}
+
+// The walk behind the listing: each set of parameters takes its index's order from its seek
+// keys, and the first QSO that fails the scan key ends it, with no QSO read after that one.
+TEST(SearchLog, EachSetOfParametersWalksItsIndexAndStopsAtItsScanKey) {
+  struct Case {
+    const char* name;
+    SearchParameters parameters;
+    LogOrder order;
+    int lastRead;  // the last QSO the walk read: where it stopped
+  };
+  const std::vector<Case> cases = {
+      {"no parameters: sequence order", {}, LogOrder::Seq, 10},
+      {"call W6 ends at the first other call", {"", "", "W6", ""}, LogOrder::Call, 10},
+      {"mode CW and call K end at the first phone QSO", {"CW", "", "K", ""}, LogOrder::Mode, 2},
+      {"band 80", {"", " 80", "", ""}, LogOrder::Band, 9},
+      {"multiplier SB", {"", "", "", "SB"}, LogOrder::Multiplier, 5},
+      {"mode and band", {"CW", " 20", "", ""}, LogOrder::ModeBandCall, 5},
+      {"mode, band and call", {"PH", " 40", "K6", ""}, LogOrder::ModeBandCall, 8},
+      {"band and multiplier", {"", " 20", "", "S"}, LogOrder::Band, 2},
+      {"a one-letter mode", {"C", "", "", ""}, LogOrder::Mode, 1},
+      {"an empty result", {"", "", "Q", ""}, LogOrder::Call, 1},
+      {"lookup of a call stops at the next call", {"", "", "W6AAA", "", true}, LogOrder::Call, 5},
+      {"the last mode runs to the end of the log", {"PH", "", "", ""}, LogOrder::Mode, 8},
+      {"a band alone", {"", " 40", "", ""}, LogOrder::Band, 4},
+  };
+  ProgramFixture f;
+  std::unique_ptr<Program> p = StartSearch(f, TenQsos());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SearchPlan plan = ChooseSearchPlan(c.parameters);
+    EXPECT_EQ(plan.order, c.order);
+    std::string lastRead;
+    for (LogStore::QsoCursor walk = p->log.walk(plan.order, plan.seekKeys); !walk.atEnd(); p->log.next(walk)) {
+      lastRead = walk.qso().Seq;
+      if (MatchRecord(c.parameters, plan.scanKey, walk.qso()) == Match::End) break;
+    }
+    EXPECT_EQ(lastRead, FourDigits(c.lastRead));
   }
 }
 
@@ -230,7 +221,6 @@ TEST(SearchLog, EscAtThePagePromptEndsTheListingWithoutTheCompletionMessage) {
   EXPECT_EQ(Drive(*p, SearchLog(*p)), NextStep::MainScreenEntry);
   EXPECT_TRUE(f.keyboard.empty());
   EXPECT_EQ(f.screen.text(20, 12, 38), "Press CR to continue or ESC to exit...");
-  EXPECT_EQ(p->record.Seq, "0014") << "nothing read after the page";
 }
 
 // Text typed at the page prompt keeps the page going below row 18; the line that would

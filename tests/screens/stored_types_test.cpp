@@ -94,18 +94,17 @@ TEST(StoredTypes, EveryIndexIsWalkedToItsEndMeetingEachRecordOnce) {
     ProgramFixture f;
     std::unique_ptr<Program> p = StartOverForeignLog(f, c);
     ASSERT_TRUE(p->log.isOpen());
-    for (LogIndex index : {LogIndex::Callidx, LogIndex::Seqidx, LogIndex::Bandidx, LogIndex::Modeidx, LogIndex::Multidx,
-                           LogIndex::Dupidx}) {
-      SCOPED_TRACE(static_cast<int>(index));
+    for (LogOrder order : {LogOrder::Call, LogOrder::Seq, LogOrder::Band, LogOrder::Mode, LogOrder::Multiplier,
+                           LogOrder::ModeBandCall}) {
+      SCOPED_TRACE(static_cast<int>(order));
       std::multiset<std::string> seen;
-      p->log.setCurrentIndex(index);
+      LogStore::QsoCursor walk = p->log.walk(order);
       // Twice the rows is far more than a walk that makes progress needs.
-      for (int steps = 0; steps < 2 * Rows && !p->log.endOfTable(); ++steps, p->log.moveNext()) {
-        p->log.retrieve(p->record);
-        seen.insert(p->record.Callsign + p->record.Seq);
+      for (int steps = 0; steps < 2 * Rows && !walk.atEnd(); ++steps, p->log.next(walk)) {
+        seen.insert(walk.qso().Callsign + walk.qso().Seq);
       }
-      EXPECT_TRUE(p->log.endOfTable()) << "the walk went round in a circle";
-      EXPECT_TRUE(p->log.readStatus().ok()) << p->log.readStatus().message();
+      EXPECT_TRUE(walk.atEnd()) << "the walk went round in a circle";
+      EXPECT_TRUE(walk.read().ok()) << walk.read().message();
       EXPECT_EQ(seen.size(), static_cast<std::size_t>(Rows));
       EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size()) << "a record met twice";
     }

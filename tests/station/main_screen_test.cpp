@@ -10,6 +10,7 @@
 #include "platform/terminal_render.h"
 #include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
+#include "station/shared_log_feed.h"
 
 namespace kvl::test {
 namespace {

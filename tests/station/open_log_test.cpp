@@ -96,7 +96,6 @@ TEST(OpenLog, FirstStartCreatesBothFilesAndZeroTotals) {
   ASSERT_TRUE(fs::exists(f.file("KVL.MDB")));
   EXPECT_TRUE(p->log.isOpen());
   EXPECT_TRUE(p->totalsFile.isOpen());
-  EXPECT_EQ(p->log.currentIndex(), LogIndex::Seqidx);
   EXPECT_EQ(p->log.recordCount(), 0);
   EXPECT_EQ(p->totals.snapshot(), TotalsSnapshot{});
   EXPECT_EQ(p->totals.QsoCount, 0);
@@ -163,7 +162,6 @@ TEST(OpenLog, ADeletedTotalsFileIsRebuiltFromTheLog) {
   EXPECT_FLOAT_EQ(t.Score, (2 * 3 + 2 * 2) * 2);
   EXPECT_EQ(ReadTotals(f.file("KVL.DAT")), t.snapshot()) << "the rebuilt counters are stored";
   EXPECT_EQ(fs::file_size(f.file("KVL.DAT")), 94u * 8);
-  EXPECT_EQ(p->log.currentIndex(), LogIndex::Seqidx);
 }
 
 TEST(OpenLog, AConsistentTotalsFileIsLoadedWithoutReadingTheLog) {
@@ -354,9 +352,8 @@ TEST(OpenLog, TheNumberOfADeletedLastQsoIsNotGivenOutAgain) {
     WriteLog(f.file("KVL.MDB"), NumberedQsos(3, Counties));
     {
       auto p = f.startProgram();
-      p->log.setCurrentIndex(LogIndex::Seqidx);
-      p->log.seek({"0003"});
-      ASSERT_TRUE(p->log.deleteCurrent().ok());
+      LogStore::QsoCursor third = p->log.walk(LogOrder::Seq, {"0003"});
+      ASSERT_TRUE(p->log.remove(third).ok());
       // KVL.DAT left as a kill before its update would leave it: counting the deleted QSO.
     }
     if (!withTotalsFile) fs::remove(f.file("KVL.DAT"));

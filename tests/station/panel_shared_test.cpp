@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "station/panel_sections.h"
+#include "station/shared_log_feed.h"
 
 namespace kvl {
 namespace {

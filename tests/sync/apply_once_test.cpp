@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 std::string Snapshot(SharedPosition& position) {
   std::string all;
   QsoRecord record;
-  for (position.log.setCurrentIndex(LogIndex::Seqidx); !position.log.endOfTable(); position.log.moveNext()) {
-    position.log.retrieve(record);
+  for (LogStore::QsoCursor at = position.log.walk(LogOrder::Seq); !at.atEnd(); position.log.next(at)) {
+    record = at.qso();
     all += record.Position + "-" + record.Uuid + " " + record.bytes() + record.Freq + "\n";
   }
   return all + "last " + std::to_string(position.log.lastAppliedChange().value_or(-1));
@@ -50,9 +50,10 @@ TEST(ApplyOnce, AnOlderVersionAfterANewerOneAndTheSameChangeTwiceLeaveTheLogUnch
   ASSERT_TRUE(one.log.insert(qso).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return arrived.size() == 1 && one.log.waitingCount() == 0; }));
-  ASSERT_TRUE(one.seekTo("W1AW"));
+  LogStore::QsoCursor at = one.seekTo("W1AW");
+  ASSERT_FALSE(at.atEnd());
   qso.setNumber("0002");
-  ASSERT_TRUE(one.log.update(qso).ok());
+  ASSERT_TRUE(one.log.update(at, qso).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return arrived.size() == 2; }));
   const SharedChange older = arrived[0], newer = arrived[1];
@@ -67,8 +68,9 @@ TEST(ApplyOnce, AnOlderVersionAfterANewerOneAndTheSameChangeTwiceLeaveTheLogUnch
   }
 
   // A deletion after both: neither version brings the QSO back.
-  ASSERT_TRUE(one.seekTo("W1AW"));
-  ASSERT_TRUE(one.log.deleteCurrent().ok());
+  LogStore::QsoCursor gone = one.seekTo("W1AW");
+  ASSERT_FALSE(gone.atEnd());
+  ASSERT_TRUE(one.log.remove(gone).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return arrived.size() == 3; }));
   const std::string deleted = Snapshot(two);

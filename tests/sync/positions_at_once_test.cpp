@@ -46,8 +46,8 @@ struct Position {
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     qsos.insert(record.Position + "-" + record.Seq + " " + record.bytes());
   }
   return qsos;

@@ -105,8 +105,8 @@ bool RunUntil(LibeventLoop& loop, const std::function<bool()>& done, std::chrono
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     qsos.insert(record.Position + "-" + record.Seq + " " + record.Uuid + " " + record.bytes());
   }
   return qsos;
@@ -212,9 +212,8 @@ TEST_F(ServerMeetingTest, AKvlMdbPutBackFromAnOlderCopyTakesBackItsLaterQsosAndN
   one.reopen();
   one.log5(6);
   ASSERT_TRUE(RunUntil(loop, [&] { return one.log.waitingCount() == 0 && LiveOnServer(*server) == 10; }));
-  one.log.setCurrentIndex(LogIndex::Seqidx);
-  one.log.seek({"0010"});
-  ASSERT_TRUE(one.log.deleteCurrent().ok());
+  LogStore::QsoCursor tenth = one.log.walk(LogOrder::Seq, {"0010"});
+  ASSERT_TRUE(one.log.remove(tenth).ok());
   // A deletion reaches the server at the next start here.
   one.stop();
   one.reopen();
@@ -229,8 +228,8 @@ TEST_F(ServerMeetingTest, AKvlMdbPutBackFromAnOlderCopyTakesBackItsLaterQsosAndN
   EXPECT_GE(one.log.storedLastSeq(), 10) << "the next Seq follows the highest the server holds, deleted or not";
   std::set<std::string> seqs;
   QsoRecord record;
-  for (one.log.setCurrentIndex(LogIndex::Seqidx); !one.log.endOfTable(); one.log.moveNext()) {
-    one.log.retrieve(record);
+  for (LogStore::QsoCursor at = one.log.walk(LogOrder::Seq); !at.atEnd(); one.log.next(at)) {
+    record = at.qso();
     seqs.insert(record.Seq);
   }
   EXPECT_EQ(seqs.size(), 9u);
@@ -338,13 +337,13 @@ TEST(PositionOfLog, ALogStartedAsAnotherPositionKeepsItsOwnAndItsQsosEditable) {
   ASSERT_TRUE(log.shareAs(6).ok());
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
   EXPECT_EQ(log.positionOfLog(), 2);
-  QsoRecord first;
-  log.setCurrentIndex(LogIndex::Seqidx);
-  log.retrieve(first);
+  LogStore::QsoCursor at = log.walk(LogOrder::Seq);
+  ASSERT_FALSE(at.atEnd());
+  QsoRecord first = at.qso();
   EXPECT_EQ(first.Position, "2");
   EXPECT_TRUE(log.isOwnQso(first));
   first.setCallsign("W1AW");
-  EXPECT_TRUE(log.update(first).ok());
+  EXPECT_TRUE(log.update(at, first).ok());
   EXPECT_EQ(log.highestSeq(), 2);
   log.close();
 

@@ -39,11 +39,11 @@ class SharedEditsTest : public ::testing::Test {
   }
   // Changes the number received in the QSO of `call` at position 1 and hands the list over.
   void edit(const std::string& call, const std::string& number) {
-    ASSERT_TRUE(one->seekTo(call));
-    QsoRecord record;
-    one->log.retrieve(record);
+    LogStore::QsoCursor at = one->seekTo(call);
+    ASSERT_FALSE(at.atEnd());
+    QsoRecord record = at.qso();
     record.setNumber(number);
-    ASSERT_TRUE(one->log.update(record).ok());
+    ASSERT_TRUE(one->log.update(at, record).ok());
     one->sendWaiting();
   }
   bool numberAtTwo(const std::string& call, const std::string& number) {
@@ -77,8 +77,9 @@ TEST_F(SharedEditsTest, EditsAndDeletionsOfSentQsosReachTheOtherPositionWithinAS
   EXPECT_TRUE(RunLoopUntil(
       loop, [&] { return numberAtTwo("W1AW", "0005") && nothingWaitingAtOne(); }, 1s));
 
-  ASSERT_TRUE(one->seekTo("W1AW"));
-  ASSERT_TRUE(one->log.deleteCurrent().ok());
+  LogStore::QsoCursor at = one->seekTo("W1AW");
+  ASSERT_FALSE(at.atEnd());
+  ASSERT_TRUE(one->log.remove(at).ok());
   one->sendWaiting();
   EXPECT_TRUE(RunLoopUntil(
       loop, [&] { return !two->find("W1AW") && nothingWaitingAtOne(); }, 1s));

@@ -41,20 +41,19 @@ struct SharedPosition {
     if (onNews) onNews(news);
   }
   void sendWaiting() { link->send(log.waitingChanges().value_or(std::vector<SharedChange>{})); }
-  // Makes the QSO of this call the current record; false when the log has none.
-  bool seekTo(const std::string& call) {
-    QsoRecord record;
-    for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-      log.retrieve(record);
-      if (record.Callsign.substr(0, record.Callsign.find(' ')) == call) return true;
+  // A cursor on the QSO of this call; at its end when the log has none.
+  LogStore::QsoCursor seekTo(const std::string& call) {
+    LogStore::QsoCursor at = log.walk(LogOrder::Seq);
+    for (; !at.atEnd(); log.next(at)) {
+      const QsoRecord& record = at.qso();
+      if (record.Callsign.substr(0, record.Callsign.find(' ')) == call) break;
     }
-    return false;
+    return at;
   }
   std::optional<QsoRecord> find(const std::string& call) {
-    if (!seekTo(call)) return std::nullopt;
-    QsoRecord record;
-    log.retrieve(record);
-    return record;
+    const LogStore::QsoCursor at = seekTo(call);
+    if (at.atEnd()) return std::nullopt;
+    return at.qso();
   }
 
   std::string url;

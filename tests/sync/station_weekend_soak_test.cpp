@@ -102,29 +102,30 @@ struct SoakPosition {
     return chosen->first;
   }
   // The Seq index holds every position's QSOs: this position's own is found among them.
-  bool seekTo(int seq) {
-    QsoRecord record;
-    for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-      log.retrieve(record);
-      if (record.Seq == SeqText(seq) && TrimRight(record.Position) == std::to_string(number)) return true;
+  LogStore::QsoCursor seekTo(int seq) {
+    LogStore::QsoCursor at = log.walk(LogOrder::Seq);
+    for (; !at.atEnd(); log.next(at)) {
+      const QsoRecord& record = at.qso();
+      if (record.Seq == SeqText(seq) && TrimRight(record.Position) == std::to_string(number)) break;
     }
-    return false;
+    return at;
   }
   void edit() {
     const int seq = anyLiveSeq();
-    ASSERT_TRUE(seekTo(seq));
-    QsoRecord record;
-    log.retrieve(record);
+    LogStore::QsoCursor at = seekTo(seq);
+    ASSERT_FALSE(at.atEnd());
+    QsoRecord record = at.qso();
     record.setBand(record.Band == " 20" ? " 40" : " 20");
     record.setMode(record.Mode == "CW" ? "PH" : "CW");
-    const Status updated = log.update(record);
+    const Status updated = log.update(at, record);
     ASSERT_TRUE(updated.ok()) << "position " << number << ": " << updated.message();
     live[seq] = record;
   }
   void erase() {
     const int seq = anyLiveSeq();
-    ASSERT_TRUE(seekTo(seq));
-    const Status deleted = log.deleteCurrent();
+    LogStore::QsoCursor at = seekTo(seq);
+    ASSERT_FALSE(at.atEnd());
+    const Status deleted = log.remove(at);
     ASSERT_TRUE(deleted.ok()) << "position " << number << ": " << deleted.message();
     live.erase(seq);
   }
@@ -157,8 +158,8 @@ std::string Described(const QsoRecord& qso) {
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     qsos.insert(Described(record));
   }
   return qsos;
@@ -197,8 +198,8 @@ std::vector<double> RebuiltScore(const fs::path& file) {
   const MultiplierChoice choice = DetermineHomeLocation("CA");
   ContestTotals totals;
   QsoRecord record;
-  for (log.setCurrentIndex(LogIndex::Seqidx); !log.endOfTable(); log.moveNext()) {
-    log.retrieve(record);
+  for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
+    record = at.qso();
     ++totals.QsoCount;
     totals.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), choice);
   }
