@@ -1,0 +1,31 @@
+// A QSO's values as the log shows them: the texts every entry file and screen prints, and
+// the stored texts of the contest's bands and modes read back as values.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/civil_date.h"
+#include "data/qso.h"
+
+namespace kvl {
+
+// "0007".
+std::string SeqText(int seq);
+// The band right-justified in three characters ("160", " 80", "  2"); blanks for Other.
+std::string_view BandText(Band band);
+// "CW" or "PH"; blanks for Other.
+std::string_view ModeText(Mode mode);
+// Four digits ("0902"), or four blanks when absent.
+std::string TimeText(std::optional<int> time);
+// The received number in four digits ("0012"), or four blanks when absent.
+std::string NumberText(std::optional<int> number);
+// YYYYMMDD, or empty when absent.
+std::string DateText(std::optional<CivilDate> date);
+
+// The band or mode a stored text names (BandText's, ModeText's), Other for any other text.
+Band BandOfText(std::string_view text);
+Mode ModeOfText(std::string_view text);
+
+}  // namespace kvl
