@@ -30,9 +30,9 @@ Status ReadInSeqOrder(Program& p, std::vector<QsoRecord>& qsos) {
     const auto count = std::min<std::size_t>(SignalCheckedWalk::RecordsPerCheck, limit - qsos.size());
     LogStore::QsoList slice = p.log.nextInSeqOrder(walk, static_cast<int>(count));
     if (!slice.read) return LogReadFailure(p, slice.read);
-    for (QsoRecord& qso : slice.qsos) {
+    for (const Qso& qso : slice.qsos) {
       signals.recordRead();
-      qsos.push_back(std::move(qso));
+      qsos.emplace_back(qso);
     }
   }
   return Status::Ok();
@@ -82,7 +82,7 @@ Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& vis
     signals.recordRead();
     QsoRecord qso = walk.qso();
     if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
-    if (qso == walk.qso()) continue;
+    if (Qso(qso) == walk.qso()) continue;
     // Stored through the walk's own cursor, which then goes on after the QSO's new keys.
     if (Status updated = p.log.update(walk, qso); !updated) {
       return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(p, "KVL.MDB", updated));

@@ -27,27 +27,6 @@ int SeqOf(std::string_view text) {
   return WholeDigits<int>(std::string_view(digits).substr(0, end)).value_or(0);
 }
 
-std::optional<int> TimeOf(std::string_view text) { return text.size() == 4 ? WholeDigits<int>(text) : std::nullopt; }
-
-std::optional<int> NumberOf(std::string_view text) { return WholeDigits<int>(TrimRight(TrimLeft(text))); }
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
-}
-
-std::optional<CivilDate> DateOf(std::string_view text) {
-  if (text.size() != 8 || !AllDigits(text)) return std::nullopt;
-  const CivilDate date{*WholeDigits<int>(text.substr(0, 4)), *WholeDigits<int>(text.substr(4, 2)),
-                       *WholeDigits<int>(text.substr(6, 2))};
-  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month)) {
-    return std::nullopt;
-  }
-  return date;
-}
-
 std::optional<int> PositionOf(std::string_view text) {
   return text.size() == 1 ? WholeDigits<int>(text) : std::nullopt;
 }
@@ -59,14 +38,14 @@ Qso DecodeQso(const QsoRecord& record) {
   qso.seq = SeqOf(record.Seq);
   qso.band = BandOfText(record.Band);
   qso.mode = ModeOfText(record.Mode);
-  qso.time = TimeOf(record.Gmt);
+  qso.time = TimeOfText(record.Gmt);
   qso.call = TrimRight(record.Callsign);
-  qso.number = NumberOf(record.Number);
+  qso.number = NumberOfText(record.Number);
   qso.location = TrimRight(record.Multiplier);
   qso.newMultiplier = record.NewMult == "*";
   qso.frequencyHz = WholeDigits<std::int64_t>(record.Freq);
   qso.sentLocation = record.SentLocation;
-  qso.date = DateOf(record.QsoDate);
+  qso.date = DateOfText(record.QsoDate);
   qso.position = PositionOf(record.Position);
   qso.uuid = record.Uuid;
   return qso;

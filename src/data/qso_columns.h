@@ -44,6 +44,11 @@ QsoRecord RecordOfColumns(std::span<const std::string, QsoColumns.size()> texts)
 // The columns of `record` in QsoColumns order, each at its width.
 std::array<std::string, QsoColumns.size()> ColumnsOfRecord(const QsoRecord& record);
 
+// The QSO whose columns hold `texts` (RecordOfColumns's, read as data/qso_codec reads them), and
+// the columns a QSO is written with: the server's rows are read and written through these.
+Qso QsoOfColumns(std::span<const std::string, QsoColumns.size()> texts);
+std::array<std::string, QsoColumns.size()> ColumnsOfQso(const Qso& qso);
+
 // The server's names of the columns, "seq, band, ...", for a SELECT or an INSERT.
 std::string ServerColumnList();
 

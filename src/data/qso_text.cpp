@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "data/text.h"
@@ -21,6 +22,21 @@ Value ValueOfText(const std::array<std::string_view, N>& texts, std::string_view
 }
 
 std::string FourDigitsOr(std::optional<int> value) { return value ? FourDigits(*value) : std::string(4, ' '); }
+
+std::optional<int> WholeDigits(std::string_view digits) {
+  if (!AllDigits(digits)) return std::nullopt;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
+}
 
 }  // namespace
 
@@ -41,8 +57,30 @@ std::string DateText(std::optional<CivilDate> date) {
   return text;
 }
 
+std::string CallText(std::string_view call) { return FixedWidth(call, 12); }
+
+std::string LocationText(std::string_view location) { return FixedWidth(location, 5); }
+
 Band BandOfText(std::string_view text) { return ValueOfText<Band>(BandTexts, text); }
 
 Mode ModeOfText(std::string_view text) { return ValueOfText<Mode>(ModeTexts, text); }
+
+}  // namespace kvl
+
+namespace kvl {
+
+std::optional<int> TimeOfText(std::string_view text) { return text.size() == 4 ? WholeDigits(text) : std::nullopt; }
+
+std::optional<int> NumberOfText(std::string_view text) { return WholeDigits(TrimRight(TrimLeft(text))); }
+
+std::optional<CivilDate> DateOfText(std::string_view text) {
+  if (text.size() != 8 || !AllDigits(text)) return std::nullopt;
+  const CivilDate date{*WholeDigits(text.substr(0, 4)), *WholeDigits(text.substr(4, 2)),
+                       *WholeDigits(text.substr(6, 2))};
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month)) {
+    return std::nullopt;
+  }
+  return date;
+}
 
 }  // namespace kvl

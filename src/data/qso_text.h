@@ -24,8 +24,18 @@ std::string NumberText(std::optional<int> number);
 // YYYYMMDD, or empty when absent.
 std::string DateText(std::optional<CivilDate> date);
 
+// The call and the location in the log's columns: left-justified, blank-padded to 12 and 5.
+std::string CallText(std::string_view call);
+std::string LocationText(std::string_view location);
+
 // The band or mode a stored text names (BandText's, ModeText's), Other for any other text.
 Band BandOfText(std::string_view text);
 Mode ModeOfText(std::string_view text);
+// Four digits as a time (HHMM), any of them; nothing for any other text.
+std::optional<int> TimeOfText(std::string_view text);
+// Digits, blanks around them allowed, as a received number; nothing for any other text.
+std::optional<int> NumberOfText(std::string_view text);
+// YYYYMMDD as a day of the calendar; nothing for any other text or an impossible day.
+std::optional<CivilDate> DateOfText(std::string_view text);
 
 }  // namespace kvl

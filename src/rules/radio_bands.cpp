@@ -46,8 +46,8 @@ std::optional<std::string> LogModeOfRadio(std::string_view radioMode) {
   return std::nullopt;
 }
 
-std::string FreqColumnFor(std::int64_t hz, std::string_view band) {
-  return InBand(hz, BandIndex(band)) ? std::to_string(hz) : std::string();
+std::optional<std::int64_t> FrequencyInBand(std::int64_t hz, std::string_view band) {
+  return InBand(hz, BandIndex(band)) ? std::optional(hz) : std::nullopt;
 }
 
 std::optional<std::int64_t> StoredFrequencyInBand(std::string_view freq, std::string_view band) {

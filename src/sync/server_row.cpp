@@ -126,7 +126,7 @@ ServerRow ReadServerRow(const std::vector<std::string>& c) {
     return row;
   }
   row.change.qso =
-      RecordOfColumns(std::span<const std::string, QsoColumns.size()>(c.data() + RowHeadColumns, QsoColumns.size()));
+      QsoOfColumns(std::span<const std::string, QsoColumns.size()>(c.data() + RowHeadColumns, QsoColumns.size()));
   return row;
 }
 

@@ -9,6 +9,7 @@
 #include "contest_files/adif_reader.h"
 #include "contest_files/cabrillo_checker.h"
 #include "contest_files/cabrillo_fixture_log.h"
+#include "data/qso_text.h"
 #include "platform/keyboard.h"
 #include "screens/qso_entry.h"
 
@@ -175,8 +176,8 @@ TEST(RealDates, EachQsoKeepsTheLocationTheStationSentFrom) {
     ASSERT_EQ(p->totals.QsoCount, 1);
     const LogStore::QsoCursor stored = p->log.walk(LogOrder::Seq);
     ASSERT_FALSE(stored.atEnd());
-    EXPECT_EQ(stored.qso().SentLocation, c.sent);
-    EXPECT_EQ(stored.qso().QsoDate, "20261003");
+    EXPECT_EQ(stored.qso().sentLocation, c.sent);
+    EXPECT_EQ(DateText(stored.qso().date), "20261003");
   }
 }
 

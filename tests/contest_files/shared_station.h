@@ -34,7 +34,7 @@ struct KeptLog {
   KeptLog(const PostgresServer& server, const PositionLoad& load, LibeventLoop& loop) {
     EXPECT_TRUE(log.shareAs(load.position).ok());
     EXPECT_TRUE(log.create(*load.log).ok());
-    EXPECT_TRUE(log.insertAll(load.qsos).ok());
+    EXPECT_TRUE(log.insertAll(std::vector<Qso>(load.qsos.begin(), load.qsos.end())).ok());
     link = std::make_unique<SharedLogLink>(server.url(), load.position, 0, loop, [this] { take(); });
     link->send(log.waitingChanges().value_or(std::vector<SharedChange>{}));
   }

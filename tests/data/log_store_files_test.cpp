@@ -277,11 +277,11 @@ TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
   TempDir dir;
   LogStore log;
   ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
-  QsoRecord stored = Qso(1, "CW", " 20", "K6ABC");
-  stored.Freq = "14025000";
-  stored.SentLocation = "SCLA";
-  stored.QsoDate = "20261226";
-  const QsoRecord second = Qso(2, "PH", " 40", "W1AW");
+  kvl::Qso stored = Qso(1, "CW", " 20", "K6ABC");
+  stored.frequencyHz = 14025000;
+  stored.sentLocation = "SCLA";
+  stored.date = CivilDate{2026, 12, 26};
+  const kvl::Qso second = Qso(2, "PH", " 40", "W1AW");
   const std::array both{stored, second};
   ASSERT_TRUE(log.insertAll(both).ok());
   LogStore::QsoCursor walk = log.walk(LogOrder::Seq);

@@ -34,13 +34,13 @@ TEST(RadioBands, TheLogKeepsTheFrequencyOnlyInsideTheQsosBand) {
   struct Case {
     std::int64_t hz;
     const char* band;
-    const char* column;
+    std::optional<std::int64_t> stored;
   };
   const std::vector<Case> cases = {
-      {14250000, " 20", "14250000"}, {14250000, " 15", ""}, {50125000, "  6", "50125000"},
-      {1800000, "160", "1800000"},   {10136000, " 20", ""}, {14250000, "20", ""},
+      {14250000, " 20", 14250000}, {14250000, " 15", std::nullopt}, {50125000, "  6", 50125000},
+      {1800000, "160", 1800000},   {10136000, " 20", std::nullopt}, {14250000, "20", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FreqColumnFor(c.hz, c.band), c.column) << c.hz << " [" << c.band << "]";
+  for (const Case& c : cases) EXPECT_EQ(FrequencyInBand(c.hz, c.band), c.stored) << c.hz << " [" << c.band << "]";
 }
 
 TEST(RadioBands, AStoredFrequencyCountsOnlyWhenItIsANumberInTheBand) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "log_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/search_log.h"
@@ -134,7 +135,7 @@ TEST(SearchLog, EachSetOfParametersWalksItsIndexAndStopsAtItsScanKey) {
     EXPECT_EQ(plan.order, c.order);
     std::string lastRead;
     for (LogStore::QsoCursor walk = p->log.walk(plan.order, plan.seekKeys); !walk.atEnd(); p->log.next(walk)) {
-      lastRead = walk.qso().Seq;
+      lastRead = SeqText(walk.qso().seq);
       if (MatchRecord(c.parameters, plan.scanKey, walk.qso()) == Match::End) break;
     }
     EXPECT_EQ(lastRead, FourDigits(c.lastRead));
