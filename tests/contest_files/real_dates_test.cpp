@@ -139,10 +139,10 @@ TEST(RealDates, TheListingPrintsEachStoredDateAndMeasuresTimeOffOnDateAndTime) {
     SCOPED_TRACE(c.name);
     ProgramFixture f;
     WriteEntrySetup(f, EntryStation("N6ZZ", "SCLA", "SO", "10/03/26"));
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
     for (const auto& [date, gmt] : c.qsos) {
       qsos.push_back(MakeQso(static_cast<int>(qsos.size()) + 1, "CW", " 20", "K6AAA", "NV", gmt));
-      qsos.back().QsoDate = date;
+      qsos.back().date = DateOfText(date);
     }
     RunEntryOverLog(f, qsos);
     std::vector<std::string> lines;

@@ -23,7 +23,7 @@ namespace kvl::test {
 
 struct PositionLoad {
   int position = 0;
-  std::vector<QsoRecord> qsos;               // in the order the position logged them
+  std::vector<kvl::Qso> qsos;                // in the order the position logged them
   std::optional<std::filesystem::path> log;  // where its KVL.MDB goes, for a position that keeps one
 };
 
@@ -55,7 +55,7 @@ struct SendingOnly {
     link = std::make_unique<SharedLogLink>(server.url(), load.position, 0, loop, [this] { (void)link->takeNews(); });
     std::vector<SharedChange> changes;
     changes.reserve(load.qsos.size());
-    for (const QsoRecord& qso : load.qsos) changes.push_back({NewQsoUuid(), load.position, qso, 1});
+    for (const kvl::Qso& qso : load.qsos) changes.push_back({NewQsoUuid(), load.position, qso, 1});
     link->send(std::move(changes));
   }
   std::unique_ptr<SharedLogLink> link;

@@ -121,6 +121,8 @@ TEST(QsoCodec, ReadsTheColumnsBesideTheRecordStrictly) {
       {"", "", "", std::nullopt, std::nullopt, std::nullopt},
       {"14.025", "20230229", "10", std::nullopt, std::nullopt, std::nullopt},
       {"-7", "2027013", "A", std::nullopt, std::nullopt, std::nullopt},
+      {"14250k", "", "", std::nullopt, std::nullopt, std::nullopt},
+      {" 14250000", "", "", std::nullopt, std::nullopt, std::nullopt},
       {"99999999999999999999999", "20271301", " ", std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {

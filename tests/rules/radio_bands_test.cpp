@@ -43,17 +43,18 @@ TEST(RadioBands, TheLogKeepsTheFrequencyOnlyInsideTheQsosBand) {
   for (const Case& c : cases) EXPECT_EQ(FrequencyInBand(c.hz, c.band), c.stored) << c.hz << " [" << c.band << "]";
 }
 
-TEST(RadioBands, AStoredFrequencyCountsOnlyWhenItIsANumberInTheBand) {
-  const std::vector<std::tuple<std::string, std::string, std::optional<std::int64_t>>> cases = {
-      {"14250000", " 20", 14250000},
-      {"", " 20", std::nullopt},
-      {"14250000", " 40", std::nullopt},
-      {"14250k", " 20", std::nullopt},
-      {" 14250000", " 20", std::nullopt},
-      {"-14250000", " 20", std::nullopt},
-      {"99999999999999999999", " 20", std::nullopt},
+TEST(RadioBands, AStoredFrequencyCountsOnlyInsideTheQsosBand) {
+  const std::vector<std::tuple<std::optional<std::int64_t>, Band, std::optional<std::int64_t>>> cases = {
+      {14250000, Band::B20, 14250000},      {std::nullopt, Band::B20, std::nullopt},
+      {14250000, Band::B40, std::nullopt},  {14250000, Band::Other, std::nullopt},
+      {-14250000, Band::B20, std::nullopt},
   };
-  for (const auto& [freq, band, hz] : cases) EXPECT_EQ(StoredFrequencyInBand(freq, band), hz) << freq << " " << band;
+  for (const auto& [freq, band, hz] : cases) {
+    Qso qso;
+    qso.frequencyHz = freq;
+    qso.band = band;
+    EXPECT_EQ(QsoFrequencyInBand(qso), hz) << freq.value_or(0) << " " << static_cast<int>(band);
+  }
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ const std::string DamagedMessage = "Cannot read KVL.MDB: damaged, see sqlite3 .r
 // A file cut short may be refused by the open already.
 const std::string DamagedAtOpen = "Cannot open KVL.MDB: damaged, see sqlite3 .recover";
 
-std::vector<QsoRecord> TwoHundredQsos() {
-  std::vector<QsoRecord> qsos;
+std::vector<Qso> TwoHundredQsos() {
+  std::vector<Qso> qsos;
   for (int seq = 1; seq <= LoggedQsos; ++seq) {
     qsos.push_back(MakeQso(seq, seq % 2 ? "CW" : "PH", " 20", "K6A" + std::to_string(seq), "SBEN"));
   }

@@ -18,12 +18,12 @@ const Key Esc = Keys::Esc;
 
 // Two 20 m CW QSOs with SBEN and one 40 m phone QSO, the only one with LAX; an
 // out-of-state station, so the counties count.
-std::vector<QsoRecord> ThreeQsos() {
+std::vector<Qso> ThreeQsos() {
   return {MakeQso(1, "CW", " 20", "W6ABC", "SBEN", "1602", "0005"), MakeQso(2, "CW", " 20", "K6XYZ", "SBEN"),
           MakeQso(3, "PH", " 40", "N6LAX", "LAX")};
 }
 
-std::unique_ptr<Program> StartEdit(ProgramFixture& f, const std::vector<QsoRecord>& qsos,
+std::unique_ptr<Program> StartEdit(ProgramFixture& f, const std::vector<Qso>& qsos,
                                    const std::string& location = "NV") {
   f.writeSetup("N7XX", location);
   return StartWithLog(f, qsos);

@@ -32,10 +32,10 @@ inline QsoRecord MakeQso(int seq, const std::string& mode, const std::string& ba
 
 // The QSOs go straight into the store; KVL.DAT is then removed so that the open step of
 // the returned Program rebuilds every counter from them.
-inline std::unique_ptr<Program> StartWithLog(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+inline std::unique_ptr<Program> StartWithLog(ProgramFixture& f, const std::vector<Qso>& qsos) {
   {
     std::unique_ptr<Program> seed = f.startProgram();
-    for (const QsoRecord& qso : qsos) EXPECT_TRUE(seed->log.insert(qso).ok());
+    for (const Qso& qso : qsos) EXPECT_TRUE(seed->log.insert(qso).ok());
   }
   std::filesystem::remove(f.file("KVL.DAT"));
   return f.startProgram();
