@@ -150,12 +150,14 @@ Status FillSampleLog(LogStore& log, int count, unsigned seed, const CodeList& mu
   return Status::Ok();
 }
 
-std::string LogLine(const Qso& qso) {
+std::string RecordText(const Qso& qso) {
   return SeqText(qso.seq) + std::string(BandText(qso.band)) + std::string(ModeText(qso.mode)) + TimeText(qso.time) +
          CallText(qso.call) + NumberText(qso.number) + LocationText(qso.location) + (qso.newMultiplier ? "*" : " ");
 }
 
 std::string PositionText(const Qso& qso) { return qso.position ? std::to_string(*qso.position) : std::string(); }
+
+std::string FreqText(const Qso& qso) { return qso.frequencyHz ? std::to_string(*qso.frequencyHz) : std::string(); }
 
 std::vector<std::string> SampleBaseCalls(const std::vector<Qso>& qsos) {
   std::vector<std::string> bases;

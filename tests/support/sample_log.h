@@ -23,8 +23,10 @@ Status FillSampleLog(LogStore& log, int count, unsigned seed, const CodeList& mu
 
 // The QSO as the log's columns show it, its 35 characters in their order, and the position
 // that logged it ("" in a log of one position): for comparing whole QSOs.
-std::string LogLine(const Qso& qso);
+std::string RecordText(const Qso& qso);
 std::string PositionText(const Qso& qso);
+// The frequency the QSO was stored with in Hz, or "" when it has none.
+std::string FreqText(const Qso& qso);
 
 // The base calls in the sample, each once, in the order of their first QSO.
 std::vector<std::string> SampleBaseCalls(const std::vector<Qso>& qsos);

@@ -24,7 +24,7 @@ std::string Snapshot(SharedPosition& position) {
   kvl::Qso record;
   for (LogStore::QsoCursor at = position.log.walk(LogOrder::Seq); !at.atEnd(); position.log.next(at)) {
     record = at.qso();
-    all += PositionText(record) + "-" + record.uuid + " " + LogLine(record) +
+    all += PositionText(record) + "-" + record.uuid + " " + RecordText(record) +
            std::to_string(record.frequencyHz.value_or(0)) + "\n";
   }
   return all + "last " + std::to_string(position.log.lastAppliedChange().value_or(-1));

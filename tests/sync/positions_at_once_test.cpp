@@ -49,7 +49,7 @@ std::multiset<std::string> QsosOf(LogStore& log) {
   kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
-    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + LogLine(record));
+    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + RecordText(record));
   }
   return qsos;
 }

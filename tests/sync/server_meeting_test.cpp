@@ -108,7 +108,7 @@ std::multiset<std::string> QsosOf(LogStore& log) {
   kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
-    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + record.uuid + " " + LogLine(record));
+    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + record.uuid + " " + RecordText(record));
   }
   return qsos;
 }

@@ -97,7 +97,7 @@ TEST_F(SharedLogLinkTest, AChangeSentAtOnePositionArrivesAtTheOtherOnceAlsoAfter
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(two.arrived, first.uuid) > 0; }));
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(one.sent, first.uuid) > 0; }));
   ASSERT_TRUE(two.arrived.back().qso);
-  EXPECT_EQ(LogLine(*two.arrived.back().qso), LogLine(*first.qso));
+  EXPECT_EQ(RecordText(*two.arrived.back().qso), RecordText(*first.qso));
 
   server->stop();
   ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Unreachable; }));
