@@ -57,9 +57,9 @@ std::string DateText(std::optional<CivilDate> date) {
   return text;
 }
 
-std::string CallText(std::string_view call) { return FixedWidth(call, 12); }
+std::string CallText(std::string_view call) { return FixedWidth(call, CallTextWidth); }
 
-std::string LocationText(std::string_view location) { return FixedWidth(location, 5); }
+std::string LocationText(std::string_view location) { return FixedWidth(location, LocationTextWidth); }
 
 Band BandOfText(std::string_view text) { return ValueOfText<Band>(BandTexts, text); }
 

@@ -2,6 +2,7 @@
 // the stored texts of the contest's bands and modes read back as values.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include "data/qso.h"
 
 namespace kvl {
+
+// The widths the log shows the values in, which its fields take them in.
+inline constexpr std::size_t SeqTextWidth = 4, BandTextWidth = 3, ModeTextWidth = 2, TimeTextWidth = 4,
+                             CallTextWidth = 12, NumberTextWidth = 4, LocationTextWidth = 5;
 
 // "0007".
 std::string SeqText(int seq);
