@@ -258,8 +258,8 @@ TEST(ContestEntry, TheFirstQsoOfAMultiplierIsMarkedInTheListingAndInTheLog) {
         StartWithLog(f, {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1602", "0001", c.firstStored),
                          MakeQso(2, "PH", " 40", "W6OAK", "SCLA", "1603", "0002", c.secondStored)});
     RunEntry(*p, f.keyboard);
-    EXPECT_EQ(StoredQso(*p, 1)->NewMult, "*");
-    EXPECT_EQ(StoredQso(*p, 2)->NewMult, " ");
+    EXPECT_EQ(std::string(StoredQso(*p, 1)->newMultiplier ? "*" : " "), "*");
+    EXPECT_EQ(std::string(StoredQso(*p, 2)->newMultiplier ? "*" : " "), " ");
     const std::vector<std::string> listing = FileLines(f.file("N6XX.LOG"));
     ASSERT_EQ(listing.size(), 9u);
     EXPECT_EQ(listing[7].substr(61), "SCLA       *");

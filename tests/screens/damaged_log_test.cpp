@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contest_files/logged_qsos.h"
+#include "data/qso_text.h"
 #include "data/sqlite_handles.h"
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
@@ -151,8 +152,8 @@ TEST(DamagedLog, TheEntryWalkFailsInsteadOfEndingEarly) {
     if (!p) continue;
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.insert(qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_FALSE(walked.ok()) << visited.size() << " QSOs passed for the whole log";
@@ -180,8 +181,8 @@ TEST(DamagedLog, TheSharedLogsEntryWalkFailsInsteadOfEndingEarly) {
     ASSERT_TRUE(p->log.sharedPosition());
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.insert(qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_FALSE(walked.ok()) << visited.size() << " QSOs passed for the whole log";

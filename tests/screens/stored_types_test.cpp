@@ -122,8 +122,8 @@ TEST(StoredTypes, TheRebuildAndTheEntryWalkReadEveryRecordOnce) {
     EXPECT_EQ(p->totals.QsoCount, Rows) << "the rebuild counted every record";
 
     std::vector<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.push_back(qso.Callsign + qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.push_back(CallText(qso.call) + SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_TRUE(walked.ok()) << walked.message();
