@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/setup_file.h"
 #include "data/totals_file.h"

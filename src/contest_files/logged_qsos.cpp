@@ -73,15 +73,6 @@ void PutInStationOrder(std::vector<Qso>& qsos, std::string_view contestDate) {
   qsos = std::move(ordered);
 }
 
-Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
-  return ForEachLoggedQso(p, std::function<Status(Qso&)>([&visit](Qso& qso) {
-                            QsoRecord record = qso;
-                            Status visited = visit(record);
-                            qso = record;
-                            return visited;
-                          }));
-}
-
 std::size_t LoggedQsoLimit(const Program& p) { return static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0)); }
 
 Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit) {

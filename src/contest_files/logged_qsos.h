@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "data/qso.h"
-#include "data/qso_record.h"
 #include "platform/status.h"
 #include "station/program.h"
 
@@ -25,8 +24,6 @@ std::size_t LoggedQsoLimit(const Program& p);
 // TerminationRequested. In a shared log the walk covers the whole station in day and time
 // order instead, and only reads: another position's QSOs are changed only there.
 Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit);
-// The same walk for a visitor of the stored record's columns.
-Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
 
 // The QSOs of several positions, each position's in its own sequence order, put in the
 // station's order: by contest day, then time, a position's own keeping their order within

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/qso.h"
 #include "data/qso_record.h"
 
 namespace kvl {

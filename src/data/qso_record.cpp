@@ -1,14 +1,9 @@
 // Fixed-width assignment keeps every column at its stored width.
 #include "data/qso_record.h"
 
-#include "data/qso_codec.h"
 #include "data/text.h"
 
 namespace kvl {
-
-QsoRecord::QsoRecord(const Qso& qso) : QsoRecord(EncodeQso(qso)) {}
-
-QsoRecord::operator Qso() const { return DecodeQso(*this); }
 
 void QsoRecord::Set(std::string& column, std::string_view text, std::size_t width) { column = FixedWidth(text, width); }
 

@@ -5,20 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "data/qso.h"
-
 namespace kvl {
 
 struct QsoRecord {
   static constexpr std::size_t SeqWidth = 4, BandWidth = 3, ModeWidth = 2, GmtWidth = 4, CallsignWidth = 12,
                                NumberWidth = 4, MultiplierWidth = 5, NewMultWidth = 1;
   static constexpr std::size_t Size = 35;
-
-  QsoRecord() = default;
-  // The record a value is stored as, and the value a record holds (data/qso_codec), for the
-  // code that still reads and writes the columns.
-  QsoRecord(const Qso& qso);  // NOLINT(google-explicit-constructor)
-  operator Qso() const;       // NOLINT(google-explicit-constructor)
 
   // Every column always holds exactly its width; assign through set() to keep it so.
   std::string Seq = std::string(SeqWidth, ' ');

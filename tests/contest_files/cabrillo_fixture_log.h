@@ -12,7 +12,7 @@
 
 #include "contest_files/entry_fixture.h"
 #include "contest_files/qso_dates.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 
 namespace kvl::test {

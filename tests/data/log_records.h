@@ -7,7 +7,6 @@
 #include "data/log_store.h"
 #include "data/qso.h"
 #include "data/qso_codec.h"
-#include "data/qso_record.h"
 #include "data/qso_text.h"
 #include "data/text.h"
 

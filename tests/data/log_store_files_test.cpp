@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "data/log_queries.h"
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/sqlite_handles.h"
 #include "log_records.h"
 #include "support/temp_dir.h"
@@ -221,9 +222,10 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
   const LogStore::QsoList station = log.stationQsos("N0CALL");
   ASSERT_EQ(station.qsos.size(), 1u);
-  const QsoRecord& first = station.qsos.front();
-  EXPECT_EQ(first.Seq, "0001");
-  EXPECT_EQ(first.Freq + first.SentLocation + first.QsoDate, "") << "unknown for the QSOs logged before";
+  const kvl::Qso& first = station.qsos.front();
+  EXPECT_EQ(SeqText(first.seq), "0001");
+  const QsoRecord stored = EncodeQso(first);
+  EXPECT_EQ(stored.Freq + stored.SentLocation + stored.QsoDate, "") << "unknown for the QSOs logged before";
   ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "N0CALL/P")).ok());
   log.close();
 

@@ -14,7 +14,7 @@
 namespace kvl::test {
 namespace {
 
-SharedChange Arriving(std::int64_t number, const std::string& uuid, int position, std::optional<QsoRecord> qso) {
+SharedChange Arriving(std::int64_t number, const std::string& uuid, int position, std::optional<kvl::Qso> qso) {
   SharedChange change;
   change.number = number;
   change.uuid = uuid;
@@ -26,8 +26,8 @@ SharedChange Arriving(std::int64_t number, const std::string& uuid, int position
 std::vector<std::string> CallsOf(LogStore& log) {
   std::vector<std::string> calls;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
-    const QsoRecord& record = at.qso();
-    calls.push_back(record.Position + ":" + TrimRight(record.Callsign));
+    const kvl::Qso& record = at.qso();
+    calls.push_back(EncodeQso(record).Position + ":" + record.call);
   }
   return calls;
 }

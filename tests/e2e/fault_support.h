@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 #include "e2e/tmux_session.h"
 #include "rules/contest_totals.h"

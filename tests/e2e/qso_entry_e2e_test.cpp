@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"

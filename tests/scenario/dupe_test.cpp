@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"

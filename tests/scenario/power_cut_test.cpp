@@ -18,7 +18,7 @@
 
 #include "app/start_up.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
 #include "data/totals_file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"

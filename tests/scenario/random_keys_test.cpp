@@ -17,7 +17,7 @@
 
 #include "app/kvl_app.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/setup_file.h"
 #include "data/text.h"
