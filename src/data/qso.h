@@ -18,6 +18,8 @@
 //   date           absent unless the column holds a day of the calendar as YYYYMMDD
 //   position       absent unless the column holds one digit
 //   sentLocation, uuid  the text as stored
+// Only a QSO that is changed (F2, F7's marks) is stored again, and then as KVL writes it; a
+// QSO read and not changed keeps every byte another program gave it.
 #pragma once
 
 #include <cstdint>
