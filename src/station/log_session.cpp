@@ -66,7 +66,7 @@ std::optional<int> LastSeqOfLog(LogStore& log) {
 
 enum class Check { Matches, Differs, Unreadable };
 
-// A record with a mode or band outside the tables counts as a QSO but has no counter, so
+// A QSO with a mode or band outside the tables counts as a QSO but has no counter, so
 // such a log is always rebuilt, as its QSO count cannot be loaded.
 Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const TotalsSnapshot& file, int logRecords) {
   const std::optional<TotalsSnapshot> counted = TotalsOfLog(log, multipliers);
