@@ -19,9 +19,9 @@ namespace {
 constexpr unsigned Seed = 1;
 constexpr int CountedQsos = 20;
 
-QsoRecord NextQso(int seq) {
-  QsoRecord qso = SampleQsos(1, Seed + static_cast<unsigned>(seq)).front();
-  qso.setSeq(std::to_string(seq));
+Qso NextQso(int seq) {
+  Qso qso = SampleQsos(1, Seed + static_cast<unsigned>(seq)).front();
+  qso.seq = seq;
   return qso;
 }
 

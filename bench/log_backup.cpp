@@ -36,14 +36,14 @@ void WholeCopy(benchmark::State& state, FullLog& full) {
   state.counters["copy_bytes"] = static_cast<double>(std::filesystem::file_size(full.backup.copyFile()));
 }
 
-QsoRecord OneMoreQso() {
-  QsoRecord qso = SampleQsos(1, Seed + 1).front();
-  qso.setSeq("9999");
+Qso OneMoreQso() {
+  Qso qso = SampleQsos(1, Seed + 1).front();
+  qso.seq = 9999;
   return qso;
 }
 
 void InsertAlone(benchmark::State& state, FullLog& full) {
-  const QsoRecord qso = OneMoreQso();
+  const Qso qso = OneMoreQso();
   for (auto _ : state) {
     if (!full.log.insert(qso).ok()) std::abort();
   }
@@ -51,7 +51,7 @@ void InsertAlone(benchmark::State& state, FullLog& full) {
 
 // The copies run on while the inserts go on; only the insert and the request are timed.
 void InsertAskingForACopy(benchmark::State& state, FullLog& full) {
-  const QsoRecord qso = OneMoreQso();
+  const Qso qso = OneMoreQso();
   for (auto _ : state) {
     if (!full.log.insert(qso).ok()) std::abort();
     full.backup.requestCopy(full.dir / "KVL.MDB");

@@ -104,8 +104,8 @@ void MobileDupeCheck(benchmark::State& state, FullLog& full, Figures& figures) {
 
 void DurableInsert(benchmark::State& state, FullLog& full, Figures& figures) {
   Samples samples;
-  QsoRecord qso = SampleQsos(1, Seed + 1).front();
-  qso.setSeq("9999");
+  Qso qso = SampleQsos(1, Seed + 1).front();
+  qso.seq = 9999;
   for (auto _ : state) {
     samples.time([&] {
       if (!full.log.insert(qso).ok()) std::abort();

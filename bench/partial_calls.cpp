@@ -15,6 +15,7 @@
 #include "data/call_list.h"
 #include "data/check_files.h"
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "harness/program_fixture.h"
 #include "screens/qso_entry_hints.h"
 #include "support/sample_log.h"
@@ -49,7 +50,7 @@ const std::vector<std::string> TypedTexts = {"6", "K6X", "ZZ9Q"};
 
 struct Lists {
   Lists() {
-    for (const QsoRecord& qso : SampleQsos(LogSize, 1)) logged.add(qso.Callsign);
+    for (const Qso& qso : SampleQsos(LogSize, 1)) logged.add(CallText(qso.call));
     for (const std::string& call : ScpCalls()) scp.add(call);
   }
   CallList logged, scp;

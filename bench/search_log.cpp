@@ -24,7 +24,7 @@ struct SampleLog {
       if (!store.create(fixture.file("KVL.MDB")).ok() || !FillSampleLog(store, size, 1).ok()) std::abort();
     }
     program = fixture.startProgram();
-    call = TrimRight(SampleQsos(size, 1).front().Callsign);
+    call = SampleQsos(size, 1).front().call;
   }
   ProgramFixture fixture;
   std::unique_ptr<Program> program;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "platform/libevent_loop.h"
 #include "rules/dupe_rule.h"
@@ -41,22 +42,20 @@ struct Position {
   ServerState state = ServerState::Connecting;
 };
 
-QsoRecord Qso(int seq) {
-  QsoRecord qso;
-  qso.setSeq(std::to_string(1000 + seq).substr(1));
-  qso.setBand(" 20");
-  qso.setMode("CW");
-  qso.setGmt("1600");
-  qso.setCallsign("K" + std::to_string(seq) + "AB");
-  qso.setNumber("0001");
-  qso.setMultiplier("SCLA");
-  qso.setNewMult(" ");
+kvl::Qso Qso(int seq) {
+  kvl::Qso qso;
+  qso.seq = seq;
+  qso.band = Band::B20;
+  qso.mode = Mode::Cw;
+  qso.time = 1600;
+  qso.call = "K" + std::to_string(seq) + "AB";
+  qso.number = 1;
+  qso.location = "SCLA";
   return qso;
 }
 
-bool FoundAsDupe(LogStore& log, const QsoRecord& qso) {
-  const std::string call = TrimRight(qso.Callsign);
-  return CheckDupe(ReadLoggedStation(log, call, 1), call, qso.Mode, qso.Band).dupe;
+bool FoundAsDupe(LogStore& log, const kvl::Qso& qso) {
+  return CheckDupe(ReadLoggedStation(log, qso.call, 1), qso.call, ModeText(qso.mode), BandText(qso.band)).dupe;
 }
 
 void QsoToTheOtherPositionsDupeCheck(benchmark::State& state) {
@@ -73,7 +72,7 @@ void QsoToTheOtherPositionsDupeCheck(benchmark::State& state) {
   std::vector<double> milliseconds;
   int seq = 0;
   for (auto _ : state) {
-    const QsoRecord qso = Qso(++seq);
+    const kvl::Qso qso = Qso(++seq);
     const auto start = Clock::now();
     if (!one.log.insert(qso).ok()) std::abort();
     one.link->send(*one.log.waitingChanges());

@@ -54,7 +54,7 @@ std::int64_t LoadServer(const PostgresServer& server, int positions) {
   const std::vector<int> numbers = {0, 2, 3, 4, 5, 6, 7, 8, 9};
   for (int i = 0; i < positions; ++i) {
     std::vector<SharedChange> changes;
-    for (const QsoRecord& qso : SampleQsos(QsosPerPosition, static_cast<unsigned>(10 + i))) {
+    for (const Qso& qso : SampleQsos(QsosPerPosition, static_cast<unsigned>(10 + i))) {
       SharedChange& change = changes.emplace_back();
       change.uuid = NewQsoUuid();
       change.position = numbers[static_cast<std::size_t>(i)];

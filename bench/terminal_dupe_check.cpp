@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/text.h"
+#include "data/qso.h"
 #include "support/bench_disk.h"
 #include "support/durations.h"
 #include "support/entry_line_session.h"
@@ -32,9 +32,9 @@ constexpr std::string_view DupeWarningEnd = "location)!";
 // The calls the sample log holds on 20 m CW, with no "/" that the dupe check would cut.
 std::vector<std::string> DupesOn20Cw() {
   std::vector<std::string> calls;
-  for (const QsoRecord& qso : SampleQsos(LogSize, 1)) {
-    const std::string call = TrimRight(qso.Callsign);
-    if (qso.Band == " 20" && qso.Mode == "CW" && call.find('/') == std::string::npos) calls.push_back(call);
+  for (const Qso& qso : SampleQsos(LogSize, 1)) {
+    if (qso.band == Band::B20 && qso.mode == Mode::Cw && qso.call.find('/') == std::string::npos)
+      calls.push_back(qso.call);
   }
   return calls;
 }

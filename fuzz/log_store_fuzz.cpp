@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  kvl::QsoRecord record;
+  kvl::Qso record;
   kvl::LogStore::QsoCursor walk = log.walk(kvl::LogOrder::Seq);
   for (int walked = 0; !walk.atEnd() && walked < 100; ++walked) {
     record = walk.qso();
@@ -43,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)log.storedLastSeq();
   (void)log.countGroups();
   // The writers of a damaged log must fail with a status, never crash.
-  record.setSeq("9999");
-  record.setCallsign("W6FUZZ");
+  record.seq = 9999;
+  record.call = "W6FUZZ";
   (void)log.insert(record);
   kvl::LogStore::QsoCursor fuzzed = log.walk(kvl::LogOrder::Call, {"W6FUZZ"});
   if (!fuzzed.atEnd()) {
     record = fuzzed.qso();
-    record.setMultiplier("DX");
+    record.location = "DX";
     (void)log.update(fuzzed, record);
     (void)log.remove(fuzzed);
     log.next(fuzzed);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/setup_file.h"
 #include "data/totals_file.h"
 
@@ -68,18 +69,17 @@ bool TotalsSeed(const fs::path& dir, const fs::path& scratch) {
   return true;
 }
 
-kvl::QsoRecord Qso(int seq, const char* band, const char* mode, const char* call, const char* mult) {
-  kvl::QsoRecord r;
-  const std::string number = std::to_string(1000 + seq).substr(1);
-  r.setSeq(number);
-  r.setBand(band);
-  r.setMode(mode);
-  r.setGmt("1602");
-  r.setCallsign(call);
-  r.setNumber(number);
-  r.setMultiplier(mult);
-  r.setNewMult(seq == 1 ? "*" : " ");
-  return r;
+kvl::Qso Qso(int seq, const char* band, const char* mode, const char* call, const char* mult) {
+  kvl::Qso q;
+  q.seq = seq;
+  q.band = kvl::BandOfText(band);
+  q.mode = kvl::ModeOfText(mode);
+  q.time = 1602;
+  q.call = call;
+  q.number = seq;
+  q.location = mult;
+  q.newMultiplier = seq == 1;
+  return q;
 }
 
 // Keys of several terminals' encodings, a character of each UTF-8 length and a cut sequence.

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "contest_files/time_order.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/county_names.h"
 #include "rules/radio_bands.h"
@@ -32,8 +33,6 @@ bool Contains(const CodeList& list, std::string_view code) {
 
 // Quebec's code in ADIF is the current one.
 std::string AdifStateCode(std::string_view code) { return code == "PQ" ? "QC" : std::string(code); }
-
-std::string IntegerText(std::string_view stored) { return std::to_string(std::lround(LeadingNumber(stored))); }
 
 // Empty, so the field is left out, when the contest date is not one the calendar knows.
 std::string CompactDate(const QsoDate& date) { return date.calendarDate ? YearMonthDay(date, "") : ""; }
@@ -61,14 +60,14 @@ std::string AdifField(std::string_view name, std::string_view value) {
   return field;
 }
 
-// "160M" ... "2M" for a stored Band; empty for a band outside the contest's table.
-std::string AdifBand(std::string_view band) {
+// "160M" ... "2M" for a band of the contest; empty for any other.
+std::string AdifBand(Band band) {
   const int index = BandIndex(band);
   return index > 0 ? std::string(AdifBands[static_cast<std::size_t>(index - 1)]) : std::string();
 }
 
-// "CW" or "SSB" for a stored Mode; empty for any other.
-std::string AdifMode(std::string_view mode) {
+// "CW" or "SSB" for a mode of the contest; empty for any other.
+std::string AdifMode(Mode mode) {
   switch (ModeIndex(mode)) {
     case 1:
       return "CW";
@@ -97,8 +96,8 @@ AdifLocation AdifLocationOf(std::string_view location) {
 }
 
 // The radio's frequency in MHz; no field for a QSO logged without one.
-std::string AdifFrequency(const QsoRecord& qso) {
-  const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
+std::string AdifFrequency(const Qso& qso) {
+  const std::optional<std::int64_t> hz = QsoFrequencyInBand(qso);
   if (!hz) return "";
   char text[32];
   std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(*hz / 1000000),
@@ -115,12 +114,12 @@ void AppendLocation(std::string& record, std::string_view stateField, std::strin
 
 // Where this station was for the QSO: the location stored with it, or the setup's for a QSO
 // stored before the log kept one.
-std::string_view OwnLocation(const StationSettings& station, const QsoRecord& qso) {
-  return qso.SentLocation.empty() ? std::string_view(station.location) : std::string_view(qso.SentLocation);
+std::string_view OwnLocation(const StationSettings& station, const Qso& qso) {
+  return qso.sentLocation.empty() ? std::string_view(station.location) : std::string_view(qso.sentLocation);
 }
 
 // A logbook drops or refuses a record that names no station worked.
-bool HasCall(const QsoRecord& qso) { return !TrimRight(qso.Callsign).empty(); }
+bool HasCall(const Qso& qso) { return !qso.call.empty(); }
 
 }  // namespace
 
@@ -129,25 +128,25 @@ std::string AdifHeader() {
          AdifField("PROGRAMID", "KVL") + " " + AdifField("PROGRAMVERSION", "2.5") + " <EOH>";
 }
 
-std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
+std::string AdifRecord(const StationSettings& station, const Qso& qso, const QsoDate& date) {
   std::string record;
   record.reserve(192);
-  Append(record, "CALL", TrimRight(qso.Callsign));
-  Append(record, "BAND", AdifBand(qso.Band));
+  Append(record, "CALL", qso.call);
+  Append(record, "BAND", AdifBand(qso.band));
   Append(record, "FREQ", AdifFrequency(qso));
-  Append(record, "MODE", AdifMode(qso.Mode));
+  Append(record, "MODE", AdifMode(qso.mode));
   Append(record, "QSO_DATE", CompactDate(date));
-  Append(record, "TIME_ON", TrimRight(qso.Gmt));
-  Append(record, "STX", IntegerText(qso.Seq));
-  Append(record, "SRX", IntegerText(qso.Number));
-  Append(record, "SRX_STRING", TrimRight(qso.Multiplier));
-  AppendLocation(record, "STATE", "CNTY", qso.Multiplier);
+  Append(record, "TIME_ON", qso.time ? TimeText(qso.time) : std::string());
+  Append(record, "STX", std::to_string(qso.seq));
+  Append(record, "SRX", std::to_string(qso.number.value_or(0)));
+  Append(record, "SRX_STRING", qso.location);
+  AppendLocation(record, "STATE", "CNTY", qso.location);
   Append(record, "STATION_CALLSIGN", station.stationCall);
   AppendLocation(record, "MY_STATE", "MY_CNTY", OwnLocation(station, qso));
   return record + "<EOR>";
 }
 
-std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos) {
+std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<Qso>& qsos) {
   std::vector<std::string> lines = {AdifHeader()};
   for (const DatedQso& dated : InDateAndTimeOrder(qsos, station.startDate)) {
     if (HasCall(*dated.qso)) lines.push_back(AdifRecord(station, *dated.qso, dated.date));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "contest_files/qso_dates.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 
 namespace kvl {
@@ -14,10 +14,10 @@ namespace kvl {
 // The header line, ending in <EOH>.
 std::string AdifHeader();
 // One QSO's record on one line, ending in <EOR>.
-std::string AdifRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date);
+std::string AdifRecord(const StationSettings& station, const Qso& qso, const QsoDate& date);
 
 // The whole file, line by line without line ends; the QSOs given (in the log's order) in
 // InDateAndTimeOrder.
-std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<QsoRecord>& qsos);
+std::vector<std::string> AdifLog(const StationSettings& station, const std::vector<Qso>& qsos);
 
 }  // namespace kvl

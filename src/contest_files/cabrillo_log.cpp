@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "contest_files/time_order.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/radio_bands.h"
 #include "rules/vocabulary.h"
@@ -45,8 +46,8 @@ std::string ExchangeColumns(std::string_view call, std::string_view number, std:
 
 // Where this station was for the QSO: the location stored with it, or the setup's for a QSO
 // stored before the log kept one.
-std::string SentLocation(const StationSettings& station, const QsoRecord& qso) {
-  return qso.SentLocation.empty() ? station.location : qso.SentLocation;
+std::string SentLocation(const StationSettings& station, const Qso& qso) {
+  return qso.sentLocation.empty() ? station.location : qso.sentLocation;
 }
 
 using Tags = std::vector<std::pair<std::string_view, std::string>>;
@@ -59,8 +60,8 @@ Tags EntrantTags(const CabrilloSettings& entrant) {
   return tags;
 }
 
-std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore, const CabrilloSettings& entrant) {
+std::vector<std::string> HeaderLines(const StationSettings& station, const std::vector<Qso>& qsos, long claimedScore,
+                                     const CabrilloSettings& entrant) {
   Tags tags = {
       {"START-OF-LOG", "3.0"},
       {"CREATED-BY", "KVL 2.5"},
@@ -101,10 +102,10 @@ std::string_view CabrilloCategoryTransmitter(std::string_view entryClass) {
   return "";
 }
 
-std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos) {
+std::string_view CabrilloCategoryMode(const std::vector<Qso>& qsos) {
   bool cw = false, phone = false;
-  for (const QsoRecord& qso : qsos) {
-    const int mode = ModeIndex(qso.Mode);
+  for (const Qso& qso : qsos) {
+    const int mode = ModeIndex(qso.mode);
     cw = cw || mode == 1;
     phone = phone || mode == 2;
   }
@@ -114,35 +115,33 @@ std::string_view CabrilloCategoryMode(const std::vector<QsoRecord>& qsos) {
   return "";
 }
 
-std::string CabrilloFrequency(std::string_view band) {
+std::string CabrilloFrequency(Band band) {
   const int index = BandIndex(band);
-  const std::string frequency =
-      index > 0 ? std::string(BandFrequencies[static_cast<std::size_t>(index - 1)]) : TrimLeft(band);
+  const std::string_view frequency = index > 0 ? BandFrequencies[static_cast<std::size_t>(index - 1)] : "";
   return RightJustify(frequency, FrequencyWidth);
 }
 
 namespace {
 
 // The transmitter that made a QSO of a shared log: the position's number, after the exchange.
-std::string TransmitterColumn(const QsoRecord& qso) { return qso.Position.empty() ? "" : " " + qso.Position; }
+std::string TransmitterColumn(const Qso& qso) { return qso.position ? " " + std::to_string(*qso.position) : ""; }
 
 }  // namespace
 
-std::string CabrilloQsoFrequency(const QsoRecord& qso) {
-  const int band = BandIndex(qso.Band);
-  const std::optional<std::int64_t> hz = StoredFrequencyInBand(qso.Freq, qso.Band);
-  if (!hz || band >= FirstVhfBand) return CabrilloFrequency(qso.Band);
+std::string CabrilloQsoFrequency(const Qso& qso) {
+  const std::optional<std::int64_t> hz = QsoFrequencyInBand(qso);
+  if (!hz || BandIndex(qso.band) >= FirstVhfBand) return CabrilloFrequency(qso.band);
   return RightJustify(std::to_string(*hz / 1000), FrequencyWidth);
 }
 
-std::string CabrilloQsoLine(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
-  return "QSO: " + CabrilloQsoFrequency(qso) + " " + qso.Mode + " " + IsoDate(date) + " " + qso.Gmt + " " +
-         ExchangeColumns(station.stationCall, qso.Seq, SentLocation(station, qso)) + " " +
-         ExchangeColumns(qso.Callsign, qso.Number, qso.Multiplier) + TransmitterColumn(qso);
+std::string CabrilloQsoLine(const StationSettings& station, const Qso& qso, const QsoDate& date) {
+  return "QSO: " + CabrilloQsoFrequency(qso) + " " + std::string(ModeText(qso.mode)) + " " + IsoDate(date) + " " +
+         TimeText(qso.time) + " " + ExchangeColumns(station.stationCall, SeqText(qso.seq), SentLocation(station, qso)) +
+         " " + ExchangeColumns(qso.call, NumberText(qso.number), qso.location) + TransmitterColumn(qso);
 }
 
-std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<QsoRecord>& qsos,
-                                     long claimedScore, const CabrilloSettings& entrant) {
+std::vector<std::string> CabrilloLog(const StationSettings& station, const std::vector<Qso>& qsos, long claimedScore,
+                                     const CabrilloSettings& entrant) {
   std::vector<std::string> lines = HeaderLines(station, qsos, claimedScore, entrant);
   for (const DatedQso& dated : InDateAndTimeOrder(qsos, station.startDate)) {
     lines.push_back(CabrilloQsoLine(station, *dated.qso, dated.date));

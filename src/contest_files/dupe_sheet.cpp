@@ -76,9 +76,9 @@ Status ReadGroupCalls(Program& p, SignalCheckedWalk& walk, int mode, int band, s
   LogStore::QsoCursor group = p.log.walk(LogOrder::ModeBandCall, {std::string(modeCode), std::string(bandCode)});
   for (; !group.atEnd(); p.log.next(group)) {
     walk.recordRead();
-    const QsoRecord& qso = group.qso();
-    if (qso.Band != bandCode || qso.Mode != modeCode) return Status::Ok();
-    calls.push_back(TrimRight(qso.Callsign));
+    const Qso& qso = group.qso();
+    if (BandIndex(qso.band) != band || ModeIndex(qso.mode) != mode) return Status::Ok();
+    calls.push_back(qso.call);
   }
   if (const Status& read = group.read(); !read) return LogReadFailure(p, read);
   return Status::Ok();

@@ -14,9 +14,9 @@
 namespace kvl {
 namespace {
 
-Status ReadLoggedQsos(Program& p, std::vector<QsoRecord>& qsos) {
+Status ReadLoggedQsos(Program& p, std::vector<Qso>& qsos) {
   qsos.reserve(LoggedQsoLimit(p));
-  return ForEachLoggedQso(p, [&qsos](QsoRecord& qso) {
+  return ForEachLoggedQso(p, [&qsos](Qso& qso) {
     qsos.push_back(qso);
     return Status::Ok();
   });
@@ -27,7 +27,7 @@ Status ReadLoggedQsos(Program& p, std::vector<QsoRecord>& qsos) {
 Status WriteElectronicEntry(Program& p, EntryFiles& files) {
   // The closing message tells the operator why there is none.
   if (!SignsElectronicEntry(p.settings)) return Status::Ok();
-  std::vector<QsoRecord> qsos;
+  std::vector<Qso> qsos;
   // Part of a log is no entry: a log that cannot be read stops the run.
   if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.

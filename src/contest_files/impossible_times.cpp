@@ -1,11 +1,14 @@
 // The check of a stored time and the line that names the QSOs that fail it.
 #include "contest_files/impossible_times.h"
 
+#include "data/qso_text.h"
 #include "data/text.h"
 
 namespace kvl {
 
-std::string QsoName(const QsoRecord& qso) { return qso.Position.empty() ? qso.Seq : qso.Position + "-" + qso.Seq; }
+std::string QsoName(const Qso& qso) {
+  return qso.position ? std::to_string(*qso.position) + "-" + SeqText(qso.seq) : SeqText(qso.seq);
+}
 
 std::string NamedQsos(const std::vector<std::string>& names, std::size_t width) {
   std::string line = "Seq ";

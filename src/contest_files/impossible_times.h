@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 
 namespace kvl {
 
 // The QSO as the operator finds it with F2: its Seq, after its position in a shared log ("1-0037").
-std::string QsoName(const QsoRecord& qso);
+std::string QsoName(const Qso& qso);
 
 // "Seq 0002, 0004, 0005", as many names as fit in `width`, then " and N more".
 std::string NamedQsos(const std::vector<std::string>& names, std::size_t width);

@@ -6,6 +6,7 @@
 
 #include "contest_files/column_line.h"
 #include "contest_files/qso_dates.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -95,14 +96,15 @@ std::vector<ListingPage> LayOutListing(const std::vector<ListedQso>& qsos, std::
   OffTimeCheck offTime;
   QsoDate lastDate;
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const QsoRecord& r = qsos[i].record;
+    const Qso& r = qsos[i].qso;
     const QsoDate date = EntryFileDate(dates, r);
-    if (std::optional<std::string> lastTime = offTime.gapBefore(r.Gmt, StoredDay(date))) {
+    const std::string time = TimeText(r.time);
+    if (std::optional<std::string> lastTime = offTime.gapBefore(time, StoredDay(date))) {
       pages.addOffLine(*lastTime, lastDate);
     }
-    const std::string call = TrimRight(r.Callsign);
-    const std::string multiplier = TrimRight(r.Multiplier);
-    pages.add({r.Seq, r.Gmt, r.Mode, r.Band, call, r.Number, multiplier, qsos[i].mark}, date);
+    pages.add({SeqText(r.seq), time, ModeText(r.mode), BandText(r.band), r.call, NumberText(r.number), r.location,
+               qsos[i].mark},
+              date);
     lastDate = date;
     // Only a QSO line ends a page, so an off line on line 51 makes a page of 52.
     if (i + 1 < qsos.size() && pages.full()) pages.newPage();

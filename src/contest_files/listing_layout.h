@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 
 namespace kvl {
 
-// One QSO as the listing prints it: the stored record and the new-multiplier mark the
-// listing computed for it ("*" or " ").
+// One QSO as the listing prints it: the stored QSO and the new-multiplier mark the listing
+// computed for it ("*" or " ").
 struct ListedQso {
-  QsoRecord record;
+  Qso qso;
   std::string mark;
 };
 

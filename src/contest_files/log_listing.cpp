@@ -7,6 +7,7 @@
 
 #include "contest_files/entry_file.h"
 #include "contest_files/logged_qsos.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "station/open_log.h"
 
@@ -40,9 +41,9 @@ Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
   qsos.reserve(LoggedQsoLimit(p));
   FirstOccurrence firsts(p.multipliers);
   const bool storesMarks = !p.log.sharedPosition();
-  return ForEachLoggedQso(p, [&](QsoRecord& qso) {
-    const std::string mark = firsts.markFor(TrimRight(qso.Multiplier));
-    if (storesMarks) qso.setNewMult(mark);
+  return ForEachLoggedQso(p, [&](Qso& qso) {
+    const std::string mark = firsts.markFor(qso.location);
+    if (storesMarks) qso.newMultiplier = mark == "*";
     qsos.push_back({qso, mark});
     return Status::Ok();
   });
@@ -72,9 +73,10 @@ std::vector<std::string> ExportLines(const std::vector<ListedQso>& qsos) {
 }  // namespace
 
 std::string ExportLine(const ListedQso& qso) {
-  const QsoRecord& r = qso.record;
-  return r.Seq + " " + r.Gmt + " " + r.Mode + " " + r.Band + " " + r.Callsign + " " + r.Number + " " + r.Multiplier +
-         " " + qso.mark;
+  const Qso& r = qso.qso;
+  return SeqText(r.seq) + " " + TimeText(r.time) + " " + std::string(ModeText(r.mode)) + " " +
+         std::string(BandText(r.band)) + " " + CallText(r.call) + " " + NumberText(r.number) + " " +
+         LocationText(r.location) + " " + qso.mark;
 }
 
 Status WriteLogListing(Program& p, EntryFiles& files) {

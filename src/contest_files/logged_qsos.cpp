@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -22,7 +23,7 @@ long DayKey(const QsoDate& date, int dayCount) {
 
 // The QSOs in Seq order, as many as the totals count, read a slice at a time so that an
 // ending signal is seen between slices.
-Status ReadInSeqOrder(Program& p, std::vector<QsoRecord>& qsos) {
+Status ReadInSeqOrder(Program& p, std::vector<Qso>& qsos) {
   const std::size_t limit = LoggedQsoLimit(p);
   SignalCheckedWalk signals(p.keyboard);
   LogStore::SeqWalk walk;
@@ -30,20 +31,20 @@ Status ReadInSeqOrder(Program& p, std::vector<QsoRecord>& qsos) {
     const auto count = std::min<std::size_t>(SignalCheckedWalk::RecordsPerCheck, limit - qsos.size());
     LogStore::QsoList slice = p.log.nextInSeqOrder(walk, static_cast<int>(count));
     if (!slice.read) return LogReadFailure(p, slice.read);
-    for (QsoRecord& qso : slice.qsos) {
+    for (const Qso& qso : slice.qsos) {
       signals.recordRead();
-      qsos.push_back(std::move(qso));
+      qsos.emplace_back(qso);
     }
   }
   return Status::Ok();
 }
 
 // A shared log is read whole first, as the station's order is not the order of any index.
-Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
-  std::vector<QsoRecord> qsos;
+Status ForEachStationQso(Program& p, const std::function<Status(Qso&)>& visit) {
+  std::vector<Qso> qsos;
   if (Status read = ReadInSeqOrder(p, qsos); !read) return read;
   PutInStationOrder(qsos, p.settings.startDate);
-  for (QsoRecord& qso : qsos) {
+  for (Qso& qso : qsos) {
     if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
   }
   return Status::Ok();
@@ -53,19 +54,20 @@ Status ForEachStationQso(Program& p, const std::function<Status(QsoRecord&)>& vi
 
 // Each position's derived days are counted over its own QSOs, which are in time order by their
 // numbers; a stored date stands as it was stored.
-void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate) {
-  std::map<std::string, QsoDateTracker> trackers;
-  std::map<std::string, int> days;
-  std::vector<std::tuple<long, std::string, std::size_t>> keys;
+void PutInStationOrder(std::vector<Qso>& qsos, std::string_view contestDate) {
+  std::map<std::optional<int>, QsoDateTracker> trackers;
+  std::map<std::optional<int>, int> days;
+  std::vector<std::tuple<long, std::optional<int>, std::size_t>> keys;
+  keys.reserve(qsos.size());
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const std::string& position = qsos[i].Position;
+    const std::optional<int> position = qsos[i].position;
     QsoDateTracker& tracker = trackers.try_emplace(position, contestDate).first->second;
     const QsoDate date = EntryFileDate(tracker, qsos[i]);
     if (date.dayChanged) ++days[position];
-    keys.emplace_back(DayKey(date, days[position]), qsos[i].Gmt, i);
+    keys.emplace_back(DayKey(date, days[position]), qsos[i].time, i);
   }
   std::stable_sort(keys.begin(), keys.end());
-  std::vector<QsoRecord> ordered;
+  std::vector<Qso> ordered;
   ordered.reserve(qsos.size());
   for (const auto& key : keys) ordered.push_back(std::move(qsos[std::get<2>(key)]));
   qsos = std::move(ordered);
@@ -73,14 +75,14 @@ void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDat
 
 std::size_t LoggedQsoLimit(const Program& p) { return static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0)); }
 
-Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit) {
+Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit) {
   if (p.log.sharedPosition()) return ForEachStationQso(p, visit);
   const std::size_t limit = LoggedQsoLimit(p);
   SignalCheckedWalk signals(p.keyboard);
   LogStore::QsoCursor walk = p.log.walk(LogOrder::Seq, {"0000"});
   for (std::size_t visited = 0; visited < limit && !walk.atEnd(); ++visited, p.log.next(walk)) {
     signals.recordRead();
-    QsoRecord qso = walk.qso();
+    Qso qso = walk.qso();
     if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
     if (qso == walk.qso()) continue;
     // Stored through the walk's own cursor, which then goes on after the QSO's new keys.

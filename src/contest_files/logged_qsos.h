@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "platform/status.h"
 #include "station/program.h"
 
@@ -23,11 +23,11 @@ std::size_t LoggedQsoLimit(const Program& p);
 // <reason>") or a change that could not be stored ("Cannot update ..."). Throws
 // TerminationRequested. In a shared log the walk covers the whole station in day and time
 // order instead, and only reads: another position's QSOs are changed only there.
-Status ForEachLoggedQso(Program& p, const std::function<Status(QsoRecord&)>& visit);
+Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit);
 
 // The QSOs of several positions, each position's in its own sequence order, put in the
 // station's order: by contest day, then time, a position's own keeping their order within
 // one minute.
-void PutInStationOrder(std::vector<QsoRecord>& qsos, std::string_view contestDate);
+void PutInStationOrder(std::vector<Qso>& qsos, std::string_view contestDate);
 
 }  // namespace kvl

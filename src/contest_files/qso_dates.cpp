@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/civil_date.h"
 
@@ -36,16 +37,13 @@ std::string TwoDigits(int value) {
 
 std::string LastTwo(std::string_view text) { return std::string(text.substr(text.size() < 2 ? 0 : text.size() - 2)); }
 
-// A stored "YYYYMMDD" as a calendar day; nothing when it names no day of the calendar.
-std::optional<QsoDate> StoredDate(std::string_view yyyymmdd) {
-  if (yyyymmdd.size() != 8 || !AllDigits(yyyymmdd)) return std::nullopt;
+// The UTC date stored with a QSO, a day of the calendar.
+std::optional<QsoDate> StoredDate(const std::optional<CivilDate>& day) {
+  if (!day) return std::nullopt;
   QsoDate date;
-  date.year = static_cast<int>(LeadingNumber(yyyymmdd.substr(0, 4)));
-  date.month = NumberAt(yyyymmdd, 4);
-  date.day = NumberAt(yyyymmdd, 6);
-  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.month, date.year)) {
-    return std::nullopt;
-  }
+  date.year = day->year;
+  date.month = day->month;
+  date.day = day->day;
   date.text = TwoDigits(date.month) + "/" + TwoDigits(date.day) + "/" + TwoDigits(date.year % 100);
   date.calendarDate = true;
   date.stored = true;
@@ -118,9 +116,9 @@ std::string QsoDateTracker::dateText() const {
   return TwoDigits(month_) + "/" + TwoDigits(day_) + "/" + TwoDigits(year_ % 100);
 }
 
-QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso) {
-  QsoDate date = derived.next(qso.Gmt);
-  if (const std::optional<QsoDate> stored = StoredDate(qso.QsoDate)) return *stored;
+QsoDate EntryFileDate(QsoDateTracker& derived, const Qso& qso) {
+  QsoDate date = derived.next(TimeText(qso.time));
+  if (const std::optional<QsoDate> stored = StoredDate(qso.date)) return *stored;
   return date;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 
 namespace kvl {
 
@@ -58,6 +58,6 @@ class QsoDateTracker {
 // with it, or, for a QSO stored without one (or with one that is no date), the date `derived`
 // gives it from the contest date. Every QSO goes through `derived` in log order, so the
 // derived day changes are the same in every file.
-QsoDate EntryFileDate(QsoDateTracker& derived, const QsoRecord& qso);
+QsoDate EntryFileDate(QsoDateTracker& derived, const Qso& qso);
 
 }  // namespace kvl

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "contest_files/qso_dates.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 
 namespace kvl {
 
 struct DatedQso {
-  const QsoRecord* qso = nullptr;  // one of the QSOs given, which outlive this
+  const Qso* qso = nullptr;  // one of the QSOs given, which outlive this
   QsoDate date;
 };
 
 // Each QSO with the date the entry files give it (EntryFileDate, worked out in the order
 // given, so a derived day changes where the listing's does), then ordered by that date and
 // the time; Seq breaks ties, and QSOs equal in all three keep the order given.
-std::vector<DatedQso> InDateAndTimeOrder(const std::vector<QsoRecord>& qsos, std::string_view contestDate);
+std::vector<DatedQso> InDateAndTimeOrder(const std::vector<Qso>& qsos, std::string_view contestDate);
 
 }  // namespace kvl

@@ -14,6 +14,7 @@
 #include "data/log_checkpointer.h"
 #include "data/log_queries.h"
 #include "data/log_schema.h"
+#include "data/qso_codec.h"
 #include "data/qso_uuid.h"
 #include "data/shared_journal.h"
 #include "data/sqlite_handles.h"
@@ -76,6 +77,8 @@ QsoRecord RecordOf(const Columns& c) {
   r.Uuid = c[UuidColumn];
   return r;
 }
+
+Qso QsoOf(const Columns& c) { return DecodeQso(RecordOf(c)); }
 
 // Every column bound in LogColumns order, ?1 to ?14; the update's rowid is ?15.
 std::string InsertSql() {
@@ -214,6 +217,7 @@ class OpenTable {
   Status queueForServer(const std::string& uuid) { return journal_.queue(uuid); }
   Status applyOne(const SharedChange& change, std::vector<AppliedChange>* applied);
   std::optional<QsoRecord> qsoWithUuid(const std::string& uuid, Status& status);
+  QsoRecord recordOfChange(const SharedChange& change) const;
   std::optional<bool> holds(SqliteStatement& statement, const std::string& uuid);
   bool prepareLogged(SqliteStatement& logged);
   bool ownedHere(const Row& row) const;
@@ -603,8 +607,12 @@ std::optional<std::vector<LogStore::QsoGroup>> OpenTable::countGroups() {
   std::vector<LogStore::QsoGroup> groups;
   int rc;
   while ((rc = groups_.step()) == SQLITE_ROW) {
-    groups.push_back({groups_.columnText(0), groups_.columnText(1), groups_.columnText(2),
-                      static_cast<int>(groups_.columnInt64(3))});
+    QsoRecord group;
+    group.setMode(groups_.columnText(0));
+    group.setBand(groups_.columnText(1));
+    group.setMultiplier(groups_.columnText(2));
+    const Qso qso = DecodeQso(group);
+    groups.push_back({qso.mode, qso.band, qso.location, static_cast<int>(groups_.columnInt64(3))});
   }
   readStatus_ = rc == SQLITE_DONE ? Status::Ok() : readFailure(rc);
   if (rc != SQLITE_DONE) return std::nullopt;
@@ -644,7 +652,7 @@ LogStore::QsoList OpenTable::readAll(SqliteStatement& statement) {
   int rc;
   while ((rc = statement.step()) == SQLITE_ROW) {
     const Columns columns = ColumnsAfterRowid(statement);
-    list.qsos.push_back(RecordOf(columns));
+    list.qsos.push_back(QsoOf(columns));
   }
   if (rc != SQLITE_DONE) list.read = readFailure(rc);
   return list;
@@ -675,7 +683,7 @@ LogStore::QsoList OpenTable::seqSlice(SeqSlice& slice) {
     // The type first: reading the column as text converts it.
     slice.lastSeqIsBlob = statement.columnType(1) == SQLITE_BLOB;
     const Columns columns = ColumnsAfterRowid(statement);
-    list.qsos.push_back(RecordOf(columns));
+    list.qsos.push_back(QsoOf(columns));
     slice.lastRowid = statement.columnInt64(0);
     slice.lastSeq = columns[0];
   }
@@ -728,7 +736,7 @@ std::optional<std::vector<SharedChange>> OpenTable::waitingChanges() {
     if (waiting_.columnType(2) != SQLITE_NULL) {
       Columns columns;
       for (int c = 0; c < ColumnCount; ++c) columns[static_cast<std::size_t>(c)] = waiting_.columnText(c + 3);
-      change.qso = RecordOf(columns);
+      change.qso = QsoOf(columns);
     }
     changes.push_back(std::move(change));
   }
@@ -799,13 +807,22 @@ std::optional<QsoRecord> OpenTable::qsoWithUuid(const std::string& uuid, Status&
   return RecordOf(columns);
 }
 
+// The record of a change's QSO as it is stored: with the position that logged it and its
+// identifier.
+QsoRecord OpenTable::recordOfChange(const SharedChange& change) const {
+  QsoRecord record = EncodeQso(*change.qso);
+  record.Position = std::to_string(change.position);
+  record.Uuid = change.uuid;
+  return record;
+}
+
 Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange>* applied) {
   const std::string position = std::to_string(change.position);
   if (sharedPosition_ && position == *sharedPosition_) return Status::Ok();
   AppliedChange done;
   if (applied != nullptr) {
     Status read = Status::Ok();
-    done.before = qsoWithUuid(change.uuid, read);
+    if (const std::optional<QsoRecord> held = qsoWithUuid(change.uuid, read)) done.before = DecodeQso(*held);
     if (!read) return read;
   }
   if (!deleteByUuid_.bindText(1, change.uuid)) {
@@ -814,11 +831,9 @@ Status OpenTable::applyOne(const SharedChange& change, std::vector<AppliedChange
   }
   if (Status removed = runChange(deleteByUuid_); !removed) return removed;
   if (change.qso) {
-    QsoRecord record = *change.qso;
-    record.Position = position;
-    record.Uuid = change.uuid;
+    const QsoRecord record = recordOfChange(change);
     if (Status inserted = insertRow(record); !inserted) return inserted;
-    done.after = std::move(record);
+    done.after = DecodeQso(record);
   }
   if (applied != nullptr && (done.before || done.after)) applied->push_back(std::move(done));
   return Status::Ok();
@@ -887,9 +902,7 @@ Status OpenTable::takeServersVersion(const SharedChange& change, int& taken) {
   Status read = Status::Ok();
   const std::optional<QsoRecord> held = qsoWithUuid(change.uuid, read);
   if (!read) return read;
-  QsoRecord record = *change.qso;
-  record.Position = std::to_string(change.position);
-  record.Uuid = change.uuid;
+  const QsoRecord record = recordOfChange(change);
   if (held && held->bytes() == record.bytes() && held->Freq == record.Freq &&
       held->SentLocation == record.SentLocation && held->QsoDate == record.QsoDate) {
     return Status::Ok();
@@ -1014,10 +1027,10 @@ LogIndex IndexOf(LogOrder order) {
 // The record is read once per step, so the caller reads the QSO as often as it likes.
 struct LogStore::QsoCursor::State {
   Cursor cursor;
-  QsoRecord qso;
+  Qso qso;
 
   void took() {
-    if (cursor.position.place == Place::OnRecord) qso = RecordOf(cursor.position.row.columns);
+    if (cursor.position.place == Place::OnRecord) qso = QsoOf(cursor.position.row.columns);
   }
 };
 
@@ -1027,7 +1040,7 @@ LogStore::QsoCursor::QsoCursor(QsoCursor&&) noexcept = default;
 LogStore::QsoCursor& LogStore::QsoCursor::operator=(QsoCursor&&) noexcept = default;
 bool LogStore::QsoCursor::atEnd() const { return state_->cursor.position.place == Place::End; }
 const Status& LogStore::QsoCursor::read() const { return state_->cursor.read; }
-const QsoRecord& LogStore::QsoCursor::qso() const { return state_->qso; }
+const Qso& LogStore::QsoCursor::qso() const { return state_->qso; }
 
 namespace {
 
@@ -1147,9 +1160,9 @@ LogStore::QsoCursor LogStore::findBySeq(std::string_view seq) {
   return found;
 }
 
-Status LogStore::update(QsoCursor& at, const QsoRecord& record) {
+Status LogStore::update(QsoCursor& at, const Qso& qso) {
   if (!impl_->table) return NotOpen();
-  Status updated = impl_->table->update(at.state_->cursor, record);
+  Status updated = impl_->table->update(at.state_->cursor, EncodeQso(qso));
   at.state_->took();
   return updated;
 }
@@ -1179,10 +1192,13 @@ LogStore::QsoList LogStore::nextInSeqOrder(SeqWalk& walk, int count) {
   return list;
 }
 
-Status LogStore::insert(const QsoRecord& record) { return insertAll(std::span<const QsoRecord>(&record, 1)); }
+Status LogStore::insert(const Qso& qso) { return insertAll(std::span<const Qso>(&qso, 1)); }
 
-Status LogStore::insertAll(std::span<const QsoRecord> records) {
+Status LogStore::insertAll(std::span<const Qso> qsos) {
   if (!impl_->table) return Status::Failure(Status::Code::Io, "the log is not open");
+  std::vector<QsoRecord> records;
+  records.reserve(qsos.size());
+  for (const Qso& qso : qsos) records.push_back(EncodeQso(qso));
   return impl_->table->insert(records);
 }
 
@@ -1220,8 +1236,9 @@ std::optional<int> LogStore::sharedPosition() const {
   return (*impl_->ownPosition())[0] - '0';
 }
 
-bool LogStore::isOwnQso(const QsoRecord& record) const {
-  return !impl_->ownPosition() || record.Position == *impl_->ownPosition();
+bool LogStore::isOwnQso(const Qso& qso) const {
+  const std::optional<int> own = sharedPosition();
+  return !own || qso.position == own;
 }
 
 std::optional<std::vector<SharedChange>> LogStore::waitingChanges() {

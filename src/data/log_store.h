@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/shared_change.h"
 #include "platform/status.h"
 
@@ -29,9 +29,11 @@ class LogStore {
   // saves its QSOs with the sqlite3 tool.
   static constexpr std::string_view DamagedReason = "damaged, see sqlite3 .recover";
 
-  // The number of QSOs with one Mode, Band and Multiplier, each read as text.
+  // The number of QSOs with one mode, band and location, each read as a QSO's are.
   struct QsoGroup {
-    std::string mode, band, multiplier;
+    Mode mode = Mode::Other;
+    Band band = Band::Other;
+    std::string location;
     int count = 0;
   };
   // The UTC date (QsoDate) and time (Gmt) a QSO is stored with, each read as text.
@@ -42,7 +44,7 @@ class LogStore {
   // What a query read: the QSOs, or why the log could not be read to their end (the list is
   // then short and tells nothing either way).
   struct QsoList {
-    std::vector<QsoRecord> qsos;
+    std::vector<Qso> qsos;
     Status read = Status::Ok();
   };
 
@@ -77,7 +79,7 @@ class LogStore {
     const Status& read() const;
     // The QSO the cursor stands on, as the caller's own value; only when !atEnd(). After
     // remove, the QSO removed, until the cursor moves on.
-    const QsoRecord& qso() const;
+    const Qso& qso() const;
 
    private:
     friend class LogStore;
@@ -114,8 +116,8 @@ class LogStore {
   // in Seq order, as F2 shows after a deleted number; at its end when there is none after.
   QsoCursor findBySeq(std::string_view seq);
   // Replaces the QSO the cursor stands on; the cursor stays on it with its new keys, so a
-  // walk goes on after it. A QSO keeps its position and identifier whatever `record` holds.
-  Status update(QsoCursor& at, const QsoRecord& record);
+  // walk goes on after it. A QSO keeps its position and identifier whatever `qso` holds.
+  Status update(QsoCursor& at, const Qso& qso);
   // Removes the QSO the cursor stands on; the cursor stays where it stood: atEnd() is false,
   // and next goes on to the QSO after it.
   Status remove(QsoCursor& at);
@@ -127,9 +129,11 @@ class LogStore {
   // failure ends the walk, with the list saying why.
   QsoList nextInSeqOrder(SeqWalk& walk, int count);
 
-  Status insert(const QsoRecord& record);
-  // Stores all the records in one transaction: all of them or, on a failure, none.
-  Status insertAll(std::span<const QsoRecord> records);
+  // A new QSO of this position: its position and identifier are the log's to give, whatever
+  // `qso` holds.
+  Status insert(const Qso& qso);
+  // Stores all the QSOs in one transaction: all of them or, on a failure, none.
+  Status insertAll(std::span<const Qso> qsos);
   // Each of these is nothing when the log could not be read (or is not open), never 0.
   std::optional<int> recordCount();
   // The numeric value of the highest Seq in the log, 0 when empty (one indexed look-up).
@@ -156,7 +160,7 @@ class LogStore {
   Status shareAs(int position);
   std::optional<int> sharedPosition() const;
   // True for a QSO this position logged (every QSO of a log of one position).
-  bool isOwnQso(const QsoRecord& record) const;
+  bool isOwnQso(const Qso& qso) const;
   // This position's changes not yet on the server, oldest first, each as it now stands in
   // the log (`number` is its version); nothing when the log could not be read.
   std::optional<std::vector<SharedChange>> waitingChanges();

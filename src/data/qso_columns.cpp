@@ -1,6 +1,7 @@
 // A QSO read from its columns and written to them, by the one list of its columns.
 #include "data/qso_columns.h"
 
+#include "data/qso_codec.h"
 #include "data/text.h"
 
 namespace kvl {
@@ -23,6 +24,10 @@ std::array<std::string, QsoColumns.size()> ColumnsOfRecord(const QsoRecord& reco
   for (std::size_t i = 0; i < QsoColumns.size(); ++i) texts[i] = AtWidth(QsoColumns[i], record.*QsoColumns[i].field);
   return texts;
 }
+
+Qso QsoOfColumns(std::span<const std::string, QsoColumns.size()> texts) { return DecodeQso(RecordOfColumns(texts)); }
+
+std::array<std::string, QsoColumns.size()> ColumnsOfQso(const Qso& qso) { return ColumnsOfRecord(EncodeQso(qso)); }
 
 std::string ServerColumnList() {
   std::string list;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/qso.h"
 #include "data/qso_record.h"
 
 namespace kvl {
@@ -43,6 +44,19 @@ QsoRecord RecordOfColumns(std::span<const std::string, QsoColumns.size()> texts)
 
 // The columns of `record` in QsoColumns order, each at its width.
 std::array<std::string, QsoColumns.size()> ColumnsOfRecord(const QsoRecord& record);
+
+// The width of the column the log's table names `logName` (0 for one kept as it is).
+constexpr std::size_t ColumnWidth(std::string_view logName) {
+  for (const QsoColumn& column : QsoColumns) {
+    if (column.logName == logName) return column.width;
+  }
+  return 0;
+}
+
+// The QSO whose columns hold `texts` (RecordOfColumns's, read as data/qso_codec reads them), and
+// the columns a QSO is written with: the server's rows are read and written through these.
+Qso QsoOfColumns(std::span<const std::string, QsoColumns.size()> texts);
+std::array<std::string, QsoColumns.size()> ColumnsOfQso(const Qso& qso);
 
 // The server's names of the columns, "seq, band, ...", for a SELECT or an INSERT.
 std::string ServerColumnList();

@@ -2,11 +2,9 @@
 // less is plain arithmetic through month and year ends and leap days.
 #pragma once
 
-namespace kvl {
+#include "data/civil_date.h"
 
-struct CivilDate {
-  int year = 0, month = 0, day = 0;
-};
+namespace kvl {
 
 long DaysFromCivil(CivilDate date);
 CivilDate CivilFromDays(long days);

@@ -2,8 +2,8 @@
 // it adds to its call before or after a "/".
 #include "rules/dupe_rule.h"
 
+#include "data/qso_text.h"
 #include "data/station_call.h"
-#include "data/text.h"
 
 namespace kvl {
 
@@ -14,9 +14,9 @@ constexpr unsigned char LastSeparator = 47;
 
 }  // namespace
 
-std::string SeqOfDupe(const LoggedStation& logged, const QsoRecord& dupe) {
-  const bool own = !logged.ownPosition || dupe.Position == std::to_string(*logged.ownPosition);
-  return own ? dupe.Seq : dupe.Position + "-" + dupe.Seq;
+std::string SeqOfDupe(const LoggedStation& logged, const Qso& dupe) {
+  const bool own = !logged.ownPosition || !dupe.position || dupe.position == logged.ownPosition;
+  return own ? SeqText(dupe.seq) : std::to_string(*dupe.position) + "-" + SeqText(dupe.seq);
 }
 
 std::string BaseCall(std::string_view call) {
@@ -28,22 +28,19 @@ std::string BaseCall(std::string_view call) {
 DupeResult CheckDupe(const LoggedStation& logged, std::string_view call, std::string_view mode, std::string_view band) {
   DupeResult result;
   const std::string station = StationCall(call);
-  const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
-  const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
+  const Mode wantedMode = ModeOfText(mode);
+  const Band wantedBand = BandOfText(band);
   bool firstOfScan = true;
-  for (const QsoRecord& qso : logged.qsos) {
-    if (StationCall(qso.Callsign) != station) return result;
-    if (qso.Mode == wantedMode && qso.Band == wantedBand) {
+  for (const Qso& qso : logged.qsos) {
+    if (StationCall(qso.call) != station) return result;
+    if (qso.mode == wantedMode && qso.band == wantedBand) {
       result.dupe = true;
-      result.gmt = qso.Gmt;
+      result.gmt = TimeText(qso.time);
       result.seq = SeqOfDupe(logged, qso);
-      result.number = qso.Number;
+      result.number = NumberText(qso.number);
       return result;
     }
-    if (firstOfScan) {
-      std::string location = TrimRight(qso.Multiplier);
-      if (!location.empty()) result.defaultLocation = std::move(location);
-    }
+    if (firstOfScan && !qso.location.empty()) result.defaultLocation = qso.location;
     firstOfScan = false;
   }
   // Only a search that went through every QSO the log gave depends on the log's whole answer.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "data/qso_text.h"
 #include "data/station_call.h"
-#include "data/text.h"
 #include "rules/dupe_rule.h"
 
 namespace kvl {
@@ -14,15 +14,14 @@ StationLocations LocationsWorked(const LoggedStation& logged, std::string_view c
                                  std::string_view band) {
   StationLocations result;
   const std::string station = StationCall(call);
-  const std::string wantedMode = FixedWidth(mode, QsoRecord::ModeWidth);
-  const std::string wantedBand = FixedWidth(band, QsoRecord::BandWidth);
-  for (const QsoRecord& qso : logged.qsos) {
-    if (StationCall(qso.Callsign) != station) return result;
-    if (qso.Mode != wantedMode || qso.Band != wantedBand) continue;
-    std::string location = TrimRight(qso.Multiplier);
+  const Mode wantedMode = ModeOfText(mode);
+  const Band wantedBand = BandOfText(band);
+  for (const Qso& qso : logged.qsos) {
+    if (StationCall(qso.call) != station) return result;
+    if (qso.mode != wantedMode || qso.band != wantedBand) continue;
     const bool known =
-        std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == location; });
-    if (!known) result.worked.push_back({std::move(location), SeqOfDupe(logged, qso), qso.Gmt});
+        std::ranges::any_of(result.worked, [&](const WorkedLocation& w) { return w.location == qso.location; });
+    if (!known) result.worked.push_back({qso.location, SeqOfDupe(logged, qso), TimeText(qso.time)});
   }
   result.read = logged.read;
   return result;

@@ -2,7 +2,6 @@
 #include "rules/radio_bands.h"
 
 #include <array>
-#include <charconv>
 
 #include "rules/vocabulary.h"
 
@@ -46,16 +45,13 @@ std::optional<std::string> LogModeOfRadio(std::string_view radioMode) {
   return std::nullopt;
 }
 
-std::string FreqColumnFor(std::int64_t hz, std::string_view band) {
-  return InBand(hz, BandIndex(band)) ? std::to_string(hz) : std::string();
+std::optional<std::int64_t> FrequencyInBand(std::int64_t hz, std::string_view band) {
+  return InBand(hz, BandIndex(band)) ? std::optional(hz) : std::nullopt;
 }
 
-std::optional<std::int64_t> StoredFrequencyInBand(std::string_view freq, std::string_view band) {
-  std::int64_t hz = 0;
-  const auto [end, error] = std::from_chars(freq.data(), freq.data() + freq.size(), hz);
-  if (freq.empty() || error != std::errc() || end != freq.data() + freq.size()) return std::nullopt;
-  if (!InBand(hz, BandIndex(band))) return std::nullopt;
-  return hz;
+std::optional<std::int64_t> QsoFrequencyInBand(const Qso& qso) {
+  if (!qso.frequencyHz || !InBand(*qso.frequencyHz, BandIndex(qso.band))) return std::nullopt;
+  return qso.frequencyHz;
 }
 
 }  // namespace kvl

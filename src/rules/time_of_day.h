@@ -1,4 +1,4 @@
-// The record's time of day: what the entry line, Edit and the entry files take as a QSO's time.
+// A QSO's time of day: what the entry line, Edit and the entry files take as a QSO's time.
 #pragma once
 
 #include <string_view>

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/qso.h"
+
 namespace kvl {
 
 // The length of each multiplier list: the states and provinces, or the counties.
@@ -35,6 +37,9 @@ int NormaliseBand(std::string_view typed);
 // Index of a stored Mode ("CW" 1, "PH" 2) or Band ("160" 1 ... "  2" 8); 0 when unknown.
 int ModeIndex(std::string_view mode);
 int BandIndex(std::string_view band);
+// The same indexes of a QSO's mode and band: 0 for Other.
+constexpr int ModeIndex(Mode mode) { return static_cast<int>(mode); }
+constexpr int BandIndex(Band band) { return static_cast<int>(band); }
 // The first list entry equal to the text (trailing blanks removed): 1..MultiplierCount, 0 for none.
 int MultiplierNumber(const MultiplierChoice& choice, std::string_view location);
 

@@ -12,6 +12,7 @@
 #include "contest_files/log_listing.h"
 #include "contest_files/logged_qsos.h"
 #include "contest_files/summary_sheet.h"
+#include "data/qso_text.h"
 #include "rules/time_of_day.h"
 #include "screens/entry_screen.h"
 #include "station/open_log.h"
@@ -39,8 +40,8 @@ EntryStep After(const Status& written, EntryStep next) { return written ? next :
 
 // The QSOs whose stored time no clock shows, named as F2 finds them.
 Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
-  return ForEachLoggedQso(p, [&names](QsoRecord& qso) {
-    if (!IsTimeOfDay(qso.Gmt)) names.push_back(QsoName(qso));
+  return ForEachLoggedQso(p, [&names](Qso& qso) {
+    if (!IsTimeOfDay(TimeText(qso.time))) names.push_back(QsoName(qso));
     return Status::Ok();
   });
 }

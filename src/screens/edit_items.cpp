@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/location_hints.h"
 #include "rules/time_of_day.h"
@@ -24,7 +25,7 @@ EditValue AcceptMode(std::string_view typed) {
 }
 
 EditValue AcceptBand(std::string_view typed) {
-  std::string band = RightJustify(ToUpper(typed), QsoRecord::BandWidth);
+  std::string band = RightJustify(ToUpper(typed), BandTextWidth);
   if (BandIndex(band) > 0) return {band, ""};
   return Refused(BandRefusal(typed));
 }
@@ -40,7 +41,7 @@ EditValue AcceptNumber(std::string_view typed) {
   if (!AllDigits(typed)) return Refused(NumberRefusal(typed));
   if (LeadingNumber(typed) == 0) return Refused(ZeroNumberRefusal(typed));
   std::string number(typed);
-  if (number.size() < QsoRecord::NumberWidth) number.insert(0, QsoRecord::NumberWidth - number.size(), '0');
+  if (number.size() < NumberTextWidth) number.insert(0, NumberTextWidth - number.size(), '0');
   return {number, ""};
 }
 
@@ -57,9 +58,8 @@ bool After(std::string_view date, std::string_view time, std::string_view nowDat
   return std::string(date) + std::string(time) > std::string(nowDate) + std::string(nowTime);
 }
 
-std::string CorrectedDateNotAfterNow(const QsoRecord& record, const std::string& newTime, const LocalTime& now,
-                                     int gmtOffset) {
-  const std::string date = CorrectedQsoDate(record.QsoDate, record.Gmt, newTime);
+std::string CorrectedDateNotAfterNow(const Qso& qso, const std::string& newTime, const LocalTime& now, int gmtOffset) {
+  const std::string date = CorrectedQsoDate(DateText(qso.date), TimeText(qso.time), newTime);
   const std::string nowDate = StampDate(now, gmtOffset);
   const std::string nowTime = TimeStamp(now, gmtOffset);
   // A date that is none (empty, or not eight digits) stays as CorrectedQsoDate left it.
@@ -73,19 +73,37 @@ std::string CorrectedDateNotAfterNow(const QsoRecord& record, const std::string&
 int EditItemWidth(EditItem item) {
   switch (item) {
     case EditItem::Mode:
-      return QsoRecord::ModeWidth;
+      return ModeTextWidth;
     case EditItem::Band:
-      return QsoRecord::BandWidth;
+      return BandTextWidth;
     case EditItem::Time:
-      return QsoRecord::GmtWidth;
+      return TimeTextWidth;
     case EditItem::Callsign:
-      return QsoRecord::CallsignWidth;
+      return CallTextWidth;
     case EditItem::Number:
-      return QsoRecord::NumberWidth;
+      return NumberTextWidth;
     case EditItem::Multiplier:
-      return QsoRecord::MultiplierWidth;
+      return LocationTextWidth;
   }
   return 0;
+}
+
+std::string EditItemText(const Qso& qso, EditItem item) {
+  switch (item) {
+    case EditItem::Mode:
+      return std::string(ModeText(qso.mode));
+    case EditItem::Band:
+      return std::string(BandText(qso.band));
+    case EditItem::Time:
+      return TimeText(qso.time);
+    case EditItem::Callsign:
+      return CallText(qso.call);
+    case EditItem::Number:
+      return NumberText(qso.number);
+    case EditItem::Multiplier:
+      return LocationText(qso.location);
+  }
+  return {};
 }
 
 EditValue AcceptEditItem(EditItem item, std::string_view typed, const MultiplierChoice& choice) {
@@ -108,26 +126,26 @@ EditValue AcceptEditItem(EditItem item, std::string_view typed, const Multiplier
 
 bool EditItemMarksChange(EditItem item) { return item != EditItem::Time && item != EditItem::Number; }
 
-void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset) {
+void StoreEditItem(Qso& qso, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset) {
   switch (item) {
     case EditItem::Mode:
-      record.setMode(value);
+      qso.mode = ModeOfText(value);
       break;
     case EditItem::Band:
-      record.setBand(value);
+      qso.band = BandOfText(value);
       break;
     case EditItem::Time:
-      record.QsoDate = CorrectedDateNotAfterNow(record, value, now, gmtOffset);
-      record.setGmt(value);
+      qso.date = DateOfText(CorrectedDateNotAfterNow(qso, value, now, gmtOffset));
+      qso.time = TimeOfText(value);
       break;
     case EditItem::Callsign:
-      record.setCallsign(value);
+      qso.call = value;
       break;
     case EditItem::Number:
-      record.setNumber(value);
+      qso.number = NumberOfText(value);
       break;
     case EditItem::Multiplier:
-      record.setMultiplier(value);
+      qso.location = value;
       break;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "platform/clock.h"
 #include "rules/vocabulary.h"
 
@@ -15,6 +15,8 @@ enum class EditItem { Mode = 1, Band, Time, Callsign, Number, Multiplier };
 
 // The width of the item's input field.
 int EditItemWidth(EditItem item);
+// The item's value in the QSO, as the record view shows it.
+std::string EditItemText(const Qso& qso, EditItem item);
 // A typed value as the item stores it, or why the item is asked again.
 struct EditValue {
   std::optional<std::string> value;
@@ -26,6 +28,6 @@ EditValue AcceptEditItem(EditItem item, std::string_view typed, const Multiplier
 bool EditItemMarksChange(EditItem item);
 // A corrected time carries the QSO's date with it (CorrectedQsoDate), but never past the
 // present UTC (the clock `now` with the GMT offset): then the latest date the time has passed on.
-void StoreEditItem(QsoRecord& record, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset);
+void StoreEditItem(Qso& qso, EditItem item, const std::string& value, const LocalTime& now, int gmtOffset);
 
 }  // namespace kvl

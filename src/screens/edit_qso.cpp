@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "screens/edit_items.h"
 #include "station/open_log.h"
@@ -19,12 +20,12 @@ enum class Step { SeqPrompt, RecordView, ItemPrompt, ChangeItem, DeleteDialog, L
 // The item rows of the record view; the input field of item n is on row 9 + n.
 struct ItemRow {
   const char* label;
-  std::string QsoRecord::*column;
+  EditItem item;
 };
 const ItemRow ItemRows[] = {
-    {"1. Mode.......... ", &QsoRecord::Mode},   {"2. Band.......... ", &QsoRecord::Band},
-    {"3. Time.......... ", &QsoRecord::Gmt},    {"4. Callsign...... ", &QsoRecord::Callsign},
-    {"5. Number........ ", &QsoRecord::Number}, {"6. Multiplier.... ", &QsoRecord::Multiplier},
+    {"1. Mode.......... ", EditItem::Mode},   {"2. Band.......... ", EditItem::Band},
+    {"3. Time.......... ", EditItem::Time},   {"4. Callsign...... ", EditItem::Callsign},
+    {"5. Number........ ", EditItem::Number}, {"6. Multiplier.... ", EditItem::Multiplier},
 };
 
 void PrintLabel(Screen& screen, int row, int col, const std::string& text) {
@@ -141,18 +142,18 @@ class EditScreen {
     found_ = p_.log.findBySeq(seq);
     if (found_.atEnd()) return found_.read() ? Found::Nothing : Found::ReadFailed;
     record_ = found_.qso();
-    booked_ = {TrimRight(record_.Mode), record_.Band, TrimRight(record_.Multiplier)};
+    booked_ = {TrimRight(ModeText(record_.mode)), std::string(BandText(record_.band)), record_.location};
     return Found::Record;
   }
 
   Step recordView() {
     DrawEditBox(p_.screen);
     PrintLabel(p_.screen, 8, 12, "Edit Seq # ");
-    PrintValue(p_.screen, record_.Seq);
+    PrintValue(p_.screen, SeqText(record_.seq));
     int row = 10;
     for (const ItemRow& item : ItemRows) {
       PrintLabel(p_.screen, row++, 12, item.label);
-      PrintValue(p_.screen, record_.*item.column);
+      PrintValue(p_.screen, EditItemText(record_, item.item));
     }
     return Step::ItemPrompt;
   }
@@ -205,10 +206,10 @@ class EditScreen {
 
   // The record is rewritten first; only a change that reached the disk is booked.
   Task<> storeItem(const std::string& value) {
-    QsoRecord before = record_;
+    Qso before = record_;
     StoreEditItem(record_, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
-    if (record_.Band != before.Band) record_.Freq.clear();
+    if (record_.band != before.band) record_.frequencyHz.reset();
     if (Status stored = p_.log.update(found_, record_); !stored) {
       record_ = before;
       co_await reportFailure("QSO not changed: ", stored);
@@ -329,7 +330,7 @@ class EditScreen {
   FieldCall field_;
   // The QSO found, where the log holds it, and as this screen shows and changes it.
   LogStore::QsoCursor found_;
-  QsoRecord record_;
+  Qso record_;
   Booked booked_;
   EditItem item_ = EditItem::Mode;
   bool changed_ = false;

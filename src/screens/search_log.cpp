@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "screens/search_query.h"
 #include "station/log_walk.h"
@@ -111,11 +112,13 @@ class Listing {
     // fall below the box starts a new page instead, so nothing runs off the screen.
     if (LineRow(counter_ + 1) > BoxBottomRow) drawPage(Colour::White);
     ++counter_;
-    const QsoRecord& r = walk_.qso();
+    const Qso& r = walk_.qso();
     const int row = LineRow(counter_);
     PrintAt(p_.screen, Colour::White, row, 13,
-            r.Mode + "  " + r.Band + "  " + r.Seq + "  " + r.Gmt + "  " + TrimRight(r.Callsign));
-    PrintAt(p_.screen, Colour::White, row, 48, r.Number + "  " + TrimRight(r.Multiplier) + " " + r.NewMult);
+            std::string(ModeText(r.mode)) + "  " + std::string(BandText(r.band)) + "  " + SeqText(r.seq) + "  " +
+                TimeText(r.time) + "  " + r.call);
+    PrintAt(p_.screen, Colour::White, row, 48,
+            NumberText(r.number) + "  " + r.location + " " + (r.newMultiplier ? "*" : " "));
     return counter_ >= LinesPerPage + 1 ? Step::PagePrompt : Step::MoveNext;
   }
 
@@ -228,7 +231,7 @@ class ParameterEntry {
     }
     parameter = ToUpper(field_.text);
     // The band is stored right-justified, so a typed 80 finds " 80".
-    if (!parameters_.band.empty()) parameters_.band = RightJustify(parameters_.band, QsoRecord::BandWidth);
+    if (!parameters_.band.empty()) parameters_.band = RightJustify(parameters_.band, BandTextWidth);
     co_return moves.next;
   }
 

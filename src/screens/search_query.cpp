@@ -1,7 +1,7 @@
 // The index choice and the record tests of the log search.
 #include "screens/search_query.h"
 
-#include "data/text.h"
+#include "data/qso_text.h"
 
 namespace kvl {
 namespace {
@@ -22,12 +22,12 @@ SearchPlan ChooseSearchPlan(const SearchParameters& q) {
   return {LogOrder::Multiplier, {q.multiplier}, ScanKey::Multiplier};
 }
 
-Match MatchRecord(const SearchParameters& q, ScanKey scanKey, const QsoRecord& record) {
-  std::string call = TrimRight(record.Callsign);
-  std::string multiplier = TrimRight(record.Multiplier);
+Match MatchRecord(const SearchParameters& q, ScanKey scanKey, const Qso& qso) {
+  const std::string& call = qso.call;
+  const std::string& multiplier = qso.location;
   if (q.lookup && call != q.call) return Match::End;
-  if (!q.mode.empty() && record.Mode != q.mode) return FailedOn(ScanKey::Mode, scanKey);
-  if (!q.band.empty() && record.Band != q.band) return FailedOn(ScanKey::Band, scanKey);
+  if (!q.mode.empty() && ModeText(qso.mode) != q.mode) return FailedOn(ScanKey::Mode, scanKey);
+  if (!q.band.empty() && BandText(qso.band) != q.band) return FailedOn(ScanKey::Band, scanKey);
   if (!q.lookup && !q.call.empty() && !call.starts_with(q.call)) return FailedOn(ScanKey::Call, scanKey);
   if (!q.multiplier.empty() && !multiplier.starts_with(q.multiplier)) return FailedOn(ScanKey::Multiplier, scanKey);
   return Match::Show;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 
 namespace kvl {
 
@@ -30,6 +30,6 @@ SearchPlan ChooseSearchPlan(const SearchParameters& parameters);
 enum class Match { Show, Skip, End };
 
 // A failed test on the scan key ends the listing: in index order no later record can match.
-Match MatchRecord(const SearchParameters& parameters, ScanKey scanKey, const QsoRecord& record);
+Match MatchRecord(const SearchParameters& parameters, ScanKey scanKey, const Qso& qso);
 
 }  // namespace kvl

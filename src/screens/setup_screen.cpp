@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "data/qso_record.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "platform/directory_check.h"
 #include "screens/setup_display.h"
@@ -61,7 +61,7 @@ Task<> RefuseLocation(Program& p) {
 
 Task<> RefuseCall(Program& p) {
   p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(5, SetupValueCol, FixedWidth(p.settings.stationCall, QsoRecord::CallsignWidth));
+  p.screen.printAt(5, SetupValueCol, CallText(p.settings.stationCall));
   NormalColors(p.screen);
   co_await ShowMessage(p.screen, p.keys, "A call sign cannot contain blanks", MessageKind::Problem);
 }

@@ -47,10 +47,9 @@ std::optional<TotalsSnapshot> TotalsOfLog(LogStore& log, const MultiplierChoice&
   if (!groups) return std::nullopt;
   ContestTotals counted;
   for (const LogStore::QsoGroup& group : *groups) {
-    const int mode = ModeIndex(FixedWidth(group.mode, QsoRecord::ModeWidth));
-    const int band = BandIndex(FixedWidth(group.band, QsoRecord::BandWidth));
-    const std::string multiplier = TrimRight(FixedWidth(group.multiplier, QsoRecord::MultiplierWidth));
-    for (int i = 0; i < group.count; ++i) counted.CountQso(mode, band, multiplier, multipliers);
+    for (int i = 0; i < group.count; ++i) {
+      counted.CountQso(ModeIndex(group.mode), BandIndex(group.band), group.location, multipliers);
+    }
   }
   return counted.snapshot();
 }
@@ -67,7 +66,7 @@ std::optional<int> LastSeqOfLog(LogStore& log) {
 
 enum class Check { Matches, Differs, Unreadable };
 
-// A record with a mode or band outside the tables counts as a QSO but has no counter, so
+// A QSO with a mode or band outside the tables counts as a QSO but has no counter, so
 // such a log is always rebuilt, as its QSO count cannot be loaded.
 Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const TotalsSnapshot& file, int logRecords) {
   const std::optional<TotalsSnapshot> counted = TotalsOfLog(log, multipliers);
@@ -82,11 +81,9 @@ Check CheckAgainstLog(LogStore& log, const MultiplierChoice& multipliers, const 
 }
 
 // Another position's numbers are its own: they never raise this position's.
-void CountRecord(ContestTotals& totals, const MultiplierChoice& multipliers, const QsoRecord& record, bool own) {
-  totals.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), multipliers);
-  if (!own) return;
-  const double seq = LeadingNumber(record.Seq);
-  if (seq > totals.LastSeq) totals.LastSeq = static_cast<int>(seq);
+void CountQso(ContestTotals& totals, const MultiplierChoice& multipliers, const Qso& qso, bool own) {
+  totals.CountQso(ModeIndex(qso.mode), BandIndex(qso.band), qso.location, multipliers);
+  if (own && qso.seq > totals.LastSeq) totals.LastSeq = qso.seq;
 }
 
 }  // namespace
@@ -244,7 +241,7 @@ Status LogSession::rebuild(const LogSessionContext& context) {
     if (totals.QsoCount <= 10 || totals.QsoCount % 100 == 0) {
       context.screen.printAt(MessageLineRow, ProgressCol, FormatNumber(totals.QsoCount, 5));
     }
-    CountRecord(totals, context.multipliers, walk.qso(), log.isOwnQso(walk.qso()));
+    CountQso(totals, context.multipliers, walk.qso(), log.isOwnQso(walk.qso()));
   }
   if (!walk.read()) return walk.read();
   const std::optional<int> lastSeq = LastSeqOfLog(log);

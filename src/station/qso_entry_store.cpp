@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "data/text.h"
+#include "data/qso_text.h"
 #include "data/totals_file.h"
 #include "rules/county_line.h"
 #include "rules/vocabulary.h"
@@ -14,33 +14,35 @@
 namespace kvl {
 namespace {
 
-void FillRecord(QsoRecord& record, const QsoEntryState& e, int seq, const std::string& location, bool newMultiplier) {
-  record.setSeq(FourDigits(seq));
-  record.setMode(e.mode);
-  record.setBand(e.band);
-  record.setGmt(e.time);
-  record.setCallsign(e.call);
-  record.setNumber(e.number);
-  record.setMultiplier(location);
-  record.setNewMult(newMultiplier ? "*" : " ");
+Qso EnteredQso(const QsoEntryState& e, int seq, const std::string& location, bool newMultiplier) {
+  Qso qso;
+  qso.seq = seq;
+  qso.mode = ModeOfText(e.mode);
+  qso.band = BandOfText(e.band);
+  qso.time = TimeOfText(e.time);
+  qso.call = e.call;
+  qso.number = NumberOfText(e.number);
+  qso.location = location;
+  qso.newMultiplier = newMultiplier;
+  return qso;
 }
 
 // What the eight columns cannot hold: the day the QSO was made and where this station was.
-void FillDateAndSentLocation(QsoRecord& record, const Program& p) {
-  record.QsoDate = QsoUtcDate(p.clock.now(), p.settings.gmtOffset, record.Gmt);
+void AddDateAndSentLocation(Qso& qso, const Program& p) {
+  qso.date = DateOfText(QsoUtcDate(p.clock.now(), p.settings.gmtOffset, TimeText(qso.time)));
   // A setup never filled in holds zero bytes where the location goes: no location to send.
   const bool neverSetUp = p.settings.location.find('\0') != std::string::npos;
-  record.SentLocation = neverSetUp ? std::string() : p.settings.location;
+  qso.sentLocation = neverSetUp ? std::string() : p.settings.location;
 }
 
-RecentQso AsRecentQso(const QsoRecord& record) {
+RecentQso AsRecentQso(const Qso& stored) {
   RecentQso qso;
-  qso.mode = record.Mode;
-  qso.band = record.Band;
-  qso.callsign = record.Callsign;
-  qso.time = record.Gmt;
-  qso.number = record.Number;
-  qso.multiplier = record.Multiplier;
+  qso.mode = ModeText(stored.mode);
+  qso.band = BandText(stored.band);
+  qso.callsign = CallText(stored.call);
+  qso.time = TimeText(stored.time);
+  qso.number = NumberText(stored.number);
+  qso.multiplier = LocationText(stored.location);
   return qso;
 }
 
@@ -52,13 +54,13 @@ void ForgetDefaults(QsoEntryState& e) {
 }
 
 // Counts one stored QSO of multiplier n in every total, on the screen and in KVL.DAT.
-Status CountStoredQso(Program& p, const QsoRecord& record, int n) {
+Status CountStoredQso(Program& p, const Qso& qso, int n) {
   QsoEntryState& e = p.entry;
   ContestTotals& t = p.totals;
   if (n > 0) t.CountMultiplier(n);
-  if (record.NewMult == "*") MarkMultiplierWorked(p, n);
-  PushRecentQso(p, AsRecentQso(record));
-  p.panel.noteQso(record.QsoDate, record.Gmt);
+  if (qso.newMultiplier) MarkMultiplierWorked(p, n);
+  PushRecentQso(p, AsRecentQso(qso));
+  p.panel.noteQso(DateText(qso.date), TimeText(qso.time));
   e.previousMode = e.mode;
   e.previousBand = e.band;
   ++t.QsoCount;
@@ -84,22 +86,22 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
 StoreOutcome StoreQso(Program& p) {
   QsoEntryState& e = p.entry;
   const std::vector<LocationCheck> locations = CheckEnteredLocation(p.multipliers, e.location).locations;
-  std::vector<QsoRecord> records(locations.size());
+  std::vector<Qso> qsos(locations.size());
   for (std::size_t i = 0; i < locations.size(); ++i) {
     const int n = locations[i].multiplierNumber;
     const bool newMultiplier = n > 0 && p.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
-    FillRecord(records[i], e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
-    FillDateAndSentLocation(records[i], p);
-    records[i].Freq = p.radio.freqColumnFor(e.band);
+    qsos[i] = EnteredQso(e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
+    AddDateAndSentLocation(qsos[i], p);
+    qsos[i].frequencyHz = p.radio.frequencyFor(e.band);
   }
-  if (Status inserted = p.log.insertAll(records); !inserted) return {false, inserted};
+  if (Status inserted = p.log.insertAll(qsos); !inserted) return {false, inserted};
   p.backup.requestCopy(p.dataFile("KVL.MDB"));
-  p.session.calls.add(records.front().Callsign);
+  p.session.calls.add(CallText(qsos.front().call));
   SendWaitingChanges(p);
 
   Status written = Status::Ok();
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    Status counted = CountStoredQso(p, records[i], locations[i].multiplierNumber);
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    Status counted = CountStoredQso(p, qsos[i], locations[i].multiplierNumber);
     if (written) written = std::move(counted);
   }
 

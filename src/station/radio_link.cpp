@@ -34,10 +34,10 @@ std::optional<std::string> RadioLink::logMode() const { return LogModeOf(reading
 
 std::optional<std::string> RadioLink::band() const { return BandOf(reading_); }
 
-std::string RadioLink::freqColumnFor(std::string_view band) const {
-  if (!rig_) return "";
+std::optional<std::int64_t> RadioLink::frequencyFor(std::string_view band) const {
+  if (!rig_) return std::nullopt;
   const RigReading now = rig_->reading();
-  return now.connected && now.frequencyHz ? FreqColumnFor(*now.frequencyHz, band) : "";
+  return now.connected && now.frequencyHz ? FrequencyInBand(*now.frequencyHz, band) : std::nullopt;
 }
 
 RadioLink::Moves RadioLink::movesSinceFollowed() const {

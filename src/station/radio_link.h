@@ -29,8 +29,9 @@ class RadioLink {
   std::optional<std::string> logMode() const;
   // The BandTable name of the radio's frequency; nothing while it is outside the bands or unread.
   std::optional<std::string> band() const;
-  // The Freq column of a QSO stored now on `band`, from the freshest reading there is.
-  std::string freqColumnFor(std::string_view band) const;
+  // The frequency of a QSO stored now on `band` (a BandTable name), from the freshest reading
+  // there is: nothing when the radio is not read or is outside that band.
+  std::optional<std::int64_t> frequencyFor(std::string_view band) const;
 
   // What moved since the entry line last followed the radio: the log mode and the band, each
   // given only where it changed (and the radio gives one), so that a mode the operator typed

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
@@ -41,12 +42,12 @@ void RedrawCounts(Program& p) {
 bool CountApplied(Program& p, const std::vector<AppliedChange>& applied) {
   ContestTotals& t = p.totals;
   for (const AppliedChange& change : applied) {
-    if (const std::optional<QsoRecord>& gone = change.before) {
-      t.UncountQso(ModeIndex(gone->Mode), BandIndex(gone->Band), TrimRight(gone->Multiplier), p.multipliers);
+    if (const std::optional<Qso>& gone = change.before) {
+      t.UncountQso(ModeIndex(gone->mode), BandIndex(gone->band), gone->location, p.multipliers);
       if (t.QsoCount > 0) --t.QsoCount;
     }
-    if (const std::optional<QsoRecord>& come = change.after) {
-      t.CountQso(ModeIndex(come->Mode), BandIndex(come->Band), TrimRight(come->Multiplier), p.multipliers);
+    if (const std::optional<Qso>& come = change.after) {
+      t.CountQso(ModeIndex(come->mode), BandIndex(come->band), come->location, p.multipliers);
       if (t.QsoCount < std::numeric_limits<decltype(t.QsoCount)>::max()) ++t.QsoCount;
     }
   }
@@ -70,7 +71,7 @@ void CatchUpDone(Program& p) {
 // The partial-call search finds a station another position worked as soon as it is logged here.
 void TakeInArrivedCalls(Program& p, const std::vector<SharedChange>& arrived) {
   for (const SharedChange& change : arrived) {
-    if (change.qso) p.session.calls.add(change.qso->Callsign);
+    if (change.qso) p.session.calls.add(CallText(change.qso->call));
   }
 }
 
@@ -301,7 +302,7 @@ void StartLink(Program& p) {
 void TellActivity(Program& p, const std::vector<SharedChange>& waiting) {
   for (auto change = waiting.rbegin(); change != waiting.rend(); ++change) {
     if (!change->qso) continue;
-    p.sharedLog.link->tellActivity(TrimLeft(TrimRight(change->qso->Band)), TrimRight(change->qso->Mode));
+    p.sharedLog.link->tellActivity(TrimLeft(BandText(change->qso->band)), TrimRight(ModeText(change->qso->mode)));
     return;
   }
 }

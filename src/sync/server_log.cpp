@@ -97,7 +97,7 @@ ServerSchemaResult CheckVersion(PgSession& server, Deadline deadline) {
 std::vector<std::string> ChangeParameters(const SharedChange& change) {
   std::vector<std::string> parameters{change.uuid, std::to_string(change.position)};
   if (change.qso) {
-    for (const QsoColumn& column : QsoColumns) parameters.push_back((*change.qso).*column.field);
+    for (std::string& column : ColumnsOfQso(*change.qso)) parameters.push_back(std::move(column));
   }
   return parameters;
 }

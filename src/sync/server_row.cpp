@@ -48,18 +48,18 @@ bool FitsColumn(std::string_view text, std::size_t width) { return TrimRight(tex
 
 bool IsSeq(std::string_view seq) {
   const std::string digits = TrimRight(seq);
-  return FitsColumn(seq, QsoRecord::SeqWidth) && AllDigits(digits) && WholeNumber(digits).value_or(0) > 0;
+  return FitsColumn(seq, ColumnWidth("Seq")) && AllDigits(digits) && WholeNumber(digits).value_or(0) > 0;
 }
 
 bool IsCall(std::string_view call) {
   const std::string typed = TrimRight(call);
-  return !typed.empty() && typed.front() != ' ' && FitsColumn(call, QsoRecord::CallsignWidth) && Printable(typed) &&
+  return !typed.empty() && typed.front() != ' ' && FitsColumn(call, ColumnWidth("Callsign")) && Printable(typed) &&
          ToUpper(typed) == typed;
 }
 
 bool IsNumber(std::string_view number) {
   const std::string typed = TrimRight(number);
-  return FitsColumn(number, QsoRecord::NumberWidth) && (typed.empty() || AllDigits(typed));
+  return FitsColumn(number, ColumnWidth("Number")) && (typed.empty() || AllDigits(typed));
 }
 
 bool IsDate(std::string_view date) {
@@ -77,14 +77,14 @@ bool IsDate(std::string_view date) {
 // The first value that is not what the entry line would have stored, or empty.
 std::string QsoFault(const std::vector<std::string>& c) {
   if (!IsSeq(c[4])) return "Seq '" + c[4] + "'";
-  if (BandIndex(FixedWidth(c[5], QsoRecord::BandWidth)) == 0 || c[5].size() > QsoRecord::BandWidth) {
+  if (BandIndex(FixedWidth(c[5], ColumnWidth("Band"))) == 0 || c[5].size() > ColumnWidth("Band")) {
     return "band '" + c[5] + "'";
   }
   if (ModeIndex(c[6]) == 0) return "mode '" + c[6] + "'";
   if (!IsTimeOfDay(c[7])) return "time '" + c[7] + "'";
   if (!IsCall(c[8])) return "call '" + c[8] + "'";
   if (!IsNumber(c[9])) return "number '" + c[9] + "'";
-  if (!FitsColumn(c[10], QsoRecord::MultiplierWidth) || !Printable(c[10])) return "location '" + c[10] + "'";
+  if (!FitsColumn(c[10], ColumnWidth("Multiplier")) || !Printable(c[10])) return "location '" + c[10] + "'";
   if (TrimRight(c[11]) != "" && c[11] != "*") return "new-multiplier mark '" + c[11] + "'";
   if (c[12].size() > FreqWidth || (!c[12].empty() && !AllDigits(c[12]))) return "frequency '" + c[12] + "'";
   if (!FitsColumn(c[13], SentLocationWidth) || !Printable(c[13])) return "sent location '" + c[13] + "'";
@@ -126,7 +126,7 @@ ServerRow ReadServerRow(const std::vector<std::string>& c) {
     return row;
   }
   row.change.qso =
-      RecordOfColumns(std::span<const std::string, QsoColumns.size()>(c.data() + RowHeadColumns, QsoColumns.size()));
+      QsoOfColumns(std::span<const std::string, QsoColumns.size()>(c.data() + RowHeadColumns, QsoColumns.size()));
   return row;
 }
 

@@ -62,14 +62,14 @@ OutsideRead ReadWithAdifParserTs(const fs::path& file) {
 
 // The AllBands log as an in-state mobile logs it: dated, each QSO with the county it was
 // sent from, some QSOs with counties, and one record without a call that is left out.
-std::vector<QsoRecord> MobileLog() {
-  std::vector<QsoRecord> qsos = AllBandsLog();
+std::vector<kvl::Qso> MobileLog() {
+  std::vector<kvl::Qso> qsos = AllBandsLog();
   qsos.push_back(MakeQso(13, "CW", " 40", "K6CTY", "SCLA", "0210", "0050"));
   qsos.push_back(MakeQso(14, "PH", " 20", "N6SLO", "SLO", "0215", "0051"));
   qsos.push_back(MakeQso(15, "CW", " 40", "", "NV", "0220", "0052"));
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    qsos[i].QsoDate = i < 9 ? "20261003" : "20261004";
-    qsos[i].SentLocation = i < 7 ? "SCLA" : "SMAT";
+    qsos[i].date = CivilDate{2026, 10, i < 9 ? 3 : 4};
+    qsos[i].sentLocation = i < 7 ? "SCLA" : "SMAT";
   }
   return qsos;
 }
@@ -80,7 +80,7 @@ TEST(AdifOutsideReader, AdifParserTsReadsEveryRecordAndFieldOfTheExport) {
   }
   ProgramFixture f;
   f.writeSetup("N6ZZ", "SCLA");
-  const std::vector<QsoRecord> qsos = MobileLog();
+  const std::vector<kvl::Qso> qsos = MobileLog();
   RunEntryOverLog(f, qsos);
   const fs::path file = f.file("N6ZZ.ADI");
   const AdifFile own = ReadAdif(ReadFileBytes(file));

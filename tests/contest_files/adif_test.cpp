@@ -13,7 +13,7 @@ namespace kvl::test {
 namespace {
 
 // One record as a logbook imports it, behind the program's own header.
-AdifFields ImportedRecord(const StationSettings& station, const QsoRecord& qso, const QsoDate& date) {
+AdifFields ImportedRecord(const StationSettings& station, const kvl::Qso& qso, const QsoDate& date) {
   const AdifFile file = ReadAdif(CrLfText({AdifHeader(), AdifRecord(station, qso, date)}));
   EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
   EXPECT_EQ(file.records.size(), 1u);
@@ -62,7 +62,7 @@ TEST(AdifExport, BandAndModeFields) {
 
 TEST(AdifExport, DateTimeAndIntegerFields) {
   struct Case {
-    QsoRecord qso;
+    kvl::Qso qso;
     QsoDate date;
     std::string qsoDate, timeOn, stx, srx;
   };
@@ -133,9 +133,9 @@ TEST(AdifExport, RecordCarriesTheCallsAsLogged) {
 }
 
 TEST(AdifExport, DatesFollowTheLogListingsDayChanges) {
-  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "CA", "2350", "0001"),
-                                 MakeQso(2, "CW", " 40", "K6YY", "CA", "0010", "0002"),
-                                 MakeQso(3, "CW", " 40", "K6ZZ", "CA", "0005", "0003")};
+  std::vector<kvl::Qso> qsos = {MakeQso(1, "CW", " 40", "K6XX", "CA", "2350", "0001"),
+                                MakeQso(2, "CW", " 40", "K6YY", "CA", "0010", "0002"),
+                                MakeQso(3, "CW", " 40", "K6ZZ", "CA", "0005", "0003")};
   const AdifFile file = ReadAdif(CrLfText(AdifLog(EntryStation("N6ZZ", "SCLA", "SO", "10/31/26"), qsos)));
   ASSERT_EQ(file.records.size(), 3u);
   EXPECT_EQ(file.records[0].at("QSO_DATE"), "20261031");
@@ -144,11 +144,11 @@ TEST(AdifExport, DatesFollowTheLogListingsDayChanges) {
 }
 
 TEST(AdifExport, EachQsoCarriesItsOwnSentLocationAndARecordWithoutACallIsLeftOut) {
-  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
-                                 MakeQso(2, "CW", " 40", "", "AZ", "1603", "0002"),
-                                 MakeQso(3, "CW", " 40", "K6YY", "SMAT", "1604", "0003")};
-  qsos[0].SentLocation = "SCRUZ";
-  qsos[2].SentLocation = "MONT";
+  std::vector<kvl::Qso> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
+                                MakeQso(2, "CW", " 40", "", "AZ", "1603", "0002"),
+                                MakeQso(3, "CW", " 40", "K6YY", "SMAT", "1604", "0003")};
+  qsos[0].sentLocation = "SCRUZ";
+  qsos[2].sentLocation = "MONT";
   const AdifFile file = ReadAdif(CrLfText(AdifLog(EntryStation("N6ZZ", "SCLA"), qsos)));
   EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
   ASSERT_EQ(file.records.size(), 2u);
@@ -174,7 +174,7 @@ TEST(AdifExport, AContestDateTheCalendarDoesNotKnowLeavesTheDateOut) {
 TEST(AdifEntryRun, WritesTheGoldenFilesWithOneRecordPerQso) {
   struct Case {
     std::string call;
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
   };
   const std::vector<Case> cases = {{"N6XX", GoldenQsos()}, {"N6ZZ", AllBandsLog()}};
   for (const Case& c : cases) {
@@ -188,7 +188,7 @@ TEST(AdifEntryRun, WritesTheGoldenFilesWithOneRecordPerQso) {
     EXPECT_TRUE(file.errors.empty()) << ::testing::PrintToString(file.errors);
     ASSERT_EQ(file.records.size(), c.qsos.size());
     for (std::size_t i = 0; i < c.qsos.size(); ++i) {
-      EXPECT_EQ(file.records[i].at("CALL"), TrimRight(c.qsos[i].Callsign));
+      EXPECT_EQ(file.records[i].at("CALL"), c.qsos[i].call);
     }
   }
 }

@@ -12,7 +12,7 @@
 
 #include "contest_files/entry_fixture.h"
 #include "contest_files/qso_dates.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 
 namespace kvl::test {
@@ -30,7 +30,7 @@ inline StationSettings EntryStation(const std::string& call = "N6ZZ", const std:
 }
 
 // 7 CW and 5 phone QSOs with 9 multipliers (DX counts none): (7 x 3 + 5 x 2) x 9 = 279.
-inline std::vector<QsoRecord> AllBandsLog() {
+inline std::vector<kvl::Qso> AllBandsLog() {
   return {
       MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012"),   MakeQso(2, "CW", " 40", "W7AB/M", "NV", "1610", "0003"),
       MakeQso(3, "PH", " 20", "VE2XYZ", "PQ", "1725", "0101"), MakeQso(4, "PH", " 20", "W3DC", "MDC", "1730", "0044"),
@@ -79,7 +79,7 @@ struct EntryRunScreen {
 };
 
 // The whole F7 run, answered "y", over a log holding `qsos` (KVL.SYS already written).
-inline EntryRunScreen RunEntryOverLog(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+inline EntryRunScreen RunEntryOverLog(ProgramFixture& f, const std::vector<kvl::Qso>& qsos) {
   std::unique_ptr<Program> p = StartWithLog(f, qsos);
   EntryRunScreen seen;
   f.keyboard.beforeRead = [&](int) { seen = {f.screen.rowText(21), f.screen.rowText(24)}; };

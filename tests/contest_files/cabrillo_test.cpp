@@ -11,6 +11,7 @@
 #include "contest_files/cabrillo_fixture_log.h"
 #include "contest_files/cabrillo_log.h"
 #include "contest_files/entry_file.h"
+#include "data/qso_text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -33,7 +34,7 @@ TEST(CabrilloLog, CategoriesFollowTheEntryClass) {
     EXPECT_EQ(CabrilloCategoryOperator(c.entryClass), c.operatorCategory) << "[" << c.entryClass << "]";
     EXPECT_EQ(CabrilloCategoryTransmitter(c.entryClass), c.transmitterCategory) << "[" << c.entryClass << "]";
     // Whatever the class, the log stays one a robot accepts.
-    const std::vector<QsoRecord> qsos = AllBandsLog();
+    const std::vector<kvl::Qso> qsos = AllBandsLog();
     const CabrilloCheck check =
         CheckCabrillo(CrLfText(CabrilloLog(EntryStation("N6ZZ", "SCLA", c.entryClass), qsos, 279)), 279);
     EXPECT_TRUE(check.errors.empty()) << "[" << c.entryClass << "] " << ::testing::PrintToString(check.errors);
@@ -41,9 +42,9 @@ TEST(CabrilloLog, CategoriesFollowTheEntryClass) {
 }
 
 TEST(CabrilloLog, CategoryModeComesFromTheModesInTheLog) {
-  const QsoRecord cw = MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012");
-  const QsoRecord phone = MakeQso(2, "PH", " 20", "K6YY", "NV", "1610", "0013");
-  const std::vector<std::pair<std::vector<QsoRecord>, std::string>> cases = {
+  const kvl::Qso cw = MakeQso(1, "CW", " 40", "K6XX", "CA", "1602", "0012");
+  const kvl::Qso phone = MakeQso(2, "PH", " 20", "K6YY", "NV", "1610", "0013");
+  const std::vector<std::pair<std::vector<kvl::Qso>, std::string>> cases = {
       {{cw}, "CW"}, {{phone}, "SSB"}, {{cw, phone}, "MIXED"}, {{phone, cw, cw}, "MIXED"}, {{}, ""},
   };
   for (const auto& [qsos, mode] : cases) {
@@ -94,18 +95,20 @@ TEST(CabrilloLog, FrequencyIsTheBandsLowerEdge) {
       {"160", " 1800"}, {" 80", " 3500"}, {" 40", " 7000"}, {" 20", "14000"},
       {" 15", "21000"}, {" 10", "28000"}, {"  6", "   50"}, {"  2", "  144"},
   };
-  for (const auto& [band, frequency] : cases) EXPECT_EQ(CabrilloFrequency(band), frequency) << "[" << band << "]";
+  for (const auto& [band, frequency] : cases) {
+    EXPECT_EQ(CabrilloFrequency(BandOfText(band)), frequency) << "[" << band << "]";
+  }
 }
 
-QsoRecord AtPosition(QsoRecord qso, const std::string& position) {
-  qso.Position = position;
+kvl::Qso AtPosition(kvl::Qso qso, int position) {
+  qso.position = position;
   return qso;
 }
 
 TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
   struct Case {
     StationSettings station;
-    QsoRecord qso;
+    kvl::Qso qso;
     QsoDate date;
     std::string line;
   };
@@ -118,16 +121,16 @@ TEST(CabrilloLog, QsoLinesKeepTheirColumns) {
       {EntryStation("W1AW/6", "CA"), MakeQso(42, "CW", "  2", "N6QQ/P", "MDC", "0005", "0007"), CalendarDay(2005, 1, 1),
        "QSO:   144 CW 2005-01-01 0005 W1AW/6        0042 CA    N6QQ/P        0007 MDC  "},
       // A QSO of a shared log ends with its transmitter, the position that made it.
-      {EntryStation(), AtPosition(MakeQso(42, "CW", " 40", "K6XX", "CA", "1602", "0012"), "2"),
-       CalendarDay(2026, 10, 3), "QSO:  7000 CW 2026-10-03 1602 N6ZZ          0042 SCLA  K6XX          0012 CA    2"},
+      {EntryStation(), AtPosition(MakeQso(42, "CW", " 40", "K6XX", "CA", "1602", "0012"), 2), CalendarDay(2026, 10, 3),
+       "QSO:  7000 CW 2026-10-03 1602 N6ZZ          0042 SCLA  K6XX          0012 CA    2"},
   };
   for (const Case& c : cases) EXPECT_EQ(CabrilloQsoLine(c.station, c.qso, c.date), c.line);
 }
 
 TEST(CabrilloLog, EachQsoIsSentFromItsOwnLocation) {
-  std::vector<QsoRecord> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
-                                 MakeQso(2, "CW", " 40", "K6YY", "AZ", "1610", "0002")};
-  qsos[1].SentLocation = "SCRUZ";
+  std::vector<kvl::Qso> qsos = {MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"),
+                                MakeQso(2, "CW", " 40", "K6YY", "AZ", "1610", "0002")};
+  qsos[1].sentLocation = "SCRUZ";
   const CabrilloCheck check = CheckCabrillo(CrLfText(CabrilloLog(EntryStation("N6ZZ", "SCLA"), qsos, 12)), 12);
   EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
   ASSERT_EQ(check.qsos.size(), 2u);
@@ -155,7 +158,7 @@ TEST(CabrilloLog, DatesFollowTheLogListingsDayChanges) {
       {"10/03/05", {"1200", "1200"}, {"2005-10-03", "2005-10-03"}},
   };
   for (const Case& c : cases) {
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
     for (std::size_t i = 0; i < c.times.size(); ++i) {
       qsos.push_back(MakeQso(static_cast<int>(i) + 1, "CW", " 40", "K6XX", "CA", c.times[i], "0001"));
     }
@@ -242,7 +245,7 @@ SummaryFigures ReadSummarySheet(const std::filesystem::path& file) {
 TEST(CabrilloEntryRun, WritesTheGoldenLogsThatAgreeWithTheSummarySheet) {
   struct Case {
     std::string call;
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
   };
   const std::vector<Case> cases = {{"N6XX", GoldenQsos()}, {"N6ZZ", AllBandsLog()}};
   for (const Case& c : cases) {
@@ -282,7 +285,7 @@ TEST(CabrilloEntryRun, DatesAgreeWithTheLogListingAcrossMidnightsAndMonthEnds) {
     ProgramFixture f;
     WriteEntrySetup(f, EntryStation("N6ZZ", "SCLA", "SO", contestDate));
     // Sixty QSOs 50 minutes apart: more than two days, over two pages of the listing.
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
     for (int i = 0; i < 60; ++i) {
       const int minutes = (16 * 60 + 50 * i) % (24 * 60);
       qsos.push_back(MakeQso(i + 1, i % 2 ? "PH" : "CW", " 20", "K" + std::to_string(i) + "AA", "CA",

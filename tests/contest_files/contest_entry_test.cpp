@@ -58,7 +58,7 @@ std::vector<std::string> EntryFilesIn(const std::filesystem::path& dir) {
   return names;
 }
 
-std::vector<QsoRecord> ThreeQsos() {
+std::vector<kvl::Qso> ThreeQsos() {
   return {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1602", "0001", "*"),
           MakeQso(2, "PH", " 40", "W6OAK", "LAX", "1610", "0007", "*"),
           MakeQso(3, "CW", " 20", "K6ABC/M", "SCLA", "1611", "0002", " ")};
@@ -258,8 +258,8 @@ TEST(ContestEntry, TheFirstQsoOfAMultiplierIsMarkedInTheListingAndInTheLog) {
         StartWithLog(f, {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1602", "0001", c.firstStored),
                          MakeQso(2, "PH", " 40", "W6OAK", "SCLA", "1603", "0002", c.secondStored)});
     RunEntry(*p, f.keyboard);
-    EXPECT_EQ(StoredQso(*p, 1)->NewMult, "*");
-    EXPECT_EQ(StoredQso(*p, 2)->NewMult, " ");
+    EXPECT_EQ(std::string(StoredQso(*p, 1)->newMultiplier ? "*" : " "), "*");
+    EXPECT_EQ(std::string(StoredQso(*p, 2)->newMultiplier ? "*" : " "), " ");
     const std::vector<std::string> listing = FileLines(f.file("N6XX.LOG"));
     ASSERT_EQ(listing.size(), 9u);
     EXPECT_EQ(listing[7].substr(61), "SCLA       *");
@@ -270,11 +270,11 @@ TEST(ContestEntry, TheFirstQsoOfAMultiplierIsMarkedInTheListingAndInTheLog) {
 }
 
 // QSOs 61 minutes apart: an off line before every QSO but the first.
-std::vector<QsoRecord> HourlyLog(int n) {
-  std::vector<QsoRecord> qsos = OneGroupLog(n);
+std::vector<kvl::Qso> HourlyLog(int n) {
+  std::vector<kvl::Qso> qsos = OneGroupLog(n);
   for (int i = 0; i < n; ++i) {
     const int minute = i * 61 % 1440;
-    qsos[static_cast<std::size_t>(i)].setGmt(FourDigits(minute / 60 * 100 + minute % 60));
+    qsos[static_cast<std::size_t>(i)].time = minute / 60 * 100 + minute % 60;
   }
   return qsos;
 }
@@ -282,7 +282,7 @@ std::vector<QsoRecord> HourlyLog(int n) {
 TEST(ContestEntry, TheListingHeadCountsTheRealPagesOffLinesIncluded) {
   struct Case {
     const char* name;
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
     long pages;
   };
   // A page holds 51 body lines, while QsoCount / 50 would say 2, 3 and 2.
@@ -332,7 +332,7 @@ void ExpectTheEarlierEntry(const std::map<std::string, std::string>& after,
   EXPECT_EQ(after.size(), earlier.size()) << "no entry file of the failed run";
 }
 
-const QsoRecord FourthQso = MakeQso(4, "PH", " 20", "W7RAT", "AZ", "1620", "0009", "*");
+const kvl::Qso FourthQso = MakeQso(4, "PH", " 20", "W7RAT", "AZ", "1620", "0009", "*");
 
 std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -397,7 +397,7 @@ TEST(ContestEntry, ARunThatCannotWriteAFileLeavesTheEarlierEntryAsItWas) {
 // A disk that fills under each file of the run in turn: the room left holds just the files
 // written before it.
 TEST(ContestEntry, ARunOnADiskThatFillsUpLeavesTheEarlierEntryAsItWas) {
-  std::vector<QsoRecord> fourQsos = ThreeQsos();
+  std::vector<kvl::Qso> fourQsos = ThreeQsos();
   fourQsos.push_back(FourthQso);
   const off_t page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
   std::map<std::string, off_t> pagesOf;  // what each file of the run takes on the disk

@@ -42,8 +42,8 @@ inline std::vector<std::string> FileLines(const std::filesystem::path& file) {
 }
 
 // A log of n QSOs on one band and mode, calls K0AAA, K0AAB, ... in call order, one minute apart.
-inline std::vector<QsoRecord> OneGroupLog(int n, const std::string& mode = "CW", const std::string& band = " 20") {
-  std::vector<QsoRecord> qsos;
+inline std::vector<kvl::Qso> OneGroupLog(int n, const std::string& mode = "CW", const std::string& band = " 20") {
+  std::vector<kvl::Qso> qsos;
   for (int i = 0; i < n; ++i) {
     const std::string call = std::string("K0") + static_cast<char>('A' + i / 676) +
                              static_cast<char>('A' + i / 26 % 26) + static_cast<char>('A' + i % 26);
@@ -57,7 +57,7 @@ inline std::vector<QsoRecord> OneGroupLog(int n, const std::string& mode = "CW",
 // 10/03/26 past midnight, with an hour off the air after 1745, K6ABC worked also as K6ABC/M
 // and K6ABC/P, W7AAA and W1NH each logged twice in one group, and two DX QSOs. Three stored
 // NewMult marks are wrong (QSOs 1, 17 and 60) for the listing to correct.
-inline std::vector<QsoRecord> GoldenQsos() {
+inline std::vector<kvl::Qso> GoldenQsos() {
   struct Row {
     const char *mode, *band, *gmt, *call, *number, *multiplier, *stored;
   };
@@ -93,7 +93,7 @@ inline std::vector<QsoRecord> GoldenQsos() {
       {"PH", " 15", "0010", "K0IA", "0029", "IA", "*"},  {"PH", " 15", "0018", "VE6AB", "0011", "AB", "*"},
       {"PH", " 15", "0025", "W1NH", "0043", "NH", "*"},  {"PH", " 15", "0031", "W1NH", "0044", "NH", "*"},
   };
-  std::vector<QsoRecord> qsos;
+  std::vector<kvl::Qso> qsos;
   int seq = 0;
   for (const Row& r : rows)
     qsos.push_back(MakeQso(++seq, r.mode, r.band, r.call, r.multiplier, r.gmt, r.number, r.stored));

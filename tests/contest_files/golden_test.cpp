@@ -56,13 +56,17 @@ TEST(EntryGoldenFiles, TheListingLeavesTheStoredMarksAsItPrintedThem) {
   const std::vector<std::string> exported = FileLines(f.file("N6XX.DAT"));
   ASSERT_EQ(exported.size(), 60u);
   for (int seq = 1; seq <= 60; ++seq) {
-    std::optional<QsoRecord> stored = StoredQso(*p, seq);
+    std::optional<kvl::Qso> stored = StoredQso(*p, seq);
     ASSERT_TRUE(stored) << seq;
-    EXPECT_EQ(stored->NewMult, exported[static_cast<std::size_t>(seq - 1)].substr(41)) << "QSO " << seq;
+    EXPECT_EQ(stored->newMultiplier ? "*" : " ", exported[static_cast<std::size_t>(seq - 1)].substr(41))
+        << "QSO " << seq;
   }
-  EXPECT_EQ(StoredQso(*p, 1)->NewMult, "*") << "the first QSO with CA, stored without its mark";
-  EXPECT_EQ(StoredQso(*p, 17)->NewMult, " ") << "the second QSO with WA, stored with a mark";
-  EXPECT_EQ(StoredQso(*p, 60)->NewMult, " ") << "the second QSO with NH, stored with a mark";
+  EXPECT_EQ(std::string(StoredQso(*p, 1)->newMultiplier ? "*" : " "), "*")
+      << "the first QSO with CA, stored without its mark";
+  EXPECT_EQ(std::string(StoredQso(*p, 17)->newMultiplier ? "*" : " "), " ")
+      << "the second QSO with WA, stored with a mark";
+  EXPECT_EQ(std::string(StoredQso(*p, 60)->newMultiplier ? "*" : " "), " ")
+      << "the second QSO with NH, stored with a mark";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace kvl::test {
 namespace {
 
 // Every row of the closing screen as the run waited for its last key.
-std::string ClosingScreen(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+std::string ClosingScreen(ProgramFixture& f, const std::vector<kvl::Qso>& qsos) {
   std::unique_ptr<Program> p = StartWithLog(f, qsos);
   std::string seen;
   f.keyboard.beforeRead = [&](int) {
@@ -30,7 +30,7 @@ std::string ClosingScreen(ProgramFixture& f, const std::vector<QsoRecord>& qsos)
 TEST(ImpossibleTimes, TheClosingScreenNamesEachQsoWithAnImpossibleTimeAndTheFilesAreWritten) {
   ProgramFixture f;
   WriteEntrySetup(f, EntryStation());
-  const std::vector<QsoRecord> qsos = {
+  const std::vector<kvl::Qso> qsos = {
       MakeQso(1, "CW", " 20", "K6AAA", "NV", "1400"), MakeQso(2, "CW", " 20", "K6BBB", "AZ", "2460"),
       MakeQso(3, "CW", " 20", "K6CCC", "OR", "2359"), MakeQso(4, "CW", " 20", "K6DDD", "WA", "9999"),
       MakeQso(5, "CW", " 20", "K6EEE", "ID", "1260"),
@@ -60,8 +60,8 @@ TEST(ImpossibleTimes, ALogOfPossibleTimesShowsNoSuchLine) {
 TEST(ImpossibleTimes, TheTimesOfDayAndTheNamesThatFitTheRow) {
   for (const char* gmt : {"0000", "2359", "1200"}) EXPECT_TRUE(IsTimeOfDay(gmt)) << gmt;
   for (const char* gmt : {"2400", "2460", "9999", "1260", "12 0", "123", ""}) EXPECT_FALSE(IsTimeOfDay(gmt)) << gmt;
-  QsoRecord shared = MakeQso(37, "CW", " 20", "K6AAA", "NV");
-  shared.Position = "1";
+  kvl::Qso shared = MakeQso(37, "CW", " 20", "K6AAA", "NV");
+  shared.position = 1;
   EXPECT_EQ(QsoName(shared), "1-0037");
   const std::vector<std::string> names = {"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008"};
   EXPECT_EQ(NamedQsos({"0001"}, 38), "Seq 0001");

@@ -1,6 +1,7 @@
 // Contest years by their pivots, and QSO dates moving on a day at each time earlier than
 // the one before, through the calendar.
 #include "contest_files/qso_dates.h"
+#include "data/qso_text.h"
 
 #include <gtest/gtest.h>
 
@@ -112,18 +113,18 @@ TEST(EntryFileDate, TheStoredDateWinsAndQsosWithoutOneKeepTheDerivedDay) {
   };
   QsoDateTracker derived("10/03/26");
   for (const Case& c : cases) {
-    QsoRecord qso;
-    qso.setGmt(c.gmt);
-    qso.QsoDate = c.storedDate;
+    kvl::Qso qso;
+    qso.time = TimeOfText(c.gmt);
+    qso.date = DateOfText(c.storedDate);
     const QsoDate date = EntryFileDate(derived, qso);
     EXPECT_TRUE(date.calendarDate) << c.gmt;
     EXPECT_EQ(YearMonthDay(date, "-"), c.date) << c.gmt << " [" << c.storedDate << "]";
   }
   // A stored date stands even where the contest date is none the calendar knows.
   QsoDateTracker neverSetUp(std::string(8, '\0'));
-  QsoRecord dated;
-  dated.setGmt("1200");
-  dated.QsoDate = "20261003";
+  kvl::Qso dated;
+  dated.time = TimeOfText("1200");
+  dated.date = CivilDate{2026, 10, 3};
   EXPECT_EQ(YearMonthDay(EntryFileDate(neverSetUp, dated), ""), "20261003");
 }
 

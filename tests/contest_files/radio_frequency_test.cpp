@@ -30,9 +30,9 @@ const std::vector<Case> Cases = {
     {" 20", "junk", "14000", ""},
 };
 
-QsoRecord QsoOn(const Case& c) {
-  QsoRecord qso = MakeQso(1, "PH", c.band, "K6XX", "CA", "1602", "0012");
-  qso.Freq = c.freq;
+kvl::Qso QsoOn(const Case& c) {
+  kvl::Qso qso = MakeQso(1, "PH", c.band, "K6XX", "CA", "1602", "0012");
+  if (AllDigits(c.freq)) qso.frequencyHz = std::stoll(c.freq);
   return qso;
 }
 

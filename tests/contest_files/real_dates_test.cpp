@@ -9,6 +9,7 @@
 #include "contest_files/adif_reader.h"
 #include "contest_files/cabrillo_checker.h"
 #include "contest_files/cabrillo_fixture_log.h"
+#include "data/qso_text.h"
 #include "platform/keyboard.h"
 #include "screens/qso_entry.h"
 
@@ -138,10 +139,10 @@ TEST(RealDates, TheListingPrintsEachStoredDateAndMeasuresTimeOffOnDateAndTime) {
     SCOPED_TRACE(c.name);
     ProgramFixture f;
     WriteEntrySetup(f, EntryStation("N6ZZ", "SCLA", "SO", "10/03/26"));
-    std::vector<QsoRecord> qsos;
+    std::vector<kvl::Qso> qsos;
     for (const auto& [date, gmt] : c.qsos) {
       qsos.push_back(MakeQso(static_cast<int>(qsos.size()) + 1, "CW", " 20", "K6AAA", "NV", gmt));
-      qsos.back().QsoDate = date;
+      qsos.back().date = DateOfText(date);
     }
     RunEntryOverLog(f, qsos);
     std::vector<std::string> lines;
@@ -175,8 +176,8 @@ TEST(RealDates, EachQsoKeepsTheLocationTheStationSentFrom) {
     ASSERT_EQ(p->totals.QsoCount, 1);
     const LogStore::QsoCursor stored = p->log.walk(LogOrder::Seq);
     ASSERT_FALSE(stored.atEnd());
-    EXPECT_EQ(stored.qso().SentLocation, c.sent);
-    EXPECT_EQ(stored.qso().QsoDate, "20261003");
+    EXPECT_EQ(stored.qso().sentLocation, c.sent);
+    EXPECT_EQ(DateText(stored.qso().date), "20261003");
   }
 }
 

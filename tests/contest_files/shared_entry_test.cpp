@@ -13,9 +13,9 @@
 namespace kvl::test {
 namespace {
 
-QsoRecord DatedQso(int seq, const std::string& call, const std::string& multiplier, const std::string& gmt) {
-  QsoRecord qso = MakeQso(seq, "CW", " 20", call, multiplier, gmt);
-  qso.QsoDate = "20261003";
+kvl::Qso DatedQso(int seq, const std::string& call, const std::string& multiplier, const std::string& gmt) {
+  kvl::Qso qso = MakeQso(seq, "CW", " 20", call, multiplier, gmt);
+  qso.date = CivilDate{2026, 10, 3};
   return qso;
 }
 
@@ -51,18 +51,18 @@ TEST(SharedEntry, EveryPositionOfATwoPositionStationWritesTheStationsFilesWithTh
   if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
   PostgresServer server;
   ProgramFixture first, second;
-  const std::vector<QsoRecord> firstQsos = {DatedQso(1, "W1CT", "CT", "1600"), DatedQso(2, "W2NY", "NY", "1601"),
-                                            DatedQso(3, "W1MA", "MA", "1602")};
-  const std::vector<QsoRecord> secondQsos = {DatedQso(1, "K1MA", "MA", "1603")};
+  const std::vector<kvl::Qso> firstQsos = {DatedQso(1, "W1CT", "CT", "1600"), DatedQso(2, "W2NY", "NY", "1601"),
+                                           DatedQso(3, "W1MA", "MA", "1602")};
+  const std::vector<kvl::Qso> secondQsos = {DatedQso(1, "K1MA", "MA", "1603")};
   LoadStation(server, {{1, firstQsos, first.file("KVL.MDB")}, {2, secondQsos, second.file("KVL.MDB")}},
               std::chrono::seconds(60));
 
   // The same QSOs in the station's order, logged at one position.
   ProgramFixture single;
   WriteEntrySetup(single, EntryStation());
-  std::vector<QsoRecord> station = firstQsos;
+  std::vector<kvl::Qso> station = firstQsos;
   station.push_back(secondQsos.front());
-  station.back().setSeq("0004");
+  station.back().seq = 4;
   const EntryOutcome alone = RunEntryIn(single, StartWithLog(single, station));
   ASSERT_EQ(alone.marks, (std::vector<std::string>{"W1CT      |CT   |*", "W2NY      |NY   |*", "W1MA      |MA   |*",
                                                    "K1MA      |MA   | "}));

@@ -23,7 +23,7 @@ namespace kvl::test {
 
 struct PositionLoad {
   int position = 0;
-  std::vector<QsoRecord> qsos;               // in the order the position logged them
+  std::vector<kvl::Qso> qsos;                // in the order the position logged them
   std::optional<std::filesystem::path> log;  // where its KVL.MDB goes, for a position that keeps one
 };
 
@@ -34,7 +34,7 @@ struct KeptLog {
   KeptLog(const PostgresServer& server, const PositionLoad& load, LibeventLoop& loop) {
     EXPECT_TRUE(log.shareAs(load.position).ok());
     EXPECT_TRUE(log.create(*load.log).ok());
-    EXPECT_TRUE(log.insertAll(load.qsos).ok());
+    EXPECT_TRUE(log.insertAll(std::vector<Qso>(load.qsos.begin(), load.qsos.end())).ok());
     link = std::make_unique<SharedLogLink>(server.url(), load.position, 0, loop, [this] { take(); });
     link->send(log.waitingChanges().value_or(std::vector<SharedChange>{}));
   }
@@ -55,7 +55,7 @@ struct SendingOnly {
     link = std::make_unique<SharedLogLink>(server.url(), load.position, 0, loop, [this] { (void)link->takeNews(); });
     std::vector<SharedChange> changes;
     changes.reserve(load.qsos.size());
-    for (const QsoRecord& qso : load.qsos) changes.push_back({NewQsoUuid(), load.position, qso, 1});
+    for (const kvl::Qso& qso : load.qsos) changes.push_back({NewQsoUuid(), load.position, qso, 1});
     link->send(std::move(changes));
   }
   std::unique_ptr<SharedLogLink> link;

@@ -26,8 +26,8 @@ std::string Letters(int i) {
   return {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)};
 }
 
-std::vector<QsoRecord> PositionQsos(int position) {
-  std::vector<QsoRecord> qsos;
+std::vector<kvl::Qso> PositionQsos(int position) {
+  std::vector<kvl::Qso> qsos;
   qsos.reserve(QsosEach);
   for (int i = 0; i < QsosEach; ++i) {
     const bool oneGroup = position < OneGroupPositions;
@@ -35,9 +35,9 @@ std::vector<QsoRecord> PositionQsos(int position) {
     const std::string band(oneGroup ? BandTable[3] : BandTable[static_cast<std::size_t>(i % 8)]);
     const std::string multiplier = oneGroup ? "NV" : SpreadMultipliers[static_cast<std::size_t>(i % 8)];
     const int minute = i % 1440;
-    QsoRecord qso = MakeQso(i + 1, mode, band, "W" + std::to_string(position) + Letters(i), multiplier,
-                            FourDigits(minute / 60 * 100 + minute % 60));
-    qso.QsoDate = "2026100" + std::to_string(3 + i / 1440);
+    kvl::Qso qso = MakeQso(i + 1, mode, band, "W" + std::to_string(position) + Letters(i), multiplier,
+                           FourDigits(minute / 60 * 100 + minute % 60));
+    qso.date = CivilDate{2026, 10, 3 + i / 1440};
     qsos.push_back(qso);
   }
   return qsos;

@@ -230,8 +230,8 @@ TEST(LogBackup, TheCopyOfASharedPositionFollowsItsVersionsAndWaitingChanges) {
   ASSERT_TRUE(b.log.markSent(*waiting).ok());
   LogStore::QsoCursor first = b.log.walk(LogOrder::Seq, {"0001"});
   ASSERT_FALSE(first.atEnd());
-  QsoRecord edited = first.qso();
-  edited.setCallsign("W1AW");
+  kvl::Qso edited = first.qso();
+  edited.call = "W1AW";
   ASSERT_TRUE(b.log.update(first, edited).ok());
   b.store(3);
   b.backup.waitUntilIdle();

@@ -5,29 +5,30 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_codec.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 
 namespace kvl::test {
 
-inline QsoRecord Qso(int seq, const std::string& mode, const std::string& band, const std::string& call,
-                     const std::string& multiplier = "SCLA") {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setBand(band);
-  r.setMode(mode);
-  r.setGmt("1600");
-  r.setCallsign(call);
-  r.setNumber("0001");
-  r.setMultiplier(multiplier);
-  r.setNewMult(" ");
-  return r;
+inline kvl::Qso Qso(int seq, const std::string& mode, const std::string& band, const std::string& call,
+                    const std::string& multiplier = "SCLA") {
+  kvl::Qso q;
+  q.seq = seq;
+  q.band = BandOfText(band);
+  q.mode = ModeOfText(mode);
+  q.time = 1600;
+  q.call = call;
+  q.number = 1;
+  q.location = multiplier;
+  return q;
 }
 
 // The Seq of every QSO from where the cursor stands to the end of its walk.
 inline std::vector<std::string> SeqsToEnd(LogStore& log, LogStore::QsoCursor& walk) {
   std::vector<std::string> seqs;
-  for (; !walk.atEnd(); log.next(walk)) seqs.push_back(walk.qso().Seq);
+  for (; !walk.atEnd(); log.next(walk)) seqs.push_back(SeqText(walk.qso().seq));
   return seqs;
 }
 

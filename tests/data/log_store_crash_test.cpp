@@ -25,9 +25,7 @@
 namespace kvl::test {
 namespace {
 
-QsoRecord CrashQso(int seq) {
-  return Qso(seq, seq % 2 ? "CW" : "PH", " 20", "K" + std::to_string(seq) + "ABC", "SCLA");
-}
+kvl::Qso CrashQso(int seq) { return Qso(seq, seq % 2 ? "CW" : "PH", " 20", "K" + std::to_string(seq) + "ABC", "SCLA"); }
 
 // Inserts QSOs from `firstSeq` on and reports each one whose insert returned; never returns.
 [[noreturn]] void InsertUntilKilled(const std::filesystem::path& file, int firstSeq, int reportFd) {
@@ -109,10 +107,10 @@ TEST(LogStoreCrash, EveryInsertThatReturnedSurvivesAKillAtARandomPoint) {
     LogStore log;
     ASSERT_TRUE(log.open(file).ok()) << "round " << round;
     std::set<int> stored;
-    QsoRecord record;
+    kvl::Qso record;
     for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
       record = at.qso();
-      const int seq = std::stoi(record.Seq);
+      const int seq = record.seq;
       EXPECT_EQ(record, CrashQso(seq)) << "a stored record is whole";
       stored.insert(seq);
     }

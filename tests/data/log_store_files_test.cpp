@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "data/log_queries.h"
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/sqlite_handles.h"
 #include "log_records.h"
 #include "support/temp_dir.h"
@@ -221,9 +222,10 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
   const LogStore::QsoList station = log.stationQsos("N0CALL");
   ASSERT_EQ(station.qsos.size(), 1u);
-  const QsoRecord& first = station.qsos.front();
-  EXPECT_EQ(first.Seq, "0001");
-  EXPECT_EQ(first.Freq + first.SentLocation + first.QsoDate, "") << "unknown for the QSOs logged before";
+  const kvl::Qso& first = station.qsos.front();
+  EXPECT_EQ(SeqText(first.seq), "0001");
+  const QsoRecord stored = EncodeQso(first);
+  EXPECT_EQ(stored.Freq + stored.SentLocation + stored.QsoDate, "") << "unknown for the QSOs logged before";
   ASSERT_TRUE(log.insert(Qso(3, "CW", " 20", "N0CALL/P")).ok());
   log.close();
 
@@ -277,11 +279,11 @@ TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
   TempDir dir;
   LogStore log;
   ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
-  QsoRecord stored = Qso(1, "CW", " 20", "K6ABC");
-  stored.Freq = "14025000";
-  stored.SentLocation = "SCLA";
-  stored.QsoDate = "20261226";
-  const QsoRecord second = Qso(2, "PH", " 40", "W1AW");
+  kvl::Qso stored = Qso(1, "CW", " 20", "K6ABC");
+  stored.frequencyHz = 14025000;
+  stored.sentLocation = "SCLA";
+  stored.date = CivilDate{2026, 12, 26};
+  const kvl::Qso second = Qso(2, "PH", " 40", "W1AW");
   const std::array both{stored, second};
   ASSERT_TRUE(log.insertAll(both).ok());
   LogStore::QsoCursor walk = log.walk(LogOrder::Seq);

@@ -16,9 +16,9 @@
 namespace kvl::test {
 namespace {
 
-std::vector<std::string> SeqsOf(const std::vector<QsoRecord>& qsos) {
+std::vector<std::string> SeqsOf(const std::vector<kvl::Qso>& qsos) {
   std::vector<std::string> seqs;
-  for (const QsoRecord& qso : qsos) seqs.push_back(qso.Seq + " " + TrimRight(qso.Callsign));
+  for (const kvl::Qso& qso : qsos) seqs.push_back(SeqText(qso.seq) + " " + qso.call);
   return seqs;
 }
 
@@ -38,8 +38,8 @@ std::vector<std::string> WalkInSeqOrder(LogStore& log, int sliceSize) {
 class LogStoreQueries : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(log.create(dir / "KVL.MDB").ok()); }
-  void logQsos(const std::vector<QsoRecord>& qsos) {
-    for (const QsoRecord& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
+  void logQsos(const std::vector<kvl::Qso>& qsos) {
+    for (const kvl::Qso& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
   }
   // What another program may write into the file beside the store.
   void runRaw(const char* sql) {
@@ -76,10 +76,11 @@ TEST_F(LogStoreQueries, AWalkInSeqOrderPassesSeqsOfOtherTypes) {
   runRaw(
       "INSERT INTO QSOS (Seq, Callsign) VALUES (7, 'K6NUM'), (NULL, 'K6NULL'), (X'30303035', 'K6BLOB'), "
       "(X'30303035', 'K6BLOB2')");
+  // The integer 7 sorts before every text, and is the QSO numbered 7.
   EXPECT_EQ(WalkInSeqOrder(log, 1),
-            (std::vector<std::string>{"0001 K6A", "0002 K6B", "7    K6NUM", "0005 K6BLOB", "0005 K6BLOB2"}));
+            (std::vector<std::string>{"0001 K6A", "0002 K6B", "0007 K6NUM", "0005 K6BLOB", "0005 K6BLOB2"}));
   EXPECT_EQ(SeqsOfWalk(log, LogOrder::Seq, {"0000"}),
-            (std::vector<std::string>{"0001", "0002", "7   ", "0005", "0005"}))
+            (std::vector<std::string>{"0001", "0002", "0007", "0005", "0005"}))
       << "as the walk one QSO a step";
 }
 
@@ -134,10 +135,10 @@ TEST_F(LogStoreQueries, FindBySeqInASharedLogTakesThisPositionsQsosOnly) {
       "('0002', ' 20', 'CW', 'K6TWO', '2', 'u2'), ('0003', ' 20', 'CW', 'K6THREE', '2', 'u3')");
   const LogStore::QsoCursor own = log.findBySeq("0001");
   ASSERT_FALSE(own.atEnd());
-  EXPECT_EQ(TrimRight(own.qso().Callsign), "K6A");
-  EXPECT_EQ(TrimRight(log.findBySeq("0002").qso().Callsign), "K6B");
+  EXPECT_EQ(own.qso().call, "K6A");
+  EXPECT_EQ(log.findBySeq("0002").qso().call, "K6B");
   const LogStore::QsoCursor past = log.findBySeq("0003");
-  EXPECT_TRUE(past.atEnd()) << TrimRight(past.qso().Callsign);
+  EXPECT_TRUE(past.atEnd()) << past.qso().call;
   EXPECT_TRUE(past.read());
 }
 
@@ -147,10 +148,10 @@ TEST_F(LogStoreQueries, CursorsAreTheirCallersAndMoveOnlyByTheirOwnSteps) {
   logQsos({Qso(1, "CW", " 20", "K6A"), Qso(2, "CW", " 20", "K6B"), Qso(3, "CW", " 20", "K6C")});
   LogStore::QsoCursor byCall = log.walk(LogOrder::Call);
   log.next(byCall);
-  ASSERT_EQ(TrimRight(byCall.qso().Callsign), "K6B");
+  ASSERT_EQ(byCall.qso().call, "K6B");
   LogStore::QsoCursor bySeq = log.walk(LogOrder::Seq, {"0003"});
-  QsoRecord renamed = bySeq.qso();
-  renamed.setCallsign("K6AA");
+  kvl::Qso renamed = bySeq.qso();
+  renamed.call = "K6AA";
   ASSERT_TRUE(log.update(bySeq, renamed).ok());
   (void)log.findBySeq("0001");
   (void)log.stationQsos("K6C");
@@ -159,11 +160,11 @@ TEST_F(LogStoreQueries, CursorsAreTheirCallersAndMoveOnlyByTheirOwnSteps) {
   EXPECT_TRUE(byCall.read());
 
   LogStore::QsoCursor again = log.walk(LogOrder::Call);
-  QsoRecord moved = again.qso();
-  ASSERT_EQ(TrimRight(moved.Callsign), "K6A");
-  moved.setCallsign("K6Z");
+  kvl::Qso moved = again.qso();
+  ASSERT_EQ(moved.call, "K6A");
+  moved.call = "K6Z";
   ASSERT_TRUE(log.update(again, moved).ok());
-  EXPECT_EQ(TrimRight(again.qso().Callsign), "K6Z");
+  EXPECT_EQ(again.qso().call, "K6Z");
   log.next(again);
   EXPECT_TRUE(again.atEnd()) << "the walk went on after the QSO's new place, not its old one";
 }
@@ -184,7 +185,7 @@ std::vector<int> LeafPagesOf(const std::filesystem::path& file, const std::strin
 // A page in the middle of the log that reads as garbage stops every walk there with the
 // damage named: the QSOs before it are no whole log.
 TEST_F(LogStoreQueries, AWalkThatMeetsADamagedPageStopsWithTheDamageNeverAtAnEnd) {
-  std::vector<QsoRecord> qsos;
+  std::vector<kvl::Qso> qsos;
   for (int seq = 1; seq <= 2000; ++seq)
     qsos.push_back(Qso(seq, seq % 2 ? "CW" : "PH", " 20", "K6A" + std::to_string(seq)));
   for (const char* damaged : {"QSOS", "Seqidx"}) {

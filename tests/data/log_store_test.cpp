@@ -16,8 +16,8 @@ namespace {
 using Seqs = std::vector<std::string>;
 
 // Insertion order differs from every index order, and 0001, 0007 share call, band and mode.
-const std::vector<QsoRecord>& SampleQsos() {
-  static const std::vector<QsoRecord> qsos{
+const std::vector<kvl::Qso>& SampleQsos() {
+  static const std::vector<kvl::Qso> qsos{
       Qso(1, "CW", " 20", "K6ABC", "SCLA"),   Qso(2, "PH", " 40", "W1AW", "ALAM"),
       Qso(3, "CW", " 20", "K6ABC/M", "MARN"), Qso(4, "CW", " 40", "AA6XYZ", "ALAM"),
       Qso(5, "PH", " 20", "K6ABC", "SCLA"),   Qso(6, "CW", " 20", "N0CALL", "DX"),
@@ -30,10 +30,10 @@ class LogStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(log.create(dir / "KVL.MDB").ok()); }
   void fill() {
-    for (const QsoRecord& qso : SampleQsos()) ASSERT_TRUE(log.insert(qso).ok());
+    for (const kvl::Qso& qso : SampleQsos()) ASSERT_TRUE(log.insert(qso).ok());
   }
-  // The QSO the cursor stands on, or a blank record past its end.
-  static QsoRecord current(const LogStore::QsoCursor& at) { return at.atEnd() ? QsoRecord{} : at.qso(); }
+  // The QSO the cursor stands on, or a blank one past its end.
+  static kvl::Qso current(const LogStore::QsoCursor& at) { return at.atEnd() ? kvl::Qso{} : at.qso(); }
 
   TempDir dir;
   LogStore log;
@@ -129,19 +129,19 @@ TEST_F(LogStoreTest, ACursorHoldsTheWholeRecordItStandsOn) {
   fill();
   const LogStore::QsoCursor at = log.walk(LogOrder::Seq, {"0003"});
   EXPECT_EQ(current(at), SampleQsos()[2]);
-  EXPECT_EQ(current(at).bytes(), "0003 20CW1600K6ABC/M     0001MARN  ");
+  EXPECT_EQ(EncodeQso(current(at)).bytes(), "0003 20CW1600K6ABC/M     0001MARN  ");
 }
 
 TEST_F(LogStoreTest, UpdateReplacesTheQsoAndTheWalkGoesOnFromIt) {
   fill();
   LogStore::QsoCursor at = log.walk(LogOrder::Seq, {"0003"});
-  QsoRecord changed = current(at);
-  changed.setCallsign("KK6NEW");
-  changed.setNewMult("*");
+  kvl::Qso changed = current(at);
+  changed.call = "KK6NEW";
+  changed.newMultiplier = true;
   ASSERT_TRUE(log.update(at, changed).ok());
   EXPECT_EQ(current(at), changed);
   log.next(at);
-  EXPECT_EQ(current(at).Seq, "0004");
+  EXPECT_EQ(SeqText(current(at).seq), "0004");
 
   EXPECT_EQ(current(log.walk(LogOrder::Seq, {"0003"})), changed);
   EXPECT_EQ(log.recordCount(), 7);
@@ -151,8 +151,8 @@ TEST_F(LogStoreTest, UpdateReplacesTheQsoAndTheWalkGoesOnFromIt) {
 TEST_F(LogStoreTest, UpdateOfTheWalksKeyMovesTheQsoInTheWalk) {
   fill();
   LogStore::QsoCursor at = log.walk(LogOrder::Call, {"AA6XYZ"});
-  QsoRecord changed = current(at);
-  changed.setCallsign("W9ZZZ");
+  kvl::Qso changed = current(at);
+  changed.call = "W9ZZZ";
   ASSERT_TRUE(log.update(at, changed).ok());
   log.next(at);
   EXPECT_TRUE(at.atEnd());
@@ -163,11 +163,11 @@ TEST_F(LogStoreTest, RemoveTakesTheQsoAwayAndTheWalkGoesToTheOneAfterIt) {
   fill();
   LogStore::QsoCursor at = log.walk(LogOrder::Call, {"K6ABC"});
   log.next(at);  // the second K6ABC, 0005
-  ASSERT_EQ(current(at).Seq, "0005");
+  ASSERT_EQ(SeqText(current(at).seq), "0005");
   ASSERT_TRUE(log.remove(at).ok());
   EXPECT_FALSE(at.atEnd());
   log.next(at);
-  EXPECT_EQ(current(at).Seq, "0007");
+  EXPECT_EQ(SeqText(current(at).seq), "0007");
   EXPECT_EQ(log.recordCount(), 6);
   EXPECT_EQ(SeqsOfWalk(log, LogOrder::Seq), (Seqs{"0001", "0002", "0003", "0004", "0006", "0007"}));
 }
@@ -199,15 +199,12 @@ TEST_F(LogStoreTest, UpdateAndRemoveWithoutAQsoFailAndChangeNothing) {
 
 TEST_F(LogStoreTest, TwelveCharacterCallFillsTheColumnAndLongerTextIsCut) {
   ASSERT_TRUE(log.insert(Qso(1, "CW", " 20", "VE3ABCDEFGHI")).ok());
-  QsoRecord tooLong = Qso(2, "CW", " 20", "");
-  tooLong.Callsign = "VE3ABCDEFGHIJK";  // bypassing the setter: the store keeps the width anyway
-  tooLong.Seq = "2";
-  ASSERT_TRUE(log.insert(tooLong).ok());
+  ASSERT_TRUE(log.insert(Qso(2, "CW", " 20", "VE3ABCDEFGHIJK")).ok());  // the store keeps the width
 
-  EXPECT_EQ(current(log.walk(LogOrder::Seq)).Callsign, "VE3ABCDEFGHI");
-  const LogStore::QsoCursor second = log.walk(LogOrder::Seq, {"2   "});
-  EXPECT_EQ(current(second).Callsign, "VE3ABCDEFGHI");
-  EXPECT_EQ(current(second).Seq, "2   ");
+  EXPECT_EQ(current(log.walk(LogOrder::Seq)).call, "VE3ABCDEFGHI");
+  const LogStore::QsoCursor second = log.walk(LogOrder::Seq, {"0002"});
+  EXPECT_EQ(current(second).call, "VE3ABCDEFGHI");
+  EXPECT_EQ(current(second).seq, 2);
 }
 
 TEST_F(LogStoreTest, RecordsAndCountsSurviveClosingAndReopening) {
@@ -219,7 +216,7 @@ TEST_F(LogStoreTest, RecordsAndCountsSurviveClosingAndReopening) {
   ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
   EXPECT_EQ(log.recordCount(), 8);
   EXPECT_EQ(log.highestSeq(), 12);
-  EXPECT_EQ(current(log.walk(LogOrder::Seq)).Seq, "0001");
+  EXPECT_EQ(SeqText(current(log.walk(LogOrder::Seq)).seq), "0001");
 }
 
 TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesAWalkAlone) {
@@ -230,7 +227,7 @@ TEST_F(LogStoreTest, DistinctCallsGivesEachLoggedCallOnceAndLeavesAWalkAlone) {
   std::sort(calls->begin(), calls->end());
   EXPECT_EQ(*calls,
             (std::vector<std::string>{"AA6XYZ      ", "K6ABC       ", "K6ABC/M     ", "N0CALL      ", "W1AW        "}));
-  EXPECT_EQ(current(at).Seq, "0004");
+  EXPECT_EQ(SeqText(current(at).seq), "0004");
   EXPECT_EQ(LogStore().distinctCalls(), std::nullopt) << "a closed log has no calls, not none";
 }
 

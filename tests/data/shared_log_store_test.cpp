@@ -14,7 +14,7 @@
 namespace kvl::test {
 namespace {
 
-SharedChange Arriving(std::int64_t number, const std::string& uuid, int position, std::optional<QsoRecord> qso) {
+SharedChange Arriving(std::int64_t number, const std::string& uuid, int position, std::optional<kvl::Qso> qso) {
   SharedChange change;
   change.number = number;
   change.uuid = uuid;
@@ -26,8 +26,8 @@ SharedChange Arriving(std::int64_t number, const std::string& uuid, int position
 std::vector<std::string> CallsOf(LogStore& log) {
   std::vector<std::string> calls;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
-    const QsoRecord& record = at.qso();
-    calls.push_back(record.Position + ":" + TrimRight(record.Callsign));
+    const kvl::Qso& record = at.qso();
+    calls.push_back(EncodeQso(record).Position + ":" + record.call);
   }
   return calls;
 }
@@ -50,18 +50,18 @@ TEST_F(SharedLogStore, AnOwnChangeWaitsUntilTheServerHasItsLatestVersion) {
   EXPECT_EQ(sent.position, 3);
   EXPECT_EQ(sent.uuid.size(), 36u);
   ASSERT_TRUE(sent.qso);
-  EXPECT_EQ(sent.qso->Position, "3");
-  EXPECT_EQ(sent.qso->Uuid, sent.uuid);
+  EXPECT_EQ(sent.qso->position, 3);
+  EXPECT_EQ(sent.qso->uuid, sent.uuid);
 
   // Edited while the first version is on its way: only the edit's version takes it off.
   LogStore::QsoCursor first = log.walk(LogOrder::Seq);
-  QsoRecord edited = Qso(1, "CW", " 20", "W1AX");
+  const kvl::Qso edited = Qso(1, "CW", " 20", "W1AX");
   ASSERT_TRUE(log.update(first, edited).ok());
   ASSERT_TRUE(log.markSent(std::vector{sent}).ok());
   waiting = *log.waitingChanges();
   ASSERT_EQ(waiting.size(), 1u);
-  EXPECT_EQ(TrimRight(waiting[0].qso->Callsign), "W1AX");
-  EXPECT_EQ(waiting[0].qso->Uuid, sent.uuid) << "an edit keeps the QSO's identifier";
+  EXPECT_EQ(waiting[0].qso->call, "W1AX");
+  EXPECT_EQ(waiting[0].qso->uuid, sent.uuid) << "an edit keeps the QSO's identifier";
 
   // Deleted: the change that leaves is its tombstone.
   LogStore::QsoCursor again = log.walk(LogOrder::Seq);

@@ -65,10 +65,10 @@ TEST(CountyChangeEndToEnd, F4MovesTheStationToAnotherCountyWithoutARestart) {
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
 
-  const std::vector<QsoRecord> qsos = ReadLog(dir.path() / "KVL.MDB");
+  const std::vector<kvl::Qso> qsos = ReadLog(dir.path() / "KVL.MDB");
   ASSERT_EQ(qsos.size(), 2u);
-  EXPECT_EQ(qsos[0].SentLocation, "SCLA");
-  EXPECT_EQ(qsos[1].SentLocation, "SMAT");
+  EXPECT_EQ(qsos[0].sentLocation, "SCLA");
+  EXPECT_EQ(qsos[1].sentLocation, "SMAT");
   const std::string saved = ReadFileBytes(dir.path() / "KVL.SYS");
   ASSERT_GE(saved.size(), 17u);
   EXPECT_EQ(saved.substr(12, 5), "SMAT ");

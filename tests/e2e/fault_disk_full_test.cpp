@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
 #include "support/temp_dir.h"
@@ -165,11 +166,11 @@ TEST_F(DiskFull, TheOperatorIsToldAndEveryQsoShownAsLoggedIsThereAfterwards) {
     ASSERT_TRUE(session.waitForEnd()) << session.capture();
   }
 
-  const std::vector<QsoRecord> log = ReadLog(contest_ / "KVL.MDB");
+  const std::vector<kvl::Qso> log = ReadLog(contest_ / "KVL.MDB");
   ASSERT_EQ(log.size(), shown.size());
   for (std::size_t i = 0; i < log.size(); ++i) {
-    EXPECT_EQ(TrimRight(log[i].Callsign), shown[i]);
-    EXPECT_EQ(log[i].Seq, FourDigits(static_cast<int>(i) + 1));
+    EXPECT_EQ(log[i].call, shown[i]);
+    EXPECT_EQ(SeqText(log[i].seq), FourDigits(static_cast<int>(i) + 1));
   }
   const ContestTotals rebuilt = RebuildTotals(log, "NV");
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
 #include "rules/vocabulary.h"
@@ -82,7 +83,7 @@ class KilledWhileLogging : public testing::Test {
     return session;
   }
 
-  std::vector<QsoRecord> ReadLogNow() const { return ReadLog(dir_ / "KVL.MDB"); }
+  std::vector<kvl::Qso> ReadLogNow() const { return ReadLog(dir_ / "KVL.MDB"); }
 
   void Type(TmuxSession& session, const std::string& text) {
     session.sendText(text);
@@ -115,19 +116,19 @@ class KilledWhileLogging : public testing::Test {
   // The log holds the shown QSOs, then at most `entered` of the ones typed after them, in
   // the order they were typed, each as typed.
   void ExpectLogAfterKill(const std::vector<TypedQso>& typed, std::size_t shown, std::size_t entered) {
-    const std::vector<QsoRecord> log = ReadLogNow();
+    const std::vector<kvl::Qso> log = ReadLogNow();
     ASSERT_GE(log.size(), shown) << "a QSO the log box showed is missing after kill " << kills_;
     ASSERT_LE(log.size(), entered) << "a QSO that was not completed is in the log after kill " << kills_;
     std::set<std::string> seqs;
     for (std::size_t i = 0; i < log.size(); ++i) {
       SCOPED_TRACE("QSO " + std::to_string(i + 1) + " after kill " + std::to_string(kills_));
       const TypedQso& qso = typed[i];
-      EXPECT_EQ(log[i].Callsign, FixedWidth(qso.call, 12));
-      EXPECT_EQ(log[i].Mode, qso.mode);
-      EXPECT_EQ(log[i].Band, RightJustify(qso.band, 3));
-      EXPECT_EQ(log[i].Number, FourDigits(std::stoi(qso.number)));
-      EXPECT_EQ(log[i].Multiplier, FixedWidth(qso.location, 5));
-      EXPECT_TRUE(seqs.insert(log[i].Seq).second) << "sequence number " << log[i].Seq << " twice";
+      EXPECT_EQ(CallText(log[i].call), FixedWidth(qso.call, 12));
+      EXPECT_EQ(std::string(ModeText(log[i].mode)), qso.mode);
+      EXPECT_EQ(std::string(BandText(log[i].band)), RightJustify(qso.band, 3));
+      EXPECT_EQ(NumberText(log[i].number), FourDigits(std::stoi(qso.number)));
+      EXPECT_EQ(LocationText(log[i].location), FixedWidth(qso.location, 5));
+      EXPECT_TRUE(seqs.insert(SeqText(log[i].seq)).second) << "sequence number " << SeqText(log[i].seq) << " twice";
     }
   }
 
@@ -192,7 +193,7 @@ TEST_F(KilledWhileLogging, EveryQsoShownSurvivesAndTheScoreBoxIsTheLogs) {
 
   session->sendKeys({"Escape"});
   EXPECT_TRUE(session->waitForEnd()) << session->capture();
-  const std::vector<QsoRecord> log = ReadLogNow();
+  const std::vector<kvl::Qso> log = ReadLogNow();
   EXPECT_EQ(log.size(), typed.size()) << "the last restart and Esc changed the log";
   RecordProperty("qsos_typed", static_cast<int>(next));
   RecordProperty("kills", kills_);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/totals_file.h"
 #include "e2e/fault_support.h"
 #include "support/read_only_directory.h"
@@ -71,15 +72,15 @@ class DamagedOrLockedFiles : public testing::Test {
 void WriteLogWithOneQso(const fs::path& dir) {
   LogStore log;
   ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
-  QsoRecord qso;
-  qso.setSeq("0001");
-  qso.setBand(" 20");
-  qso.setMode("CW");
-  qso.setGmt("1602");
-  qso.setCallsign("W6ABC");
-  qso.setNumber("0005");
-  qso.setMultiplier("SCLA");
-  qso.setNewMult("*");
+  kvl::Qso qso;
+  qso.seq = 1;
+  qso.band = BandOfText(" 20");
+  qso.mode = ModeOfText("CW");
+  qso.time = TimeOfText("1602");
+  qso.call = "W6ABC";
+  qso.number = NumberOfText("0005");
+  qso.location = "SCLA";
+  qso.newMultiplier = true;
   ASSERT_TRUE(log.insert(qso).ok());
   log.close();
   TotalsFile totals;

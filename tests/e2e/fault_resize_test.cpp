@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
 #include "support/temp_dir.h"
@@ -48,10 +49,10 @@ TEST(ResizedWhileLogging, TheHalfTypedQsoComesBackAsItWasAndIsLogged) {
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
-  const std::vector<QsoRecord> log = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> log = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(TrimRight(log[1].Callsign), "K7XYZ");
-  EXPECT_EQ(log[1].Number, "0007");
+  EXPECT_EQ(log[1].call, "K7XYZ");
+  EXPECT_EQ(NumberText(log[1].number), "0007");
 }
 
 }  // namespace

@@ -125,9 +125,9 @@ class SerialPortKeyingEnded : public testing::Test {
   void ExpectKeyUpAndNothingLost() const {
     EXPECT_FALSE(sampler_->dtr()) << "the transmitter is still keyed";
     EXPECT_FALSE(std::filesystem::exists(dir_ / "KVL.MDB-wal")) << "the log was not closed";
-    const std::vector<QsoRecord> log = ReadLog(dir_ / "KVL.MDB");
+    const std::vector<kvl::Qso> log = ReadLog(dir_ / "KVL.MDB");
     ASSERT_EQ(log.size(), std::size(BeforeTheSignal));
-    for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(TrimRight(log[i].Callsign), BeforeTheSignal[i].call);
+    for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].call, BeforeTheSignal[i].call);
   }
 
   TempDir dir_;

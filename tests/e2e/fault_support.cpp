@@ -158,11 +158,11 @@ std::vector<std::string> ScoreBoxCells(const ContestTotals& t) {
   return cells;
 }
 
-std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
-  std::vector<QsoRecord> qsos;
+std::vector<kvl::Qso> ReadLog(const std::filesystem::path& file) {
+  std::vector<kvl::Qso> qsos;
   LogStore log;
   if (!log.open(file)) return qsos;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
     qsos.push_back(record);
@@ -170,12 +170,12 @@ std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
   return qsos;
 }
 
-ContestTotals RebuildTotals(const std::vector<QsoRecord>& qsos, const std::string& stationLocation) {
+ContestTotals RebuildTotals(const std::vector<kvl::Qso>& qsos, const std::string& stationLocation) {
   const MultiplierChoice choice = DetermineHomeLocation(stationLocation);
   ContestTotals totals;
-  for (const QsoRecord& qso : qsos) {
+  for (const kvl::Qso& qso : qsos) {
     ++totals.QsoCount;
-    totals.CountQso(ModeIndex(qso.Mode), BandIndex(qso.Band), TrimRight(qso.Multiplier), choice);
+    totals.CountQso(ModeIndex(qso.mode), BandIndex(qso.band), qso.location, choice);
   }
   totals.ComputeScore();
   return totals;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
 #include "data/setup_file.h"
 #include "e2e/tmux_session.h"
 #include "rules/contest_totals.h"
@@ -50,8 +50,8 @@ std::vector<std::string> ScoreBoxCells(const TmuxSession& session);
 std::vector<std::string> ScoreBoxCells(const ContestTotals& totals);
 
 // Every QSO of the log, in sequence order; empty when the log does not open.
-std::vector<QsoRecord> ReadLog(const std::filesystem::path& file);
+std::vector<kvl::Qso> ReadLog(const std::filesystem::path& file);
 // The totals a rebuild from these QSOs gives, counted against the station's multipliers.
-ContestTotals RebuildTotals(const std::vector<QsoRecord>& qsos, const std::string& stationLocation);
+ContestTotals RebuildTotals(const std::vector<kvl::Qso>& qsos, const std::string& stationLocation);
 
 }  // namespace kvl::test

@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
+#include "support/sample_log.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -148,9 +150,9 @@ TEST(KeyBytesEndToEnd, KeysTypedWhileTheTerminalIsTooSmallChangeNothing) {
 
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
-  const std::vector<QsoRecord> log = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> log = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(TrimRight(log[0].Callsign), "W6ABC");
+  EXPECT_EQ(log[0].call, "W6ABC");
 }
 
 // The bells kvl rang, counted in its output as tmux hands it over: one BEL each time the
@@ -231,12 +233,12 @@ TEST(KeyBytesEndToEnd, ControlCharactersAndLettersBeyondAsciiRingAndNeverReachTh
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
 
-  const std::vector<QsoRecord> log = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> log = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(TrimRight(log[0].Callsign), "K7XY");
-  EXPECT_EQ(log[0].Number, "0012");
-  EXPECT_EQ(TrimRight(log[0].Multiplier), "SCLA");
-  EXPECT_TRUE(PrintableAscii(log[0].bytes())) << log[0].bytes();
+  EXPECT_EQ(log[0].call, "K7XY");
+  EXPECT_EQ(NumberText(log[0].number), "0012");
+  EXPECT_EQ(log[0].location, "SCLA");
+  EXPECT_TRUE(PrintableAscii(RecordText(log[0]))) << RecordText(log[0]);
 }
 
 }  // namespace

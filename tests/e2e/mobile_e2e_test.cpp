@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
@@ -39,9 +40,10 @@ std::vector<std::string> LoggedQsos(const std::filesystem::path& dir) {
   std::vector<std::string> qsos;
   if (!store.open(dir / "KVL.MDB").ok()) return {"KVL.MDB does not open"};
   for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
-    QsoRecord r;
+    kvl::Qso r;
     r = at.qso();
-    qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " + TrimRight(r.Multiplier));
+    qsos.push_back(SeqText(r.seq) + " " + r.call + " " + TimeText(r.time) + " " + NumberText(r.number) + " " +
+                   r.location);
   }
   return qsos;
 }

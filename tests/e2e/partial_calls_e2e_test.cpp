@@ -70,10 +70,10 @@ TEST(PartialCallsEndToEnd, ThePanelFindsTheCallsAndTheHistoryGivesTheLocation) {
   session.sendKeys({"Enter"});  // an empty field takes the offered SMAT
   EXPECT_TRUE(session.waitUntil([&](const std::string&) { return ReadLog(dir / "KVL.MDB").size() == 1; }))
       << session.capture();
-  const std::vector<QsoRecord> logged = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> logged = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(TrimRight(logged[0].Callsign), "N6XX");
-  EXPECT_EQ(TrimRight(logged[0].Multiplier), "SMAT");
+  EXPECT_EQ(logged[0].call, "N6XX");
+  EXPECT_EQ(logged[0].location, "SMAT");
 }
 
 }  // namespace

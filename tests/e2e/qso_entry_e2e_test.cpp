@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
@@ -90,17 +91,18 @@ TEST(QsoEntryEndToEnd, FiveQsosWithADupeFillTheLogBoxAndTheScoreBox) {
   // What the screen showed is what the next start reads.
   LogStore log;
   ASSERT_TRUE(log.open(dir.path() / "KVL.MDB").ok());
-  std::vector<QsoRecord> stored;
+  std::vector<kvl::Qso> stored;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
-    QsoRecord r;
+    kvl::Qso r;
     r = at.qso();
     stored.push_back(r);
   }
   ASSERT_EQ(stored.size(), 5u);
-  EXPECT_EQ(stored[3].Callsign, "W6ABC       ");
-  EXPECT_EQ(stored[3].Number, "0040");
-  EXPECT_EQ(stored[3].NewMult, "*") << "ALA was new although the call was a dupe";
-  EXPECT_EQ(stored[0].Seq + stored[0].Band + stored[0].Mode, "0001 20CW");
+  EXPECT_EQ(CallText(stored[3].call), "W6ABC       ");
+  EXPECT_EQ(NumberText(stored[3].number), "0040");
+  EXPECT_EQ(std::string(stored[3].newMultiplier ? "*" : " "), "*") << "ALA was new although the call was a dupe";
+  EXPECT_EQ(SeqText(stored[0].seq) + std::string(BandText(stored[0].band)) + std::string(ModeText(stored[0].mode)),
+            "0001 20CW");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/rigctld_process.h"
+#include "support/sample_log.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -134,9 +135,9 @@ TEST(RigEndToEnd, TheEntryLineFollowsTheRadioUntilACallIsTyped) {
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
 
-  const std::vector<QsoRecord> qsos = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> qsos = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(qsos.size(), 4u);
-  const std::vector<std::string> freqs = {qsos[0].Freq, qsos[1].Freq, qsos[2].Freq, qsos[3].Freq};
+  const std::vector<std::string> freqs = {FreqText(qsos[0]), FreqText(qsos[1]), FreqText(qsos[2]), FreqText(qsos[3])};
   EXPECT_EQ(freqs, (std::vector<std::string>{"14250000", "", "", "50125000"}))
       << "only a frequency inside the QSO's band is kept";
   std::vector<std::string> frequencyColumns;
@@ -187,10 +188,10 @@ TEST(RigEndToEnd, ARadioLostInTheMiddleOfAQsoIsToldOnceAndFollowedAgainWhenBack)
   std::ifstream out(dir / "pane.out", std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
   EXPECT_EQ(Occurrences(written, "Radio cannot be reached"), 1);
-  const std::vector<QsoRecord> qsos = ReadLog(dir / "KVL.MDB");
+  const std::vector<kvl::Qso> qsos = ReadLog(dir / "KVL.MDB");
   ASSERT_EQ(qsos.size(), 2u);
-  EXPECT_EQ(qsos[0].Freq, "") << "no radio was read when it was stored";
-  EXPECT_EQ(qsos[1].Freq, "7030000");
+  EXPECT_EQ(FreqText(qsos[0]), "") << "no radio was read when it was stored";
+  EXPECT_EQ(FreqText(qsos[1]), "7030000");
 }
 
 // The notice waits for the next field while a call is typed: a radio back by then is not told

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/temp_dir.h"
@@ -149,10 +150,10 @@ TEST_F(TwoKvls, TheSecondSaysTheLogIsInUseAtEveryKeyAndChangesNothing) {
   // The first logs on as if nothing had happened, and every QSO it logged is there.
   ASSERT_NO_FATAL_FAILURE(Log(*first, {"k6xyz", "5", "lax"}, 2));
   ASSERT_NO_FATAL_FAILURE(Quit(*first, 2));
-  const std::vector<QsoRecord> logged = ReadLog(dir_ / "KVL.MDB");
+  const std::vector<kvl::Qso> logged = ReadLog(dir_ / "KVL.MDB");
   ASSERT_EQ(logged.size(), 2u);
-  EXPECT_EQ(logged[0].Callsign.substr(0, 5), "W6ABC");
-  EXPECT_EQ(logged[1].Callsign.substr(0, 5), "K6XYZ");
+  EXPECT_EQ(CallText(logged[0].call).substr(0, 5), "W6ABC");
+  EXPECT_EQ(CallText(logged[1].call).substr(0, 5), "K6XYZ");
 }
 
 TEST_F(TwoKvls, TheSqlite3ToolReadsTheLogWhileKvlRunsAndKvlMdbAloneIsCompleteAfterExit) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/qso_uuid.h"
 #include "data/sqlite_handles.h"
 #include "e2e/fault_support.h"
@@ -42,7 +43,7 @@ std::vector<std::string> QsosIn(const fs::path& file) {
   return qsos;
 }
 
-SharedChange NewChange(int position, QsoRecord qso) {
+SharedChange NewChange(int position, Qso qso) {
   SharedChange change;
   change.uuid = NewQsoUuid();
   change.position = position;
@@ -60,7 +61,7 @@ TEST(SharedBackupEndToEnd, QsosFromTheServerReachTheBackupCopyWithoutAQsoOfThisP
   ASSERT_TRUE(other.connect(server.url(), std::chrono::steady_clock::now() + 5s));
   ASSERT_EQ(EnsureServerSchema(other, std::chrono::steady_clock::now() + 5s).check, ServerCheck::Ready);
   // A QSO of position 2 the server holds and its fresh KVL.MDB lacks: the connect takes it back.
-  std::vector<QsoRecord> sample = SampleQsos(5, 5);
+  std::vector<Qso> sample = SampleQsos(5, 5);
   ASSERT_TRUE(SendChanges(other, std::vector<SharedChange>{NewChange(2, sample[0])}, 5s));
 
   TempDir dir;
@@ -88,7 +89,7 @@ TEST(SharedBackupEndToEnd, QsosFromTheServerReachTheBackupCopyWithoutAQsoOfThisP
   ASSERT_TRUE(SendChanges(other, changes, 5s));
   EXPECT_TRUE(copyFollows(4)) << "arrived QSOs: log " << QsosIn(log).size() << ", copy " << QsosIn(copy).size();
   SharedChange edit = changes[0];
-  edit.qso->setBand(edit.qso->Band == " 20" ? " 40" : " 20");
+  edit.qso->band = edit.qso->band == Band::B20 ? Band::B40 : Band::B20;
   SharedChange deletion = changes[1];
   deletion.qso.reset();
   ASSERT_TRUE(SendChanges(other, std::vector<SharedChange>{edit, deletion}, 5s));
@@ -96,8 +97,8 @@ TEST(SharedBackupEndToEnd, QsosFromTheServerReachTheBackupCopyWithoutAQsoOfThisP
                               << QsosIn(copy).size();
   const std::vector<std::string> held = QsosIn(copy);
   EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](const std::string& qso) {
-    return qso.find("|" + edit.qso->Band + "|") != std::string::npos &&
-           qso.starts_with(edit.qso->Callsign.substr(0, edit.qso->Callsign.find(' ')));
+    return qso.find("|" + std::string(BandText(edit.qso->band)) + "|") != std::string::npos &&
+           qso.starts_with(edit.qso->call);
   })) << "the copy holds the edited band";
 }
 

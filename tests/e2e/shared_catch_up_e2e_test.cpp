@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 // location changed: a new version of the same QSO) and some deleted.
 std::vector<SharedChange> PositionOnesChanges() {
   std::vector<SharedChange> changes;
-  for (const QsoRecord& qso : SampleQsos(600, 5)) {
+  for (const Qso& qso : SampleQsos(600, 5)) {
     SharedChange& change = changes.emplace_back();
     change.uuid = NewQsoUuid();
     change.position = 1;
@@ -35,9 +35,9 @@ std::vector<SharedChange> PositionOnesChanges() {
   const std::size_t logged = changes.size();
   for (std::size_t i = 0; i < logged; i += 3) {
     SharedChange edit = changes[i];
-    edit.qso->setBand(edit.qso->Band == " 20" ? " 40" : " 20");
-    edit.qso->setMode(edit.qso->Mode == "CW" ? "PH" : "CW");
-    edit.qso->setMultiplier(i % 2 == 0 ? "LAKE" : "MARI");
+    edit.qso->band = edit.qso->band == Band::B20 ? Band::B40 : Band::B20;
+    edit.qso->mode = edit.qso->mode == Mode::Cw ? Mode::Phone : Mode::Cw;
+    edit.qso->location = i % 2 == 0 ? "LAKE" : "MARI";
     changes.push_back(edit);
   }
   for (std::size_t i = 1; i < logged; i += 4) {

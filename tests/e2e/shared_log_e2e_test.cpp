@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/postgres_server.h"
@@ -45,7 +46,7 @@ struct Position {
 
 std::vector<std::string> CallsIn(const std::filesystem::path& log) {
   std::vector<std::string> calls;
-  for (const QsoRecord& qso : ReadLog(log)) calls.push_back(qso.Callsign.substr(0, qso.Callsign.find(' ')));
+  for (const kvl::Qso& qso : ReadLog(log)) calls.push_back(CallText(qso.call).substr(0, CallText(qso.call).find(' ')));
   std::sort(calls.begin(), calls.end());
   return calls;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/shared_change.h"
 #include "data/station_call.h"
-#include "data/text.h"
 #include "rules/dupe_rule.h"
 #include "rules/location_dupe.h"
 #include "support/temp_dir.h"
@@ -41,17 +41,17 @@ TEST(BaseCall, CutsAtTheFirstCharacterOfCode47OrLess) {
   for (const auto& [call, base] : cases) EXPECT_EQ(BaseCall(call), base) << '"' << call << '"';
 }
 
-QsoRecord Record(int seq, std::string_view mode, std::string_view band, std::string_view call,
-                 std::string_view multiplier, std::string_view gmt = "1600", std::string_view number = "0001") {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setMode(mode);
-  r.setBand(band);
-  r.setGmt(gmt);
-  r.setCallsign(call);
-  r.setNumber(number);
-  r.setMultiplier(multiplier);
-  return r;
+Qso Record(int seq, std::string_view mode, std::string_view band, std::string_view call, std::string_view multiplier,
+           std::string_view gmt = "1600", std::string_view number = "0001") {
+  Qso q;
+  q.seq = seq;
+  q.mode = ModeOfText(mode);
+  q.band = BandOfText(band);
+  q.time = TimeOfText(gmt);
+  q.call = call;
+  q.number = NumberOfText(number);
+  q.location = multiplier;
+  return q;
 }
 
 // The station's QSOs as the entry line reads them for the rules.
@@ -63,8 +63,8 @@ LoggedStation Logged(LogStore& log, std::string_view call) {
 class DupeCheck : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(log.create(dir / "KVL.MDB").ok()); }
-  void logQsos(const std::vector<QsoRecord>& qsos) {
-    for (const QsoRecord& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
+  void logQsos(const std::vector<Qso>& qsos) {
+    for (const Qso& qso : qsos) ASSERT_TRUE(log.insert(qso).ok());
   }
   DupeResult check(std::string_view call, std::string_view mode, std::string_view band) {
     return CheckDupe(Logged(log, call), call, mode, band);
@@ -76,7 +76,7 @@ class DupeCheck : public ::testing::Test {
 
 struct DupeCase {
   const char* name;
-  std::vector<QsoRecord> logged;
+  std::vector<Qso> logged;
   std::string call, mode, band;
   bool dupe;
   std::string dupeSeq;  // Seq of the duplicate found
@@ -189,7 +189,7 @@ TEST(DupeCheckCases, FindsTheStationByBaseCallOnTheSameBandAndMode) {
     TempDir caseDir;
     LogStore caseLog;
     ASSERT_TRUE(caseLog.create(caseDir / "KVL.MDB").ok());
-    for (const QsoRecord& qso : c.logged) ASSERT_TRUE(caseLog.insert(qso).ok());
+    for (const Qso& qso : c.logged) ASSERT_TRUE(caseLog.insert(qso).ok());
     const DupeResult result = CheckDupe(Logged(caseLog, c.call), c.call, c.mode, c.band);
     EXPECT_EQ(result.dupe, c.dupe);
     EXPECT_EQ(result.defaultLocation, c.defaultLocation);
@@ -216,7 +216,7 @@ TEST_F(DupeCheck, LeavesAWalkOfTheLogAlone) {
   log.next(byBand);
   check("AA1AA", "CW", " 20");
   ASSERT_FALSE(byBand.atEnd());
-  EXPECT_EQ(byBand.qso().Seq, "0001");
+  EXPECT_EQ(SeqText(byBand.qso().seq), "0001");
   log.next(byBand);
   EXPECT_TRUE(byBand.atEnd());
   EXPECT_TRUE(byBand.read());
@@ -256,8 +256,8 @@ TEST_F(DupeCheck, ADupeWorkedAtAnotherPositionIsNamedWithItsPosition) {
   arrived.position = 1;
   arrived.number = 1;
   arrived.qso = Record(37, "CW", " 20", "N6XYZ", "SCLA", "1702", "0012");
-  arrived.qso->Position = "1";
-  arrived.qso->Uuid = arrived.uuid;
+  arrived.qso->position = 1;
+  arrived.qso->uuid = arrived.uuid;
   ASSERT_TRUE(log.applyChanges(std::vector{arrived}).ok());
 
   const DupeResult dupe = check("N6XYZ/M", "CW", " 20");

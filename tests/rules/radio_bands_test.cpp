@@ -34,26 +34,27 @@ TEST(RadioBands, TheLogKeepsTheFrequencyOnlyInsideTheQsosBand) {
   struct Case {
     std::int64_t hz;
     const char* band;
-    const char* column;
+    std::optional<std::int64_t> stored;
   };
   const std::vector<Case> cases = {
-      {14250000, " 20", "14250000"}, {14250000, " 15", ""}, {50125000, "  6", "50125000"},
-      {1800000, "160", "1800000"},   {10136000, " 20", ""}, {14250000, "20", ""},
+      {14250000, " 20", 14250000}, {14250000, " 15", std::nullopt}, {50125000, "  6", 50125000},
+      {1800000, "160", 1800000},   {10136000, " 20", std::nullopt}, {14250000, "20", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FreqColumnFor(c.hz, c.band), c.column) << c.hz << " [" << c.band << "]";
+  for (const Case& c : cases) EXPECT_EQ(FrequencyInBand(c.hz, c.band), c.stored) << c.hz << " [" << c.band << "]";
 }
 
-TEST(RadioBands, AStoredFrequencyCountsOnlyWhenItIsANumberInTheBand) {
-  const std::vector<std::tuple<std::string, std::string, std::optional<std::int64_t>>> cases = {
-      {"14250000", " 20", 14250000},
-      {"", " 20", std::nullopt},
-      {"14250000", " 40", std::nullopt},
-      {"14250k", " 20", std::nullopt},
-      {" 14250000", " 20", std::nullopt},
-      {"-14250000", " 20", std::nullopt},
-      {"99999999999999999999", " 20", std::nullopt},
+TEST(RadioBands, AStoredFrequencyCountsOnlyInsideTheQsosBand) {
+  const std::vector<std::tuple<std::optional<std::int64_t>, Band, std::optional<std::int64_t>>> cases = {
+      {14250000, Band::B20, 14250000},      {std::nullopt, Band::B20, std::nullopt},
+      {14250000, Band::B40, std::nullopt},  {14250000, Band::Other, std::nullopt},
+      {-14250000, Band::B20, std::nullopt},
   };
-  for (const auto& [freq, band, hz] : cases) EXPECT_EQ(StoredFrequencyInBand(freq, band), hz) << freq << " " << band;
+  for (const auto& [freq, band, hz] : cases) {
+    Qso qso;
+    qso.frequencyHz = freq;
+    qso.band = band;
+    EXPECT_EQ(QsoFrequencyInBand(qso), hz) << freq.value_or(0) << " " << static_cast<int>(band);
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(CountyLine, TheLocationFieldLogsOneQsoPerCounty) {
   struct Case {
     const char* name;
     std::string station;
-    std::vector<QsoRecord> logged;
+    std::vector<kvl::Qso> logged;
     std::string typed;
     std::vector<std::string> stored;     // the log afterwards
     std::vector<int> multiplierRecords;  // KVL.DAT records that each count one QSO

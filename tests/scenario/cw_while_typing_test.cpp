@@ -11,7 +11,8 @@
 
 #include "cw/ideal_keying.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/qso_entry.h"
@@ -64,9 +65,10 @@ class CwWhileTyping : public ::testing::Test {
     LogStore store;
     EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
     for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
-      QsoRecord r;
+      kvl::Qso r;
       r = at.qso();
-      records.push_back(r.Mode + r.Band + " " + r.Callsign + r.Number + " " + r.Multiplier);
+      records.push_back(std::string(ModeText(r.mode)) + std::string(BandText(r.band)) + " " + kvl::CallText(r.call) +
+                        NumberText(r.number) + " " + LocationText(r.location));
     }
     return records;
   }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
@@ -22,16 +23,16 @@ using KeyList = std::vector<Key>;
 
 constexpr int CallCol = 20, NumberCol = 39, LocationCol = 44;
 
-QsoRecord Logged(int seq, const std::string& mode, const std::string& band, const std::string& call,
-                 const std::string& mult, const std::string& gmt = "1602", const std::string& number = "0001") {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setMode(mode);
-  r.setBand(band);
-  r.setGmt(gmt);
-  r.setCallsign(call);
-  r.setNumber(number);
-  r.setMultiplier(mult);
+kvl::Qso Logged(int seq, const std::string& mode, const std::string& band, const std::string& call,
+                const std::string& mult, const std::string& gmt = "1602", const std::string& number = "0001") {
+  kvl::Qso r;
+  r.seq = seq;
+  r.mode = ModeOfText(mode);
+  r.band = BandOfText(band);
+  r.time = TimeOfText(gmt);
+  r.call = call;
+  r.number = NumberOfText(number);
+  r.location = mult;
   return r;
 }
 
@@ -46,11 +47,11 @@ std::string OutOfState(const std::string& call) {
 // The entry line of station N7XX in `station` over a log that already holds `logged`.
 class LoggedBefore {
  public:
-  LoggedBefore(const std::string& station, const std::vector<QsoRecord>& logged) {
+  LoggedBefore(const std::string& station, const std::vector<kvl::Qso>& logged) {
     f.writeSetup("N7XX", station);
     {
       std::unique_ptr<Program> seed = f.startProgram();
-      for (const QsoRecord& qso : logged) EXPECT_TRUE(seed->log.insert(qso).ok());
+      for (const kvl::Qso& qso : logged) EXPECT_TRUE(seed->log.insert(qso).ok());
     }
     // Without KVL.DAT the open step counts the seeded QSOs from the log.
     std::filesystem::remove(f.file("KVL.DAT"));
@@ -83,7 +84,7 @@ TEST(DupeCheck, TheLookupByBaseCallOnThisBandAndMode) {
   struct Case {
     const char* name;
     std::string station;
-    std::vector<QsoRecord> logged;
+    std::vector<kvl::Qso> logged;
     KeyList keys;         // mode, band and call
     std::string message;  // row 24 in the number field; empty: none
     std::string offered;  // the location shown dimmed at column 44; empty: none

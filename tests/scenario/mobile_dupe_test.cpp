@@ -31,9 +31,9 @@ TEST(MobileDupe, TheLocationDecidesForAnOperatorOutsideTheHostState) {
     std::string message;            // row 24 afterwards
     std::string panel;              // the panel's mobile lines; empty: none
   };
-  const std::vector<QsoRecord> logged = {LoggedQso(1, " 20", "N6XYZ", "SCLA", "1602"),
-                                         LoggedQso(2, " 20", "N6XYZ", "LAX", "1630"),
-                                         LoggedQso(3, " 40", "N6XYZ", "SMAT", "1640")};
+  const std::vector<kvl::Qso> logged = {LoggedQso(1, " 20", "N6XYZ", "SCLA", "1602"),
+                                        LoggedQso(2, " 20", "N6XYZ", "LAX", "1630"),
+                                        LoggedQso(3, " 40", "N6XYZ", "SMAT", "1640")};
   const std::string warning = "*** Warning - this is a dupe (unless N6XYZ has changed location)!";
   const std::vector<Case> cases = {
       {"the same county is held back",

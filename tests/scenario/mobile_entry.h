@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
@@ -20,18 +21,18 @@
 
 namespace kvl::test {
 
-inline QsoRecord LoggedQso(int seq, const std::string& band, const std::string& call, const std::string& mult,
-                           const std::string& gmt = "1602") {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setMode("CW");
-  r.setBand(band);
-  r.setGmt(gmt);
-  r.QsoDate = "20261003";  // the fake clock's day, as the entry line stores it
-  r.setCallsign(call);
-  r.setNumber("0001");
-  r.setMultiplier(mult);
-  r.setNewMult("*");
+inline kvl::Qso LoggedQso(int seq, const std::string& band, const std::string& call, const std::string& mult,
+                          const std::string& gmt = "1602") {
+  kvl::Qso r;
+  r.seq = seq;
+  r.mode = ModeOfText("CW");
+  r.band = BandOfText(band);
+  r.time = TimeOfText(gmt);
+  r.date = CivilDate{2026, 10, 3};  // the fake clock's day, as the entry line stores it
+  r.call = call;
+  r.number = NumberOfText("0001");
+  r.location = mult;
+  r.newMultiplier = true;
   return r;
 }
 
@@ -39,12 +40,12 @@ class MobileEntry {
  public:
   static constexpr int LocationCol = 44;
 
-  MobileEntry(const std::string& station, const std::vector<QsoRecord>& logged, int cwSpeed = 0) {
+  MobileEntry(const std::string& station, const std::vector<kvl::Qso>& logged, int cwSpeed = 0) {
     f.writeSetup("N7XX", station, cwSpeed);
     f.clock.set(17, 5);
     if (!logged.empty()) {
       std::unique_ptr<Program> seed = f.startProgram();
-      for (const QsoRecord& qso : logged) EXPECT_TRUE(seed->log.insert(qso).ok());
+      for (const kvl::Qso& qso : logged) EXPECT_TRUE(seed->log.insert(qso).ok());
     }
     // Without KVL.DAT the open step counts the seeded QSOs from the log.
     std::filesystem::remove(f.file("KVL.DAT"));
@@ -78,10 +79,10 @@ class MobileEntry {
       LogStore store;
       EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
       for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
-        QsoRecord r;
+        kvl::Qso r;
         r = at.qso();
-        qsos.push_back(r.Seq + " " + TrimRight(r.Callsign) + " " + r.Gmt + " " + r.Number + " " +
-                       TrimRight(r.Multiplier) + r.NewMult);
+        qsos.push_back(SeqText(r.seq) + " " + r.call + " " + TimeText(r.time) + " " + NumberText(r.number) + " " +
+                       r.location + std::string(r.newMultiplier ? "*" : " "));
       }
     }
     EXPECT_TRUE(p->log.open(f.file("KVL.MDB")).ok());

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
@@ -50,14 +51,14 @@ class CheckFileStation {
     WriteFileBytes(f.file("CQP.TXT"), "!!Order!!,Call,Name,Exch1\nN6XX,Bob,smat\nK6XX,Al,SMAB\nW6XX,Cy,OR\n");
     {
       std::unique_ptr<Program> seed = f.startProgram();
-      QsoRecord logged;
-      logged.setSeq("0001");
-      logged.setMode("PH");
-      logged.setBand(" 40");
-      logged.setGmt("1500");
-      logged.setCallsign("K6XX");
-      logged.setNumber("0007");
-      logged.setMultiplier("SCLA");
+      kvl::Qso logged;
+      logged.seq = 1;
+      logged.mode = ModeOfText("PH");
+      logged.band = BandOfText(" 40");
+      logged.time = TimeOfText("1500");
+      logged.call = "K6XX";
+      logged.number = NumberOfText("0007");
+      logged.location = "SCLA";
       EXPECT_TRUE(seed->log.insert(logged).ok());
     }
     std::filesystem::remove(f.file("KVL.DAT"));
@@ -101,9 +102,9 @@ class CheckFileStation {
   std::vector<std::string> storedLocations() {
     std::vector<std::string> locations;
     for (LogStore::QsoCursor at = p->log.walk(LogOrder::Seq); !at.atEnd(); p->log.next(at)) {
-      QsoRecord r;
+      kvl::Qso r;
       r = at.qso();
-      locations.push_back(TrimRight(r.Callsign) + " " + TrimRight(r.Multiplier));
+      locations.push_back(r.call + " " + r.location);
     }
     return locations;
   }

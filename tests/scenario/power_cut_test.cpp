@@ -18,7 +18,8 @@
 
 #include "app/start_up.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "data/totals_file.h"
 #include "harness/program_fixture.h"
@@ -112,11 +113,11 @@ ShownQsos LogQsos(ProgramFixture& f, Program& p, const std::vector<TypedQso>& qs
   return shown;
 }
 
-std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
-  std::vector<QsoRecord> qsos;
+std::vector<kvl::Qso> ReadLog(const std::filesystem::path& file) {
+  std::vector<kvl::Qso> qsos;
   LogStore log;
   EXPECT_TRUE(log.open(file).ok()) << "KVL.MDB does not open after the power cut";
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
     qsos.push_back(record);
@@ -124,13 +125,13 @@ std::vector<QsoRecord> ReadLog(const std::filesystem::path& file) {
   return qsos;
 }
 
-ContestTotals Rebuild(const std::vector<QsoRecord>& qsos) {
+ContestTotals Rebuild(const std::vector<kvl::Qso>& qsos) {
   ContestTotals totals;
   const MultiplierChoice choice = DetermineHomeLocation(StationLocation);
-  for (const QsoRecord& qso : qsos) {
+  for (const kvl::Qso& qso : qsos) {
     ++totals.QsoCount;
-    totals.CountQso(ModeIndex(qso.Mode), BandIndex(qso.Band), TrimRight(qso.Multiplier), choice);
-    totals.LastSeq = std::max(totals.LastSeq, static_cast<int>(LeadingNumber(qso.Seq)));
+    totals.CountQso(ModeIndex(qso.mode), BandIndex(qso.band), qso.location, choice);
+    totals.LastSeq = std::max(totals.LastSeq, static_cast<int>(LeadingNumber(SeqText(qso.seq))));
   }
   totals.ComputeScore();
   return totals;
@@ -174,19 +175,19 @@ Session RunUntilThePowerGoes(ProgramFixture& f, const std::vector<TypedQso>& qso
 }
 
 void ExpectInTheLogAsTyped(const ShownQsos& shown, const std::map<std::string, TypedQso>& typedByCall,
-                           const std::vector<QsoRecord>& log) {
-  std::map<std::string, QsoRecord> logByCall;
-  for (const QsoRecord& r : log) logByCall[TrimRight(r.Callsign)] = r;
+                           const std::vector<kvl::Qso>& log) {
+  std::map<std::string, kvl::Qso> logByCall;
+  for (const kvl::Qso& r : log) logByCall[r.call] = r;
   for (const auto& [call, onScreen] : shown) {
     SCOPED_TRACE("shown as logged: " + call);
     ASSERT_TRUE(typedByCall.contains(call)) << "a QSO nobody typed";
     ASSERT_TRUE(logByCall.contains(call)) << "lost in the power cut";
-    const QsoRecord& stored = logByCall.at(call);
+    const kvl::Qso& stored = logByCall.at(call);
     const TypedQso& asTyped = typedByCall.at(call);
-    EXPECT_EQ(stored.Mode, asTyped.mode);
-    EXPECT_EQ(stored.Band, asTyped.band);
-    EXPECT_EQ(TrimRight(stored.Number), asTyped.number);
-    EXPECT_EQ(TrimRight(stored.Multiplier), asTyped.location);
+    EXPECT_EQ(std::string(ModeText(stored.mode)), asTyped.mode);
+    EXPECT_EQ(std::string(BandText(stored.band)), asTyped.band);
+    EXPECT_EQ(TrimRight(NumberText(stored.number)), asTyped.number);
+    EXPECT_EQ(stored.location, asTyped.location);
   }
 }
 
@@ -212,9 +213,9 @@ void ExpectTheStartCountsTheLog(ProgramFixture& f, Program& p, const ContestTota
   DrawScoreBox(p);
 }
 
-void ExpectEverySeqOnce(const std::vector<QsoRecord>& log, std::size_t qsos) {
+void ExpectEverySeqOnce(const std::vector<kvl::Qso>& log, std::size_t qsos) {
   std::set<std::string> seqs;
-  for (const QsoRecord& r : log) EXPECT_TRUE(seqs.insert(r.Seq).second) << "Seq " << r.Seq << " twice";
+  for (const kvl::Qso& r : log) EXPECT_TRUE(seqs.insert(SeqText(r.seq)).second) << "Seq " << SeqText(r.seq) << " twice";
   EXPECT_EQ(seqs.size(), qsos);
 }
 
@@ -256,7 +257,7 @@ TEST_P(PowerCutWhileLogging, EveryQsoShownIsInTheLogAndTheNextStartCountsTheLog)
   std::map<std::string, TypedQso> typedByCall;
   for (const TypedQso& q : earlier) typedByCall[q.call] = q;
   for (const TypedQso& q : typed) typedByCall[q.call] = q;
-  const std::vector<QsoRecord> log = ReadLog(f.file("KVL.MDB"));
+  const std::vector<kvl::Qso> log = ReadLog(f.file("KVL.MDB"));
   std::cout << "seed " << seed << ": the power went at write or sync " << cutAt << " of " << callsOfSession << ", "
             << session.shown.size() << " of " << typed.size() << " QSOs shown as logged, " << log.size()
             << " QSOs in the log afterwards" << std::endl;

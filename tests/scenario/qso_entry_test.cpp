@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/qso_entry.h"
 #include "station/main_screen.h"
 #include "station/program.h"
+#include "support/sample_log.h"
 
 namespace kvl::test {
 namespace {
@@ -36,18 +38,18 @@ KeyList Qso(const std::string& call, const std::string& number, const std::strin
   return {call + "\r", number + "\r", location + "\r"};
 }
 
-QsoRecord Record(const std::string& seq, const std::string& band, const std::string& mode, const std::string& gmt,
-                 const std::string& call, const std::string& number, const std::string& mult,
-                 const std::string& newMult) {
-  QsoRecord r;
-  r.setSeq(seq);
-  r.setBand(band);
-  r.setMode(mode);
-  r.setGmt(gmt);
-  r.setCallsign(call);
-  r.setNumber(number);
-  r.setMultiplier(mult);
-  r.setNewMult(newMult);
+kvl::Qso Record(const std::string& seq, const std::string& band, const std::string& mode, const std::string& gmt,
+                const std::string& call, const std::string& number, const std::string& mult,
+                const std::string& newMult) {
+  kvl::Qso r;
+  r.seq = std::stoi(seq);
+  r.band = BandOfText(band);
+  r.mode = ModeOfText(mode);
+  r.time = TimeOfText(gmt);
+  r.call = call;
+  r.number = NumberOfText(number);
+  r.location = mult;
+  r.newMultiplier = newMult == std::string("*");
   return r;
 }
 
@@ -105,9 +107,9 @@ class EntryLine {
       LogStore store;
       EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
       for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at)) {
-        QsoRecord r;
+        kvl::Qso r;
         r = at.qso();
-        records.push_back(r.bytes());
+        records.push_back(RecordText(r));
       }
     }
     EXPECT_TRUE(p->log.open(f.file("KVL.MDB")).ok());
@@ -243,8 +245,8 @@ TEST(QsoEntry, AStoredQsoIsOnDiskInKvlDatAndInTheBoxes) {
       Join({Cw20, Qso("w6abc", "12", "scla"), {Keys::Home, "p\r", "40\r"}, Qso("k6xyz/m", "345", "lax")}));
 
   EXPECT_EQ(e.storedRecords(),
-            (std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0012", "SCLA", "*").bytes(),
-                                      Record("0002", " 40", "PH", "1602", "K6XYZ/M", "0345", "LAX", "*").bytes()}));
+            (std::vector<std::string>{RecordText(Record("0001", " 20", "CW", "1602", "W6ABC", "0012", "SCLA", "*")),
+                                      RecordText(Record("0002", " 40", "PH", "1602", "K6XYZ/M", "0345", "LAX", "*"))}));
 
   EXPECT_EQ(e.totalsRecord(Scla), 1);
   EXPECT_EQ(e.totalsRecord(Lax), 1);
@@ -331,7 +333,7 @@ TEST(QsoEntry, AnEmptyCallIsAskedForAgainOnceTheOtherFieldsAreIn) {
   EntryLine done;
   done.typeUntilWaiting(Join({upToLocation, {"w6abc\r"}}));
   EXPECT_EQ(done.storedRecords(),
-            std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0005", "SCLA", "*").bytes()});
+            std::vector<std::string>{RecordText(Record("0001", " 20", "CW", "1602", "W6ABC", "0005", "SCLA", "*"))});
   EXPECT_EQ(done.waitingAt(), CallCol);
 }
 
@@ -348,7 +350,7 @@ TEST(QsoEntry, AnEmptyNumberSkipsToTheLocationAndIsThenRequired) {
   EntryLine done;
   done.typeUntilWaiting(Join({Cw20, Qso("w6abc", "", "scla"), {"\r", "7\r"}}));
   EXPECT_EQ(done.storedRecords(),
-            std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0007", "SCLA", "*").bytes()});
+            std::vector<std::string>{RecordText(Record("0001", " 20", "CW", "1602", "W6ABC", "0007", "SCLA", "*"))});
 }
 
 TEST(QsoEntry, TheNumberIsDigitsOnlyWithLeadingZeros) {
@@ -426,7 +428,7 @@ TEST(QsoEntry, TheLocationGivenBeforeIsOfferedAndTakenByEnter) {
   taken.typeUntilWaiting(Join({Cw20, Qso("w6abc", "1", "scla"), {Keys::Left, "40\r"}, Qso("w6abc", "2", "")}));
   const std::vector<std::string> records = taken.storedRecords();
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1], Record("0002", " 40", "CW", "1602", "W6ABC", "0002", "SCLA", " ").bytes());
+  EXPECT_EQ(records[1], RecordText(Record("0002", " 40", "CW", "1602", "W6ABC", "0002", "SCLA", " ")));
 }
 
 TEST(QsoEntry, ANewMultiplierIsStoredWithAStarAndMarkedInTheBox) {
@@ -544,7 +546,7 @@ TEST(QsoEntry, LeftFromTheLocationOffersTheTypedTextAsTheDefault) {
   EntryLine stored;
   stored.typeUntilWaiting(Join({Cw20, {"w6abc\r", "1\r", "scla", Keys::Left, "\r", "\r"}}));
   EXPECT_EQ(stored.storedRecords(),
-            std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0001", "SCLA", "*").bytes()});
+            std::vector<std::string>{RecordText(Record("0001", " 20", "CW", "1602", "W6ABC", "0001", "SCLA", "*"))});
 }
 
 TEST(QsoEntry, TheKeyBarShowsTheCwLabelsOnlyWhileCwIsActive) {
@@ -718,7 +720,7 @@ TEST(QsoEntry, AfterARefusedStoreEnterInTheLocationTriesAgain) {
   };
   e.typeUntilWaiting(Join({Cw20, Qso("w6abc", "12", "scla"), {" ", "\r"}}));
   EXPECT_EQ(e.storedRecords(),
-            std::vector<std::string>{Record("0001", " 20", "CW", "1602", "W6ABC", "0012", "SCLA", "*").bytes()});
+            std::vector<std::string>{RecordText(Record("0001", " 20", "CW", "1602", "W6ABC", "0012", "SCLA", "*"))});
   EXPECT_EQ(e.totalsRecord(94), 1);
   EXPECT_EQ(e.f.screen.text(17, CallCol, 5), "W6ABC");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "screens/qso_entry.h"
@@ -20,15 +21,15 @@ TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
   f.writeSetup("N7XX", "NV");
   {
     std::unique_ptr<Program> seed = f.startProgram();
-    QsoRecord earlier;
-    earlier.setSeq("0001");
-    earlier.setMode("PH");
-    earlier.setBand(" 20");
-    earlier.setGmt("1602");
-    earlier.setCallsign("N0CALL");
-    earlier.setNumber("0001");
-    earlier.setMultiplier("SCLA");
-    earlier.Freq = "14250000";
+    kvl::Qso earlier;
+    earlier.seq = 1;
+    earlier.mode = ModeOfText("PH");
+    earlier.band = BandOfText(" 20");
+    earlier.time = TimeOfText("1602");
+    earlier.call = "N0CALL";
+    earlier.number = NumberOfText("0001");
+    earlier.location = "SCLA";
+    earlier.frequencyHz = 14250000;
     ASSERT_TRUE(seed->log.insert(earlier).ok());
   }
   std::filesystem::remove(f.file("KVL.DAT"));
@@ -39,10 +40,11 @@ TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
   EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
 
   std::vector<std::string> freqs;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = p->log.walk(LogOrder::Seq); !at.atEnd(); p->log.next(at)) {
     record = at.qso();
-    freqs.push_back(TrimRight(record.Band) + ":" + record.Freq);
+    freqs.push_back(std::string(BandText(record.band)) + ":" +
+                    (record.frequencyHz ? std::to_string(*record.frequencyHz) : std::string()));
   }
   EXPECT_EQ(freqs, (std::vector<std::string>{" 20:14250000", " 40:"}));
 }

@@ -17,7 +17,8 @@
 
 #include "app/kvl_app.h"
 #include "data/log_store.h"
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/setup_file.h"
 #include "data/text.h"
 #include "data/totals_file.h"
@@ -133,7 +134,7 @@ std::string Differences(const TotalsSnapshot& file, const TotalsSnapshot& rebuil
 
 // The QSOs of a log, and what is wrong with them as records.
 struct LogContents {
-  std::vector<QsoRecord> qsos;
+  std::vector<kvl::Qso> qsos;
   int highestSeq = 0;
   std::vector<std::string> faults;
 };
@@ -146,24 +147,26 @@ LogContents ReadLogContents(const fs::path& file) {
     return contents;
   }
   std::set<std::string> seqs;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
     contents.qsos.push_back(record);
-    if (ModeIndex(record.Mode) == 0 || BandIndex(record.Band) == 0) {
-      contents.faults.push_back("a QSO with mode '" + record.Mode + "' and band '" + record.Band + "'");
+    if (ModeIndex(record.mode) == 0 || BandIndex(record.band) == 0) {
+      contents.faults.push_back("a QSO with mode '" + std::string(ModeText(record.mode)) + "' and band '" +
+                                std::string(BandText(record.band)) + "'");
     }
-    if (!seqs.insert(record.Seq).second) contents.faults.push_back("sequence number " + record.Seq + " twice");
-    contents.highestSeq = std::max(contents.highestSeq, static_cast<int>(LeadingNumber(record.Seq)));
+    if (!seqs.insert(SeqText(record.seq)).second)
+      contents.faults.push_back("sequence number " + SeqText(record.seq) + " twice");
+    contents.highestSeq = std::max(contents.highestSeq, static_cast<int>(LeadingNumber(SeqText(record.seq))));
   }
   return contents;
 }
 
-ContestTotals Rebuild(const std::vector<QsoRecord>& qsos, const MultiplierChoice& choice) {
+ContestTotals Rebuild(const std::vector<kvl::Qso>& qsos, const MultiplierChoice& choice) {
   ContestTotals totals;
-  for (const QsoRecord& qso : qsos) {
+  for (const kvl::Qso& qso : qsos) {
     ++totals.QsoCount;
-    totals.CountQso(ModeIndex(qso.Mode), BandIndex(qso.Band), TrimRight(qso.Multiplier), choice);
+    totals.CountQso(ModeIndex(qso.mode), BandIndex(qso.band), qso.location, choice);
   }
   totals.ComputeScore();
   return totals;
@@ -308,7 +311,7 @@ class RandomSession {
   // What the score box must show as soon as the next start has opened the log.
   void expectScoreOf(const SavedLog& saved) {
     expectedScoreBox_ =
-        ScoreBoxCells(Rebuild(saved.contents ? saved.contents->qsos : std::vector<QsoRecord>{}, saved.choice));
+        ScoreBoxCells(Rebuild(saved.contents ? saved.contents->qsos : std::vector<kvl::Qso>{}, saved.choice));
   }
 
   // The program has stopped: KVL.DAT must agree with its log. Records 1-58 count the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "contest_files/logged_qsos.h"
+#include "data/qso_text.h"
 #include "data/sqlite_handles.h"
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
@@ -29,8 +30,8 @@ const std::string DamagedMessage = "Cannot read KVL.MDB: damaged, see sqlite3 .r
 // A file cut short may be refused by the open already.
 const std::string DamagedAtOpen = "Cannot open KVL.MDB: damaged, see sqlite3 .recover";
 
-std::vector<QsoRecord> TwoHundredQsos() {
-  std::vector<QsoRecord> qsos;
+std::vector<Qso> TwoHundredQsos() {
+  std::vector<Qso> qsos;
   for (int seq = 1; seq <= LoggedQsos; ++seq) {
     qsos.push_back(MakeQso(seq, seq % 2 ? "CW" : "PH", " 20", "K6A" + std::to_string(seq), "SBEN"));
   }
@@ -151,8 +152,8 @@ TEST(DamagedLog, TheEntryWalkFailsInsteadOfEndingEarly) {
     if (!p) continue;
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.insert(qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_FALSE(walked.ok()) << visited.size() << " QSOs passed for the whole log";
@@ -180,8 +181,8 @@ TEST(DamagedLog, TheSharedLogsEntryWalkFailsInsteadOfEndingEarly) {
     ASSERT_TRUE(p->log.sharedPosition());
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.insert(qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_FALSE(walked.ok()) << visited.size() << " QSOs passed for the whole log";

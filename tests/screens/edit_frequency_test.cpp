@@ -8,6 +8,7 @@
 
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
+#include "support/sample_log.h"
 
 namespace kvl::test {
 namespace {
@@ -28,17 +29,17 @@ TEST(EditQso, AnotherBandForgetsTheRadiosFrequency) {
     SCOPED_TRACE(c.name);
     ProgramFixture fresh;
     fresh.writeSetup("N7XX", "NV");
-    QsoRecord qso = MakeQso(1, "PH", " 20", "W6ABC", "SBEN", "1602", "0005");
-    qso.Freq = "14250000";
+    kvl::Qso qso = MakeQso(1, "PH", " 20", "W6ABC", "SBEN", "1602", "0005");
+    qso.frequencyHz = 14250000;
     std::unique_ptr<Program> program = StartWithLog(fresh, {qso});
     fresh.keyboard.type("1\r");
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Keys::Esc).press(Keys::Esc);
     EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
 
-    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->Freq, c.freq);
+    EXPECT_EQ(FreqText(*stored), c.freq);
   }
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "log_fixture.h"
 #include "platform/keyboard.h"
+#include "screens/edit_items.h"
 #include "screens/edit_qso.h"
 #include "station/main_screen.h"
 
@@ -18,12 +20,12 @@ const Key Esc = Keys::Esc;
 
 // Two 20 m CW QSOs with SBEN and one 40 m phone QSO, the only one with LAX; an
 // out-of-state station, so the counties count.
-std::vector<QsoRecord> ThreeQsos() {
+std::vector<Qso> ThreeQsos() {
   return {MakeQso(1, "CW", " 20", "W6ABC", "SBEN", "1602", "0005"), MakeQso(2, "CW", " 20", "K6XYZ", "SBEN"),
           MakeQso(3, "PH", " 40", "N6LAX", "LAX")};
 }
 
-std::unique_ptr<Program> StartEdit(ProgramFixture& f, const std::vector<QsoRecord>& qsos,
+std::unique_ptr<Program> StartEdit(ProgramFixture& f, const std::vector<Qso>& qsos,
                                    const std::string& location = "NV") {
   f.writeSetup("N7XX", location);
   return StartWithLog(f, qsos);
@@ -101,50 +103,42 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
     const char* name;
     std::string location;   // the station's
     std::vector<Key> keys;  // after the record view of QSO 1 is shown
-    std::string QsoRecord::*column;
+    EditItem item;
     std::string stored;
   };
   const std::vector<Case> cases = {
-      {"item 7 is asked again, then band 80 is stored as \" 80\"",
-       "NV",
-       {"7\r", "2\r", "80\r"},
-       &QsoRecord::Band,
-       " 80"},
-      {"a mode in lower case", "NV", {"1\r", "ph\r"}, &QsoRecord::Mode, "PH"},
-      {"a one-letter mode is asked again", "NV", {"1\r", "p\r", "ph\r"}, &QsoRecord::Mode, "PH"},
-      {"a band that is no band is asked again", "NV", {"2\r", "90\r", "6\r"}, &QsoRecord::Band, "  6"},
-      {"a function key asks for the same item", "NV", {"2\r", Keys::Function(1), "40\r"}, &QsoRecord::Band, " 40"},
+      {"item 7 is asked again, then band 80 is stored as \" 80\"", "NV", {"7\r", "2\r", "80\r"}, EditItem::Band, " 80"},
+      {"a mode in lower case", "NV", {"1\r", "ph\r"}, EditItem::Mode, "PH"},
+      {"a one-letter mode is asked again", "NV", {"1\r", "p\r", "ph\r"}, EditItem::Mode, "PH"},
+      {"a band that is no band is asked again", "NV", {"2\r", "90\r", "6\r"}, EditItem::Band, "  6"},
+      {"a function key asks for the same item", "NV", {"2\r", Keys::Function(1), "40\r"}, EditItem::Band, " 40"},
       {"a time of three digits is asked again; 0000 is a time",
        "NV",
        {"3\r", "123\r", "0000\r"},
-       &QsoRecord::Gmt,
+       EditItem::Time,
        "0000"},
-      {"a time with no number is asked again", "NV", {"3\r", "abcd\r", "2359\r"}, &QsoRecord::Gmt, "2359"},
+      {"a time with no number is asked again", "NV", {"3\r", "abcd\r", "2359\r"}, EditItem::Time, "2359"},
       {"a time is four digits of a time of day",
        "NV",
        {"3\r", "12AB\r", "2360\r", "2400\r", " 123\r", "0959\r"},
-       &QsoRecord::Gmt,
+       EditItem::Time,
        "0959"},
-      {"an empty call is accepted", "NV", {"4\r", "\r"}, &QsoRecord::Callsign, "            "},
-      {"a call in upper case", "NV", {"4\r", "w6xyz/7\r"}, &QsoRecord::Callsign, "W6XYZ/7     "},
-      {"number 0 is asked again, then zeros in front", "NV", {"5\r", "0\r", "7\r"}, &QsoRecord::Number, "0007"},
-      {"a number is digits only",
-       "NV",
-       {"5\r", "005x\r", "12AB\r", "-5\r", " 12\r", "12\r"},
-       &QsoRecord::Number,
-       "0012"},
+      {"an empty call is accepted", "NV", {"4\r", "\r"}, EditItem::Callsign, "            "},
+      {"a call in upper case", "NV", {"4\r", "w6xyz/7\r"}, EditItem::Callsign, "W6XYZ/7     "},
+      {"number 0 is asked again, then zeros in front", "NV", {"5\r", "0\r", "7\r"}, EditItem::Number, "0007"},
+      {"a number is digits only", "NV", {"5\r", "005x\r", "12AB\r", "-5\r", " 12\r", "12\r"}, EditItem::Number, "0012"},
       {"out of state only counties: CA and DX are asked again",
        "NV",
        {"6\r", "ca\r", "dx\r", "scla\r"},
-       &QsoRecord::Multiplier,
+       EditItem::Multiplier,
        "SCLA "},
       {"in state NT is not turned into YT, DX is accepted",
        "CA",
        {"6\r", "nt\r", "dx\r"},
-       &QsoRecord::Multiplier,
+       EditItem::Multiplier,
        "DX   "},
-      {"Esc in an item changes nothing", "NV", {"1\r", "ph", Esc}, &QsoRecord::Mode, "CW"},
-      {"an item number is rounded", "NV", {".9\r", "ph\r"}, &QsoRecord::Mode, "PH"},
+      {"Esc in an item changes nothing", "NV", {"1\r", "ph", Esc}, EditItem::Mode, "CW"},
+      {"an item number is rounded", "NV", {".9\r", "ph\r"}, EditItem::Mode, "PH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,10 +149,10 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
     fresh.keyboard.press(Esc).press(Esc);
     EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
 
-    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
-    EXPECT_EQ((*stored).*c.column, c.stored);
-    EXPECT_EQ(stored->NewMult, " ") << "Edit never changes the new-multiplier mark";
+    EXPECT_EQ(EditItemText(*stored, c.item), c.stored);
+    EXPECT_EQ(std::string(stored->newMultiplier ? "*" : " "), " ") << "Edit never changes the new-multiplier mark";
   }
 }
 
@@ -177,18 +171,18 @@ TEST(EditQso, ACorrectedTimeKeepsTheQsosDayUnlessItCrossesMidnight) {
     SCOPED_TRACE(c.time + " to " + c.typed);
     ProgramFixture fresh;
     fresh.clock.time = {2026, 11, 2, 12, 0};  // after every QSO here, so no day is in the future
-    QsoRecord qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
-    qso.QsoDate = c.date;
-    qso.SentLocation = "NV";
+    kvl::Qso qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
+    qso.date = DateOfText(c.date);
+    qso.sentLocation = "NV";
     std::unique_ptr<Program> program = StartEdit(fresh, {qso});
     fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r").type("4\r").type("w6abd\r");
     fresh.keyboard.press(Esc).press(Esc);
     EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
-    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->Gmt, c.typed);
-    EXPECT_EQ(stored->QsoDate, c.stored);
-    EXPECT_EQ(stored->SentLocation, "NV");
+    EXPECT_EQ(TimeText(stored->time), c.typed);
+    EXPECT_EQ(DateText(stored->date), c.stored);
+    EXPECT_EQ(stored->sentLocation, "NV");
   }
 }
 
@@ -214,17 +208,17 @@ TEST(EditQso, ACorrectedTimeNeverDatesTheQsoAfterThePresent) {
     SCOPED_TRACE(c.time + " to " + c.typed + " at " + std::to_string(c.now.hour) + ":" + std::to_string(c.now.minute));
     ProgramFixture fresh;
     fresh.clock.time = c.now;
-    QsoRecord qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
-    qso.QsoDate = c.date;
+    kvl::Qso qso = MakeQso(1, "CW", " 20", "W6ABC", "SBEN", c.time, "0005");
+    qso.date = DateOfText(c.date);
     std::unique_ptr<Program> program = StartEdit(fresh, {qso});
     program->settings.gmtOffset = static_cast<std::int16_t>(c.gmtOffset);
     fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r");
     fresh.keyboard.press(Esc).press(Esc);
     EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
-    std::optional<QsoRecord> stored = StoredQso(*program, 1);
+    std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->Gmt, c.typed);
-    EXPECT_EQ(stored->QsoDate, c.stored);
+    EXPECT_EQ(TimeText(stored->time), c.typed);
+    EXPECT_EQ(DateText(stored->date), c.stored);
   }
 }
 

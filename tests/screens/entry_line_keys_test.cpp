@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "harness/program_fixture.h"
 #include "screens/log_fixture.h"
 #include "screens/qso_entry.h"
@@ -102,12 +104,12 @@ TEST(EntryLineKeys, KeysHandedToTheScreenOneByOneMoveTheLineAndStoreTheQso) {
       }
       EXPECT_EQ(f.screen.text(EntryRow, ModeCol, 2), c.modeCells);
     }
-    const std::optional<QsoRecord> first = StoredQso(*p, 1);
+    const std::optional<Qso> first = StoredQso(*p, 1);
     ASSERT_EQ(first.has_value(), c.stored.has_value());
     if (c.stored) {
-      EXPECT_EQ(TrimRight(first->Callsign), c.stored->call);
-      EXPECT_EQ(first->Number, c.stored->number);
-      EXPECT_EQ(TrimRight(first->Multiplier), c.stored->multiplier);
+      EXPECT_EQ(first->call, c.stored->call);
+      EXPECT_EQ(NumberText(first->number), c.stored->number);
+      EXPECT_EQ(first->location, c.stored->multiplier);
       EXPECT_EQ(f.screen.text(17, CallCol, 5), "W6ABC") << "the log box shows the QSO";
     }
   }

@@ -1,5 +1,6 @@
 // F5 Initialize from the main menu: which answers empty the log, and which restart the program.
 #include "screens/initialize_log.h"
+#include "data/qso_text.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,14 @@ void WriteThreeQsoLog(ProgramFixture& f) {
   LogStore store;
   ASSERT_TRUE(store.create(f.file("KVL.MDB")).ok());
   for (int seq = 1; seq <= 3; ++seq) {
-    QsoRecord r;
-    r.setSeq(FourDigits(seq));
-    r.setBand(" 40");
-    r.setMode("PH");
-    r.setGmt("1700");
-    r.setCallsign("W" + std::to_string(seq) + "XYZ");
-    r.setNumber("0010");
-    r.setMultiplier("DX");
+    kvl::Qso r;
+    r.seq = seq;
+    r.band = BandOfText(" 40");
+    r.mode = ModeOfText("PH");
+    r.time = TimeOfText("1700");
+    r.call = "W" + std::to_string(seq) + "XYZ";
+    r.number = NumberOfText("0010");
+    r.location = "DX";
     ASSERT_TRUE(store.insert(r).ok());
   }
   TotalsSnapshot totals;
@@ -190,7 +191,7 @@ TEST(InitializeLog, NewAtASharedPositionStartsTheStationsLogAfreshOnTheServer) {
     other.uuid = "00000000-0000-4000-8000-000000000001";
     other.position = 5;
     other.number = 1;
-    other.qso = QsoRecord{};
+    other.qso = kvl::Qso{};
     ASSERT_TRUE(SendChanges(session, std::vector<SharedChange>{other}, 5s));
   }
   Session session(f);

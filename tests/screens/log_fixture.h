@@ -9,33 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "data/qso_record.h"
+#include "data/qso.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 
 namespace kvl::test {
 
-inline QsoRecord MakeQso(int seq, const std::string& mode, const std::string& band, const std::string& call,
-                         const std::string& multiplier, const std::string& gmt = "1602",
-                         const std::string& number = "0001", const std::string& newMult = " ") {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setMode(mode);
-  r.setBand(band);
-  r.setGmt(gmt);
-  r.setCallsign(call);
-  r.setNumber(number);
-  r.setMultiplier(multiplier);
-  r.setNewMult(newMult);
-  return r;
+inline Qso MakeQso(int seq, const std::string& mode, const std::string& band, const std::string& call,
+                   const std::string& multiplier, const std::string& gmt = "1602", const std::string& number = "0001",
+                   const std::string& newMult = " ") {
+  Qso q;
+  q.seq = seq;
+  q.mode = ModeOfText(mode);
+  q.band = BandOfText(band);
+  q.time = TimeOfText(gmt);
+  q.call = call;
+  q.number = NumberOfText(number);
+  q.location = multiplier;
+  q.newMultiplier = newMult == "*";
+  return q;
 }
 
 // The QSOs go straight into the store; KVL.DAT is then removed so that the open step of
 // the returned Program rebuilds every counter from them.
-inline std::unique_ptr<Program> StartWithLog(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+inline std::unique_ptr<Program> StartWithLog(ProgramFixture& f, const std::vector<Qso>& qsos) {
   {
     std::unique_ptr<Program> seed = f.startProgram();
-    for (const QsoRecord& qso : qsos) EXPECT_TRUE(seed->log.insert(qso).ok());
+    for (const Qso& qso : qsos) EXPECT_TRUE(seed->log.insert(qso).ok());
   }
   std::filesystem::remove(f.file("KVL.DAT"));
   return f.startProgram();
@@ -60,13 +61,11 @@ inline void Feed(ScriptedKeyboard& keyboard, const std::vector<Key>& keys) {
   }
 }
 
-// The stored record with this sequence number, or nothing.
-inline std::optional<QsoRecord> StoredQso(Program& p, int seq) {
-  const LogStore::QsoCursor found = p.log.walk(LogOrder::Seq, {FourDigits(seq)});
-  if (found.atEnd()) return std::nullopt;
-  const QsoRecord r = found.qso();
-  if (r.Seq != FourDigits(seq)) return std::nullopt;
-  return r;
+// The stored QSO with this sequence number, or nothing.
+inline std::optional<Qso> StoredQso(Program& p, int seq) {
+  const LogStore::QsoCursor found = p.log.walk(LogOrder::Seq, {SeqText(seq)});
+  if (found.atEnd() || found.qso().seq != seq) return std::nullopt;
+  return found.qso();
 }
 
 }  // namespace kvl::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "log_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/search_log.h"
@@ -19,7 +20,7 @@ const Key F1 = Keys::Function(1);
 const Key F6 = Keys::Function(6);
 
 // Stored in this order, so records with equal keys come out by sequence number.
-std::vector<QsoRecord> TenQsos() {
+std::vector<Qso> TenQsos() {
   return {
       MakeQso(1, "CW", " 20", "W6AAA", "SBEN", "1605", "0012", "*"),
       MakeQso(2, "PH", " 40", "K6BBB", "SBER"),
@@ -35,13 +36,13 @@ std::vector<QsoRecord> TenQsos() {
 }
 
 // QSOs 1..count, all alike but for the sequence number.
-std::vector<QsoRecord> NumberedQsos(int count) {
-  std::vector<QsoRecord> qsos;
+std::vector<Qso> NumberedQsos(int count) {
+  std::vector<Qso> qsos;
   for (int seq = 1; seq <= count; ++seq) qsos.push_back(MakeQso(seq, "CW", " 20", "W6AAA", "SBEN"));
   return qsos;
 }
 
-std::unique_ptr<Program> StartSearch(ProgramFixture& f, const std::vector<QsoRecord>& qsos) {
+std::unique_ptr<Program> StartSearch(ProgramFixture& f, const std::vector<Qso>& qsos) {
   f.writeSetup("N7XX", "NV");
   return StartWithLog(f, qsos);
 }
@@ -134,7 +135,7 @@ TEST(SearchLog, EachSetOfParametersWalksItsIndexAndStopsAtItsScanKey) {
     EXPECT_EQ(plan.order, c.order);
     std::string lastRead;
     for (LogStore::QsoCursor walk = p->log.walk(plan.order, plan.seekKeys); !walk.atEnd(); p->log.next(walk)) {
-      lastRead = walk.qso().Seq;
+      lastRead = SeqText(walk.qso().seq);
       if (MatchRecord(c.parameters, plan.scanKey, walk.qso()) == Match::End) break;
     }
     EXPECT_EQ(lastRead, FourDigits(c.lastRead));

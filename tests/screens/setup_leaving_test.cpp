@@ -88,16 +88,16 @@ TEST(LeavingSetup, AChangedLocationThenF3RestartsWithTheNewLocationAndItsList) {
   EXPECT_EQ(setup.back().text(6, 47, 10), "SCLA  (CA)");
 }
 
-QsoRecord Qso(int seq, const std::string& call) {
-  QsoRecord r;
-  r.setSeq("000" + std::to_string(seq));
-  r.setBand(" 20");
-  r.setMode("CW");
-  r.setGmt("1600");
-  r.setCallsign(call);
-  r.setNumber("0001");
-  r.setMultiplier("SCLA");
-  return r;
+kvl::Qso Qso(int seq, const std::string& call) {
+  kvl::Qso q;
+  q.seq = seq;
+  q.band = Band::B20;
+  q.mode = Mode::Cw;
+  q.time = 1600;
+  q.call = call;
+  q.number = 1;
+  q.location = "SCLA";
+  return q;
 }
 
 void MakeLog(const std::filesystem::path& dir, const std::vector<std::string>& calls) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contest_files/logged_qsos.h"
+#include "data/qso_text.h"
 #include "data/sqlite_handles.h"
 #include "log_fixture.h"
 #include "screens/search_log.h"
@@ -25,8 +26,10 @@ constexpr int Rows = 100;
 using BindRow = std::function<void(SqliteStatement&, int)>;
 
 void BindAsText(SqliteStatement& insert, int i) {
-  const QsoRecord r = MakeQso(i, i % 2 ? "CW" : "PH", i % 3 ? " 20" : " 40", "K6A" + std::to_string(i), "SBEN");
-  const std::vector<std::string> columns{r.Seq, r.Band, r.Mode, r.Gmt, r.Callsign, r.Number, r.Multiplier, r.NewMult};
+  const kvl::Qso q = MakeQso(i, i % 2 ? "CW" : "PH", i % 3 ? " 20" : " 40", "K6A" + std::to_string(i), "SBEN");
+  const std::vector<std::string> columns{
+      SeqText(q.seq),   std::string(BandText(q.band)), std::string(ModeText(q.mode)), TimeText(q.time),
+      CallText(q.call), NumberText(q.number),          LocationText(q.location),      q.newMultiplier ? "*" : " "};
   for (int c = 0; c < 8; ++c) EXPECT_TRUE(insert.bindText(c + 1, columns[static_cast<std::size_t>(c)]));
 }
 
@@ -101,7 +104,7 @@ TEST(StoredTypes, EveryIndexIsWalkedToItsEndMeetingEachRecordOnce) {
       LogStore::QsoCursor walk = p->log.walk(order);
       // Twice the rows is far more than a walk that makes progress needs.
       for (int steps = 0; steps < 2 * Rows && !walk.atEnd(); ++steps, p->log.next(walk)) {
-        seen.insert(walk.qso().Callsign + walk.qso().Seq);
+        seen.insert(CallText(walk.qso().call) + SeqText(walk.qso().seq));
       }
       EXPECT_TRUE(walk.atEnd()) << "the walk went round in a circle";
       EXPECT_TRUE(walk.read().ok()) << walk.read().message();
@@ -119,8 +122,8 @@ TEST(StoredTypes, TheRebuildAndTheEntryWalkReadEveryRecordOnce) {
     EXPECT_EQ(p->totals.QsoCount, Rows) << "the rebuild counted every record";
 
     std::vector<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](QsoRecord& qso) {
-      visited.push_back(qso.Callsign + qso.Seq);
+    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+      visited.push_back(CallText(qso.call) + SeqText(qso.seq));
       return Status::Ok();
     });
     EXPECT_TRUE(walked.ok()) << walked.message();

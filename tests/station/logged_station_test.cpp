@@ -9,21 +9,21 @@
 namespace kvl::test {
 namespace {
 
-QsoRecord Qso(std::string_view seq, std::string_view call) {
-  QsoRecord r;
-  r.setSeq(seq);
-  r.setMode("CW");
-  r.setBand(" 20");
-  r.setCallsign(call);
-  return r;
+kvl::Qso Qso(int seq, std::string_view call) {
+  kvl::Qso q;
+  q.seq = seq;
+  q.mode = Mode::Cw;
+  q.band = Band::B20;
+  q.call = call;
+  return q;
 }
 
 class LoggedStationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(log.create(dir / "KVL.MDB").ok());
-    ASSERT_TRUE(log.insert(Qso("0001", "N0CALL/M")).ok());
-    ASSERT_TRUE(log.insert(Qso("0002", "K6AA")).ok());
+    ASSERT_TRUE(log.insert(Qso(1, "N0CALL/M")).ok());
+    ASSERT_TRUE(log.insert(Qso(2, "K6AA")).ok());
   }
   TempDir dir;
   LogStore log;
@@ -39,7 +39,7 @@ TEST_F(LoggedStationTest, AnEmptyLogIsNotLookedUp) {
 TEST_F(LoggedStationTest, ReadsTheStationsQsosWhateverTheCallAdds) {
   const LoggedStation logged = ReadLoggedStation(log, "W6/N0CALL", 2);
   ASSERT_EQ(logged.qsos.size(), 1u);
-  EXPECT_EQ(logged.qsos.front().Seq, "0001");
+  EXPECT_EQ(logged.qsos.front().seq, 1);
   EXPECT_FALSE(logged.ownPosition);
   EXPECT_TRUE(logged.read);
 }
@@ -54,7 +54,7 @@ TEST_F(LoggedStationTest, ASharedLogNamesItsOwnPosition) {
   const LoggedStation logged = ReadLoggedStation(log, "N0CALL", 2);
   EXPECT_EQ(logged.ownPosition, 3);
   ASSERT_EQ(logged.qsos.size(), 1u);
-  EXPECT_EQ(logged.qsos.front().Position, "3");
+  EXPECT_EQ(logged.qsos.front().position, 3);
 }
 
 }  // namespace

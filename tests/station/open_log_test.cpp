@@ -1,6 +1,7 @@
 // The open step as the operator meets it at start-up: a first start, a lost or stale KVL.DAT,
 // a foreign KVL.MDB and a data path that leads nowhere.
 #include "station/open_log.h"
+#include "data/qso_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -32,28 +33,28 @@ namespace fs = std::filesystem;
 const std::string ScanMessage = "Scanning log to determine score and multipliers worked....";
 const std::string MainKeyBar = "F1=Log   F2=Edit  F3=Setup          F5=Init  F6=List  F7=Print          ESC=Exit";
 
-QsoRecord Qso(int seq, std::string_view band, std::string_view mode, std::string_view call,
-              std::string_view multiplier) {
-  QsoRecord r;
-  r.setSeq(FourDigits(seq));
-  r.setBand(band);
-  r.setMode(mode);
-  r.setGmt("1602");
-  r.setCallsign(call);
-  r.setNumber("0001");
-  r.setMultiplier(multiplier);
+kvl::Qso Qso(int seq, std::string_view band, std::string_view mode, std::string_view call,
+             std::string_view multiplier) {
+  kvl::Qso r;
+  r.seq = seq;
+  r.band = BandOfText(band);
+  r.mode = ModeOfText(mode);
+  r.time = TimeOfText("1602");
+  r.call = call;
+  r.number = NumberOfText("0001");
+  r.location = multiplier;
   return r;
 }
 
-void WriteLog(const fs::path& file, const std::vector<QsoRecord>& records) {
+void WriteLog(const fs::path& file, const std::vector<kvl::Qso>& records) {
   LogStore store;
   ASSERT_TRUE(store.create(file).ok());
-  for (const QsoRecord& r : records) ASSERT_TRUE(store.insert(r).ok());
+  for (const kvl::Qso& r : records) ASSERT_TRUE(store.insert(r).ok());
 }
 
 // `count` QSOs on 20 m CW numbered 1..count, every one from a different county.
-std::vector<QsoRecord> NumberedQsos(int count, const MultiplierChoice& list) {
-  std::vector<QsoRecord> records;
+std::vector<kvl::Qso> NumberedQsos(int count, const MultiplierChoice& list) {
+  std::vector<kvl::Qso> records;
   for (int seq = 1; seq <= count; ++seq)
     records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", list.entry(1 + (seq - 1) % 58)));
   return records;
@@ -255,8 +256,8 @@ TEST(OpenLog, ATotalsFileThatNoLongerMatchesTheLogIsRebuilt) {
 
 // Twelve QSOs on two bands and both modes, so that counters can be moved between records
 // without changing the total.
-std::vector<QsoRecord> TwoBandQsos() {
-  std::vector<QsoRecord> records;
+std::vector<kvl::Qso> TwoBandQsos() {
+  std::vector<kvl::Qso> records;
   for (int seq = 1; seq <= 6; ++seq)
     records.push_back(Qso(seq, " 20", "CW", "K" + std::to_string(seq) + "AA", Counties.entry(seq)));
   for (int seq = 7; seq <= 12; ++seq)
@@ -321,7 +322,7 @@ TEST(OpenLog, EachRecordOfTheTotalsFileDamagedAloneIsRebuilt) {
   damages.push_back({"the last number", [](TotalsSnapshot& t) { --t.lastSeq; }});
 
   TempDir logDir;
-  std::vector<QsoRecord> qsos = NumberedQsos(58, Counties);
+  std::vector<kvl::Qso> qsos = NumberedQsos(58, Counties);
   qsos.push_back(Qso(59, " 40", "PH", "W1AW", Counties.entry(3)));
   WriteLog(logDir / "KVL.MDB", qsos);
   TotalsSnapshot rebuilt;

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/dupe_rule.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int MaxQsos = 9999;
 constexpr double QsosPerStation = 3.5;
 constexpr std::array<int, 8> BandWeights{3, 15, 25, 25, 15, 12, 3, 2};  // 160 .. 2, as BandTable
-constexpr std::array<std::string_view, 2> Modes{"CW", "PH"};
+constexpr std::array<Mode, 2> Modes{Mode::Cw, Mode::Phone};
 
 struct Station {
   std::string call;
@@ -102,14 +103,14 @@ std::vector<Station> MakeStations(int count, std::mt19937& random, const CodeLis
   return stations;
 }
 
-std::string NextGmt(int& minutes, std::mt19937& random) {
+int NextGmt(int& minutes, std::mt19937& random) {
   minutes = (minutes + std::uniform_int_distribution<int>(0, 2)(random)) % (24 * 60);
-  return FourDigits((minutes / 60) * 100 + minutes % 60);
+  return (minutes / 60) * 100 + minutes % 60;
 }
 
 }  // namespace
 
-std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& multipliers) {
+std::vector<Qso> SampleQsos(int count, unsigned seed, const CodeList& multipliers) {
   count = std::clamp(count, 0, MaxQsos);
   std::mt19937 random(seed);
   std::vector<Station> stations = MakeStations(count, random, multipliers);
@@ -118,7 +119,7 @@ std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& mult
   std::discrete_distribution<int> anyBand(BandWeights.begin(), BandWeights.end());
   std::uniform_int_distribution<int> anyMode(0, 1), serialStep(1, 30), oneInEight(0, 7);
   std::set<std::string> multipliersWorked;
-  std::vector<QsoRecord> qsos;
+  std::vector<Qso> qsos;
   int minutes = 16 * 60;
   while (static_cast<int>(qsos.size()) < count) {
     Station& station = stations[anyStation(random)];
@@ -128,32 +129,41 @@ std::vector<QsoRecord> SampleQsos(int count, unsigned seed, const CodeList& mult
     station.serial = std::min(9999, station.serial + serialStep(random));
     const std::string multiplier =
         station.home.empty() ? std::string(multipliers[anyMultiplier(random)]) : station.home;
-    QsoRecord qso;
-    qso.setSeq(FourDigits(static_cast<int>(qsos.size()) + 1));
-    qso.setBand(BandTable[static_cast<std::size_t>(band)]);
-    qso.setMode(Modes[static_cast<std::size_t>(mode)]);
-    qso.setGmt(NextGmt(minutes, random));
-    qso.setCallsign(station.call);
-    qso.setNumber(FourDigits(station.serial));
-    qso.setMultiplier(multiplier);
-    qso.setNewMult(multipliersWorked.insert(multiplier).second ? "*" : " ");
+    Qso qso;
+    qso.seq = static_cast<int>(qsos.size()) + 1;
+    qso.band = static_cast<Band>(band + 1);
+    qso.mode = Modes[static_cast<std::size_t>(mode)];
+    qso.time = NextGmt(minutes, random);
+    qso.call = station.call;
+    qso.number = station.serial;
+    qso.location = multiplier;
+    qso.newMultiplier = multipliersWorked.insert(multiplier).second;
     qsos.push_back(qso);
   }
   return qsos;
 }
 
 Status FillSampleLog(LogStore& log, int count, unsigned seed, const CodeList& multipliers) {
-  for (const QsoRecord& qso : SampleQsos(count, seed, multipliers)) {
+  for (const Qso& qso : SampleQsos(count, seed, multipliers)) {
     if (Status stored = log.insert(qso); !stored) return stored;
   }
   return Status::Ok();
 }
 
-std::vector<std::string> SampleBaseCalls(const std::vector<QsoRecord>& qsos) {
+std::string RecordText(const Qso& qso) {
+  return SeqText(qso.seq) + std::string(BandText(qso.band)) + std::string(ModeText(qso.mode)) + TimeText(qso.time) +
+         CallText(qso.call) + NumberText(qso.number) + LocationText(qso.location) + (qso.newMultiplier ? "*" : " ");
+}
+
+std::string PositionText(const Qso& qso) { return qso.position ? std::to_string(*qso.position) : std::string(); }
+
+std::string FreqText(const Qso& qso) { return qso.frequencyHz ? std::to_string(*qso.frequencyHz) : std::string(); }
+
+std::vector<std::string> SampleBaseCalls(const std::vector<Qso>& qsos) {
   std::vector<std::string> bases;
   std::set<std::string> seen;
-  for (const QsoRecord& qso : qsos) {
-    std::string base = BaseCall(qso.Callsign);
+  for (const Qso& qso : qsos) {
+    std::string base = BaseCall(qso.call);
     if (seen.insert(base).second) bases.push_back(std::move(base));
   }
   return bases;

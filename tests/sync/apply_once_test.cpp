@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "support/postgres_server.h"
+#include "support/sample_log.h"
 #include "sync/shared_position.h"
 
 namespace kvl::test {
@@ -19,10 +21,11 @@ using namespace std::chrono_literals;
 // and the number of the last change applied.
 std::string Snapshot(SharedPosition& position) {
   std::string all;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = position.log.walk(LogOrder::Seq); !at.atEnd(); position.log.next(at)) {
     record = at.qso();
-    all += record.Position + "-" + record.Uuid + " " + record.bytes() + record.Freq + "\n";
+    all += PositionText(record) + "-" + record.uuid + " " + RecordText(record) +
+           std::to_string(record.frequencyHz.value_or(0)) + "\n";
   }
   return all + "last " + std::to_string(position.log.lastAppliedChange().value_or(-1));
 }
@@ -39,20 +42,20 @@ TEST(ApplyOnce, AnOlderVersionAfterANewerOneAndTheSameChangeTwiceLeaveTheLogUnch
   ASSERT_TRUE(
       RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
 
-  QsoRecord qso;
-  qso.setSeq("0001");
-  qso.setBand(" 20");
-  qso.setMode("CW");
-  qso.setGmt("1600");
-  qso.setCallsign("W1AW");
-  qso.setNumber("0001");
-  qso.setMultiplier("SCLA");
+  kvl::Qso qso;
+  qso.seq = 1;
+  qso.band = BandOfText(" 20");
+  qso.mode = ModeOfText("CW");
+  qso.time = TimeOfText("1600");
+  qso.call = "W1AW";
+  qso.number = NumberOfText("0001");
+  qso.location = "SCLA";
   ASSERT_TRUE(one.log.insert(qso).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return arrived.size() == 1 && one.log.waitingCount() == 0; }));
   LogStore::QsoCursor at = one.seekTo("W1AW");
   ASSERT_FALSE(at.atEnd());
-  qso.setNumber("0002");
+  qso.number = NumberOfText("0002");
   ASSERT_TRUE(one.log.update(at, qso).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return arrived.size() == 2; }));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "platform/libevent_loop.h"
 #include "support/postgres_server.h"
 #include "support/sample_log.h"
@@ -45,10 +46,10 @@ struct Position {
 
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
-    qsos.insert(record.Position + "-" + record.Seq + " " + record.bytes());
+    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + RecordText(record));
   }
   return qsos;
 }
@@ -57,7 +58,8 @@ std::vector<std::string> GroupsOf(LogStore& log) {
   std::vector<std::string> groups;
   const std::vector<LogStore::QsoGroup> counted = log.countGroups().value_or(std::vector<LogStore::QsoGroup>{});
   for (const LogStore::QsoGroup& group : counted) {
-    groups.push_back(group.mode + group.band + group.multiplier + "=" + std::to_string(group.count));
+    groups.push_back(std::string(ModeText(group.mode)) + std::string(BandText(group.band)) + group.location + "=" +
+                     std::to_string(group.count));
   }
   return groups;
 }
@@ -71,7 +73,7 @@ TEST(PositionsAtOnce, FourPositionsLoggingTogetherEndWithTheSameLogEachQsoOnce) 
     positions.push_back(std::make_unique<Position>(server, number, loop));
   }
   // The same sample calls at every position: each station is worked at several of them.
-  const std::vector<QsoRecord> qsos = SampleQsos(QsosEach, 7);
+  const std::vector<kvl::Qso> qsos = SampleQsos(QsosEach, 7);
   for (int i = 0; i < QsosEach; ++i) {
     for (auto& position : positions) {
       ASSERT_TRUE(position->log.insert(qsos[static_cast<std::size_t>(i)]).ok());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/qso_text.h"
 #include "data/qso_uuid.h"
 #include "support/postgres_server.h"
 #include "support/tcp_relay.h"
@@ -44,12 +45,12 @@ TEST(RefusingServer, ARoleThatMayOnlyReadIsAskedEverMoreRarelyAndItsReasonIsName
   std::string url = Through(relay, server.url(), server.port());
   url.replace(url.find("user="), std::string::npos, "user=reader");
   SharedPosition one(url, 1, loop);
-  QsoRecord qso;
-  qso.setSeq("0001");
-  qso.setBand(" 20");
-  qso.setMode("CW");
-  qso.setGmt("1600");
-  qso.setCallsign("W1AW");
+  kvl::Qso qso;
+  qso.seq = 1;
+  qso.band = BandOfText(" 20");
+  qso.mode = ModeOfText("CW");
+  qso.time = TimeOfText("1600");
+  qso.call = "W1AW";
   ASSERT_TRUE(one.log.insert(qso).ok());
   one.sendWaiting();
   ASSERT_TRUE(RunLoopUntil(loop, [&] { return one.state == ServerState::Unreachable && !one.reason.empty(); }));

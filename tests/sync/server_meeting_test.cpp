@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "platform/libevent_loop.h"
 #include "support/postgres_server.h"
 #include "support/sample_log.h"
@@ -71,7 +72,7 @@ struct Position {
   }
   // Five QSOs numbered from `from`, calls of their own at each position.
   void log5(int from) {
-    const std::vector<QsoRecord> sample = SampleQsos(from + 4, static_cast<unsigned>(number));
+    const std::vector<kvl::Qso> sample = SampleQsos(from + 4, static_cast<unsigned>(number));
     for (int seq = from; seq < from + 5; ++seq) ASSERT_TRUE(log.insert(sample[static_cast<std::size_t>(seq - 1)]).ok());
     send();
   }
@@ -104,10 +105,10 @@ bool RunUntil(LibeventLoop& loop, const std::function<bool()>& done, std::chrono
 
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
-    qsos.insert(record.Position + "-" + record.Seq + " " + record.Uuid + " " + record.bytes());
+    qsos.insert(PositionText(record) + "-" + SeqText(record.seq) + " " + record.uuid + " " + RecordText(record));
   }
   return qsos;
 }
@@ -227,10 +228,10 @@ TEST_F(ServerMeetingTest, AKvlMdbPutBackFromAnOlderCopyTakesBackItsLaterQsosAndN
   EXPECT_EQ(one.takenBack, 4);
   EXPECT_GE(one.log.storedLastSeq(), 10) << "the next Seq follows the highest the server holds, deleted or not";
   std::set<std::string> seqs;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = one.log.walk(LogOrder::Seq); !at.atEnd(); one.log.next(at)) {
     record = at.qso();
-    seqs.insert(record.Seq);
+    seqs.insert(SeqText(record.seq));
   }
   EXPECT_EQ(seqs.size(), 9u);
   EXPECT_EQ(seqs.count("0010"), 0u) << "a QSO deleted after the copy stays deleted";
@@ -339,10 +340,10 @@ TEST(PositionOfLog, ALogStartedAsAnotherPositionKeepsItsOwnAndItsQsosEditable) {
   EXPECT_EQ(log.positionOfLog(), 2);
   LogStore::QsoCursor at = log.walk(LogOrder::Seq);
   ASSERT_FALSE(at.atEnd());
-  QsoRecord first = at.qso();
-  EXPECT_EQ(first.Position, "2");
+  kvl::Qso first = at.qso();
+  EXPECT_EQ(first.position, 2);
   EXPECT_TRUE(log.isOwnQso(first));
-  first.setCallsign("W1AW");
+  first.call = "W1AW";
   EXPECT_TRUE(log.update(at, first).ok());
   EXPECT_EQ(log.highestSeq(), 2);
   log.close();

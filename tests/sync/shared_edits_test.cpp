@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/qso_text.h"
 #include "support/postgres_server.h"
 #include "sync/shared_position.h"
 
@@ -14,16 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QsoRecord Qso(const std::string& call, const std::string& number) {
-  QsoRecord q;
-  q.setSeq("0001");
-  q.setBand(" 20");
-  q.setMode("CW");
-  q.setGmt("1600");
-  q.setCallsign(call);
-  q.setNumber(number);
-  q.setMultiplier("SCLA");
-  q.setNewMult("*");
+kvl::Qso Qso(const std::string& call, const std::string& number) {
+  kvl::Qso q;
+  q.seq = 1;
+  q.band = BandOfText(" 20");
+  q.mode = ModeOfText("CW");
+  q.time = TimeOfText("1600");
+  q.call = call;
+  q.number = NumberOfText(number);
+  q.location = "SCLA";
+  q.newMultiplier = true;
   return q;
 }
 
@@ -41,14 +42,14 @@ class SharedEditsTest : public ::testing::Test {
   void edit(const std::string& call, const std::string& number) {
     LogStore::QsoCursor at = one->seekTo(call);
     ASSERT_FALSE(at.atEnd());
-    QsoRecord record = at.qso();
-    record.setNumber(number);
+    kvl::Qso record = at.qso();
+    record.number = NumberOfText(number);
     ASSERT_TRUE(one->log.update(at, record).ok());
     one->sendWaiting();
   }
   bool numberAtTwo(const std::string& call, const std::string& number) {
-    const std::optional<QsoRecord> found = two->find(call);
-    return found && found->Number == Qso(call, number).Number;
+    const std::optional<kvl::Qso> found = two->find(call);
+    return found && found->number == Qso(call, number).number;
   }
   bool nothingWaitingAtOne() { return one->log.waitingCount() == 0; }
 

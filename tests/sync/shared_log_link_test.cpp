@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_text.h"
 #include "data/qso_uuid.h"
 #include "platform/libevent_loop.h"
 #include "support/postgres_server.h"
+#include "support/sample_log.h"
 #include "support/tcp_relay.h"
 #include "sync/pg_session.h"
 #include "sync/shared_log_link.h"
@@ -28,17 +30,17 @@ SharedChange Logged(int position, const std::string& call) {
   change.uuid = NewQsoUuid();
   change.position = position;
   change.number = 1;
-  QsoRecord q;
-  q.setSeq("0001");
-  q.setBand(" 20");
-  q.setMode("CW");
-  q.setGmt("1600");
-  q.setCallsign(call);
-  q.setNumber("0001");
-  q.setMultiplier("SCLA");
-  q.setNewMult("*");
-  q.Position = std::to_string(position);
-  q.Uuid = change.uuid;
+  kvl::Qso q;
+  q.seq = 1;
+  q.band = BandOfText(" 20");
+  q.mode = ModeOfText("CW");
+  q.time = TimeOfText("1600");
+  q.call = call;
+  q.number = NumberOfText("0001");
+  q.location = "SCLA";
+  q.newMultiplier = true;
+  q.position = position;
+  q.uuid = change.uuid;
   change.qso = q;
   return change;
 }
@@ -95,7 +97,7 @@ TEST_F(SharedLogLinkTest, AChangeSentAtOnePositionArrivesAtTheOtherOnceAlsoAfter
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(two.arrived, first.uuid) > 0; }));
   ASSERT_TRUE(RunUntil(loop, [&] { return CountOf(one.sent, first.uuid) > 0; }));
   ASSERT_TRUE(two.arrived.back().qso);
-  EXPECT_EQ(two.arrived.back().qso->bytes(), first.qso->bytes());
+  EXPECT_EQ(RecordText(*two.arrived.back().qso), RecordText(*first.qso));
 
   server->stop();
   ASSERT_TRUE(RunUntil(loop, [&] { return one.state == ServerState::Unreachable; }));

@@ -45,12 +45,12 @@ struct SharedPosition {
   LogStore::QsoCursor seekTo(const std::string& call) {
     LogStore::QsoCursor at = log.walk(LogOrder::Seq);
     for (; !at.atEnd(); log.next(at)) {
-      const QsoRecord& record = at.qso();
-      if (record.Callsign.substr(0, record.Callsign.find(' ')) == call) break;
+      const kvl::Qso& record = at.qso();
+      if (record.call == call) break;
     }
     return at;
   }
-  std::optional<QsoRecord> find(const std::string& call) {
+  std::optional<kvl::Qso> find(const std::string& call) {
     const LogStore::QsoCursor at = seekTo(call);
     if (at.atEnd()) return std::nullopt;
     return at.qso();

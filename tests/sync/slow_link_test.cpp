@@ -29,7 +29,7 @@ TEST(SlowLink, TwentyWaitingQsosReachTheServerAtThreeHundredMillisecondsEachWay)
       RunLoopUntil(loop, [&] { return one.state == ServerState::Connected && two.state == ServerState::Connected; }));
 
   relay.delay(300ms);
-  for (const QsoRecord& qso : SampleQsos(20, 3)) ASSERT_TRUE(one.log.insert(qso).ok());
+  for (const kvl::Qso& qso : SampleQsos(20, 3)) ASSERT_TRUE(one.log.insert(qso).ok());
   one.sendWaiting();
   EXPECT_TRUE(RunLoopUntil(
       loop, [&] { return two.log.recordCount() == 20 && one.log.waitingCount() == 0; }, 60s))

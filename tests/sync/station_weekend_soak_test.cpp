@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/log_store.h"
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "platform/libevent_loop.h"
 #include "rules/contest_totals.h"
@@ -87,8 +88,8 @@ struct SoakPosition {
 
   // One QSO logged, and now and then one of this position's own edited or deleted.
   void work(int step) {
-    QsoRecord qso = sample[static_cast<std::size_t>(step)];
-    qso.setSeq(SeqText(++lastSeq));
+    kvl::Qso qso = sample[static_cast<std::size_t>(step)];
+    qso.seq = ++lastSeq;
     const Status inserted = log.insert(qso);
     ASSERT_TRUE(inserted.ok()) << "position " << number << ": " << inserted.message();
     live[lastSeq] = qso;
@@ -105,8 +106,8 @@ struct SoakPosition {
   LogStore::QsoCursor seekTo(int seq) {
     LogStore::QsoCursor at = log.walk(LogOrder::Seq);
     for (; !at.atEnd(); log.next(at)) {
-      const QsoRecord& record = at.qso();
-      if (record.Seq == SeqText(seq) && TrimRight(record.Position) == std::to_string(number)) break;
+      const kvl::Qso& record = at.qso();
+      if (SeqText(record.seq) == SeqText(seq) && PositionText(record) == std::to_string(number)) break;
     }
     return at;
   }
@@ -114,9 +115,9 @@ struct SoakPosition {
     const int seq = anyLiveSeq();
     LogStore::QsoCursor at = seekTo(seq);
     ASSERT_FALSE(at.atEnd());
-    QsoRecord record = at.qso();
-    record.setBand(record.Band == " 20" ? " 40" : " 20");
-    record.setMode(record.Mode == "CW" ? "PH" : "CW");
+    kvl::Qso record = at.qso();
+    record.band = record.band == Band::B20 ? Band::B40 : Band::B20;
+    record.mode = record.mode == Mode::Cw ? Mode::Phone : Mode::Cw;
     const Status updated = log.update(at, record);
     ASSERT_TRUE(updated.ok()) << "position " << number << ": " << updated.message();
     live[seq] = record;
@@ -140,24 +141,24 @@ struct SoakPosition {
   std::mt19937 random;
   TempDir dir;
   LogStore log;
-  std::vector<QsoRecord> sample;
+  std::vector<kvl::Qso> sample;
   std::unique_ptr<SharedLogLink> link;
   int lastSeq = 0;
   bool met = false;
   int startedOver = 0;
   std::string reason;
-  std::map<int, QsoRecord> live;  // this position's QSOs as the operator left them
+  std::map<int, kvl::Qso> live;  // this position's QSOs as the operator left them
 };
 
 // A QSO as every position must hold it: who logged it under which number, and what it says.
-std::string Described(const QsoRecord& qso) {
-  return TrimRight(qso.Position) + "-" + qso.Seq + " " + qso.Band + " " + qso.Mode + " " + TrimRight(qso.Callsign) +
-         " " + TrimRight(qso.Multiplier);
+std::string Described(const kvl::Qso& qso) {
+  return PositionText(qso) + "-" + SeqText(qso.seq) + " " + std::string(BandText(qso.band)) + " " +
+         std::string(ModeText(qso.mode)) + " " + qso.call + " " + qso.location;
 }
 
 std::multiset<std::string> QsosOf(LogStore& log) {
   std::multiset<std::string> qsos;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
     qsos.insert(Described(record));
@@ -169,8 +170,8 @@ std::multiset<std::string> Expected(const std::vector<std::unique_ptr<SoakPositi
   std::multiset<std::string> qsos;
   for (const auto& position : positions) {
     for (const auto& [seq, qso] : position->live) {
-      QsoRecord held = qso;
-      held.Position = std::to_string(position->number);
+      kvl::Qso held = qso;
+      held.position = position->number;
       qsos.insert(Described(held));
     }
   }
@@ -197,11 +198,11 @@ std::vector<double> RebuiltScore(const fs::path& file) {
   EXPECT_TRUE(log.open(file).ok());
   const MultiplierChoice choice = DetermineHomeLocation("CA");
   ContestTotals totals;
-  QsoRecord record;
+  kvl::Qso record;
   for (LogStore::QsoCursor at = log.walk(LogOrder::Seq); !at.atEnd(); log.next(at)) {
     record = at.qso();
     ++totals.QsoCount;
-    totals.CountQso(ModeIndex(record.Mode), BandIndex(record.Band), TrimRight(record.Multiplier), choice);
+    totals.CountQso(ModeIndex(record.mode), BandIndex(record.band), record.location, choice);
   }
   totals.ComputeScore();
   return {static_cast<double>(totals.QsoCount), totals.Score};
