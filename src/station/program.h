@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,10 +100,6 @@ class Program {
   // The screens' buffers.
   QsoEntryState entry;
   RecentQsos recent;
-
-  // The log search in lookup mode for one call, reached with PgUp from the entry line.
-  // Installed by the application so the entry line need not know the search screen.
-  std::function<Task<>(Program&, const std::string& call)> lookUpCall;
 };
 
 // The screens' calls of the station's functions, which take what they use, with this run's
