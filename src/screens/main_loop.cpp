@@ -79,7 +79,7 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
     case KeyCode::F5:
       co_return co_await InitializeLog(p);
     case KeyCode::F6:
-      co_return co_await SearchLog(p);
+      co_return co_await SearchLog({p.screen, p.keys, p.keyboard, p.settings, p.logAccess});
     case KeyCode::F7:
       co_return co_await GenerateContestEntry(p);
     default:

@@ -582,7 +582,7 @@ class QsoEntryLine {
   // The listing draws over the whole screen; the line and its dupe warning are put back
   // as they were, and input goes on where the operator had got to.
   Task<Step> lookUpCall() {
-    co_await LookUpCall(p_, e_.call);
+    co_await LookUpCall({p_.screen, p_.keys, p_.keyboard, p_.settings, p_.logAccess}, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     p_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);

@@ -26,6 +26,7 @@
 #include "rules/vocabulary.h"
 #include "station/log_session.h"
 #include "station/notice_queue.h"
+#include "station/open_log.h"
 #include "station/qso_entry_state.h"
 #include "station/radio_link.h"
 #include "station/recent_qsos.h"
@@ -100,6 +101,8 @@ class Program {
   // The screens' buffers.
   QsoEntryState entry;
   RecentQsos recent;
+  // The log as the screens that read or write it are given it, over the buffers above.
+  LogAccess logAccess{station, entry, recent};
 };
 
 // The screens' calls of the station's functions, which take what they use, with this run's

@@ -13,6 +13,7 @@
 
 #include "contest_files/logged_qsos.h"
 #include "data/sqlite_handles.h"
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
 #include "screens/qso_entry.h"
@@ -202,7 +203,7 @@ TEST(DamagedLog, TheListingSaysSoInsteadOfCompleting) {
     // The four parameter fields left empty, then a page turned at every prompt.
     Feed(f.keyboard, std::vector<Key>(4 + LoggedQsos / 14 + 1, "\r"));
 
-    Drive(*p, SearchLog(*p));
+    Drive(*p, SearchLog(SearchContextOf(*p)));
     EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   }
 }

@@ -1,0 +1,12 @@
+// The contexts a session's main menu hands its screens, built the same way for the tests and
+// benchmarks that drive one screen of a session on its own.
+#pragma once
+
+#include "screens/search_log.h"
+#include "station/program.h"
+
+namespace kvl::test {
+
+inline SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
+
+}  // namespace kvl::test
