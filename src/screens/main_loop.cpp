@@ -73,7 +73,8 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
       p.screen.moveTo(23, 1);
       co_return co_await RunQsoEntry(p);
     case KeyCode::F2:
-      co_return co_await EditQso(p);
+      co_return co_await EditQso(
+          {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent});
     case KeyCode::F3:
       co_return co_await SetupScreen(p);
     case KeyCode::F5:

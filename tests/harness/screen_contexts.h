@@ -2,10 +2,15 @@
 // benchmarks that drive one screen of a session on its own.
 #pragma once
 
+#include "screens/edit_qso.h"
 #include "screens/search_log.h"
 #include "station/program.h"
 
 namespace kvl::test {
+
+inline EditQsoContext EditContextOf(Program& p) {
+  return {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent};
+}
 
 inline SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
 

@@ -11,6 +11,7 @@
 #include "data/log_copy_facts.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/edit_qso.h"
 #include "screens/log_fixture.h"
@@ -197,7 +198,7 @@ TEST(Backup, AnEditAndADeletionReachTheCopyWithoutAnotherQso) {
   EXPECT_EQ(DriveEntryLine(*p), NextStep::MainMenuEntry);
   p->backup.waitUntilIdle();
   s.type({"1\r", "4\r", "k9zz\r", Keys::Esc, "2\r", Keys::Del, "yes\r", Keys::Esc});
-  Drive(*p, EditQso(*p));
+  Drive(*p, EditQso(EditContextOf(*p)));
   p->backup.waitUntilIdle();
 
   SqliteConnection copy;

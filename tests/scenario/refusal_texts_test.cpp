@@ -9,6 +9,7 @@
 #include "data/text.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
@@ -42,7 +43,7 @@ std::string Row24After(const Refusal& c) {
       RunUntilKeysRunOut(f, [&] { DriveEntryLine(*p); });
       break;
     case Where::Edit:
-      RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
       break;
     case Where::CountyChange:
       RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(*p)); });

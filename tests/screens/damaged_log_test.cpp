@@ -223,7 +223,7 @@ TEST(DamagedLog, TheEditSeekSaysSoInsteadOfRecordNotFound) {
   f.keyboard.beforeRead = [&](int) { rows.push_back(f.screen.rowText(24)); };
   Feed(f.keyboard, {"150\r"});
 
-  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
   EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   EXPECT_EQ(f.screen.text(24, 1, 24).find("Record not found"), std::string::npos);
 }
