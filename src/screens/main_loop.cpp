@@ -93,7 +93,8 @@ Task<NextStep> RunMainLoop(Program& p) {
   for (;;) {
     KeyCode key = co_await WaitForCommand(p, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
-      const CountyChangeEnd county = co_await ChangeCounty(p);
+      const CountyChangeEnd county =
+          co_await ChangeCounty({p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess});
       answer = county.answer;
       // A command key that left the county's prompt is the menu's, as if typed there.
       if (!answer.empty() || county.key == KeyCode::Enter || county.key == KeyCode::Esc) continue;

@@ -198,7 +198,8 @@ Task<NextStep> SetupScreen(Program& p) {
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        const bool saved = co_await SaveSetupFile(p);
+        const std::filesystem::path setupPath = p.workFile("KVL.SYS");
+        const bool saved = co_await SaveSetupFile(p.screen, p.keys, p.setupFile, p.settings, setupPath);
         if (!saved) {
           step = SetupStep::ShowValues;
           break;

@@ -50,10 +50,15 @@ class LogAccess {
 
   LogStore& store();
   Task<bool> ensureOpen();
+  // The session's owns and stillHeldElsewhere (src/station/log_session.h).
+  bool owns() const;
+  Task<bool> stillHeldElsewhere();
   void bringBackupUpToDate();
   Task<> showReadFailure(Status status);
 
  private:
+  LogSessionContext sessionContext() const;
+
   Station& station_;
   QsoEntryState& entry_;
   RecentQsos& recent_;

@@ -2,11 +2,16 @@
 // benchmarks that drive one screen of a session on its own.
 #pragma once
 
+#include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/search_log.h"
 #include "station/program.h"
 
 namespace kvl::test {
+
+inline CountyChangeContext CountyContextOf(Program& p) {
+  return {p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess};
+}
 
 inline EditQsoContext EditContextOf(Program& p) {
   return {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent};

@@ -46,7 +46,7 @@ std::string Row24After(const Refusal& c) {
       RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
       break;
     case Where::CountyChange:
-      RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(*p)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(CountyContextOf(*p))); });
       break;
   }
   return f.screen.rowText(MessageLineRow);
