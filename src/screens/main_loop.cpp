@@ -76,7 +76,8 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
       co_return co_await EditQso(
           {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent});
     case KeyCode::F3:
-      co_return co_await SetupScreen(p);
+      co_return co_await SetupScreen(
+          {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess});
     case KeyCode::F5:
       co_return co_await InitializeLog(p);
     case KeyCode::F6:

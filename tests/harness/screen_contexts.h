@@ -5,6 +5,7 @@
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/search_log.h"
+#include "screens/setup_screen.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -18,5 +19,9 @@ inline EditQsoContext EditContextOf(Program& p) {
 }
 
 inline SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
+
+inline SetupScreenContext SetupContextOf(Program& p) {
+  return {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess};
+}
 
 }  // namespace kvl::test
