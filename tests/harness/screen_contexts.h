@@ -1,27 +1,22 @@
 // The contexts a session's main menu hands its screens, built the same way for the tests and
-// benchmarks that drive one screen of a session on its own.
+// benchmarks that drive one screen of a session on its own. Each caller includes the header of
+// the screen it drives; this one names the contexts only, so that a change to one screen's
+// header rebuilds the tests of that screen alone.
 #pragma once
 
-#include "screens/county_change.h"
-#include "screens/edit_qso.h"
-#include "screens/search_log.h"
-#include "screens/setup_screen.h"
-#include "station/program.h"
+namespace kvl {
+class Program;
+struct CountyChangeContext;
+struct EditQsoContext;
+struct SearchLogContext;
+struct SetupScreenContext;
+}  // namespace kvl
 
 namespace kvl::test {
 
-inline CountyChangeContext CountyContextOf(Program& p) {
-  return {p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess};
-}
-
-inline EditQsoContext EditContextOf(Program& p) {
-  return {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent};
-}
-
-inline SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
-
-inline SetupScreenContext SetupContextOf(Program& p) {
-  return {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess};
-}
+CountyChangeContext CountyContextOf(Program& p);
+EditQsoContext EditContextOf(Program& p);
+SearchLogContext SearchContextOf(Program& p);
+SetupScreenContext SetupContextOf(Program& p);
 
 }  // namespace kvl::test
