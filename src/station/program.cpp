@@ -94,8 +94,6 @@ Status ClaimLog(Program& p) { return p.session.claim(p.dataLocation()); }
 
 bool OwnsLog(const Program& p) { return p.session.owns(); }
 
-Task<bool> LogHeldElsewhere(Program& p) { co_return co_await p.session.stillHeldElsewhere(p.logSessionContext()); }
-
 std::string LogInUseText(const Program& p) { return LogInUseText(p.dataLocation()); }
 
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status) {

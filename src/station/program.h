@@ -126,7 +126,6 @@ Task<> ShowLogReadFailure(Program& p, Status status);
 // The log session's (src/station/log_session.h) on this run's data path.
 Status ClaimLog(Program& p);
 bool OwnsLog(const Program& p);
-Task<bool> LogHeldElsewhere(Program& p);
 std::string LogInUseText(const Program& p);
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
