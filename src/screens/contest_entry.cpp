@@ -48,7 +48,7 @@ Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
 }  // namespace
 
 Task<NextStep> GenerateContestEntry(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+  const bool open = co_await p.logAccess.ensureOpen();
   if (!open) co_return NextStep::MainScreenEntry;
   const EntryScreenContext screen{p.screen, p.keys, p.settings};
   EntryFiles files(p.settings.FileStem);

@@ -614,7 +614,7 @@ class QsoEntryLine {
 }  // namespace
 
 Task<NextStep> RunQsoEntry(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+  const bool open = co_await p.logAccess.ensureOpen();
   if (!open) co_return NextStep::MainMenuEntry;
   co_return co_await RunQsoEntryFrom(p, QsoEntryStep::ModeField);
 }

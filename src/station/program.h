@@ -118,7 +118,6 @@ void PushRecentQso(Program& p, const RecentQso& qso);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
 Task<> RedrawMainScreen(Program& p);
 
-Task<bool> EnsureLogOpen(Program& p);
 void BringBackupUpToDate(Program& p);
 Status LogReadFailure(const Program& p, const Status& status);
 Task<> ShowLogReadFailure(Program& p, Status status);
