@@ -9,6 +9,7 @@
 #include "data/log_store.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/search_log.h"
 #include "support/sample_log.h"
@@ -34,7 +35,7 @@ struct SampleLog {
 void LookUpOneCall(benchmark::State& state, SampleLog& log) {
   for (auto _ : state) {
     log.fixture.keyboard.press(Keys::Enter);  // leaves the completed listing
-    Drive(*log.program, LookUpCall(*log.program, log.call));
+    Drive(*log.program, LookUpCall(SearchContextOf(*log.program), log.call));
   }
   if (!log.fixture.keyboard.empty()) state.SkipWithError("the listing did not wait for exactly one key");
   int listed = 0;

@@ -3,7 +3,6 @@
 
 #include "app/start_up.h"
 #include "screens/main_loop.h"
-#include "screens/search_log.h"
 #include "ui/screen_loop.h"
 #include "ui/task_screen.h"
 
@@ -20,7 +19,6 @@ Task<NextStep> RunProgram(Program& p) {
 RunResult RunKvl(const Platform& platform) {
   for (;;) {
     Program program(platform);
-    program.lookUpCall = LookUpCall;
     TaskScreen screen(program.screen, program.keys, RunProgram(program));
     const NextStep end = RunScreen(screen, platform.keyboard, program.keyer);
     if (end == NextStep::Restart) continue;

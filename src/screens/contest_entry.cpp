@@ -49,8 +49,9 @@ Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
 }  // namespace
 
 Task<NextStep> GenerateContestEntry(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+  const bool open = co_await p.logAccess.ensureOpen();
   if (!open) co_return NextStep::MainScreenEntry;
+  const EntryScreenContext screen{p.screen, p.keys, p.settings};
   EntryFiles files(p.settings.FileStem);
   Status outcome = Status::Ok();
   std::vector<std::string> impossibleTimes;
@@ -58,7 +59,7 @@ Task<NextStep> GenerateContestEntry(Program& p) {
   while (step != EntryStep::Leave) {
     switch (step) {
       case EntryStep::AskToPrint:
-        step = co_await AskToPrintEntry(p) ? EntryStep::ClearLeftovers : EntryStep::Leave;
+        step = co_await AskToPrintEntry(screen) ? EntryStep::ClearLeftovers : EntryStep::Leave;
         break;
       case EntryStep::ClearLeftovers:
         RemoveTemporaryEntryFiles(p, files);
@@ -90,12 +91,12 @@ Task<NextStep> GenerateContestEntry(Program& p) {
         step = EntryStep::Finished;
         break;
       case EntryStep::Finished:
-        co_await ShowEntryFinished(p, files, impossibleTimes);
+        co_await ShowEntryFinished(screen, files, impossibleTimes);
         step = EntryStep::Leave;
         break;
       case EntryStep::Failed:
         RemoveTemporaryEntryFiles(p, files);
-        co_await ShowEntryFailure(p, outcome);
+        co_await ShowEntryFailure(screen, outcome);
         step = EntryStep::Leave;
         break;
       case EntryStep::Leave:

@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/screen.h"
 #include "rules/location_hints.h"
 #include "rules/vocabulary.h"
 #include "screens/qso_entry_rules.h"
@@ -44,7 +46,7 @@ std::string RefusalOf(const std::string& code) {
   return LocationRefusal(HintForRefusedSingleLocation(Counties, code));
 }
 
-Task<TypedCounty> AskForCounty(Program& p, FieldCall& field, std::string refusal) {
+Task<TypedCounty> AskForCounty(const CountyChangeContext& p, FieldCall& field, std::string refusal) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
@@ -62,14 +64,15 @@ Task<TypedCounty> AskForCounty(Program& p, FieldCall& field, std::string refusal
   co_return TypedCounty{Judge(code), code};
 }
 
-Task<std::string> MoveTo(Program& p, std::string county) {
+Task<std::string> MoveTo(const CountyChangeContext& p, std::string county) {
   // KVL.SYS goes with the log: only the KVL that holds it writes the setup.
-  bool heldElsewhere = !OwnsLog(p);
-  if (!heldElsewhere) heldElsewhere = co_await LogHeldElsewhere(p);
+  bool heldElsewhere = !p.log.owns();
+  if (!heldElsewhere) heldElsewhere = co_await p.log.stillHeldElsewhere();
   if (heldElsewhere) co_return "County not changed: another KVL holds the log";
   const std::string before = p.settings.location;
   p.settings.location = county;
-  const bool saved = co_await SaveSetupFile(p);
+  const std::filesystem::path setupPath = p.workDir / "KVL.SYS";
+  const bool saved = co_await SaveSetupFile(p.screen, p.keys, p.setupFile, p.settings, setupPath);
   if (!saved) {
     p.settings.location = before;
     co_return "";  // the failed save was told and acknowledged
@@ -79,7 +82,7 @@ Task<std::string> MoveTo(Program& p, std::string county) {
 
 }  // namespace
 
-Task<CountyChangeEnd> ChangeCounty(Program& p) {
+Task<CountyChangeEnd> ChangeCounty(CountyChangeContext p) {
   if (!p.multipliers.inState()) co_return CountyChangeEnd{"F4 is for in-state stations: F3 Setup changes a state"};
   FieldCall field;
   std::string refusal;

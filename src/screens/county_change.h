@@ -2,11 +2,31 @@
 // keys, without the setup screen and its restart.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
-#include "station/program.h"
+#include "ui/field_input.h"
+#include "ui/task.h"
 
 namespace kvl {
+
+class KeyInbox;
+class LogAccess;
+class Screen;
+class SetupFile;
+struct MultiplierChoice;
+struct StationSettings;
+
+// What the county change reads and changes.
+struct CountyChangeContext {
+  Screen& screen;
+  KeyInbox& keys;
+  StationSettings& settings;             // the location a move changes
+  const MultiplierChoice& multipliers;   // whether the station is in the state
+  SetupFile& setupFile;                  // KVL.SYS, saved after a move
+  const std::filesystem::path& workDir;  // where KVL.SYS is, named in the text of a failed save
+  LogAccess& log;                        // only the KVL that holds the log writes the setup
+};
 
 // Asks on row 24 for the station's new county and, when it is one of the list and the
 // station stays in the state, saves it in KVL.SYS; the QSOs logged from now on are sent from
@@ -17,6 +37,6 @@ struct CountyChangeEnd {
   std::string answer;
   KeyCode key = KeyCode::Enter;  // the key that left the county's prompt
 };
-Task<CountyChangeEnd> ChangeCounty(Program& p);
+Task<CountyChangeEnd> ChangeCounty(CountyChangeContext context);
 
 }  // namespace kvl

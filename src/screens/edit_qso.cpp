@@ -5,10 +5,16 @@
 #include <cmath>
 #include <string>
 
+#include "data/log_store.h"
 #include "data/qso_text.h"
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/clock.h"
+#include "rules/vocabulary.h"
 #include "screens/edit_items.h"
+#include "station/log_session.h"
 #include "station/open_log.h"
+#include "station/qso_entry_state.h"
 #include "ui/field_input.h"
 #include "ui/message_fit.h"
 
@@ -43,7 +49,7 @@ void DrawEditBox(Screen& screen) {
   DrawBox(screen, 6, 10, 15, 53, 5, " Edit ");
 }
 
-Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width,
+Task<KeyCode> AskField(const EditQsoContext& p, FieldCall& field, int row, int col, int width,
                        FieldCharacters characters = FieldCharacters::Any) {
   co_await GetFieldAt(p.screen, p.keys, field,
                       {row, col, width, FieldStyle::Underscored, Colour::White, Colour::Black, characters});
@@ -59,7 +65,7 @@ int BandModeRecordOf(const std::string& mode, const std::string& band) {
 
 class EditScreen {
  public:
-  explicit EditScreen(Program& p) : p_(p) {}
+  explicit EditScreen(const EditQsoContext& p) : p_(p) {}
 
   Task<NextStep> run() {
     Step step = Step::SeqPrompt;
@@ -126,20 +132,20 @@ class EditScreen {
         PrintLabel(p_.screen, MessageLineRow, 1, "*** Record not found ***");
         co_return Step::SeqPrompt;
       case Found::ReadFailed:
-        co_await ShowLogReadFailure(p_, found_.read());
+        co_await p_.log.showReadFailure(found_.read());
         co_return Step::SeqPrompt;
     }
     co_return Step::SeqPrompt;
   }
 
-  std::string lastSeqText() const { return FourDigits(p_.totals.LastSeq); }
+  std::string lastSeqText() const { return FourDigits(p_.session.totals.LastSeq); }
 
   enum class Found { Record, Nothing, ReadFailed };
 
   // The first QSO at or after the sequence number, so a deleted number shows the next one;
   // a number names a QSO of this position only.
   Found findRecord(const std::string& seq) {
-    found_ = p_.log.findBySeq(seq);
+    found_ = p_.log.store().findBySeq(seq);
     if (found_.atEnd()) return found_.read() ? Found::Nothing : Found::ReadFailed;
     record_ = found_.qso();
     booked_ = {TrimRight(ModeText(record_.mode)), std::string(BandText(record_.band)), record_.location};
@@ -210,12 +216,12 @@ class EditScreen {
     StoreEditItem(record_, item_, value, p_.clock.now(), p_.settings.gmtOffset);
     // The radio's frequency belongs to the band it was read on.
     if (record_.band != before.band) record_.frequencyHz.reset();
-    if (Status stored = p_.log.update(found_, record_); !stored) {
+    if (Status stored = p_.log.store().update(found_, record_); !stored) {
       record_ = before;
       co_await reportFailure("QSO not changed: ", stored);
       co_return;
     }
-    BringBackupUpToDate(p_);
+    p_.log.bringBackupUpToDate();
     if (EditItemMarksChange(item_)) changed_ = true;
     switch (item_) {
       case EditItem::Mode:
@@ -253,8 +259,8 @@ class EditScreen {
 
   // One QSO leaves the count of record `from` and joins that of `to`; 0 stands for no record.
   Task<> moveCount(int from, int to) {
-    if (from > 0) co_await reportIfFailed(p_.totalsFile.decrement(from));
-    if (to > 0) co_await reportIfFailed(p_.totalsFile.increment(to));
+    if (from > 0) co_await reportIfFailed(p_.session.totalsFile.decrement(from));
+    if (to > 0) co_await reportIfFailed(p_.session.totalsFile.increment(to));
   }
 
   Task<Step> deleteDialog() {
@@ -277,11 +283,11 @@ class EditScreen {
   }
 
   Task<bool> deleteRecord() {
-    if (Status deleted = p_.log.remove(found_); !deleted) {
+    if (Status deleted = p_.log.store().remove(found_); !deleted) {
       co_await reportFailure("QSO not deleted: ", deleted);
       co_return false;
     }
-    BringBackupUpToDate(p_);
+    p_.log.bringBackupUpToDate();
     changed_ = true;
     co_await moveCount(BandModeRecordOf(booked_.mode, booked_.band), 0);
     co_await moveCount(MultiplierNumber(p_.multipliers, booked_.multiplier), 0);
@@ -326,7 +332,7 @@ class EditScreen {
     return NextStep::MainScreenEntry;
   }
 
-  Program& p_;
+  const EditQsoContext& p_;
   FieldCall field_;
   // The QSO found, where the log holds it, and as this screen shows and changes it.
   LogStore::QsoCursor found_;
@@ -339,8 +345,8 @@ class EditScreen {
 
 }  // namespace
 
-Task<NextStep> EditQso(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+Task<NextStep> EditQso(EditQsoContext p) {
+  const bool open = co_await p.log.ensureOpen();
   if (!open) co_return NextStep::MainScreenEntry;
   EditScreen screen(p);
   co_return co_await screen.run();

@@ -1,10 +1,35 @@
 // F2: find a QSO by sequence number, change or delete it.
 #pragma once
 
-#include "station/program.h"
+#include "station/recent_qsos.h"
+#include "ui/screen_mode.h"
+#include "ui/task.h"
 
 namespace kvl {
 
-Task<NextStep> EditQso(Program& p);
+class Clock;
+class KeyInbox;
+class LogAccess;
+class LogSession;
+class Screen;
+struct MultiplierChoice;
+struct QsoEntryState;
+struct StationSettings;
+
+// What the edit reads, changes and draws with.
+struct EditQsoContext {
+  Screen& screen;
+  KeyInbox& keys;
+  Clock& clock;                         // the date a changed time is stored with
+  const StationSettings& settings;      // the GMT offset of that date
+  const MultiplierChoice& multipliers;  // the list a changed multiplier is checked on
+  LogSession& session;                  // the totals a change moves, and the reopen after it
+  LogAccess& log;
+  // Forgotten when the log changed: the mode and band the next QSO offers, the log box's lines.
+  QsoEntryState& entry;
+  RecentQsos& recent;
+};
+
+Task<NextStep> EditQso(EditQsoContext context);
 
 }  // namespace kvl

@@ -5,9 +5,12 @@
 
 #include "contest_files/entry_readiness.h"
 #include "contest_files/impossible_times.h"
+#include "data/setup_file.h"
 #include "data/text.h"
 #include "rules/vocabulary.h"
 #include "ui/field_input.h"
+#include "ui/key_inbox.h"
+#include "ui/message_line.h"
 
 namespace kvl {
 namespace {
@@ -22,7 +25,7 @@ void ShowFact(Screen& s, int row, std::string_view label, const std::string& val
   s.printAt(row, ValueCol, value);
 }
 
-void DrawEntryScreen(Program& p) {
+void DrawEntryScreen(const EntryScreenContext& p) {
   Screen& s = p.screen;
   s.setColors(Colour::White, Colour::Black);
   DrawBox(s, 3, 18, 19, 45, 5, " Generate Contest Log Entry ");
@@ -41,7 +44,7 @@ void DrawEntryScreen(Program& p) {
 }
 
 // Row 24 is the message line; whatever an earlier screen left there goes first.
-Task<> ShowOnMessageLine(Program& p, std::string text, MessageKind kind) {
+Task<> ShowOnMessageLine(const EntryScreenContext& p, std::string text, MessageKind kind) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   co_await ShowMessage(p.screen, p.keys, std::string(text), kind);
@@ -60,14 +63,15 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
 
 }  // namespace
 
-Task<bool> AskToPrintEntry(Program& p) {
+Task<bool> AskToPrintEntry(const EntryScreenContext& p) {
   DrawEntryScreen(p);
   FieldCall field;
   co_await GetFieldAt(p.screen, p.keys, field, {13, 50, 1, FieldStyle::Plain, Colour::White, Colour::Black});
   co_return field.key != KeyCode::Esc&& ToUpper(field.text) == "Y";
 }
 
-Task<> ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<std::string>& impossibleTimes) {
+Task<> ShowEntryFinished(const EntryScreenContext& p, const EntryFiles& files,
+                         const std::vector<std::string>& impossibleTimes) {
   Screen& s = p.screen;
   const std::vector<std::string>& names = files.written();
   s.setColors(Colour::White, Colour::Black);
@@ -84,7 +88,7 @@ Task<> ShowEntryFinished(Program& p, const EntryFiles& files, const std::vector<
   co_await ShowOnMessageLine(p, EntryClosingMessage(p.settings), MessageKind::Note);
 }
 
-Task<> ShowEntryFailure(Program& p, const Status& failure) {
+Task<> ShowEntryFailure(const EntryScreenContext& p, const Status& failure) {
   co_await ShowOnMessageLine(p, failure.message(), MessageKind::Problem);
 }
 

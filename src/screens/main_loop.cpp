@@ -73,13 +73,15 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
       p.screen.moveTo(23, 1);
       co_return co_await RunQsoEntry(p);
     case KeyCode::F2:
-      co_return co_await EditQso(p);
+      co_return co_await EditQso(
+          {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent});
     case KeyCode::F3:
-      co_return co_await SetupScreen(p);
+      co_return co_await SetupScreen(
+          {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess});
     case KeyCode::F5:
       co_return co_await InitializeLog(p);
     case KeyCode::F6:
-      co_return co_await SearchLog(p);
+      co_return co_await SearchLog({p.screen, p.keys, p.keyboard, p.settings, p.logAccess});
     case KeyCode::F7:
       co_return co_await GenerateContestEntry(p);
     default:
@@ -92,7 +94,8 @@ Task<NextStep> RunMainLoop(Program& p) {
   for (;;) {
     KeyCode key = co_await WaitForCommand(p, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
-      const CountyChangeEnd county = co_await ChangeCounty(p);
+      const CountyChangeEnd county =
+          co_await ChangeCounty({p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess});
       answer = county.answer;
       // A command key that left the county's prompt is the menu's, as if typed there.
       if (!answer.empty() || county.key == KeyCode::Enter || county.key == KeyCode::Esc) continue;

@@ -19,6 +19,7 @@
 #include "screens/qso_entry_location.h"
 #include "screens/qso_entry_rig.h"
 #include "screens/qso_entry_rules.h"
+#include "screens/search_log.h"
 #include "station/logged_station.h"
 #include "station/main_screen.h"
 #include "station/notice_queue.h"
@@ -581,7 +582,7 @@ class QsoEntryLine {
   // The listing draws over the whole screen; the line and its dupe warning are put back
   // as they were, and input goes on where the operator had got to.
   Task<Step> lookUpCall() {
-    if (p_.lookUpCall) co_await p_.lookUpCall(p_, e_.call);
+    co_await LookUpCall({p_.screen, p_.keys, p_.keyboard, p_.settings, p_.logAccess}, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     p_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);
@@ -613,7 +614,7 @@ class QsoEntryLine {
 }  // namespace
 
 Task<NextStep> RunQsoEntry(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+  const bool open = co_await p.logAccess.ensureOpen();
   if (!open) co_return NextStep::MainMenuEntry;
   co_return co_await RunQsoEntryFrom(p, QsoEntryStep::ModeField);
 }

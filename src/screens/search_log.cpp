@@ -5,8 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "data/log_store.h"
 #include "data/qso_text.h"
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/keyboard.h"
 #include "screens/search_query.h"
 #include "station/log_walk.h"
 #include "station/open_log.h"
@@ -34,7 +37,8 @@ void PrintAt(Screen& screen, int fg, int row, int col, const std::string& text) 
   screen.printAt(row, col, text);
 }
 
-Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width, FieldStyle style, int bg) {
+Task<KeyCode> AskField(const SearchLogContext& p, FieldCall& field, int row, int col, int width, FieldStyle style,
+                       int bg) {
   co_await GetFieldAt(p.screen, p.keys, field, {row, col, width, style, Colour::White, bg});
   co_return field.key;
 }
@@ -42,7 +46,7 @@ Task<KeyCode> AskField(Program& p, FieldCall& field, int row, int col, int width
 // Walks the chosen index from the seek position and shows the matching QSOs page by page.
 class Listing {
  public:
-  Listing(Program& p, SearchParameters parameters)
+  Listing(const SearchLogContext& p, SearchParameters parameters)
       : p_(p), parameters_(std::move(parameters)), plan_(ChooseSearchPlan(parameters_)), signals_(p.keyboard) {}
 
   Task<> run() {
@@ -66,7 +70,7 @@ class Listing {
           step = co_await pagePrompt();
           break;
         case Step::MoveNext:
-          p_.log.next(walk_);
+          p_.log.store().next(walk_);
           step = Step::ReadRecord;
           break;
         case Step::Completed:
@@ -88,7 +92,7 @@ class Listing {
   }
 
   Step seek() {
-    walk_ = p_.log.walk(plan_.order, plan_.seekKeys);
+    walk_ = p_.log.store().walk(plan_.order, plan_.seekKeys);
     return Step::ReadRecord;
   }
 
@@ -134,7 +138,7 @@ class Listing {
   Task<Step> endOfWalk() {
     const Status read = walk_.read();
     if (read) co_return Step::Completed;
-    co_await ShowLogReadFailure(p_, read);
+    co_await p_.log.showReadFailure(read);
     co_return Step::Done;
   }
 
@@ -143,7 +147,7 @@ class Listing {
     co_await AskField(p_, field_, PromptRow, 53, 0, FieldStyle::Plain, p_.settings.logBackground);
   }
 
-  Program& p_;
+  const SearchLogContext& p_;
   SearchParameters parameters_;
   SearchPlan plan_;
   LogStore::QsoCursor walk_;
@@ -155,7 +159,7 @@ class Listing {
 // The four parameter fields; each keeps its value until Enter is pressed in it.
 class ParameterEntry {
  public:
-  explicit ParameterEntry(Program& p) : p_(p) {}
+  explicit ParameterEntry(const SearchLogContext& p) : p_(p) {}
 
   Task<> run() {
     Step step = Step::Frame;
@@ -235,15 +239,15 @@ class ParameterEntry {
     co_return moves.next;
   }
 
-  Program& p_;
+  const SearchLogContext& p_;
   FieldCall field_;
   SearchParameters parameters_;
 };
 
 }  // namespace
 
-Task<NextStep> SearchLog(Program& p) {
-  const bool open = co_await EnsureLogOpen(p);
+Task<NextStep> SearchLog(SearchLogContext p) {
+  const bool open = co_await p.log.ensureOpen();
   if (open) {
     ParameterEntry entry(p);
     co_await entry.run();
@@ -252,8 +256,8 @@ Task<NextStep> SearchLog(Program& p) {
   co_return NextStep::MainScreenEntry;
 }
 
-Task<> LookUpCall(Program& p, std::string call) {
-  const bool open = co_await EnsureLogOpen(p);
+Task<> LookUpCall(SearchLogContext p, std::string call) {
+  const bool open = co_await p.log.ensureOpen();
   if (!open) co_return;
   SearchParameters parameters;
   parameters.lookup = true;

@@ -7,13 +7,18 @@
 #include <string>
 #include <utility>
 
+#include "cw/cw_keyer.h"
 #include "data/qso_text.h"
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/clock.h"
 #include "platform/directory_check.h"
 #include "screens/setup_display.h"
 #include "screens/setup_items.h"
 #include "screens/setup_save.h"
 #include "station/gmt_offset_check.h"
+#include "station/log_session.h"
+#include "station/notice_queue.h"
 #include "station/open_log.h"
 #include "ui/field_input.h"
 #include "ui/message_line.h"
@@ -32,12 +37,12 @@ struct SetupSession {
   FieldCall field;
 };
 
-Task<> ReadField(Program& p, FieldCall& field, int row, int col, int width, FieldStyle style) {
+Task<> ReadField(const SetupScreenContext& p, FieldCall& field, int row, int col, int width, FieldStyle style) {
   co_await GetFieldAt(p.screen, p.keys, field, {row, col, width, style, Colour::White, Colour::Black});
 }
 
 // The menu's next step after one answer; a valid item number is left in the session.
-Task<SetupStep> AskForItem(Program& p, SetupSession& session) {
+Task<SetupStep> AskForItem(const SetupScreenContext& p, SetupSession& session) {
   NormalColors(p.screen);
   p.screen.printAt(21, 10, "Enter item number to change or press ESC to exit...     ");
   FieldCall& field = session.field;
@@ -51,7 +56,7 @@ Task<SetupStep> AskForItem(Program& p, SetupSession& session) {
   co_return SetupStep::EditItem;
 }
 
-Task<> RefuseLocation(Program& p) {
+Task<> RefuseLocation(const SetupScreenContext& p) {
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(6, SetupValueCol, p.settings.location);
   NormalColors(p.screen);
@@ -59,7 +64,7 @@ Task<> RefuseLocation(Program& p) {
   co_await ShowMessage(p.screen, p.keys, "Invalid State or County", MessageKind::Note);
 }
 
-Task<> RefuseCall(Program& p) {
+Task<> RefuseCall(const SetupScreenContext& p) {
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(5, SetupValueCol, CallText(p.settings.stationCall));
   NormalColors(p.screen);
@@ -67,7 +72,7 @@ Task<> RefuseCall(Program& p) {
 }
 
 // The data path's directory must be there and writable before anything is stored in it.
-Task<bool> DataPathUsable(Program& p, std::string typed) {
+Task<bool> DataPathUsable(const SetupScreenContext& p, std::string typed) {
   const DataPathEntry entry = NormaliseDataPath(typed);
   std::string problem = entry.problem;
   if (problem.empty() && !entry.path.empty()) {
@@ -83,7 +88,7 @@ Task<bool> DataPathUsable(Program& p, std::string typed) {
 }
 
 // A sample letter on the speaker only, so the operator hears the new speed.
-void SendSpeedSample(Program& p) {
+void SendSpeedSample(const SetupScreenContext& p) {
   p.keyer.keyingEnabled = false;
   p.keyer.cwText = "R";
   p.keyer.send(p.settings);
@@ -92,7 +97,7 @@ void SendSpeedSample(Program& p) {
 
 // What the new offset stamps now, left on row 24 without waiting for a key: the screen's own
 // cells stay as they are.
-void ShowStampOfAQsoNow(Program& p, SetupSession& session) {
+void ShowStampOfAQsoNow(const SetupScreenContext& p, SetupSession& session) {
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, FixedWidth(StampPreview(p.clock.read(), p.settings.gmtOffset), MessageLineWidth));
   NormalColors(p.screen);
@@ -100,7 +105,7 @@ void ShowStampOfAQsoNow(Program& p, SetupSession& session) {
 }
 
 // A stamp shown for an earlier change would be stale by the next one.
-void ClearStampShown(Program& p, SetupSession& session) {
+void ClearStampShown(const SetupScreenContext& p, SetupSession& session) {
   if (!session.stampShown) return;
   NormalColors(p.screen);
   ClearMessageLine(p.screen);
@@ -108,13 +113,13 @@ void ClearStampShown(Program& p, SetupSession& session) {
 }
 
 // A saved offset that stamps away from the system's UTC is told at the menu, as news.
-void NoteSavedOffset(Program& p) {
+void NoteSavedOffset(const SetupScreenContext& p) {
   if (std::optional<std::string> notice = GmtOffsetNotice(p.clock.read(), p.settings.gmtOffset)) {
     p.notices.post(std::move(*notice));
   }
 }
 
-void NoteAccepted(Program& p, SetupSession& session) {
+void NoteAccepted(const SetupScreenContext& p, SetupSession& session) {
   switch (session.item) {
     case SetupItem::Location:
       session.locationChanged = true;
@@ -134,7 +139,7 @@ void NoteAccepted(Program& p, SetupSession& session) {
 }
 
 // Asks for the item until a value is accepted, or Esc or an empty answer leaves it as it is.
-Task<> EditItem(Program& p, SetupSession& session) {
+Task<> EditItem(const SetupScreenContext& p, SetupSession& session) {
   const SetupItemField place = SetupItemLayout(session.item);
   ClearStampShown(p, session);
   FieldCall& field = session.field;
@@ -156,7 +161,7 @@ Task<> EditItem(Program& p, SetupSession& session) {
 
 float SideToneFrequency(double value) { return value > 0 && value < 40 ? 32767.0f : static_cast<float>(value); }
 
-NextStep Leave(Program& p, const SetupSession& session) {
+NextStep Leave(const SetupScreenContext& p, const SetupSession& session) {
   NormalColors(p.screen);
   ApplyColorRules(p.settings);
   if (session.locationChanged) return NextStep::Restart;
@@ -167,13 +172,13 @@ NextStep Leave(Program& p, const SetupSession& session) {
   }
   p.settings.SideToneHz = SideToneFrequency(p.settings.sideToneValue);
   ComputeCwTicks(p.settings);
-  p.keyer.keyingEnabled = OwnsLog(p);
+  p.keyer.keyingEnabled = p.log.owns();
   return NextStep::MainScreenEntry;
 }
 
 }  // namespace
 
-Task<NextStep> SetupScreen(Program& p) {
+Task<NextStep> SetupScreen(SetupScreenContext p) {
   SetupSession session;
   DrawSetupLayout(p.screen);
   SetupStep step = SetupStep::ShowValues;
@@ -192,13 +197,14 @@ Task<NextStep> SetupScreen(Program& p) {
         break;
       case SetupStep::Save: {
         // KVL.SYS goes with the log: a KVL that does not own the log leaves it as it is.
-        const bool heldElsewhere = co_await LogHeldElsewhere(p);
+        const bool heldElsewhere = co_await p.log.stillHeldElsewhere();
         if (heldElsewhere) {
           step = SetupStep::Leave;
           break;
         }
         // Staying after a failed save keeps a changed location from being lost to a restart.
-        const bool saved = co_await SaveSetupFile(p);
+        const std::filesystem::path setupPath = p.workDir / "KVL.SYS";
+        const bool saved = co_await SaveSetupFile(p.screen, p.keys, p.setupFile, p.settings, setupPath);
         if (!saved) {
           step = SetupStep::ShowValues;
           break;

@@ -44,4 +44,31 @@ Task<> ShowLogReadFailure(Screen& screen, KeyInbox& keys, DataLocation data, Sta
   co_await ShowMessage(screen, keys, LogReadFailure(data, status).message(), MessageKind::Problem);
 }
 
+LogStore& LogAccess::store() { return station_.session.log; }
+
+LogSessionContext LogAccess::sessionContext() const {
+  return {station_.screen, station_.keyboard, station_.keys,      station_.dataLocation(), station_.multipliers,
+          entry_,          station_.panel,    station_.fatalError};
+}
+
+Task<bool> LogAccess::ensureOpen() {
+  const LogSessionContext context = sessionContext();
+  co_return co_await EnsureLogOpen(station_, context, recent_);
+}
+
+bool LogAccess::owns() const { return station_.session.owns(); }
+
+Task<bool> LogAccess::stillHeldElsewhere() {
+  const LogSessionContext context = sessionContext();
+  co_return co_await station_.session.stillHeldElsewhere(context);
+}
+
+void LogAccess::bringBackupUpToDate() {
+  BringBackupUpToDate(station_.session, station_.backup, station_.dataLocation());
+}
+
+Task<> LogAccess::showReadFailure(Status status) {
+  co_await ShowLogReadFailure(station_.screen, station_.keys, station_.dataLocation(), std::move(status));
+}
+
 }  // namespace kvl

@@ -13,10 +13,12 @@ namespace kvl {
 class KeyInbox;
 class LogBackup;
 class LogSession;
+class LogStore;
 class Screen;
 class Station;
 struct DataLocation;
 struct LogSessionContext;
+struct QsoEntryState;
 
 // For every screen that reads or writes the log: true when the log and KVL.DAT are open,
 // after running the open step (over `context`) again if they were not, and then drawing the
@@ -36,5 +38,30 @@ std::string LogReadProblem(const DataLocation& data, const Status& status);
 Status LogReadFailure(const DataLocation& data, const Status& status);
 // For every walk over the log: that failure on row 24 (a MessageKind::Problem).
 Task<> ShowLogReadFailure(Screen& screen, KeyInbox& keys, DataLocation data, Status status);
+
+// The log as a screen that reads or writes it is given it: the store, and the open step, the
+// backup and the read failure's text as the functions above do them over the station's services
+// and the entry line's buffers that a newly opened log resets and redraws. It holds references
+// only; what it is built over outlives it.
+class LogAccess {
+ public:
+  LogAccess(Station& station, QsoEntryState& entry, RecentQsos& recent)
+      : station_(station), entry_(entry), recent_(recent) {}
+
+  LogStore& store();
+  Task<bool> ensureOpen();
+  // The session's owns and stillHeldElsewhere (src/station/log_session.h).
+  bool owns() const;
+  Task<bool> stillHeldElsewhere();
+  void bringBackupUpToDate();
+  Task<> showReadFailure(Status status);
+
+ private:
+  LogSessionContext sessionContext() const;
+
+  Station& station_;
+  QsoEntryState& entry_;
+  RecentQsos& recent_;
+};
 
 }  // namespace kvl

@@ -80,8 +80,6 @@ void ShowDefaultMultiplier(Program& p, std::string_view multiplier) {
 
 Task<> RedrawMainScreen(Program& p) { co_await RedrawMainScreen(p.station, p.logSessionContext(), p.recent); }
 
-Task<bool> EnsureLogOpen(Program& p) { co_return co_await EnsureLogOpen(p.station, p.logSessionContext(), p.recent); }
-
 void BringBackupUpToDate(Program& p) { BringBackupUpToDate(p.session, p.backup, p.dataLocation()); }
 
 Status LogReadFailure(const Program& p, const Status& status) { return LogReadFailure(p.dataLocation(), status); }
@@ -93,8 +91,6 @@ Task<> ShowLogReadFailure(Program& p, Status status) {
 Status ClaimLog(Program& p) { return p.session.claim(p.dataLocation()); }
 
 bool OwnsLog(const Program& p) { return p.session.owns(); }
-
-Task<bool> LogHeldElsewhere(Program& p) { co_return co_await p.session.stillHeldElsewhere(p.logSessionContext()); }
 
 std::string LogInUseText(const Program& p) { return LogInUseText(p.dataLocation()); }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "rules/vocabulary.h"
 #include "station/log_session.h"
 #include "station/notice_queue.h"
+#include "station/open_log.h"
 #include "station/qso_entry_state.h"
 #include "station/radio_link.h"
 #include "station/recent_qsos.h"
@@ -101,10 +101,8 @@ class Program {
   // The screens' buffers.
   QsoEntryState entry;
   RecentQsos recent;
-
-  // The log search in lookup mode for one call, reached with PgUp from the entry line.
-  // Installed by the application so the entry line need not know the search screen.
-  std::function<Task<>(Program&, const std::string& call)> lookUpCall;
+  // The log as the screens that read or write it are given it, over the buffers above.
+  LogAccess logAccess{station, entry, recent};
 };
 
 // The screens' calls of the station's functions, which take what they use, with this run's
@@ -120,7 +118,6 @@ void PushRecentQso(Program& p, const RecentQso& qso);
 void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
 Task<> RedrawMainScreen(Program& p);
 
-Task<bool> EnsureLogOpen(Program& p);
 void BringBackupUpToDate(Program& p);
 Status LogReadFailure(const Program& p, const Status& status);
 Task<> ShowLogReadFailure(Program& p, Status status);
@@ -128,7 +125,6 @@ Task<> ShowLogReadFailure(Program& p, Status status);
 // The log session's (src/station/log_session.h) on this run's data path.
 Status ClaimLog(Program& p);
 bool OwnsLog(const Program& p);
-Task<bool> LogHeldElsewhere(Program& p);
 std::string LogInUseText(const Program& p);
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);

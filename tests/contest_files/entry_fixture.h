@@ -11,17 +11,13 @@
 
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/contest_entry.h"
 #include "screens/log_fixture.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
 
 // "y", then a key for the closing message (or the failure message).
-inline NextStep RunEntry(Program& p, ScriptedKeyboard& keyboard) {
-  keyboard.type("y").press(Keys::Enter).press(Keys::Enter);
-  return Drive(p, GenerateContestEntry(p));
-}
+NextStep RunEntry(Program& p, ScriptedKeyboard& keyboard);
 
 // The lines of a text file, split at CR LF; a line end of any other kind fails the test.
 inline std::vector<std::string> FileLines(const std::filesystem::path& file) {

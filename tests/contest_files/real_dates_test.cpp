@@ -10,8 +10,8 @@
 #include "contest_files/cabrillo_checker.h"
 #include "contest_files/cabrillo_fixture_log.h"
 #include "data/qso_text.h"
+#include "harness/entry_line.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 
 namespace kvl::test {
 namespace {
@@ -33,7 +33,7 @@ void LogQso(ProgramFixture& f, Program& p, const LoggedQso& qso) {
     }
   }
   f.keyboard.press(Keys::Esc);
-  Drive(p, RunQsoEntry(p));
+  DriveEntryLine(p);
 }
 
 TEST(RealDates, AQsoTypedInAfterMidnightWithItsEarlierTimeKeepsTheClocksDay) {

@@ -3,7 +3,6 @@
 
 #include "app/start_up.h"
 #include "data/setup_file.h"
-#include "screens/search_log.h"
 #include "station/main_screen.h"
 
 namespace kvl::test {
@@ -25,7 +24,6 @@ RunResult ProgramFixture::run() {
 
 std::unique_ptr<Program> ProgramFixture::startProgram() {
   auto program = std::make_unique<Program>(platform());
-  program->lookUpCall = LookUpCall;
   Drive(*program, StartUp(*program));
   Drive(*program, RedrawMainScreen(*program));
   return program;

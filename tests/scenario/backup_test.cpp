@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "data/log_copy_facts.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/edit_qso.h"
 #include "screens/log_fixture.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -87,7 +88,7 @@ TEST(Backup, ACopyThatCannotBeWrittenIsToldOnceOnRow24AndLoggingGoesOn) {
   };
   s.type(Qsos(4));
   s.type({Keys::Esc});
-  EXPECT_EQ(Drive(*p, RunQsoEntry(*p)), NextStep::MainMenuEntry);
+  EXPECT_EQ(DriveEntryLine(*p), NextStep::MainMenuEntry);
 
   EXPECT_EQ(timesShown, 1);
   EXPECT_EQ(p->log.recordCount(), 4) << "no typed key was taken by the notice";
@@ -110,7 +111,7 @@ TEST(Backup, ANoticeNeverCoversTheDupeWarning) {
     }
   };
   s.type({"c\r", "20\r", "k6ab\r", "1\r", "scla\r", "k6ab\r", "2\r", "mono\r", Keys::Esc});
-  EXPECT_EQ(Drive(*p, RunQsoEntry(*p)), NextStep::MainMenuEntry);
+  EXPECT_EQ(DriveEntryLine(*p), NextStep::MainMenuEntry);
 
   EXPECT_NE(dupeWarning.find("dupe"), std::string::npos) << dupeWarning;
   ASSERT_EQ(row24AfterPost.size(), 7u) << "from the dupe's number field to the next call field";
@@ -135,7 +136,7 @@ TEST(Backup, ADupeWarningReplacesAShownNoticeWhole) {
   };
   s.type(firstQso);
   s.type({"k6ab\r", Keys::Esc});
-  EXPECT_EQ(Drive(*p, RunQsoEntry(*p)), NextStep::MainMenuEntry);
+  EXPECT_EQ(DriveEntryLine(*p), NextStep::MainMenuEntry);
 
   const std::string warning = "*** Warning - this is a dupe (unless K6AB has changed location)! ";
   EXPECT_EQ(row24AtDupe, warning + std::string(80 - warning.size(), ' '));
@@ -177,7 +178,7 @@ TEST(Backup, TheNextStartBringsUpACopyTheLogGotAheadOf) {
     auto first = s.f.startProgram();
     s.type(Qsos(2));
     s.type({Keys::Esc});
-    EXPECT_EQ(Drive(*first, RunQsoEntry(*first)), NextStep::MainMenuEntry);
+    EXPECT_EQ(DriveEntryLine(*first), NextStep::MainMenuEntry);
     first->backup.waitUntilIdle();
     ASSERT_TRUE(first->log.insert(MakeQso(3, "CW", " 20", "K3AB", "SCLA")).ok());
   }
@@ -194,10 +195,10 @@ TEST(Backup, AnEditAndADeletionReachTheCopyWithoutAnotherQso) {
   auto p = s.f.startProgram();
   s.type(Qsos(2));
   s.type({Keys::Esc});
-  EXPECT_EQ(Drive(*p, RunQsoEntry(*p)), NextStep::MainMenuEntry);
+  EXPECT_EQ(DriveEntryLine(*p), NextStep::MainMenuEntry);
   p->backup.waitUntilIdle();
   s.type({"1\r", "4\r", "k9zz\r", Keys::Esc, "2\r", Keys::Del, "yes\r", Keys::Esc});
-  Drive(*p, EditQso(*p));
+  Drive(*p, EditQso(EditContextOf(*p)));
   p->backup.waitUntilIdle();
 
   SqliteConnection copy;

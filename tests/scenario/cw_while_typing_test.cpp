@@ -13,9 +13,9 @@
 #include "data/log_store.h"
 #include "data/qso.h"
 #include "data/qso_text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 #include "support/fakes.h"
 
@@ -48,7 +48,7 @@ class CwWhileTyping : public ::testing::Test {
     for (const Key& key : keys) f.keyboard.press(key);
   }
   // Runs the line until the script is out and what was sent has gone out.
-  void run() { EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted); }
+  void run() { EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted); }
 
   // As IdealKeying gives them.
   std::vector<KeyEdge> keyed() {

@@ -11,9 +11,9 @@
 #include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -68,7 +68,7 @@ class LoggedBefore {
       }
     }
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   int bells() const { return f.screen.bellCount() - bellsAtStart; }
@@ -210,22 +210,25 @@ TEST(DupeCheck, ANonDupeCallFilledInLastKeepsTheTypedLocation) {
 }
 
 // PgUp runs the lookup listing, which draws over the screen and reads other QSOs; the entry
-// line must come back as it was.
+// line must come back as it was. The listing's calls are read where it waits for CR.
 class PgUpLookup : public ::testing::Test {
  protected:
   PgUpLookup()
       : e("CA", {Logged(42, "CW", " 20", "W6ABC", "AZ", "1712", "0038"),
                  Logged(43, "PH", " 40", "K6XYZ", "NV", "1800", "0099")}) {
-    e.p->lookUpCall = [this](Program& p, const std::string& call) { return drawListing(p, call); };
+    e.f.keyboard.beforeRead = [this](int) { noteListing(); };
   }
 
-  Task<> drawListing(Program& p, std::string call) {
-    lookedUp.push_back(call);
-    p.screen.setColors(7, 0);
-    p.screen.clear();
-    p.screen.printAt(23, 10, "a listing");
-    co_return;
+  void noteListing() {
+    const Screen& s = e.f.screen;
+    if (s.text(ListingPromptRow, 12, 16) != "Search completed") return;
+    for (int row = FirstListingRow; row <= LastListingRow; ++row) {
+      const std::string call = TrimRight(s.text(row, ListingCallCol, 12));
+      if (!call.empty()) lookedUp.push_back(call);
+    }
   }
+
+  static constexpr int ListingPromptRow = 20, FirstListingRow = 5, LastListingRow = 18, ListingCallCol = 34;
 
   void expectLineRestored() {
     const Screen& s = e.f.screen;
@@ -245,21 +248,21 @@ class PgUpLookup : public ::testing::Test {
 };
 
 TEST_F(PgUpLookup, FromTheNumberFieldInputGoesOnAtTheNumber) {
-  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12", Keys::PgUp});
+  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12", Keys::PgUp, "\r"});
   expectLineRestored();
   EXPECT_EQ(e.waitingAt(), NumberCol);
   EXPECT_EQ(e.bells(), 2) << "the warning sounds again with the restored line";
 }
 
 TEST_F(PgUpLookup, FromTheLocationFieldTheNumberComesBack) {
-  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12\r", "a", Keys::PgUp});
+  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12\r", "a", Keys::PgUp, "\r"});
   expectLineRestored();
   EXPECT_EQ(e.waitingAt(), LocationCol);
   EXPECT_EQ(e.f.screen.text(16, NumberCol, 4), "0012");
 }
 
 TEST_F(PgUpLookup, FromTheTimeFieldInputGoesOnAtTheNumber) {
-  e.typeUntilWaiting({"c\r", "40\r", "w6abc\r", Keys::Left, Keys::PgUp});
+  e.typeUntilWaiting({"c\r", "40\r", "w6abc\r", Keys::Left, Keys::PgUp, "\r"});
   EXPECT_EQ(lookedUp, std::vector<std::string>{"W6ABC"});
   EXPECT_EQ(e.waitingAt(), NumberCol);
   EXPECT_EQ(e.f.screen.text(16, CallCol, 12), "W6ABC       ");
@@ -267,7 +270,7 @@ TEST_F(PgUpLookup, FromTheTimeFieldInputGoesOnAtTheNumber) {
 }
 
 TEST_F(PgUpLookup, TheQsoIsStoredAfterwardsAsTyped) {
-  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12\r", Keys::PgUp, "az\r"});
+  e.typeUntilWaiting({"c\r", "20\r", "w6abc\r", "12\r", Keys::PgUp, "\r", "az\r"});
   EXPECT_EQ(e.p->totals.QsoCount, 3);
   EXPECT_EQ(e.f.screen.text(17, CallCol, 5), "W6ABC");
   EXPECT_EQ(e.f.screen.text(17, NumberCol, 4), "0012");

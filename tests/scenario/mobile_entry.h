@@ -14,9 +14,9 @@
 #include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -57,7 +57,7 @@ class MobileEntry {
   void typeUntilWaiting(const std::vector<Key>& keys) {
     for (const Key& key : keys) f.keyboard.type(key);
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }

@@ -14,9 +14,9 @@
 #include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -76,7 +76,7 @@ class CheckFileStation {
   void type(const KeyList& keys) {
     for (const Key& key : keys) f.keyboard.type(key);
   }
-  void run() { EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted); }
+  void run() { EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted); }
 
   // The text typed so far into the entry line's field at `col` while it waits for a key,
   // read off the grid (the cursor stands after the text); nothing while another field waits.
@@ -162,7 +162,7 @@ TEST(PartialCalls, LeavingTheEntryLineTakesTheCallsOffThePanel) {
   };
   s.type({"c\r", "20\r", "k6"});
   s.f.keyboard.press(Keys::Esc);
-  EXPECT_EQ(Drive(*s.p, RunQsoEntry(*s.p)), NextStep::MainMenuEntry);
+  EXPECT_EQ(DriveEntryLine(*s.p), NextStep::MainMenuEntry);
   EXPECT_EQ(whileTyping, (std::vector<Row>{{"Calls with K6", 7}, {"K6XX", 14}}));
   EXPECT_EQ(s.partialRows(), (std::vector<Row>{}));
 }
@@ -206,7 +206,7 @@ TEST(PartialCalls, ACheckFileThatCannotBeUsedIsToldOnRowTwentyFour) {
   std::string row24;
   f.keyboard.beforeRead = [&](int) { row24 = TrimRight(f.screen.rowText(24)); };
   f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
+  EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted);
   EXPECT_EQ(row24, "Check file not read: CQP.TXT: no !!Order!! line names the columns");
 }
 

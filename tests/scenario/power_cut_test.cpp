@@ -22,12 +22,11 @@
 #include "data/qso_text.h"
 #include "data/text.h"
 #include "data/totals_file.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
 #include "rules/contest_totals.h"
 #include "rules/vocabulary.h"
-#include "screens/qso_entry.h"
-#include "screens/search_log.h"
 #include "station/main_screen.h"
 #include "support/power_cut.h"
 #include "support/power_cut_file_io.h"
@@ -91,7 +90,6 @@ void NoteLogBox(const Screen& screen, ShownQsos& shown) {
 // A start as the program makes it, with KVL.DAT's calls through `totalsIo` when one is given.
 std::unique_ptr<Program> Start(ProgramFixture& f, RecordFileIo* totalsIo) {
   auto program = std::make_unique<Program>(f.platform());
-  program->lookUpCall = LookUpCall;
   if (totalsIo != nullptr) program->totalsFile.routeThrough(*totalsIo);
   Drive(*program, StartUp(*program));
   Drive(*program, RedrawMainScreen(*program));
@@ -106,7 +104,7 @@ ShownQsos LogQsos(ProgramFixture& f, Program& p, const std::vector<TypedQso>& qs
   f.keyboard.escapesAfterScript = 0;
   f.keyboard.beforeRead = [&](int) { NoteLogBox(f.screen, shown); };
   try {
-    Drive(p, RunQsoEntry(p));
+    DriveEntryLine(p);
   } catch (const ScriptExhausted&) {
   }
   f.keyboard.beforeRead = nullptr;

@@ -12,9 +12,9 @@
 #include "data/qso.h"
 #include "data/qso_text.h"
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
-#include "screens/qso_entry.h"
 #include "station/main_screen.h"
 #include "station/program.h"
 #include "support/sample_log.h"
@@ -83,7 +83,7 @@ class EntryLine {
   void typeUntilWaiting(const KeyList& keys) {
     feed(keys);
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted) << "the entry line left before the keys ran out";
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted) << "the entry line left before the keys ran out";
   }
 
   // Types keys that end the entry line.
@@ -91,7 +91,7 @@ class EntryLine {
     feed(keys);
     f.keyboard.escapesAfterScript = 0;
     NextStep next = NextStep::Quit;
-    EXPECT_NO_THROW(next = Drive(*p, RunQsoEntry(*p))) << "the entry line still waits for a key";
+    EXPECT_NO_THROW(next = DriveEntryLine(*p)) << "the entry line still waits for a key";
     return next;
   }
 

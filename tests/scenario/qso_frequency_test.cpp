@@ -9,8 +9,8 @@
 
 #include "data/qso_text.h"
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
-#include "screens/qso_entry.h"
 #include "station/program.h"
 
 namespace kvl::test {
@@ -37,7 +37,7 @@ TEST(QsoFrequency, AQsoLoggedWithoutARadioKeepsNoFrequency) {
   // The call was worked on 20 m: its record is read, and its location offered on 40 m.
   for (const char* field : {"p\r", "40\r", "n0call\r", "7\r", "\r"}) f.keyboard.type(field);
   f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
+  EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted);
 
   std::vector<std::string> freqs;
   kvl::Qso record;

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "data/text.h"
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/log_fixture.h"
-#include "screens/qso_entry.h"
 #include "ui/message_line.h"
 
 namespace kvl::test {
@@ -39,13 +40,13 @@ std::string Row24After(const Refusal& c) {
   Feed(f.keyboard, c.keys);
   switch (c.where) {
     case Where::EntryLine:
-      RunUntilKeysRunOut(f, [&] { Drive(*p, RunQsoEntry(*p)); });
+      RunUntilKeysRunOut(f, [&] { DriveEntryLine(*p); });
       break;
     case Where::Edit:
-      RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
       break;
     case Where::CountyChange:
-      RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(*p)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, ChangeCounty(CountyContextOf(*p))); });
       break;
   }
   return f.screen.rowText(MessageLineRow);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
-#include "screens/qso_entry.h"
 
 namespace kvl::test {
 namespace {
@@ -34,7 +34,7 @@ TEST(StatusPanelOfTheLog, CountsAQsoAsItIsStoredAndAgainAfterARestart) {
     for (const char* key : {"c\r", "20\r", "w6abc\r", "12\r", "scla\r", "k6xyz\r", "345\r", "lax\r"})
       f.keyboard.type(key);
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted);
     EXPECT_EQ(PanelFigure(f.sidePanel, "Last 60 min"), "2");
   }
   f.clock.set(16, 50);
@@ -65,7 +65,7 @@ TEST(StatusPanelOfTheLog, ATypedEarlierTimeKeepsEveryQsoInTheRate) {
       f.keyboard.type(std::to_string(n) + "\r").type("scla\r");
     }
     f.keyboard.escapesAfterScript = 0;
-    EXPECT_THROW(Drive(*p, RunQsoEntry(*p)), ScriptExhausted);
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted);
     ASSERT_EQ(p->totals.QsoCount, 30);
     f.keyboard.beforeRead = nullptr;
     f.clock.set(16, 20);

@@ -14,6 +14,7 @@
 #include "contest_files/logged_qsos.h"
 #include "data/qso_text.h"
 #include "data/sqlite_handles.h"
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
 #include "screens/qso_entry.h"
@@ -203,7 +204,7 @@ TEST(DamagedLog, TheListingSaysSoInsteadOfCompleting) {
     // The four parameter fields left empty, then a page turned at every prompt.
     Feed(f.keyboard, std::vector<Key>(4 + LoggedQsos / 14 + 1, "\r"));
 
-    Drive(*p, SearchLog(*p));
+    Drive(*p, SearchLog(SearchContextOf(*p)));
     EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   }
 }
@@ -223,7 +224,7 @@ TEST(DamagedLog, TheEditSeekSaysSoInsteadOfRecordNotFound) {
   f.keyboard.beforeRead = [&](int) { rows.push_back(f.screen.rowText(24)); };
   Feed(f.keyboard, {"150\r"});
 
-  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
   EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
   EXPECT_EQ(f.screen.text(24, 1, 24).find("Record not found"), std::string::npos);
 }

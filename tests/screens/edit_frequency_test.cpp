@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "screens/edit_qso.h"
 #include "support/sample_log.h"
@@ -35,7 +36,7 @@ TEST(EditQso, AnotherBandForgetsTheRadiosFrequency) {
     fresh.keyboard.type("1\r");
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Keys::Esc).press(Keys::Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
 
     std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/qso_text.h"
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/edit_items.h"
@@ -58,7 +59,7 @@ TEST(EditQso, TheSequencePromptFindsTheFirstQsoAtOrAfterTheNumber) {
                           MakeQso(5, "CW", " 80", "N6DEF", "ALA")});
     Feed(fresh.keyboard, c.keys);
     int bellsBefore = fresh.screen.bellCount();
-    RunUntilKeysRunOut(fresh, [&] { Drive(*program, EditQso(*program)); });
+    RunUntilKeysRunOut(fresh, [&] { Drive(*program, EditQso(EditContextOf(*program))); });
 
     const Screen& s = fresh.screen;
     if (c.shownSeq.empty()) {
@@ -79,7 +80,7 @@ TEST(EditQso, TheRecordViewShowsEveryItemInItsColours) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
   f.keyboard.type("1\r");
-  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
   auto text = [&](int row, int col, int length) { return f.screen.text(row, col, length); };
 
   EXPECT_EQ(f.screen.cell(6, 10).code, 201) << "double-line frame";
@@ -147,7 +148,7 @@ TEST(EditQso, EachItemAcceptsOnlyItsOwnKindOfValue) {
     fresh.keyboard.type("1\r");
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Esc).press(Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
 
     std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
@@ -177,7 +178,7 @@ TEST(EditQso, ACorrectedTimeKeepsTheQsosDayUnlessItCrossesMidnight) {
     std::unique_ptr<Program> program = StartEdit(fresh, {qso});
     fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r").type("4\r").type("w6abd\r");
     fresh.keyboard.press(Esc).press(Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
     std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
     EXPECT_EQ(TimeText(stored->time), c.typed);
@@ -214,7 +215,7 @@ TEST(EditQso, ACorrectedTimeNeverDatesTheQsoAfterThePresent) {
     program->settings.gmtOffset = static_cast<std::int16_t>(c.gmtOffset);
     fresh.keyboard.type("1\r").type("3\r").type(c.typed + "\r");
     fresh.keyboard.press(Esc).press(Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
     std::optional<kvl::Qso> stored = StoredQso(*program, 1);
     ASSERT_TRUE(stored);
     EXPECT_EQ(TimeText(stored->time), c.typed);
@@ -275,7 +276,7 @@ TEST(EditQso, ModeBandAndMultiplierChangesMoveTheCountsInTheTotalsFile) {
     ASSERT_EQ(MultiplierNumber(program->multipliers, "SCLA"), scla);
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Esc).press(Esc).press(Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
     for (const Count& count : c.counts) {
       EXPECT_EQ(program->totalsFile.readValue(count.record), count.value) << "record " << count.record;
     }
@@ -290,7 +291,7 @@ TEST(EditQso, TheScoreBoxShowsTheNewSplitOfABandAfterLeaving) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
   f.keyboard.type("1\r").type("1\r").type("ph\r").press(Esc).press(Esc);
-  EXPECT_EQ(Drive(*p, EditQso(*p)), NextStep::MainScreenEntry);
+  EXPECT_EQ(Drive(*p, EditQso(EditContextOf(*p))), NextStep::MainScreenEntry);
   Drive(*p, RedrawMainScreen(*p));
   auto text = [&](int row, int col, int length) { return f.screen.text(row, col, length); };
   EXPECT_EQ(text(7, 61, 3), " 20");
@@ -305,7 +306,7 @@ TEST(EditQso, DeletingAQsoLowersTheTotalTheBandAndTheMultipliers) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartEdit(f, ThreeQsos());
   f.keyboard.type("3\r").press(Keys::Del).type("yes\r").press(Esc);
-  EXPECT_EQ(Drive(*p, EditQso(*p)), NextStep::MainScreenEntry);
+  EXPECT_EQ(Drive(*p, EditQso(EditContextOf(*p))), NextStep::MainScreenEntry);
   Drive(*p, RedrawMainScreen(*p));
   auto text = [&](int row, int col, int length) { return f.screen.text(row, col, length); };
   EXPECT_FALSE(StoredQso(*p, 3));
@@ -342,7 +343,7 @@ TEST(EditQso, TheDeleteDialogTakesYesInAnyCaseAndAsksAgainForAnythingElse) {
     std::unique_ptr<Program> program = StartEdit(fresh, ThreeQsos());
     fresh.keyboard.type("2\r").press(Keys::Del);
     Feed(fresh.keyboard, c.answer);
-    RunUntilKeysRunOut(fresh, [&] { Drive(*program, EditQso(*program)); });
+    RunUntilKeysRunOut(fresh, [&] { Drive(*program, EditQso(EditContextOf(*program))); });
 
     const Screen& s = fresh.screen;
     EXPECT_EQ(!StoredQso(*program, 2), c.deleted);
@@ -374,7 +375,7 @@ TEST(EditQso, OnlyChangesOfModeBandCallOrMultiplierDropTheRecentLines) {
     fresh.keyboard.type("1\r");
     Feed(fresh.keyboard, c.keys);
     fresh.keyboard.press(Esc).press(Esc).press(Esc);
-    EXPECT_EQ(Drive(*program, EditQso(*program)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*program, EditQso(EditContextOf(*program))), NextStep::MainScreenEntry);
 
     EXPECT_EQ(program->totals.QsoCount, qsoCount);
     EXPECT_EQ(program->session.reopenDue(), !c.recentKept) << "a change asks the redraw to reload the totals";
@@ -414,7 +415,7 @@ TEST(EditQso, ARewriteOrDeletionThatFailsIsReportedAndNotBooked) {
     };
     Feed(f.keyboard, c.keys);
     Feed(f.keyboard, {"\r", Esc, Esc});
-    EXPECT_EQ(Drive(*p, EditQso(*p)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*p, EditQso(EditContextOf(*p))), NextStep::MainScreenEntry);
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].substr(17, 19), "the log is not open");
@@ -434,7 +435,7 @@ TEST(EditQso, AClosedLogIsReportedInsteadOfEdited) {
   p->totalsFile.close();
   std::filesystem::remove(f.file("KVL.DAT"));
   std::filesystem::create_directory(f.file("KVL.DAT"));
-  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, EditQso(EditContextOf(*p))); });
   auto text = [&](int row, int col, int length) { return f.screen.text(row, col, length); };
   EXPECT_EQ(text(24, 1, 19), "The log is not open");
   EXPECT_EQ(text(24, 60, 17), "Return to recover");

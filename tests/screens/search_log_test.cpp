@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/qso_text.h"
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "platform/keyboard.h"
 #include "screens/search_log.h"
@@ -90,9 +91,9 @@ TEST(SearchLog, EachSetOfParametersListsItsQsosInTheOrderOfItsIndex) {
     std::unique_ptr<Program> p = StartSearch(f, TenQsos());
     Feed(f.keyboard, c.keys);
     if (c.lookUp) {
-      RunUntilKeysRunOut(f, [&] { Drive(*p, LookUpCall(*p, *c.lookUp)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, LookUpCall(SearchContextOf(*p), *c.lookUp)); });
     } else {
-      RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
+      RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(SearchContextOf(*p))); });
     }
 
     EXPECT_EQ(ListedSeqs(f.screen), c.listed);
@@ -145,7 +146,7 @@ TEST(SearchLog, EachSetOfParametersWalksItsIndexAndStopsAtItsScanKey) {
 TEST(SearchLog, AListingLineShowsTheQsoInItsColumns) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartSearch(f, TenQsos());
-  RunUntilKeysRunOut(f, [&] { Drive(*p, LookUpCall(*p, "w6aaa")); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, LookUpCall(SearchContextOf(*p), "w6aaa")); });
   EXPECT_EQ(f.screen.text(5, 12, 35), " CW   20  0001  1605  W6AAA        ");
   EXPECT_EQ(f.screen.text(5, 48, 12), "0012  SBEN *");
   EXPECT_EQ(f.screen.text(6, 48, 12), "0001  SBEN  ");
@@ -159,7 +160,7 @@ TEST(SearchLog, AListingLineShowsTheQsoInItsColumns) {
 TEST(SearchLog, TheParameterScreenShowsItsFieldsAndOnlyF6OnTheKeyBar) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartSearch(f, TenQsos());
-  RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(SearchContextOf(*p))); });
   const Screen& s = f.screen;
   EXPECT_EQ(s.rowText(25), std::string(45, ' ') + "F6=Start" + std::string(19, ' ') + "ESC=Exit");
   EXPECT_EQ(s.cell(25, 46).bg, 7) << "reverse video";
@@ -178,7 +179,7 @@ TEST(SearchLog, EscInAParameterFieldLeavesWithoutAListing) {
   std::unique_ptr<Program> p = StartSearch(f, TenQsos());
   f.keyboard.escapesAfterScript = 0;
   Feed(f.keyboard, {"cw\r", "20\r", Esc});
-  EXPECT_EQ(Drive(*p, SearchLog(*p)), NextStep::MainScreenEntry);
+  EXPECT_EQ(Drive(*p, SearchLog(SearchContextOf(*p))), NextStep::MainScreenEntry);
   EXPECT_TRUE(f.keyboard.empty());
   EXPECT_NE(f.screen.text(4, 12, 4), "Mode");
 }
@@ -207,7 +208,7 @@ TEST(SearchLog, ListsFourteenLinesAPage) {
     std::unique_ptr<Program> p = StartSearch(f, NumberedQsos(20));
     Feed(f.keyboard, {"\r", "\r", "\r", "\r"});
     Feed(f.keyboard, c.atPagePrompt);
-    RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
+    RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(SearchContextOf(*p))); });
     EXPECT_EQ(ListedSeqs(f.screen), c.listed);
     EXPECT_EQ(f.screen.text(20, 12, static_cast<int>(c.row20.size())), c.row20);
     EXPECT_EQ(f.screen.text(19, 12, 40), std::string(40, ' '));
@@ -219,7 +220,7 @@ TEST(SearchLog, EscAtThePagePromptEndsTheListingWithoutTheCompletionMessage) {
   std::unique_ptr<Program> p = StartSearch(f, NumberedQsos(20));
   f.keyboard.escapesAfterScript = 0;
   Feed(f.keyboard, {"\r", "\r", "\r", "\r", Esc});
-  EXPECT_EQ(Drive(*p, SearchLog(*p)), NextStep::MainScreenEntry);
+  EXPECT_EQ(Drive(*p, SearchLog(SearchContextOf(*p))), NextStep::MainScreenEntry);
   EXPECT_TRUE(f.keyboard.empty());
   EXPECT_EQ(f.screen.text(20, 12, 38), "Press CR to continue or ESC to exit...");
 }
@@ -230,7 +231,7 @@ TEST(SearchLog, TextTypedAtThePagePromptKeepsThePageGoingUntilTheBoxIsFull) {
   ProgramFixture f;
   std::unique_ptr<Program> p = StartSearch(f, NumberedQsos(30));
   Feed(f.keyboard, {"\r", "\r", "\r", "\r", "x\r", "x\r", "x\r"});
-  RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(SearchContextOf(*p))); });
   EXPECT_EQ(f.screen.text(5, 22, 4), "0001") << "the first page stays";
   EXPECT_EQ(f.screen.text(19, 22, 4), "0015");
   EXPECT_EQ(f.screen.text(21, 22, 4), "0017") << "the bottom row of the box";
@@ -240,7 +241,7 @@ TEST(SearchLog, TextTypedAtThePagePromptKeepsThePageGoingUntilTheBoxIsFull) {
   std::unique_ptr<Program> q = StartSearch(g, NumberedQsos(30));
   const std::string mainScreenRow22 = g.screen.rowText(22);
   Feed(g.keyboard, {"\r", "\r", "\r", "\r", "x\r", "x\r", "x\r", "x\r"});
-  RunUntilKeysRunOut(g, [&] { Drive(*q, SearchLog(*q)); });
+  RunUntilKeysRunOut(g, [&] { Drive(*q, SearchLog(SearchContextOf(*q))); });
   EXPECT_EQ(g.screen.text(4, 12, 4), "Mode") << "a new page with its header";
   EXPECT_EQ(ListedSeqs(g.screen), (std::vector<int>{18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
   EXPECT_EQ(g.screen.cell(21, 10).code, 200) << "the box is whole again";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "screens/setup_items.h"
 
 namespace kvl::test {
@@ -111,7 +112,7 @@ class SetupDriver {
       }
     }
     NextStep next = NextStep::Quit;
-    EXPECT_NO_THROW(next = Drive(*program, SetupScreen(*program)))
+    EXPECT_NO_THROW(next = Drive(*program, SetupScreen(SetupContextOf(*program))))
         << "the screen asked for more keys than the script holds";
     EXPECT_TRUE(f.keyboard.empty()) << "the screen was left before the script ended";
     return next;

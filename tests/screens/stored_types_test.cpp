@@ -12,6 +12,7 @@
 #include "contest_files/logged_qsos.h"
 #include "data/qso_text.h"
 #include "data/sqlite_handles.h"
+#include "harness/screen_contexts.h"
 #include "log_fixture.h"
 #include "screens/search_log.h"
 
@@ -139,7 +140,7 @@ TEST(StoredTypes, TheListingByCallShowsEachRecordOnce) {
     std::unique_ptr<Program> p = StartOverForeignLog(f, c);
     // Call "K" in the third field, and the first page kept on the screen.
     Feed(f.keyboard, {"\r", "\r", "k\r", "\r"});
-    RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(*p)); });
+    RunUntilKeysRunOut(f, [&] { Drive(*p, SearchLog(SearchContextOf(*p))); });
 
     std::vector<std::string> lines;
     for (int row = 5; row <= 18; ++row) {

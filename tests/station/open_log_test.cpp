@@ -428,7 +428,7 @@ TEST(OpenLog, AClosedLogIsReportedUntilTheDirectoryExists) {
 
   std::string shown;
   f.keyboard.beforeRead = [&](int) { shown = f.screen.rowText(24); };
-  EXPECT_FALSE(Drive(*p, EnsureLogOpen(*p)));
+  EXPECT_FALSE(Drive(*p, p->logAccess.ensureOpen()));
   EXPECT_EQ(shown.substr(0, 59), "The log is not open: later/KVL.MDB: no such directory      ");
   EXPECT_EQ(shown.substr(59, 18), "Return to recover ");
 
@@ -438,7 +438,7 @@ TEST(OpenLog, AClosedLogIsReportedUntilTheDirectoryExists) {
   EXPECT_TRUE(p->totalsFile.isOpen());
   EXPECT_TRUE(fs::exists(f.file("later/KVL.MDB")));
   EXPECT_TRUE(fs::exists(f.file("later/KVL.DAT")));
-  EXPECT_TRUE(Drive(*p, EnsureLogOpen(*p)));
+  EXPECT_TRUE(Drive(*p, p->logAccess.ensureOpen()));
   EXPECT_TRUE(f.keyboard.empty());
 }
 
@@ -520,7 +520,7 @@ TEST(OpenLog, TheNextKeyThatNeedsTheLogOpensItOnceTheFaultIsGone) {
   ASSERT_FALSE(p->log.isOpen());
   fs::remove(f.file("KVL.DAT"));
 
-  EXPECT_TRUE(Drive(*p, EnsureLogOpen(*p)));
+  EXPECT_TRUE(Drive(*p, p->logAccess.ensureOpen()));
   EXPECT_TRUE(p->log.isOpen());
   EXPECT_EQ(p->totals.QsoCount, 2);
   EXPECT_EQ(f.screen.text(24, 60, 17), std::string(17, ' ')) << "no old reason on row 24";
@@ -538,7 +538,7 @@ TEST(OpenLog, ALongReasonIsShortenedAtAWord) {
   f.keyboard.press(Keys::Enter).press(Keys::Enter);
 
   Drive(*p, p->session.open(p->logSessionContext()));
-  EXPECT_FALSE(Drive(*p, EnsureLogOpen(*p)));
+  EXPECT_FALSE(Drive(*p, p->logAccess.ensureOpen()));
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Cannot create loop/KVL.MDB: Too many levels of symbolic    Return to recover    ",
                        "The log is not open: loop/KVL.MDB: Too many levels of      Return to recover    ",

@@ -1,0 +1,26 @@
+// Each screen's context over the run's services and buffers, as screens/main_loop.cpp builds it.
+#include "harness/screen_contexts.h"
+
+#include "screens/county_change.h"
+#include "screens/edit_qso.h"
+#include "screens/search_log.h"
+#include "screens/setup_screen.h"
+#include "station/program.h"
+
+namespace kvl::test {
+
+CountyChangeContext CountyContextOf(Program& p) {
+  return {p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess};
+}
+
+EditQsoContext EditContextOf(Program& p) {
+  return {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent};
+}
+
+SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
+
+SetupScreenContext SetupContextOf(Program& p) {
+  return {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess};
+}
+
+}  // namespace kvl::test

@@ -1,0 +1,22 @@
+// The contexts a session's main menu hands its screens, built the same way for the tests and
+// benchmarks that drive one screen of a session on its own. Each caller includes the header of
+// the screen it drives; this one names the contexts only, so that a change to one screen's
+// header rebuilds the tests of that screen alone.
+#pragma once
+
+namespace kvl {
+class Program;
+struct CountyChangeContext;
+struct EditQsoContext;
+struct SearchLogContext;
+struct SetupScreenContext;
+}  // namespace kvl
+
+namespace kvl::test {
+
+CountyChangeContext CountyContextOf(Program& p);
+EditQsoContext EditContextOf(Program& p);
+SearchLogContext SearchContextOf(Program& p);
+SetupScreenContext SetupContextOf(Program& p);
+
+}  // namespace kvl::test
