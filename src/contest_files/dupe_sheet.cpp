@@ -11,7 +11,11 @@
 #include "contest_files/column_line.h"
 #include "contest_files/entry_file.h"
 #include "contest_files/qso_dates.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/screen.h"
+#include "rules/contest_totals.h"
 #include "rules/dupe_rule.h"
 #include "rules/vocabulary.h"
 #include "station/log_walk.h"
@@ -69,18 +73,19 @@ void AddPageHead(std::vector<std::string>& lines, const std::string& stationCall
 
 // The calls of one band and mode in Dupidx order, as many as the log holds for it; a read
 // that failed fails the sheet, which would otherwise miss calls.
-Status ReadGroupCalls(Program& p, SignalCheckedWalk& walk, int mode, int band, std::vector<std::string>& calls) {
+Status ReadGroupCalls(const EntryContext& entry, SignalCheckedWalk& walk, int mode, int band,
+                      std::vector<std::string>& calls) {
   const std::string_view modeCode = ModeCodes[static_cast<std::size_t>(mode - 1)];
   const std::string_view bandCode = BandTable[static_cast<std::size_t>(band - 1)];
-  calls.reserve(static_cast<std::size_t>(std::max<int>(p.totals.BandModeCount[band][mode], 0)) + CallsPerPage);
-  LogStore::QsoCursor group = p.log.walk(LogOrder::ModeBandCall, {std::string(modeCode), std::string(bandCode)});
-  for (; !group.atEnd(); p.log.next(group)) {
+  calls.reserve(static_cast<std::size_t>(std::max<int>(entry.totals.BandModeCount[band][mode], 0)) + CallsPerPage);
+  LogStore::QsoCursor group = entry.log.walk(LogOrder::ModeBandCall, {std::string(modeCode), std::string(bandCode)});
+  for (; !group.atEnd(); entry.log.next(group)) {
     walk.recordRead();
     const Qso& qso = group.qso();
     if (BandIndex(qso.band) != band || ModeIndex(qso.mode) != mode) return Status::Ok();
     calls.push_back(qso.call);
   }
-  if (const Status& read = group.read(); !read) return LogReadFailure(p, read);
+  if (const Status& read = group.read(); !read) return LogReadFailure(entry.data, read);
   return Status::Ok();
 }
 
@@ -115,23 +120,23 @@ std::vector<std::string> DupeGroupLines(const std::string& stationCall, const st
   return lines;
 }
 
-Status WriteDupeSheet(Program& p, EntryFiles& files) {
-  p.screen.printAt(ProgressRow, 20, "Printing dupe sheet...");
-  EntryFile file(p, files.name("DUP"));
+Status WriteDupeSheet(const EntryContext& entry, EntryFiles& files) {
+  entry.screen.printAt(ProgressRow, 20, "Printing dupe sheet...");
+  EntryFile file(entry.data, files.name("DUP"));
   if (Status created = file.create(); !created) return created;
-  const std::string year = ContestYear(p.settings.startDate, SheetYearPivot);
-  SignalCheckedWalk walk(p.keyboard);
+  const std::string year = ContestYear(entry.settings.startDate, SheetYearPivot);
+  SignalCheckedWalk walk(entry.keyboard);
   for (int mode = 1; mode <= 2; ++mode) {
     for (int band = 1; band <= 8; ++band) {
-      ShowGroup(p.screen, mode, band);
+      ShowGroup(entry.screen, mode, band);
       std::vector<std::string> calls;
-      if (Status read = ReadGroupCalls(p, walk, mode, band, calls); !read) return read;
+      if (Status read = ReadGroupCalls(entry, walk, mode, band, calls); !read) return read;
       const DupeGroup group{mode, band, MarkRepeats(std::move(calls))};
-      file.writeLines(DupeGroupLines(p.settings.stationCall, year, group));
+      file.writeLines(DupeGroupLines(entry.settings.stationCall, year, group));
     }
   }
   Status finished = file.finish(files);
-  if (finished) p.screen.printAt(ProgressRow, 42, "Done.           ");
+  if (finished) entry.screen.printAt(ProgressRow, 42, "Done.           ");
   return finished;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "contest_files/entry_context.h"
 #include "contest_files/entry_files.h"
 #include "platform/status.h"
-#include "station/program.h"
 
 namespace kvl {
 
@@ -26,6 +26,6 @@ std::vector<std::string> DupeGroupLines(const std::string& stationCall, const st
                                         const DupeGroup& group);
 
 // Writes the sheet with its progress texts on the entry screen.
-Status WriteDupeSheet(Program& p, EntryFiles& files);
+Status WriteDupeSheet(const EntryContext& entry, EntryFiles& files);
 
 }  // namespace kvl

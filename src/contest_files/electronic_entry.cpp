@@ -10,13 +10,16 @@
 #include "contest_files/entry_file.h"
 #include "contest_files/entry_readiness.h"
 #include "contest_files/logged_qsos.h"
+#include "data/kvl_ini.h"
+#include "data/setup_file.h"
+#include "rules/contest_totals.h"
 
 namespace kvl {
 namespace {
 
-Status ReadLoggedQsos(Program& p, std::vector<Qso>& qsos) {
-  qsos.reserve(LoggedQsoLimit(p));
-  return ForEachLoggedQso(p, [&qsos](Qso& qso) {
+Status ReadLoggedQsos(const EntryContext& entry, std::vector<Qso>& qsos) {
+  qsos.reserve(LoggedQsoLimit(entry.totals));
+  return ForEachLoggedQso(entry, [&qsos](Qso& qso) {
     qsos.push_back(qso);
     return Status::Ok();
   });
@@ -24,20 +27,21 @@ Status ReadLoggedQsos(Program& p, std::vector<Qso>& qsos) {
 
 }  // namespace
 
-Status WriteElectronicEntry(Program& p, EntryFiles& files) {
+Status WriteElectronicEntry(const EntryContext& entry, EntryFiles& files) {
   // The closing message tells the operator why there is none.
-  if (!SignsElectronicEntry(p.settings)) return Status::Ok();
+  if (!SignsElectronicEntry(entry.settings)) return Status::Ok();
   std::vector<Qso> qsos;
   // Part of a log is no entry: a log that cannot be read stops the run.
-  if (Status read = ReadLoggedQsos(p, qsos); !read) return read;
+  if (Status read = ReadLoggedQsos(entry, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.
-  const long claimedScore = std::lround(p.totals.Score);
+  const long claimedScore = std::lround(entry.totals.Score);
   if (Status written = WriteEntryFile(
-          p, files, "CBR", CabrilloLog(p.settings, qsos, claimedScore, p.kvlIni.cabrillo.value_or(CabrilloSettings{})));
+          entry.data, files, "CBR",
+          CabrilloLog(entry.settings, qsos, claimedScore, entry.kvlIni.cabrillo.value_or(CabrilloSettings{})));
       !written) {
     return written;
   }
-  return WriteEntryFile(p, files, "ADI", AdifLog(p.settings, qsos));
+  return WriteEntryFile(entry.data, files, "ADI", AdifLog(entry.settings, qsos));
 }
 
 }  // namespace kvl

@@ -2,9 +2,9 @@
 // listing and its export.
 #pragma once
 
+#include "contest_files/entry_context.h"
 #include "contest_files/entry_files.h"
 #include "platform/status.h"
-#include "station/program.h"
 
 namespace kvl {
 
@@ -13,6 +13,6 @@ namespace kvl {
 // and written through EntryFile (or WriteEntryFile), which notes every finished file in
 // `files`; the closing screen names them on row 21 after the export. A failure, worded by EntryFile with the file and
 // the reason, or a log that cannot be read, stops the run.
-Status WriteElectronicEntry(Program& p, EntryFiles& files);
+Status WriteElectronicEntry(const EntryContext& entry, EntryFiles& files);
 
 }  // namespace kvl

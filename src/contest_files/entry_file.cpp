@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/directory_sync.h"
-#include "station/open_log.h"
+#include "station/log_session.h"
 
 namespace kvl {
 namespace {
@@ -25,7 +25,9 @@ std::string ZeroBytesAsBlanks(std::string_view line) {
   return text;
 }
 
-fs::path TemporaryPath(const Program& p, std::string_view name) { return p.dataFile(TemporaryEntryFileName(name)); }
+fs::path TemporaryPath(const DataLocation& data, std::string_view name) {
+  return data.file(TemporaryEntryFileName(name));
+}
 
 // The writer names the file it writes, the temporary one, which the operator never sees.
 Status ReasonOnly(const Status& status, const fs::path& file) {
@@ -35,9 +37,9 @@ Status ReasonOnly(const Status& status, const fs::path& file) {
   return Status::Failure(status.code(), reason);
 }
 
-Status Failed(const Program& p, std::string_view name, int error, const std::string& reason) {
+Status Failed(const DataLocation& data, std::string_view name, int error, const std::string& reason) {
   const Status::Code code = CodeOfErrno(error);
-  return Status::Failure(code, DataFileProblem(p, name, Status::Failure(code, reason)));
+  return Status::Failure(code, DataFileProblem(data, name, Status::Failure(code, reason)));
 }
 
 bool IsDirectory(const fs::path& file) {
@@ -46,25 +48,26 @@ bool IsDirectory(const fs::path& file) {
 }
 
 // rename(2) would refuse a directory only after the files before it were replaced.
-Status CheckReplaceable(const Program& p, const std::string& name) {
-  if (!IsDirectory(p.dataFile(name))) return Status::Ok();
-  return Failed(p, name, EISDIR, "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
+Status CheckReplaceable(const DataLocation& data, const std::string& name) {
+  if (!IsDirectory(data.file(name))) return Status::Ok();
+  return Failed(data, name, EISDIR,
+                "cannot create (" + std::make_error_code(std::errc::is_a_directory).message() + ")");
 }
 
-Status Replace(const Program& p, const std::string& name) {
+Status Replace(const DataLocation& data, const std::string& name) {
   std::error_code error;
-  fs::rename(TemporaryPath(p, name), p.dataFile(name), error);
+  fs::rename(TemporaryPath(data, name), data.file(name), error);
   if (!error) return Status::Ok();
-  return Failed(p, name, error.value(), "cannot replace (" + error.message() + ")");
+  return Failed(data, name, error.value(), "cannot replace (" + error.message() + ")");
 }
 
 }  // namespace
 
 std::string TemporaryEntryFileName(std::string_view name) { return std::string(name) + ".tmp"; }
 
-EntryFile::EntryFile(const Program& p, std::string name) : program_(p), name_(std::move(name)) {}
+EntryFile::EntryFile(DataLocation data, std::string name) : data_(data), name_(std::move(name)) {}
 
-Status EntryFile::create() { return worded(writer_.create(TemporaryPath(program_, name_))); }
+Status EntryFile::create() { return worded(writer_.create(TemporaryPath(data_, name_))); }
 
 void EntryFile::writeLine(std::string_view line) { writer_.writeLine(ZeroBytesAsBlanks(line)); }
 
@@ -80,36 +83,35 @@ Status EntryFile::finish(EntryFiles& files) {
 
 Status EntryFile::worded(const Status& status) const {
   if (status) return status;
-  return Status::Failure(status.code(),
-                         DataFileProblem(program_, name_, ReasonOnly(status, TemporaryPath(program_, name_))));
+  return Status::Failure(status.code(), DataFileProblem(data_, name_, ReasonOnly(status, TemporaryPath(data_, name_))));
 }
 
-Status WriteEntryFile(const Program& p, EntryFiles& files, std::string_view extension,
+Status WriteEntryFile(DataLocation data, EntryFiles& files, std::string_view extension,
                       const std::vector<std::string>& lines) {
-  EntryFile file(p, files.name(extension));
+  EntryFile file(data, files.name(extension));
   if (Status created = file.create(); !created) return created;
   file.writeLines(lines);
   return file.finish(files);
 }
 
-void RemoveTemporaryEntryFiles(const Program& p, const EntryFiles& files) {
+void RemoveTemporaryEntryFiles(DataLocation data, const EntryFiles& files) {
   for (std::string_view extension : EntryFileExtensions) {
-    const fs::path temporary = TemporaryPath(p, files.name(extension));
+    const fs::path temporary = TemporaryPath(data, files.name(extension));
     // A run leaves files only; a directory of that name is the operator's.
     std::error_code ignored;
     if (!IsDirectory(temporary)) fs::remove(temporary, ignored);
   }
 }
 
-Status PutEntryFilesInPlace(const Program& p, const EntryFiles& files) {
+Status PutEntryFilesInPlace(DataLocation data, const EntryFiles& files) {
   const std::vector<std::string>& names = files.written();
   for (const std::string& name : names) {
-    if (Status replaceable = CheckReplaceable(p, name); !replaceable) return replaceable;
+    if (Status replaceable = CheckReplaceable(data, name); !replaceable) return replaceable;
   }
   for (const std::string& name : names) {
-    if (Status replaced = Replace(p, name); !replaced) return replaced;
+    if (Status replaced = Replace(data, name); !replaced) return replaced;
   }
-  if (!names.empty()) SyncDirectoryOf(p.dataFile(names.front()));
+  if (!names.empty()) SyncDirectoryOf(data.file(names.front()));
   return Status::Ok();
 }
 

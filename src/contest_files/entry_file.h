@@ -10,14 +10,14 @@
 #include "contest_files/entry_files.h"
 #include "platform/status.h"
 #include "platform/text_file_writer.h"
-#include "station/program.h"
+#include "station/log_session.h"
 
 namespace kvl {
 
 class EntryFile {
  public:
-  // `name` is the file's name in the data path, as EntryFiles::name gives it.
-  EntryFile(const Program& p, std::string name);
+  // `name` is the file's name in `data`'s data path, as EntryFiles::name gives it.
+  EntryFile(DataLocation data, std::string name);
 
   // Starts the file under its temporary name; the file of `name` is not touched.
   Status create();
@@ -31,7 +31,7 @@ class EntryFile {
  private:
   Status worded(const Status& status) const;
 
-  const Program& program_;
+  DataLocation data_;
   std::string name_;
   TextFileWriter writer_;
 };
@@ -41,17 +41,17 @@ class EntryFile {
 std::string TemporaryEntryFileName(std::string_view name);
 
 // A whole file at once: "<stem>.<extension>" holding `lines`, noted in `files` when complete.
-Status WriteEntryFile(const Program& p, EntryFiles& files, std::string_view extension,
+Status WriteEntryFile(DataLocation data, EntryFiles& files, std::string_view extension,
                       const std::vector<std::string>& lines);
 
 // Removes whatever a run of this stem left under the temporary names: the files of a run
 // that failed, or of one killed before it was done.
-void RemoveTemporaryEntryFiles(const Program& p, const EntryFiles& files);
+void RemoveTemporaryEntryFiles(DataLocation data, const EntryFiles& files);
 
 // Once every file of the run is finished: each replaces the earlier file of its name, one
 // by one in the order they were written, so that at any moment each name holds either the
 // earlier file or the new one, whole. A name that cannot take a file stops it before any
 // earlier file is replaced.
-Status PutEntryFilesInPlace(const Program& p, const EntryFiles& files);
+Status PutEntryFilesInPlace(DataLocation data, const EntryFiles& files);
 
 }  // namespace kvl

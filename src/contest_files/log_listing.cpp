@@ -7,8 +7,12 @@
 
 #include "contest_files/entry_file.h"
 #include "contest_files/logged_qsos.h"
+#include "data/log_store.h"
 #include "data/qso_text.h"
+#include "data/setup_file.h"
 #include "data/text.h"
+#include "platform/screen.h"
+#include "rules/vocabulary.h"
 #include "station/open_log.h"
 
 namespace kvl {
@@ -37,11 +41,11 @@ class FirstOccurrence {
 // rewritten on the way. A shared log's marks are only computed: another position's QSOs are
 // changed only there, and a change to one of this position's own would travel to every
 // position for a mark that each of them computes for itself.
-Status ReadMarkedQsos(Program& p, std::vector<ListedQso>& qsos) {
-  qsos.reserve(LoggedQsoLimit(p));
-  FirstOccurrence firsts(p.multipliers);
-  const bool storesMarks = !p.log.sharedPosition();
-  return ForEachLoggedQso(p, [&](Qso& qso) {
+Status ReadMarkedQsos(const EntryContext& entry, std::vector<ListedQso>& qsos) {
+  qsos.reserve(LoggedQsoLimit(entry.totals));
+  FirstOccurrence firsts(entry.multipliers);
+  const bool storesMarks = !entry.log.sharedPosition();
+  return ForEachLoggedQso(entry, [&](Qso& qso) {
     const std::string mark = firsts.markFor(qso.location);
     if (storesMarks) qso.newMultiplier = mark == "*";
     qsos.push_back({qso, mark});
@@ -54,10 +58,10 @@ void ShowPage(Screen& s, std::size_t page, std::size_t pages) {
             "Page " + RightJustify(std::to_string(page), 3) + " of" + SignedNumberText(static_cast<long>(pages)) + " ");
 }
 
-void WritePages(Program& p, EntryFile& file, const std::vector<ListingPage>& pages) {
+void WritePages(const EntryContext& entry, EntryFile& file, const std::vector<ListingPage>& pages) {
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    ShowPage(p.screen, i + 1, pages.size());
-    file.writeLines(ListingPageHead(p.settings, i + 1, pages.size()));
+    ShowPage(entry.screen, i + 1, pages.size());
+    file.writeLines(ListingPageHead(entry.settings, i + 1, pages.size()));
     file.writeLines(pages[i]);
     if (i + 1 < pages.size()) file.writeLine("\f");
   }
@@ -79,19 +83,19 @@ std::string ExportLine(const ListedQso& qso) {
          LocationText(r.location) + " " + qso.mark;
 }
 
-Status WriteLogListing(Program& p, EntryFiles& files) {
-  p.screen.printAt(ProgressRow, 20, "Printing log...");
-  EntryFile listing(p, files.name("LOG"));
+Status WriteLogListing(const EntryContext& entry, EntryFiles& files) {
+  entry.screen.printAt(ProgressRow, 20, "Printing log...");
+  EntryFile listing(entry.data, files.name("LOG"));
   if (Status created = listing.create(); !created) return created;
   std::vector<ListedQso> qsos;
-  if (Status read = ReadMarkedQsos(p, qsos); !read) return read;
-  WritePages(p, listing, LayOutListing(qsos, p.settings.startDate));
+  if (Status read = ReadMarkedQsos(entry, qsos); !read) return read;
+  WritePages(entry, listing, LayOutListing(qsos, entry.settings.startDate));
   if (Status finished = listing.finish(files); !finished) return finished;
   // "KVL" is the stem of a station without a call; its log is not exported.
-  if (p.settings.FileStem != "KVL") {
-    if (Status exported = WriteEntryFile(p, files, "DAT", ExportLines(qsos)); !exported) return exported;
+  if (entry.settings.FileStem != "KVL") {
+    if (Status exported = WriteEntryFile(entry.data, files, "DAT", ExportLines(qsos)); !exported) return exported;
   }
-  p.screen.printAt(ProgressRow, ProgressCol, "Done.          ");
+  entry.screen.printAt(ProgressRow, ProgressCol, "Done.          ");
   return Status::Ok();
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "contest_files/entry_context.h"
 #include "contest_files/entry_files.h"
 #include "contest_files/listing_layout.h"
 #include "platform/status.h"
-#include "station/program.h"
 
 namespace kvl {
 
@@ -18,6 +18,6 @@ std::string ExportLine(const ListedQso& qso);
 
 // Writes the listing and, unless FileStem is "KVL", the export, with the progress texts
 // on the entry screen.
-Status WriteLogListing(Program& p, EntryFiles& files);
+Status WriteLogListing(const EntryContext& entry, EntryFiles& files);
 
 }  // namespace kvl

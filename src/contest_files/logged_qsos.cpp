@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "contest_files/qso_dates.h"
+#include "data/log_store.h"
+#include "data/setup_file.h"
+#include "rules/contest_totals.h"
 #include "station/log_walk.h"
 #include "station/open_log.h"
 
@@ -23,14 +26,14 @@ long DayKey(const QsoDate& date, int dayCount) {
 
 // The QSOs in Seq order, as many as the totals count, read a slice at a time so that an
 // ending signal is seen between slices.
-Status ReadInSeqOrder(Program& p, std::vector<Qso>& qsos) {
-  const std::size_t limit = LoggedQsoLimit(p);
-  SignalCheckedWalk signals(p.keyboard);
+Status ReadInSeqOrder(const EntryContext& entry, std::vector<Qso>& qsos) {
+  const std::size_t limit = LoggedQsoLimit(entry.totals);
+  SignalCheckedWalk signals(entry.keyboard);
   LogStore::SeqWalk walk;
   while (qsos.size() < limit && !walk.atEnd()) {
     const auto count = std::min<std::size_t>(SignalCheckedWalk::RecordsPerCheck, limit - qsos.size());
-    LogStore::QsoList slice = p.log.nextInSeqOrder(walk, static_cast<int>(count));
-    if (!slice.read) return LogReadFailure(p, slice.read);
+    LogStore::QsoList slice = entry.log.nextInSeqOrder(walk, static_cast<int>(count));
+    if (!slice.read) return LogReadFailure(entry.data, slice.read);
     for (const Qso& qso : slice.qsos) {
       signals.recordRead();
       qsos.emplace_back(qso);
@@ -40,10 +43,10 @@ Status ReadInSeqOrder(Program& p, std::vector<Qso>& qsos) {
 }
 
 // A shared log is read whole first, as the station's order is not the order of any index.
-Status ForEachStationQso(Program& p, const std::function<Status(Qso&)>& visit) {
+Status ForEachStationQso(const EntryContext& entry, const std::function<Status(Qso&)>& visit) {
   std::vector<Qso> qsos;
-  if (Status read = ReadInSeqOrder(p, qsos); !read) return read;
-  PutInStationOrder(qsos, p.settings.startDate);
+  if (Status read = ReadInSeqOrder(entry, qsos); !read) return read;
+  PutInStationOrder(qsos, entry.settings.startDate);
   for (Qso& qso : qsos) {
     if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
   }
@@ -73,25 +76,27 @@ void PutInStationOrder(std::vector<Qso>& qsos, std::string_view contestDate) {
   qsos = std::move(ordered);
 }
 
-std::size_t LoggedQsoLimit(const Program& p) { return static_cast<std::size_t>(std::max<int>(p.totals.QsoCount, 0)); }
+std::size_t LoggedQsoLimit(const ContestTotals& totals) {
+  return static_cast<std::size_t>(std::max<int>(totals.QsoCount, 0));
+}
 
-Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit) {
-  if (p.log.sharedPosition()) return ForEachStationQso(p, visit);
-  const std::size_t limit = LoggedQsoLimit(p);
-  SignalCheckedWalk signals(p.keyboard);
-  LogStore::QsoCursor walk = p.log.walk(LogOrder::Seq, {"0000"});
-  for (std::size_t visited = 0; visited < limit && !walk.atEnd(); ++visited, p.log.next(walk)) {
+Status ForEachLoggedQso(const EntryContext& entry, const std::function<Status(Qso&)>& visit) {
+  if (entry.log.sharedPosition()) return ForEachStationQso(entry, visit);
+  const std::size_t limit = LoggedQsoLimit(entry.totals);
+  SignalCheckedWalk signals(entry.keyboard);
+  LogStore::QsoCursor walk = entry.log.walk(LogOrder::Seq, {"0000"});
+  for (std::size_t visited = 0; visited < limit && !walk.atEnd(); ++visited, entry.log.next(walk)) {
     signals.recordRead();
     Qso qso = walk.qso();
     if (Status visitedOk = visit(qso); !visitedOk) return visitedOk;
     if (qso == walk.qso()) continue;
     // Stored through the walk's own cursor, which then goes on after the QSO's new keys.
-    if (Status updated = p.log.update(walk, qso); !updated) {
-      return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(p, "KVL.MDB", updated));
+    if (Status updated = entry.log.update(walk, qso); !updated) {
+      return Status::Failure(updated.code(), "Cannot update " + DataFileProblem(entry.data, "KVL.MDB", updated));
     }
   }
   // A walk that stopped at a page it could not read would pass for a shorter log.
-  if (const Status& read = walk.read(); !read) return LogReadFailure(p, read);
+  if (const Status& read = walk.read(); !read) return LogReadFailure(entry.data, read);
   return Status::Ok();
 }
 

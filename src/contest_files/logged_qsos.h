@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "contest_files/entry_context.h"
 #include "data/qso.h"
 #include "platform/status.h"
-#include "station/program.h"
 
 namespace kvl {
 
 // At most this many: the QSO count the totals keep.
-std::size_t LoggedQsoLimit(const Program& p);
+std::size_t LoggedQsoLimit(const ContestTotals& totals);
 
 // From Seq "0000" in sequence order, at most LoggedQsoLimit of them, so the listing, its
 // export and the electronic entry never disagree on which QSOs the entry holds. Each is
@@ -23,7 +23,7 @@ std::size_t LoggedQsoLimit(const Program& p);
 // <reason>") or a change that could not be stored ("Cannot update ..."). Throws
 // TerminationRequested. In a shared log the walk covers the whole station in day and time
 // order instead, and only reads: another position's QSOs are changed only there.
-Status ForEachLoggedQso(Program& p, const std::function<Status(Qso&)>& visit);
+Status ForEachLoggedQso(const EntryContext& entry, const std::function<Status(Qso&)>& visit);
 
 // The QSOs of several positions, each position's in its own sequence order, put in the
 // station's order: by contest day, then time, a position's own keeping their order within

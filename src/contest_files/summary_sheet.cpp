@@ -7,6 +7,7 @@
 #include "contest_files/column_line.h"
 #include "contest_files/entry_file.h"
 #include "contest_files/qso_dates.h"
+#include "platform/screen.h"
 #include "rules/number_format.h"
 
 namespace kvl {
@@ -146,11 +147,11 @@ std::vector<std::string> SummarySheetLines(const StationSettings& settings, cons
   return lines;
 }
 
-Status WriteSummarySheet(Program& p, EntryFiles& files) {
-  p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(15, 20, "Printing summary page...");
-  Status written = WriteEntryFile(p, files, "SUM", SummarySheetLines(p.settings, p.totals));
-  if (written) p.screen.printAt(15, 44, "Done.    ");
+Status WriteSummarySheet(const EntryContext& entry, EntryFiles& files) {
+  entry.screen.setColors(Colour::White, Colour::Black);
+  entry.screen.printAt(15, 20, "Printing summary page...");
+  Status written = WriteEntryFile(entry.data, files, "SUM", SummarySheetLines(entry.settings, entry.totals));
+  if (written) entry.screen.printAt(15, 44, "Done.    ");
   return written;
 }
 

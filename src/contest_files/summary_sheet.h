@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "contest_files/entry_context.h"
 #include "contest_files/entry_files.h"
 #include "data/setup_file.h"
 #include "platform/status.h"
 #include "rules/contest_totals.h"
-#include "station/program.h"
 
 namespace kvl {
 
@@ -17,6 +17,6 @@ namespace kvl {
 std::vector<std::string> SummarySheetLines(const StationSettings& settings, const ContestTotals& totals);
 
 // Writes the sheet with its progress text on the entry screen.
-Status WriteSummarySheet(Program& p, EntryFiles& files);
+Status WriteSummarySheet(const EntryContext& entry, EntryFiles& files);
 
 }  // namespace kvl

@@ -39,8 +39,8 @@ enum class EntryStep {
 EntryStep After(const Status& written, EntryStep next) { return written ? next : EntryStep::Failed; }
 
 // The QSOs whose stored time no clock shows, named as F2 finds them.
-Status FindImpossibleTimes(Program& p, std::vector<std::string>& names) {
-  return ForEachLoggedQso(p, [&names](Qso& qso) {
+Status FindImpossibleTimes(const EntryContext& entry, std::vector<std::string>& names) {
+  return ForEachLoggedQso(entry, [&names](Qso& qso) {
     if (!IsTimeOfDay(TimeText(qso.time))) names.push_back(QsoName(qso));
     return Status::Ok();
   });
@@ -52,6 +52,8 @@ Task<NextStep> GenerateContestEntry(Program& p) {
   const bool open = co_await p.logAccess.ensureOpen();
   if (!open) co_return NextStep::MainScreenEntry;
   const EntryScreenContext screen{p.screen, p.keys, p.settings};
+  const EntryContext entry{p.screen, p.keyboard, p.settings,          p.multipliers,
+                           p.totals, p.kvlIni,   p.logAccess.store(), p.dataLocation()};
   EntryFiles files(p.settings.FileStem);
   Status outcome = Status::Ok();
   std::vector<std::string> impossibleTimes;
@@ -62,32 +64,32 @@ Task<NextStep> GenerateContestEntry(Program& p) {
         step = co_await AskToPrintEntry(screen) ? EntryStep::ClearLeftovers : EntryStep::Leave;
         break;
       case EntryStep::ClearLeftovers:
-        RemoveTemporaryEntryFiles(p, files);
+        RemoveTemporaryEntryFiles(entry.data, files);
         step = EntryStep::SummarySheet;
         break;
       case EntryStep::SummarySheet:
-        outcome = WriteSummarySheet(p, files);
+        outcome = WriteSummarySheet(entry, files);
         step = After(outcome, EntryStep::DupeSheet);
         break;
       case EntryStep::DupeSheet:
-        outcome = WriteDupeSheet(p, files);
+        outcome = WriteDupeSheet(entry, files);
         step = After(outcome, EntryStep::LogListing);
         break;
       case EntryStep::LogListing:
-        outcome = WriteLogListing(p, files);
+        outcome = WriteLogListing(entry, files);
         step = After(outcome, EntryStep::ElectronicEntry);
         break;
       case EntryStep::ElectronicEntry:
-        outcome = WriteElectronicEntry(p, files);
+        outcome = WriteElectronicEntry(entry, files);
         step = After(outcome, EntryStep::PutInPlace);
         break;
       case EntryStep::PutInPlace:
-        outcome = PutEntryFilesInPlace(p, files);
+        outcome = PutEntryFilesInPlace(entry.data, files);
         step = After(outcome, EntryStep::FindImpossibleTimes);
         break;
       case EntryStep::FindImpossibleTimes:
         // The files stand written; a log that cannot be read now names no QSO.
-        (void)FindImpossibleTimes(p, impossibleTimes);
+        (void)FindImpossibleTimes(entry, impossibleTimes);
         step = EntryStep::Finished;
         break;
       case EntryStep::Finished:
@@ -95,7 +97,7 @@ Task<NextStep> GenerateContestEntry(Program& p) {
         step = EntryStep::Leave;
         break;
       case EntryStep::Failed:
-        RemoveTemporaryEntryFiles(p, files);
+        RemoveTemporaryEntryFiles(entry.data, files);
         co_await ShowEntryFailure(screen, outcome);
         step = EntryStep::Leave;
         break;

@@ -9,6 +9,7 @@
 
 #include "contest_files/entry_file.h"
 #include "contest_files/entry_fixture.h"
+#include "harness/screen_contexts.h"
 
 namespace kvl::test {
 namespace {
@@ -75,10 +76,10 @@ TEST(DupeSheet, ATwelveCharacterCallWithItsMarkFillsItsFourteenColumns) {
 // The sheet written over a real log, as the entry run writes it.
 std::vector<std::string> WrittenSheet(Program& p) {
   EntryFiles files(p.settings.FileStem);
-  Status written = WriteDupeSheet(p, files);
+  Status written = WriteDupeSheet(EntryContextOf(p), files);
   EXPECT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(files.written(), std::vector<std::string>{"N6XX.DUP"});
-  EXPECT_TRUE(PutEntryFilesInPlace(p, files).ok());
+  EXPECT_TRUE(PutEntryFilesInPlace(p.dataLocation(), files).ok());
   return FileLines(p.dataFile("N6XX.DUP"));
 }
 

@@ -1,6 +1,7 @@
 // Each screen's context over the run's services and buffers, as screens/main_loop.cpp builds it.
 #include "harness/screen_contexts.h"
 
+#include "contest_files/entry_context.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/search_log.h"
@@ -21,6 +22,12 @@ SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keybo
 
 SetupScreenContext SetupContextOf(Program& p) {
   return {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess};
+}
+
+// The contest entry's writers and its run (F7).
+
+EntryContext EntryContextOf(Program& p) {
+  return {p.screen, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.log, p.dataLocation()};
 }
 
 }  // namespace kvl::test

@@ -7,6 +7,7 @@
 namespace kvl {
 class Program;
 struct CountyChangeContext;
+struct EntryContext;
 struct EditQsoContext;
 struct SearchLogContext;
 struct SetupScreenContext;
@@ -18,5 +19,8 @@ CountyChangeContext CountyContextOf(Program& p);
 EditQsoContext EditContextOf(Program& p);
 SearchLogContext SearchContextOf(Program& p);
 SetupScreenContext SetupContextOf(Program& p);
+
+// The contest entry's writers and its run (F7).
+EntryContext EntryContextOf(Program& p);
 
 }  // namespace kvl::test

@@ -153,7 +153,7 @@ TEST(DamagedLog, TheEntryWalkFailsInsteadOfEndingEarly) {
     if (!p) continue;
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+    const Status walked = ForEachLoggedQso(EntryContextOf(*p), [&visited](kvl::Qso& qso) {
       visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });
@@ -182,7 +182,7 @@ TEST(DamagedLog, TheSharedLogsEntryWalkFailsInsteadOfEndingEarly) {
     ASSERT_TRUE(p->log.sharedPosition());
 
     std::set<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+    const Status walked = ForEachLoggedQso(EntryContextOf(*p), [&visited](kvl::Qso& qso) {
       visited.insert(SeqText(qso.seq));
       return Status::Ok();
     });

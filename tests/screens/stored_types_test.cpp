@@ -123,7 +123,7 @@ TEST(StoredTypes, TheRebuildAndTheEntryWalkReadEveryRecordOnce) {
     EXPECT_EQ(p->totals.QsoCount, Rows) << "the rebuild counted every record";
 
     std::vector<std::string> visited;
-    const Status walked = ForEachLoggedQso(*p, [&visited](kvl::Qso& qso) {
+    const Status walked = ForEachLoggedQso(EntryContextOf(*p), [&visited](kvl::Qso& qso) {
       visited.push_back(CallText(qso.call) + SeqText(qso.seq));
       return Status::Ok();
     });
