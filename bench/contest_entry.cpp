@@ -8,6 +8,7 @@
 
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "screens/contest_entry.h"
 #include "support/sample_log.h"
 
@@ -36,7 +37,7 @@ void WholeEntryRun(benchmark::State& state, FullLog& log) {
   for (auto _ : state) {
     // "y", Enter, and the key that acknowledges the closing message.
     log.fixture.keyboard.type("y").press(Keys::Enter).press(Keys::Enter);
-    Drive(*log.program, GenerateContestEntry(*log.program));
+    Drive(*log.program, GenerateContestEntry(ContestEntryContextOf(*log.program)));
   }
   if (!log.fixture.keyboard.empty()) state.SkipWithError("the run did not read its keys");
   if (std::filesystem::file_size(log.fixture.file("N6XX.DAT")) != LogSize * 44u)

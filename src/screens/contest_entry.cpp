@@ -13,6 +13,7 @@
 #include "contest_files/logged_qsos.h"
 #include "contest_files/summary_sheet.h"
 #include "data/qso_text.h"
+#include "data/setup_file.h"
 #include "rules/time_of_day.h"
 #include "screens/entry_screen.h"
 #include "station/open_log.h"
@@ -48,13 +49,14 @@ Status FindImpossibleTimes(const EntryContext& entry, std::vector<std::string>& 
 
 }  // namespace
 
-Task<NextStep> GenerateContestEntry(Program& p) {
-  const bool open = co_await p.logAccess.ensureOpen();
+Task<NextStep> GenerateContestEntry(ContestEntryContext context) {
+  const bool open = co_await context.log.ensureOpen();
   if (!open) co_return NextStep::MainScreenEntry;
-  const EntryScreenContext screen{p.screen, p.keys, p.settings};
-  const EntryContext entry{p.screen, p.keyboard, p.settings,          p.multipliers,
-                           p.totals, p.kvlIni,   p.logAccess.store(), p.dataLocation()};
-  EntryFiles files(p.settings.FileStem);
+  const EntryScreenContext screen{context.screen, context.keys, context.settings};
+  const EntryContext entry{
+      context.screen, context.keyboard, context.settings,    context.multipliers,
+      context.totals, context.kvlIni,   context.log.store(), {context.workDir, context.settings.dataPath}};
+  EntryFiles files(context.settings.FileStem);
   Status outcome = Status::Ok();
   std::vector<std::string> impossibleTimes;
   EntryStep step = EntryStep::AskToPrint;
@@ -105,8 +107,8 @@ Task<NextStep> GenerateContestEntry(Program& p) {
         break;
     }
   }
-  NormalColors(p.screen);
-  p.screen.clear();
+  NormalColors(context.screen);
+  context.screen.clear();
   co_return NextStep::MainScreenEntry;
 }
 

@@ -83,7 +83,8 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
     case KeyCode::F6:
       co_return co_await SearchLog({p.screen, p.keys, p.keyboard, p.settings, p.logAccess});
     case KeyCode::F7:
-      co_return co_await GenerateContestEntry(p);
+      co_return co_await GenerateContestEntry(
+          {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess});
     default:
       co_return std::nullopt;
   }

@@ -15,6 +15,7 @@
 
 #include "contest_files/entry_file.h"
 #include "contest_files/entry_fixture.h"
+#include "harness/screen_contexts.h"
 #include "support/small_disk.h"
 
 namespace kvl::test {
@@ -78,7 +79,7 @@ TEST(EntryScreen, ShowsTheStationFactsAndAsksWhetherToPrint) {
   std::unique_ptr<Program> p = f.startProgram();
   ScreenAtKeys screen(f);
   f.keyboard.press(Keys::Esc);
-  Drive(*p, GenerateContestEntry(*p));
+  Drive(*p, GenerateContestEntry(ContestEntryContextOf(*p)));
 
   EXPECT_EQ(screen.row(1, 3).substr(16, 48), " \xc9 Generate Contest Log Entry " + std::string(17, '\xcd') + "\xbb");
   EXPECT_EQ(screen.row(1, 22).substr(17, 47), "\xc8" + std::string(45, '\xcd') + "\xbc");
@@ -98,7 +99,7 @@ TEST(EntryScreen, LabelsAreInNormalColoursAndValuesInBrightWhite) {
   f.writeSetup("N6XX", "SCLA");
   std::unique_ptr<Program> p = f.startProgram();
   f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(Drive(*p, GenerateContestEntry(*p)), ScriptExhausted);
+  EXPECT_THROW(Drive(*p, GenerateContestEntry(ContestEntryContextOf(*p))), ScriptExhausted);
   const Screen& s = f.screen;
   EXPECT_EQ(s.cell(8, 20).fg, 7);
   EXPECT_EQ(s.cell(8, 38).fg, 15);
@@ -131,7 +132,7 @@ TEST(EntryScreen, OnlyACountyShowsTheHostStateAfterTheLocation) {
     std::unique_ptr<Program> p = f.startProgram();
     ScreenAtKeys screen(f);
     f.keyboard.press(Keys::Esc);
-    Drive(*p, GenerateContestEntry(*p));
+    Drive(*p, GenerateContestEntry(ContestEntryContextOf(*p)));
     EXPECT_EQ(screen.row(1, 9).substr(37, 12), FixedWidth(c.shown, 12));
   }
 }
@@ -158,7 +159,7 @@ TEST(EntryScreen, OnlyAYAnswerPrintsTheEntry) {
     std::unique_ptr<Program> p = StartWithLog(f, ThreeQsos());
     Feed(f.keyboard, c.keys);
     if (c.prints) f.keyboard.press(Keys::Enter);  // the closing message
-    EXPECT_EQ(Drive(*p, GenerateContestEntry(*p)), NextStep::MainScreenEntry);
+    EXPECT_EQ(Drive(*p, GenerateContestEntry(ContestEntryContextOf(*p))), NextStep::MainScreenEntry);
     EXPECT_TRUE(f.keyboard.empty()) << "every key was read";
     EXPECT_EQ(EntryFilesIn(f.dir.path()).size(), c.prints ? 4u : 0u);
     EXPECT_EQ(f.screen.rowText(13), std::string(80, ' ')) << "the screen is cleared for the main screen";
@@ -471,7 +472,7 @@ TEST(ContestEntry, AClosedLogIsReportedAndNothingIsWritten) {
   std::filesystem::create_directory(f.file("KVL.DAT"));
   ScreenAtKeys screen(f);
   f.keyboard.press(Keys::Enter);
-  EXPECT_EQ(Drive(*p, GenerateContestEntry(*p)), NextStep::MainScreenEntry);
+  EXPECT_EQ(Drive(*p, GenerateContestEntry(ContestEntryContextOf(*p))), NextStep::MainScreenEntry);
   ASSERT_EQ(screen.reads(), 1);
   EXPECT_TRUE(screen.row(1, 24).starts_with("The log is not open")) << screen.row(1, 24);
   EXPECT_TRUE(EntryFilesIn(f.dir.path()).empty());

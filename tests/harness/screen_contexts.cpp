@@ -2,6 +2,7 @@
 #include "harness/screen_contexts.h"
 
 #include "contest_files/entry_context.h"
+#include "screens/contest_entry.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/search_log.h"
@@ -28,6 +29,10 @@ SetupScreenContext SetupContextOf(Program& p) {
 
 EntryContext EntryContextOf(Program& p) {
   return {p.screen, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.log, p.dataLocation()};
+}
+
+ContestEntryContext ContestEntryContextOf(Program& p) {
+  return {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess};
 }
 
 }  // namespace kvl::test

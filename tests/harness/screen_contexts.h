@@ -6,6 +6,7 @@
 
 namespace kvl {
 class Program;
+struct ContestEntryContext;
 struct CountyChangeContext;
 struct EntryContext;
 struct EditQsoContext;
@@ -22,5 +23,6 @@ SetupScreenContext SetupContextOf(Program& p);
 
 // The contest entry's writers and its run (F7).
 EntryContext EntryContextOf(Program& p);
+ContestEntryContext ContestEntryContextOf(Program& p);
 
 }  // namespace kvl::test
