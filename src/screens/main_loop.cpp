@@ -79,7 +79,8 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
       co_return co_await SetupScreen(
           {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess});
     case KeyCode::F5:
-      co_return co_await InitializeLog(p);
+      co_return co_await InitializeLog(
+          {p.screen, p.keys, p.settings, p.multipliers, p.workDir, p.session, p.backup, p.sharedLog});
     case KeyCode::F6:
       co_return co_await SearchLog({p.screen, p.keys, p.keyboard, p.settings, p.logAccess});
     case KeyCode::F7:
