@@ -45,7 +45,7 @@ Program::~Program() = default;
 
 void Program::readKvlIni() {
   station.readKvlIni();
-  if (kvlIni.sharedLog) StartSharedLog(*this, *kvlIni.sharedLog);
+  if (kvlIni.sharedLog) StartSharedLog(station, *kvlIni.sharedLog);
 }
 
 std::filesystem::path Program::workFile(std::string_view name) const { return station.workFile(name); }
@@ -59,6 +59,12 @@ LogSessionContext Program::logSessionContext() {
 }
 
 void DrawLinkState(Program& p) { DrawLinkState(p.screen, p.sharedLog); }
+
+void SendWaitingChanges(Program& p) { SendWaitingChanges(p.station); }
+
+void TakeSharedNews(Program& p) { TakeSharedNews(p.station); }
+
+SharedNewsWelcome::SharedNewsWelcome(Program& p) : SharedNewsWelcome(p.station) {}
 
 void DrawMainFrame(Program& p) { DrawMainFrame(p.station); }
 

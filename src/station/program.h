@@ -131,4 +131,8 @@ std::string DataFileMessage(const Program& p, std::string_view action, std::stri
 
 void StartRadio(Program& p);
 
+// The shared log's (src/station/shared_log_feed.h).
+void SendWaitingChanges(Program& p);
+void TakeSharedNews(Program& p);
+
 }  // namespace kvl

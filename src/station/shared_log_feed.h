@@ -19,6 +19,7 @@
 namespace kvl {
 
 class Program;
+class Station;
 
 struct SharedLogFeed {
   std::optional<SharedLogSettings> settings;  // nothing: a log of one position
@@ -53,27 +54,29 @@ struct SharedLogFeed {
 };
 
 // Turns the shared log on for the settings of KVL.INI: the log is opened as this position.
-void StartSharedLog(Program& p, const SharedLogSettings& settings);
+void StartSharedLog(Station& station, const SharedLogSettings& settings);
 
 // This position's changes not yet on the server go to the link (and the link is started
 // when the log is open and it is not yet).
-void SendWaitingChanges(Program& p);
+void SendWaitingChanges(Station& station);
 
 // For the field the main screen or the entry line waits in, when the loop woke for the
 // background: the link's state drawn and what arrived applied, a slice at a time.
-void TakeSharedNews(Program& p);
+void TakeSharedNews(Station& station);
 
 // Held while the main screen or the entry line waits for a key: news waiting is applied at
 // once and news arriving meanwhile through TakeSharedNews.
 class SharedNewsWelcome {
  public:
+  explicit SharedNewsWelcome(Station& station);
+  // For the waits that reach the station through the program (src/station/program.cpp).
   explicit SharedNewsWelcome(Program& p);
   ~SharedNewsWelcome();
   SharedNewsWelcome(const SharedNewsWelcome&) = delete;
   SharedNewsWelcome& operator=(const SharedNewsWelcome&) = delete;
 
  private:
-  Program& p_;
+  Station& station_;
 };
 
 }  // namespace kvl
