@@ -3,6 +3,7 @@
 
 #include "app/start_up.h"
 #include "screens/main_loop.h"
+#include "station/station.h"
 #include "ui/screen_loop.h"
 #include "ui/task_screen.h"
 
@@ -10,7 +11,7 @@ namespace kvl {
 namespace {
 
 Task<NextStep> RunProgram(Program& p) {
-  co_await StartUp(p);
+  co_await StartUp(p.station);
   co_return co_await RunMainScreen(p);
 }
 

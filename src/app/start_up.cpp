@@ -1,4 +1,4 @@
-// Start-up runs in a fixed order; a restart runs it again on a fresh Program.
+// Start-up runs in a fixed order; a restart runs it again on a fresh station.
 #include "app/start_up.h"
 
 #include <optional>
@@ -9,8 +9,10 @@
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
 #include "station/gmt_offset_check.h"
-#include "station/open_log.h"
+#include "station/log_session.h"
 #include "station/radio_start.h"
+#include "station/shared_log_feed.h"
+#include "station/station.h"
 #include "ui/field_input.h"
 
 namespace kvl {
@@ -19,34 +21,37 @@ namespace {
 // A transmitter left keyed by a run that was killed comes up now, not at the first sending;
 // but the port of a log another KVL holds is that KVL's. A port that cannot be had is said
 // when CW is first sent, as before.
-void LiftKeyLineOfTheCwPort(Program& p) {
-  if (OwnsLog(p) && p.settings.cwPort >= 1 && p.settings.cwPort <= 4) p.keyLine.open(p.settings.cwPort);
+void LiftKeyLineOfTheCwPort(Station& station) {
+  if (station.session.owns() && station.settings.cwPort >= 1 && station.settings.cwPort <= 4)
+    station.keyLine.open(station.settings.cwPort);
 }
 
 }  // namespace
 
-Task<> StartUp(Program& p) {
+Task<> StartUp(Station& station) {
   // The Morse table and the key-line devices are constants the keyer holds from its
   // construction; the key codes are fixed by the keyboard backend, and the terminal has no
   // function-key label line of its own to switch off.
-  ReadCwMessageFile(p.workFile("CWKEYS.INI"), p.cwMessages);
-  p.readKvlIni();
-  Status opened = p.setupFile.open(p.workFile("KVL.SYS"));
-  p.settings = DeriveSettings(p.setupFile.readRecord());
-  p.multipliers = DetermineHomeLocation(p.settings.location);
-  StartRadio(p);
+  ReadCwMessageFile(station.workFile("CWKEYS.INI"), station.cwMessages);
+  station.readKvlIni();
+  if (station.kvlIni.sharedLog) StartSharedLog(station, *station.kvlIni.sharedLog);
+  Status opened = station.setupFile.open(station.workFile("KVL.SYS"));
+  station.settings = DeriveSettings(station.setupFile.readRecord());
+  station.multipliers = DetermineHomeLocation(station.settings.location);
+  StartRadio(station);
   // A lock that cannot be taken for another reason is told by the open step, with the file.
-  (void)ClaimLog(p);
-  LiftKeyLineOfTheCwPort(p);
+  (void)station.session.claim(station.dataLocation());
+  LiftKeyLineOfTheCwPort(station);
   // Told with the background's news, so it never waits for a key.
-  if (std::optional<std::string> notice = GmtOffsetNotice(p.clock.read(), p.settings.gmtOffset)) {
-    p.notices.post(std::move(*notice));
+  if (std::optional<std::string> notice = GmtOffsetNotice(station.clock.read(), station.settings.gmtOffset)) {
+    station.notices.post(std::move(*notice));
   }
-  p.screen.setColors(Colour::LightGray, Colour::Black);
-  p.screen.clear();
+  station.screen.setColors(Colour::LightGray, Colour::Black);
+  station.screen.clear();
   // Without KVL.SYS the settings are those of an empty record; the operator must know why.
-  if (!opened) co_await ShowMessage(p.screen, p.keys, opened.message(), MessageKind::Problem);
-  if (p.session.lock.heldElsewhere()) co_await ShowMessage(p.screen, p.keys, LogInUseText(p), MessageKind::Problem);
+  if (!opened) co_await ShowMessage(station.screen, station.keys, opened.message(), MessageKind::Problem);
+  if (station.session.lock.heldElsewhere())
+    co_await ShowMessage(station.screen, station.keys, LogInUseText(station.dataLocation()), MessageKind::Problem);
 }
 
 }  // namespace kvl

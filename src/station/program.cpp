@@ -6,7 +6,6 @@
 
 #include "station/main_screen.h"
 #include "station/open_log.h"
-#include "station/radio_start.h"
 #include "station/station.h"
 
 namespace kvl {
@@ -42,11 +41,6 @@ Program::Program(const Platform& platform)
       sharedLog(station.sharedLog) {}
 
 Program::~Program() = default;
-
-void Program::readKvlIni() {
-  station.readKvlIni();
-  if (kvlIni.sharedLog) StartSharedLog(station, *kvlIni.sharedLog);
-}
 
 std::filesystem::path Program::workFile(std::string_view name) const { return station.workFile(name); }
 
@@ -107,7 +101,5 @@ std::string DataFileProblem(const Program& p, std::string_view name, const Statu
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status) {
   return DataFileMessage(p.dataLocation(), action, name, status);
 }
-
-void StartRadio(Program& p) { StartRadio(p.station); }
 
 }  // namespace kvl

@@ -50,10 +50,6 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The station's start of what KVL.INI turns on, and the shared log's, whose feed is reached
-  // through the program.
-  void readKvlIni();
-
   // The station's (src/station/station.h).
   std::filesystem::path workFile(std::string_view name) const;
   std::filesystem::path dataFile(std::string_view name) const;
@@ -128,8 +124,6 @@ bool OwnsLog(const Program& p);
 std::string LogInUseText(const Program& p);
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
-
-void StartRadio(Program& p);
 
 // The shared log's (src/station/shared_log_feed.h).
 void SendWaitingChanges(Program& p);

@@ -24,7 +24,7 @@ RunResult ProgramFixture::run() {
 
 std::unique_ptr<Program> ProgramFixture::startProgram() {
   auto program = std::make_unique<Program>(platform());
-  Drive(*program, StartUp(*program));
+  Drive(*program, StartUp(program->station));
   Drive(*program, RedrawMainScreen(*program));
   return program;
 }

@@ -29,7 +29,7 @@ std::optional<std::string> StartNotice(const std::string& zone, std::time_t inst
   const Platform platform{f.screen,  f.keyboard,   clock,  f.timer,    f.keyLine,
                           f.speaker, f.dir.path(), f.loop, f.sidePanel};
   Program p(platform);
-  Drive(p, StartUp(p));
+  Drive(p, StartUp(p.station));
   return p.notices.takeOldest();
 }
 

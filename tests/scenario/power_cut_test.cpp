@@ -91,7 +91,7 @@ void NoteLogBox(const Screen& screen, ShownQsos& shown) {
 std::unique_ptr<Program> Start(ProgramFixture& f, RecordFileIo* totalsIo) {
   auto program = std::make_unique<Program>(f.platform());
   if (totalsIo != nullptr) program->totalsFile.routeThrough(*totalsIo);
-  Drive(*program, StartUp(*program));
+  Drive(*program, StartUp(program->station));
   Drive(*program, RedrawMainScreen(*program));
   return program;
 }
