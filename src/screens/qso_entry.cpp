@@ -235,7 +235,7 @@ class QsoEntryLine {
           step = co_await lookUpCall();
           break;
         case Step::Leave:
-          ShowPartialCalls(p_, "");  // the calls belong to the line being left
+          showPartialCalls("");  // the calls belong to the line being left
           co_return NextStep::MainMenuEntry;
       }
     }
@@ -278,7 +278,7 @@ class QsoEntryLine {
     showWaitingNotice();
     switch (field.watch) {
       case Watch::PartialCalls: {
-        FieldEditWatch onEdit = [&p = p_](const std::string& text) { ShowPartialCalls(p, text); };
+        FieldEditWatch onEdit = [this](const std::string& text) { showPartialCalls(text); };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
         co_await ReadCallField(p_, field_, std::move(onEdit), std::move(onFollowed));
         break;
@@ -311,6 +311,8 @@ class QsoEntryLine {
         co_return co_await acceptLocation(text);
     }
   }
+
+  void showPartialCalls(std::string_view typed) { ShowPartialCalls(p_.session, p_.checkFiles, p_.panel, typed); }
 
   void showWaitingNotice() {
     if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(p_.screen, p_.notices);
@@ -380,7 +382,7 @@ class QsoEntryLine {
     ClearMessageLine(p_);
     e_.dupeShown = false;
     e_.refusalShown = false;
-    ShowPartialCalls(p_, "");
+    showPartialCalls("");
     BlankEntryLine(p_, CallColumn.col);
     return Step::CallInput;
   }
@@ -420,7 +422,7 @@ class QsoEntryLine {
     co_await LookUpStationLocations(p_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
-    if (!offered) offered = HistoryLocation(p_, e_.call);
+    if (!offered) offered = HistoryLocation(p_.checkFiles, p_.multipliers, e_.call);
     if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
       ClearMessageLine(p_);  // a background notice may stand there, longer than the warning

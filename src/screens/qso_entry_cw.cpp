@@ -22,7 +22,7 @@ Task<> SendMessageKey(Program& p, int functionKey) {
 }
 
 Task<> SendFreeText(Program& p) {
-  co_await FreeTextCw(p);
+  co_await FreeTextCw(p.screen, p.keys, p.keyer);
   if (!p.keyer.cwText.empty()) co_await SendCw(p, p.keyer.cwText);
 }
 
