@@ -184,7 +184,8 @@ std::string LeadingZeros(const std::string& text) {
 
 class QsoEntryLine {
  public:
-  explicit QsoEntryLine(Program& p) : p_(p), e_(p.entry) {}
+  explicit QsoEntryLine(Program& p)
+      : p_(p), e_(p.entry), line_{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry} {}
 
   Task<NextStep> run(Step step) {
     for (;;) {
@@ -246,8 +247,8 @@ class QsoEntryLine {
   // kind of key that ended it leads where the table says.
   Task<Step> input(const EntryField& field) {
     if (field.setUp) {
-      ShowEntryKeyBar(p_, false);
-      BlankEntryLine(p_, field.column.col);
+      ShowEntryKeyBar(p_.screen, p_.cwMessages, false);
+      BlankEntryLine(p_.screen, p_.settings, field.column.col);
     }
     const Typed typed = co_await read(field);
     const Move move = field.moves[static_cast<std::size_t>(typed.key)];
@@ -284,7 +285,7 @@ class QsoEntryLine {
         break;
       }
       case Watch::NumberFull: {
-        FieldFullWatch onFull = [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); };
+        FieldFullWatch onFull = [this](char refused) { ShowRefusal(line_, NumberFullRefusal(refused)); };
         co_await ReadEntryField(p_, field_, field.column, nullptr, std::move(onFull));
         break;
       }
@@ -328,49 +329,49 @@ class QsoEntryLine {
     const std::optional<std::string> mode = NormaliseMode(typed);
     if (!mode) {
       e_.cwActive = false;
-      ShowRefusal(p_, EntryModeRefusal(typed));
+      ShowRefusal(line_, EntryModeRefusal(typed));
       return Step::ModeField;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     SetEntryMode(p_, *mode);
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
+    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }
 
   Step acceptBand(std::string text) {
     if (text.empty()) {
       text = BandDefault(p_);
-      PrintEntryValue(p_, BandColumn.col, text);
+      PrintEntryValue(p_.screen, p_.settings, BandColumn.col, text);
     }
     const int band = NormaliseBand(text);
     if (band == 0) {
-      ShowRefusal(p_, BandRefusal(text));
+      ShowRefusal(line_, BandRefusal(text));
       return Step::BandField;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
+    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
     KeepModeAndBand(p_);
     return Step::NewQso;
   }
 
   Task<Step> newQso() {
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
+    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
     const int next = p_.totals.LastSeq + 1;
     if (next > HighestSeq) {
       e_.dupeShown = false;  // the warning belonged to the QSO before; it must not come back
-      co_await ShowProblem(p_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
+      co_await ShowProblem(line_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
       co_return Step::Leave;
     }
     e_.nextSeq = next;
     e_.nextSeqText = FourDigits(next);
-    PrintEntryValue(p_, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
+    PrintEntryValue(p_.screen, p_.settings, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
     co_return Step::CallSetup;
   }
 
   Step callSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
     e_.completing = false;
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
@@ -379,18 +380,18 @@ class QsoEntryLine {
     e_.dupe = false;
     e_.dupeResult = DupeResult{};
     e_.mobile = MobileCheck{};
-    ClearMessageLine(p_);
+    ClearMessageLine(p_.screen, p_.settings);
     e_.dupeShown = false;
     e_.refusalShown = false;
     showPartialCalls("");
-    BlankEntryLine(p_, CallColumn.col);
+    BlankEntryLine(p_.screen, p_.settings, CallColumn.col);
     return Step::CallInput;
   }
 
   Task<Step> acceptCall(std::string text) {
     if (text.empty()) {
       text = e_.defaultCall;
-      PrintEntryValue(p_, CallColumn.col, text);
+      PrintEntryValue(p_.screen, p_.settings, CallColumn.col, text);
     }
     if (text.size() == 1 && e_.cwActive) {
       co_await SendCw(p_, text);
@@ -398,7 +399,7 @@ class QsoEntryLine {
     }
     e_.call = ToUpper(text);
     if (!e_.call.empty()) {
-      PrintEntryValue(p_, CallColumn.col, e_.call);
+      PrintEntryValue(p_.screen, p_.settings, CallColumn.col, e_.call);
       co_await checkDupe();
     }
     e_.defaultCall = e_.call;
@@ -408,7 +409,7 @@ class QsoEntryLine {
       co_return Step::CompletionChecks;
     }
     e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
-    BlankEntryLine(p_, TimeColumn.col);
+    BlankEntryLine(p_.screen, p_.settings, TimeColumn.col);
     co_return Step::TimeDisplay;
   }
 
@@ -425,18 +426,18 @@ class QsoEntryLine {
     if (!offered) offered = HistoryLocation(p_.checkFiles, p_.multipliers, e_.call);
     if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
-      ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
-      ShowDupeMessage(p_, true);
+      ClearMessageLine(p_.screen, p_.settings);  // a background notice may stand there, longer than the warning
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     } else if (offered) {
       ShowDefaultMultiplier(p_, e_.defaultLocation);
     }
-    UseEntryColors(p_);
+    UseEntryColors(p_.screen, p_.settings);
   }
 
   Step timeDisplay() {
     e_.time = LeadingZeros(e_.time);
-    PrintEntryValue(p_, TimeColumn.col, e_.time);
+    PrintEntryValue(p_.screen, p_.settings, TimeColumn.col, e_.time);
     if (e_.completing) {
       checkFrom_ = CheckFrom::Time;
       return Step::CompletionChecks;
@@ -445,8 +446,8 @@ class QsoEntryLine {
   }
 
   Step timeSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
-    BlankEntryLine(p_, TimeColumn.col);
+    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
+    BlankEntryLine(p_.screen, p_.settings, TimeColumn.col);
     return Step::TimeInput;
   }
 
@@ -460,18 +461,18 @@ class QsoEntryLine {
       co_return Step::TimeSetup;
     }
     if (!AllDigits(text) || !IsTimeOfDay(LeadingZeros(text))) {
-      ShowRefusal(p_, EntryTimeRefusal(text));
+      ShowRefusal(line_, EntryTimeRefusal(text));
       co_return Step::TimeSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.time = text;
     co_return Step::TimeDisplay;
   }
 
   Step numberSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_, NumberColumn.col);
+    BlankEntryLine(p_.screen, p_.settings, NumberColumn.col);
     if (!e_.defaultLocation.empty()) ShowDefaultMultiplier(p_, e_.defaultLocation);
     return Step::NumberInput;
   }
@@ -479,7 +480,7 @@ class QsoEntryLine {
   Task<Step> acceptNumber(std::string text) {
     if (text.empty()) {
       text = e_.defaultNumber;
-      PrintEntryValue(p_, NumberColumn.col, text);
+      PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, text);
     }
     if (text.empty()) {
       if (e_.completing) co_return Step::NumberInput;
@@ -489,15 +490,15 @@ class QsoEntryLine {
     // Checked before it becomes the number, so a text sent as Morse never lingers as one.
     if (!AllDigits(text)) {
       if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, NumberRefusal(text));
+      ShowRefusal(line_, NumberRefusal(text));
       co_return Step::NumberSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.number = LeadingZeros(text);
-    PrintEntryValue(p_, NumberColumn.col, e_.number);
+    PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, e_.number);
     e_.defaultNumber = e_.number;
     if (e_.dupe) {
-      ShowDupeMessage(p_, true);
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     }
     if (e_.completing) {
@@ -508,38 +509,38 @@ class QsoEntryLine {
   }
 
   Step locationSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_, LocationColumn.col);
+    BlankEntryLine(p_.screen, p_.settings, LocationColumn.col);
     return Step::LocationInput;
   }
 
   Task<Step> acceptLocation(std::string text) {
     if (text.empty()) {
       text = e_.defaultLocation;
-      PrintEntryValue(p_, LocationColumn.col, text);
+      PrintEntryValue(p_.screen, p_.settings, LocationColumn.col, text);
     }
     if (text.empty()) co_return Step::LocationSetup;
     const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
-    PrintEntryValue(p_, LocationColumn.col, entered.shown);
+    PrintEntryValue(p_.screen, p_.settings, LocationColumn.col, entered.shown);
     if (!entered.valid) {
       if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
+      ShowRefusal(line_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
       co_return Step::LocationSetup;
     }
     if (!sequenceNumbersLeft(entered)) {
       if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, LogFullRefusal(entered.shown, e_.nextSeq));
+      ShowRefusal(line_, LogFullRefusal(entered.shown, e_.nextSeq));
       co_return Step::LocationSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.location = entered.shown;
     e_.defaultLocation = e_.location;
     if (e_.completing) {
       checkFrom_ = CheckFrom::Location;
       co_return Step::CompletionChecks;
     }
-    ShowEntryKeyBar(p_, false);
+    ShowEntryKeyBar(p_.screen, p_.cwMessages, false);
     checkFrom_ = CheckFrom::Time;
     co_return Step::CompletionChecks;
   }
@@ -571,12 +572,12 @@ class QsoEntryLine {
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      co_await ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
+      co_await ShowProblem(line_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
       co_return Step::LocationSetup;
     }
     NoteLoggedLocations(p_, call);
     if (!outcome.problem)
-      co_await ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
+      co_await ShowProblem(line_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
     FollowRadioForNextQso(p_);
     co_return Step::NewQso;
   }
@@ -592,23 +593,25 @@ class QsoEntryLine {
     DrawMultiplierBox(p_);
     DrawScoreBox(p_);
     e_.call = e_.defaultCall;
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
-    PrintEntryValue(p_, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
-    PrintEntryValue(p_, CallColumn.col, FixedWidth(e_.call, static_cast<std::size_t>(CallColumn.width)));
-    PrintEntryValue(p_, TimeColumn.col, e_.time);
+    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
+    PrintEntryValue(p_.screen, p_.settings, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
+    PrintEntryValue(p_.screen, p_.settings, CallColumn.col,
+                    FixedWidth(e_.call, static_cast<std::size_t>(CallColumn.width)));
+    PrintEntryValue(p_.screen, p_.settings, TimeColumn.col, e_.time);
     if (e_.dupe) {
-      ShowDupeMessage(p_, true);
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     }
     if (e_.defaultNumber.empty()) co_return Step::NumberSetup;
     e_.number = e_.defaultNumber;
-    PrintEntryValue(p_, NumberColumn.col, e_.number);
+    PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, e_.number);
     co_return Step::LocationSetup;
   }
 
   Program& p_;
   QsoEntryState& e_;
+  const EntryLineView line_;
   FieldCall field_;
   CheckFrom checkFrom_ = CheckFrom::Time;
 };

@@ -13,7 +13,9 @@ Task<> SendCw(Program& p, std::string text) {
   p.keyer.cwText = std::move(text);
   p.keyer.send(p.settings);
   const std::optional<std::string> notice = p.keyer.takeNotice();
-  if (notice) co_await ShowProblem(p, *notice);
+  if (!notice) co_return;
+  const EntryLineView line{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry};
+  co_await ShowProblem(line, *notice);
 }
 
 Task<> SendMessageKey(Program& p, int functionKey) {

@@ -46,11 +46,11 @@ bool HoldLocationDupe(Program& p) {
   const std::optional<WorkedLocation> earlier = FirstWorked(e.mobile.logged, EnteredCodes(p));
   if (!earlier) return false;
   e.mobile.warnedLocation = e.location;
-  ClearMessageLine(p);
+  ClearMessageLine(p.screen, p.settings);
   p.screen.bell();
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, LocationDupeMessage(*earlier));
-  UseEntryColors(p);
+  UseEntryColors(p.screen, p.settings);
   return true;
 }
 

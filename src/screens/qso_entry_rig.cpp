@@ -40,9 +40,9 @@ void FollowRadioForNextQso(Program& p) {
 void FollowRadioOnLine(Program& p) {
   const RadioLink::Moves moves = p.radio.movesSinceFollowed();
   if (!TakeModeAndBand(p, moves.mode, moves.band)) return;
-  PrintEntryValue(p, ModeColumn.col, p.entry.mode);
-  PrintEntryValue(p, BandColumn.col, p.entry.band);
-  ShowEntryKeyBar(p, p.entry.cwActive);
+  PrintEntryValue(p.screen, p.settings, ModeColumn.col, p.entry.mode);
+  PrintEntryValue(p.screen, p.settings, BandColumn.col, p.entry.band);
+  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.cwActive);
 }
 
 Task<> ReadCallField(Program& p, FieldCall& field, FieldEditWatch onEdit, std::function<void()> onFollowed) {

@@ -15,16 +15,18 @@ constexpr int LineEndCol = 56;
 
 }  // namespace
 
-void UseEntryColors(Program& p) { p.screen.setColors(p.settings.foreground, p.settings.logBackground); }
-
-void BlankEntryLine(Program& p, int col) {
-  UseEntryColors(p);
-  p.screen.printAt(EntryRow, col, std::string(static_cast<std::size_t>(LineEndCol - col + 1), ' '));
+void UseEntryColors(Screen& screen, const StationSettings& settings) {
+  screen.setColors(settings.foreground, settings.logBackground);
 }
 
-void PrintEntryValue(Program& p, int col, std::string_view text) {
-  UseEntryColors(p);
-  p.screen.printAt(EntryRow, col, text);
+void BlankEntryLine(Screen& screen, const StationSettings& settings, int col) {
+  UseEntryColors(screen, settings);
+  screen.printAt(EntryRow, col, std::string(static_cast<std::size_t>(LineEndCol - col + 1), ' '));
+}
+
+void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, std::string_view text) {
+  UseEntryColors(screen, settings);
+  screen.printAt(EntryRow, col, text);
 }
 
 Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull,
@@ -47,44 +49,44 @@ void SetEntryMode(Program& p, const std::string& mode) {
   if (p.entry.cwActive) p.keyer.keyingEnabled = OwnsLog(p);
 }
 
-void ShowEntryKeyBar(Program& p, bool cwLabels) {
-  ShowKeyBar(p.screen, cwLabels ? CwKeyBarLabels(p.cwMessages) : KeyBar{}, 1);
+void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels) {
+  ShowKeyBar(screen, cwLabels ? CwKeyBarLabels(cwMessages) : KeyBar{}, 1);
 }
 
-void ClearMessageLine(Program& p) {
-  p.screen.setColors(Colour::LightGray, Colour::Black);
-  ClearMessageLine(p.screen);
-  UseEntryColors(p);
+void ClearMessageLine(Screen& screen, const StationSettings& settings) {
+  screen.setColors(Colour::LightGray, Colour::Black);
+  ClearMessageLine(screen);
+  UseEntryColors(screen, settings);
 }
 
-void ShowDupeMessage(Program& p, bool beep) {
-  if (beep) p.screen.bell();
-  p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(MessageLineRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
-  UseEntryColors(p);
+void ShowDupeMessage(const EntryLineView& line, bool beep) {
+  if (beep) line.screen.bell();
+  line.screen.setColors(Colour::White, Colour::Black);
+  line.screen.printAt(MessageLineRow, 1, DupeMessage(line.multipliers, line.entry.dupeResult, line.entry.call));
+  UseEntryColors(line.screen, line.settings);
 }
 
-void ShowRefusal(Program& p, std::string_view text) {
-  ClearMessageLine(p);
-  p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
-  UseEntryColors(p);
-  p.entry.refusalShown = true;
+void ShowRefusal(const EntryLineView& line, std::string_view text) {
+  ClearMessageLine(line.screen, line.settings);
+  line.screen.setColors(Colour::White, Colour::Black);
+  line.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
+  UseEntryColors(line.screen, line.settings);
+  line.entry.refusalShown = true;
 }
 
-void ClearRefusal(Program& p) {
-  if (!p.entry.refusalShown) return;
-  p.entry.refusalShown = false;
-  ClearMessageLine(p);
-  if (p.entry.dupeShown) ShowDupeMessage(p, false);
+void ClearRefusal(const EntryLineView& line) {
+  if (!line.entry.refusalShown) return;
+  line.entry.refusalShown = false;
+  ClearMessageLine(line.screen, line.settings);
+  if (line.entry.dupeShown) ShowDupeMessage(line, false);
 }
 
-Task<> ShowProblem(Program& p, std::string text) {
-  p.screen.setColors(Colour::White, Colour::Black);
-  co_await ShowMessage(p.screen, p.keys, std::move(text), MessageKind::Problem);
+Task<> ShowProblem(const EntryLineView& line, std::string text) {
+  line.screen.setColors(Colour::White, Colour::Black);
+  co_await ShowMessage(line.screen, line.keys, std::move(text), MessageKind::Problem);
   // The acknowledged message took row 24 from the dupe warning, which still applies.
-  if (p.entry.dupeShown) ShowDupeMessage(p, false);
-  UseEntryColors(p);
+  if (line.entry.dupeShown) ShowDupeMessage(line, false);
+  UseEntryColors(line.screen, line.settings);
 }
 
 }  // namespace kvl
