@@ -185,7 +185,11 @@ std::string LeadingZeros(const std::string& text) {
 class QsoEntryLine {
  public:
   explicit QsoEntryLine(Program& p)
-      : p_(p), e_(p.entry), line_{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry} {}
+      : p_(p),
+        c_{p.screen,     p.keys,  p.keyboard,   p.clock, p.settings, p.multipliers, p.logAccess, p.session,
+           p.checkFiles, p.keyer, p.cwMessages, p.radio, p.notices,  p.panel,       p.entry,     p.recent},
+        e_(p.entry),
+        line_{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry} {}
 
   Task<NextStep> run(Step step) {
     for (;;) {
@@ -260,10 +264,10 @@ class QsoEntryLine {
         co_return next;
       }
       case Then::SendMessage:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_await SendMessageKey(c_, FunctionKeyNumber(typed.code));
         break;
       case Then::SendFreeText:
-        co_await SendFreeText(p_);
+        co_await SendFreeText(c_);
         break;
       case Then::BackFromNumber:
         co_return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
@@ -394,7 +398,7 @@ class QsoEntryLine {
       PrintEntryValue(p_.screen, p_.settings, CallColumn.col, text);
     }
     if (text.size() == 1 && e_.cwActive) {
-      co_await SendCw(p_, text);
+      co_await SendCw(c_, text);
       co_return Step::CallSetup;
     }
     e_.call = ToUpper(text);
@@ -420,7 +424,7 @@ class QsoEntryLine {
     e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
     if (!e_.dupeResult.read) co_await ShowLogReadFailure(p_, e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    co_await LookUpStationLocations(p_, logged);
+    co_await LookUpStationLocations(c_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
     if (!offered) offered = HistoryLocation(p_.checkFiles, p_.multipliers, e_.call);
@@ -457,7 +461,7 @@ class QsoEntryLine {
       co_return Step::TimeDisplay;
     }
     if (text.size() == 1 && e_.cwActive) {
-      co_await SendCw(p_, text);
+      co_await SendCw(c_, text);
       co_return Step::TimeSetup;
     }
     if (!AllDigits(text) || !IsTimeOfDay(LeadingZeros(text))) {
@@ -489,7 +493,7 @@ class QsoEntryLine {
     }
     // Checked before it becomes the number, so a text sent as Morse never lingers as one.
     if (!AllDigits(text)) {
-      if (e_.cwActive) co_await SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(c_, text);
       ShowRefusal(line_, NumberRefusal(text));
       co_return Step::NumberSetup;
     }
@@ -524,12 +528,12 @@ class QsoEntryLine {
     const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
     PrintEntryValue(p_.screen, p_.settings, LocationColumn.col, entered.shown);
     if (!entered.valid) {
-      if (e_.cwActive) co_await SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(c_, text);
       ShowRefusal(line_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
       co_return Step::LocationSetup;
     }
     if (!sequenceNumbersLeft(entered)) {
-      if (e_.cwActive) co_await SendCw(p_, text);
+      if (e_.cwActive) co_await SendCw(c_, text);
       ShowRefusal(line_, LogFullRefusal(entered.shown, e_.nextSeq));
       co_return Step::LocationSetup;
     }
@@ -567,7 +571,7 @@ class QsoEntryLine {
 
   Task<Step> storeQso() {
     e_.completing = false;
-    if (HoldLocationDupe(p_)) co_return Step::LocationSetup;
+    if (HoldLocationDupe(c_)) co_return Step::LocationSetup;
     const std::string call = e_.call;
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
@@ -575,7 +579,7 @@ class QsoEntryLine {
       co_await ShowProblem(line_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
       co_return Step::LocationSetup;
     }
-    NoteLoggedLocations(p_, call);
+    NoteLoggedLocations(c_, call);
     if (!outcome.problem)
       co_await ShowProblem(line_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
     FollowRadioForNextQso(p_);
@@ -610,6 +614,7 @@ class QsoEntryLine {
   }
 
   Program& p_;
+  const QsoEntryContext c_;
   QsoEntryState& e_;
   const EntryLineView line_;
   FieldCall field_;
