@@ -279,22 +279,25 @@ class QsoEntryLine {
   }
 
   // Background news waits while row 24 warns of a dupe or says why a location was refused.
+  // News from the shared log waiting is applied as the field opens, news arriving while it waits.
   Task<Typed> read(const EntryField& field) {
     showWaitingNotice();
+    SharedNewsWelcome news(p_);
+    FieldNewsWatch onNews = [&p = p_](const std::string&) { TakeSharedNews(p); };
     switch (field.watch) {
       case Watch::PartialCalls: {
         FieldEditWatch onEdit = [this](const std::string& text) { showPartialCalls(text); };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
-        co_await ReadCallField(p_, field_, std::move(onEdit), std::move(onFollowed));
+        co_await ReadCallField(c_, field_, std::move(onEdit), std::move(onNews), std::move(onFollowed));
         break;
       }
       case Watch::NumberFull: {
         FieldFullWatch onFull = [this](char refused) { ShowRefusal(line_, NumberFullRefusal(refused)); };
-        co_await ReadEntryField(p_, field_, field.column, nullptr, std::move(onFull));
+        co_await ReadEntryField(line_, field_, field.column, nullptr, std::move(onFull), std::move(onNews));
         break;
       }
       case Watch::Nothing:
-        co_await ReadEntryField(p_, field_, field.column);
+        co_await ReadEntryField(line_, field_, field.column, nullptr, nullptr, std::move(onNews));
         break;
     }
     co_return typedInField();
@@ -329,7 +332,7 @@ class QsoEntryLine {
   }
 
   Step acceptMode(const std::string& text) {
-    const std::string typed = text.empty() ? ModeDefault(p_) : text;
+    const std::string typed = text.empty() ? ModeDefault(c_) : text;
     const std::optional<std::string> mode = NormaliseMode(typed);
     if (!mode) {
       e_.cwActive = false;
@@ -337,14 +340,14 @@ class QsoEntryLine {
       return Step::ModeField;
     }
     ClearRefusal(line_);
-    SetEntryMode(p_, *mode);
+    SetEntryMode(e_, p_.settings, p_.keyer, p_.logAccess.owns(), *mode);
     PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }
 
   Step acceptBand(std::string text) {
     if (text.empty()) {
-      text = BandDefault(p_);
+      text = BandDefault(c_);
       PrintEntryValue(p_.screen, p_.settings, BandColumn.col, text);
     }
     const int band = NormaliseBand(text);
@@ -355,7 +358,7 @@ class QsoEntryLine {
     ClearRefusal(line_);
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
     PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
-    KeepModeAndBand(p_);
+    KeepModeAndBand(c_);
     return Step::NewQso;
   }
 
@@ -582,7 +585,7 @@ class QsoEntryLine {
     NoteLoggedLocations(c_, call);
     if (!outcome.problem)
       co_await ShowProblem(line_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
-    FollowRadioForNextQso(p_);
+    FollowRadioForNextQso(c_);
     co_return Step::NewQso;
   }
 

@@ -4,9 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "cw/cw_keyer.h"
 #include "cw/function_key_messages.h"
-#include "station/open_log.h"
+#include "data/cw_message_file.h"
+#include "data/setup_file.h"
+#include "rules/dupe_rule.h"
+#include "station/qso_entry_state.h"
 #include "ui/field_input.h"
+#include "ui/message_line.h"
 
 namespace kvl {
 namespace {
@@ -29,24 +34,20 @@ void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, s
   screen.printAt(EntryRow, col, text);
 }
 
-Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull,
-                      FieldNewsWatch onNews) {
-  SharedNewsWelcome news(p);
-  FieldNewsWatch onAnyNews = [&p, onNews = std::move(onNews)](const std::string& text) {
-    TakeSharedNews(p);
-    if (onNews) onNews(text);
-  };
-  co_await GetFieldAt(p.screen, p.keys, field,
-                      {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
-                       p.settings.logBackground, FieldCharacters::PrintableAscii},
-                      std::move(onEdit), std::move(onFull), std::move(onAnyNews));
+Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn column, FieldEditWatch onEdit,
+                      FieldFullWatch onFull, FieldNewsWatch onNews) {
+  co_await GetFieldAt(line.screen, line.keys, field,
+                      {EntryRow, column.col, column.width, FieldStyle::Underscored, line.settings.foreground,
+                       line.settings.logBackground, FieldCharacters::PrintableAscii},
+                      std::move(onEdit), std::move(onFull), std::move(onNews));
 }
 
-void SetEntryMode(Program& p, const std::string& mode) {
-  p.entry.mode = mode;
-  p.entry.cwActive = mode == "CW" && p.settings.cwSpeed > 0;
-  // Only the owner of the log keys the transmitter; another KVL would key it twice.
-  if (p.entry.cwActive) p.keyer.keyingEnabled = OwnsLog(p);
+void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
+                  const std::string& mode) {
+  entry.mode = mode;
+  entry.cwActive = mode == "CW" && settings.cwSpeed > 0;
+  // Another KVL would key the transmitter twice.
+  if (entry.cwActive) keyer.keyingEnabled = ownsLog;
 }
 
 void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels) {

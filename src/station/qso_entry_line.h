@@ -4,9 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "station/program.h"
+#include "ui/field_input.h"
+#include "ui/task.h"
 
 namespace kvl {
+
+class CwKeyer;
+class KeyInbox;
+class Screen;
+struct CwMessageTexts;
+struct MultiplierChoice;
+struct QsoEntryState;
+struct StationSettings;
 
 struct EntryColumn {
   int col;
@@ -34,10 +43,12 @@ void UseEntryColors(Screen& screen, const StationSettings& settings);
 void BlankEntryLine(Screen& screen, const StationSettings& settings, int col);
 void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, std::string_view text);
 // One field of the line through GetField; the key and text come back in `field`.
-Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
+Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
                       FieldFullWatch onFull = nullptr, FieldNewsWatch onNews = nullptr);
-// The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
-void SetEntryMode(Program& p, const std::string& mode);
+// The line's mode ("CW" or "PH"), and with it whether the Morse keys send: only at the owner of
+// the log (`ownsLog`) do they key the transmitter.
+void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
+                  const std::string& mode);
 // The CW message labels, or eight empty labels, with "ESC=Exit".
 void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels);
 void ClearMessageLine(Screen& screen, const StationSettings& settings);
