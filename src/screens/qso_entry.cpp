@@ -251,8 +251,8 @@ class QsoEntryLine {
   // kind of key that ended it leads where the table says.
   Task<Step> input(const EntryField& field) {
     if (field.setUp) {
-      ShowEntryKeyBar(p_.screen, p_.cwMessages, false);
-      BlankEntryLine(p_.screen, p_.settings, field.column.col);
+      ShowEntryKeyBar(c_.screen, c_.cwMessages, false);
+      BlankEntryLine(c_.screen, c_.settings, field.column.col);
     }
     const Typed typed = co_await read(field);
     const Move move = field.moves[static_cast<std::size_t>(typed.key)];
@@ -320,10 +320,10 @@ class QsoEntryLine {
     }
   }
 
-  void showPartialCalls(std::string_view typed) { ShowPartialCalls(p_.session, p_.checkFiles, p_.panel, typed); }
+  void showPartialCalls(std::string_view typed) { ShowPartialCalls(c_.session, c_.checkFiles, c_.panel, typed); }
 
   void showWaitingNotice() {
-    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(p_.screen, p_.notices);
+    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(c_.screen, c_.notices);
   }
 
   Typed typedInField() const {
@@ -340,15 +340,15 @@ class QsoEntryLine {
       return Step::ModeField;
     }
     ClearRefusal(line_);
-    SetEntryMode(e_, p_.settings, p_.keyer, p_.logAccess.owns(), *mode);
-    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
+    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode);
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }
 
   Step acceptBand(std::string text) {
     if (text.empty()) {
       text = BandDefault(c_);
-      PrintEntryValue(p_.screen, p_.settings, BandColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, BandColumn.col, text);
     }
     const int band = NormaliseBand(text);
     if (band == 0) {
@@ -357,15 +357,15 @@ class QsoEntryLine {
     }
     ClearRefusal(line_);
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
-    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
     KeepModeAndBand(c_);
     return Step::NewQso;
   }
 
   Task<Step> newQso() {
-    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
-    const int next = p_.totals.LastSeq + 1;
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
+    const int next = c_.session.totals.LastSeq + 1;
     if (next > HighestSeq) {
       e_.dupeShown = false;  // the warning belonged to the QSO before; it must not come back
       co_await ShowProblem(line_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
@@ -373,12 +373,12 @@ class QsoEntryLine {
     }
     e_.nextSeq = next;
     e_.nextSeqText = FourDigits(next);
-    PrintEntryValue(p_.screen, p_.settings, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
+    PrintEntryValue(c_.screen, c_.settings, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
     co_return Step::CallSetup;
   }
 
   Step callSetup() {
-    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
@@ -387,18 +387,18 @@ class QsoEntryLine {
     e_.dupe = false;
     e_.dupeResult = DupeResult{};
     e_.mobile = MobileCheck{};
-    ClearMessageLine(p_.screen, p_.settings);
+    ClearMessageLine(c_.screen, c_.settings);
     e_.dupeShown = false;
     e_.refusalShown = false;
     showPartialCalls("");
-    BlankEntryLine(p_.screen, p_.settings, CallColumn.col);
+    BlankEntryLine(c_.screen, c_.settings, CallColumn.col);
     return Step::CallInput;
   }
 
   Task<Step> acceptCall(std::string text) {
     if (text.empty()) {
       text = e_.defaultCall;
-      PrintEntryValue(p_.screen, p_.settings, CallColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, CallColumn.col, text);
     }
     if (text.size() == 1 && e_.cwActive) {
       co_await SendCw(c_, text);
@@ -406,7 +406,7 @@ class QsoEntryLine {
     }
     e_.call = ToUpper(text);
     if (!e_.call.empty()) {
-      PrintEntryValue(p_.screen, p_.settings, CallColumn.col, e_.call);
+      PrintEntryValue(c_.screen, c_.settings, CallColumn.col, e_.call);
       co_await checkDupe();
     }
     e_.defaultCall = e_.call;
@@ -415,36 +415,36 @@ class QsoEntryLine {
       checkFrom_ = CheckFrom::Call;
       co_return Step::CompletionChecks;
     }
-    e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
-    BlankEntryLine(p_.screen, p_.settings, TimeColumn.col);
+    e_.time = TimeStamp(c_.clock.now(), c_.settings.gmtOffset);
+    BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     co_return Step::TimeDisplay;
   }
 
   // The earlier location becomes the default only: a location the operator already typed
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
   Task<> checkDupe() {
-    const LoggedStation logged = ReadLoggedStation(p_.log, e_.call, p_.totals.QsoCount);
+    const LoggedStation logged = ReadLoggedStation(c_.log.store(), e_.call, c_.session.totals.QsoCount);
     e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
-    if (!e_.dupeResult.read) co_await ShowLogReadFailure(p_, e_.dupeResult.read);
+    if (!e_.dupeResult.read) co_await c_.log.showReadFailure(e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
     co_await LookUpStationLocations(c_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
-    if (!offered) offered = HistoryLocation(p_.checkFiles, p_.multipliers, e_.call);
+    if (!offered) offered = HistoryLocation(c_.checkFiles, c_.multipliers, e_.call);
     if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
-      ClearMessageLine(p_.screen, p_.settings);  // a background notice may stand there, longer than the warning
+      ClearMessageLine(c_.screen, c_.settings);  // a background notice may stand there, longer than the warning
       ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     } else if (offered) {
-      ShowDefaultMultiplier(p_, e_.defaultLocation);
+      ShowDefaultMultiplier(c_.screen, MainScreenColorsOf(c_.settings), e_.defaultLocation);
     }
-    UseEntryColors(p_.screen, p_.settings);
+    UseEntryColors(c_.screen, c_.settings);
   }
 
   Step timeDisplay() {
     e_.time = LeadingZeros(e_.time);
-    PrintEntryValue(p_.screen, p_.settings, TimeColumn.col, e_.time);
+    PrintEntryValue(c_.screen, c_.settings, TimeColumn.col, e_.time);
     if (e_.completing) {
       checkFrom_ = CheckFrom::Time;
       return Step::CompletionChecks;
@@ -453,14 +453,14 @@ class QsoEntryLine {
   }
 
   Step timeSetup() {
-    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
-    BlankEntryLine(p_.screen, p_.settings, TimeColumn.col);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     return Step::TimeInput;
   }
 
   Task<Step> acceptTime(std::string text) {
     if (text.empty()) {
-      e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
+      e_.time = TimeStamp(c_.clock.now(), c_.settings.gmtOffset);
       co_return Step::TimeDisplay;
     }
     if (text.size() == 1 && e_.cwActive) {
@@ -477,17 +477,18 @@ class QsoEntryLine {
   }
 
   Step numberSetup() {
-    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_.screen, p_.settings, NumberColumn.col);
-    if (!e_.defaultLocation.empty()) ShowDefaultMultiplier(p_, e_.defaultLocation);
+    BlankEntryLine(c_.screen, c_.settings, NumberColumn.col);
+    if (!e_.defaultLocation.empty())
+      ShowDefaultMultiplier(c_.screen, MainScreenColorsOf(c_.settings), e_.defaultLocation);
     return Step::NumberInput;
   }
 
   Task<Step> acceptNumber(std::string text) {
     if (text.empty()) {
       text = e_.defaultNumber;
-      PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, text);
     }
     if (text.empty()) {
       if (e_.completing) co_return Step::NumberInput;
@@ -502,7 +503,7 @@ class QsoEntryLine {
     }
     ClearRefusal(line_);
     e_.number = LeadingZeros(text);
-    PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, e_.number);
+    PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, e_.number);
     e_.defaultNumber = e_.number;
     if (e_.dupe) {
       ShowDupeMessage(line_, true);
@@ -516,23 +517,23 @@ class QsoEntryLine {
   }
 
   Step locationSetup() {
-    ShowEntryKeyBar(p_.screen, p_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_.screen, p_.settings, LocationColumn.col);
+    BlankEntryLine(c_.screen, c_.settings, LocationColumn.col);
     return Step::LocationInput;
   }
 
   Task<Step> acceptLocation(std::string text) {
     if (text.empty()) {
       text = e_.defaultLocation;
-      PrintEntryValue(p_.screen, p_.settings, LocationColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, LocationColumn.col, text);
     }
     if (text.empty()) co_return Step::LocationSetup;
-    const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
-    PrintEntryValue(p_.screen, p_.settings, LocationColumn.col, entered.shown);
+    const EnteredLocation entered = CheckEnteredLocation(c_.multipliers, text);
+    PrintEntryValue(c_.screen, c_.settings, LocationColumn.col, entered.shown);
     if (!entered.valid) {
       if (e_.cwActive) co_await SendCw(c_, text);
-      ShowRefusal(line_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
+      ShowRefusal(line_, LocationRefusal(HintForRefusedLocation(c_.multipliers, text)));
       co_return Step::LocationSetup;
     }
     if (!sequenceNumbersLeft(entered)) {
@@ -547,7 +548,7 @@ class QsoEntryLine {
       checkFrom_ = CheckFrom::Location;
       co_return Step::CompletionChecks;
     }
-    ShowEntryKeyBar(p_.screen, p_.cwMessages, false);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, false);
     checkFrom_ = CheckFrom::Time;
     co_return Step::CompletionChecks;
   }
@@ -592,27 +593,27 @@ class QsoEntryLine {
   // The listing draws over the whole screen; the line and its dupe warning are put back
   // as they were, and input goes on where the operator had got to.
   Task<Step> lookUpCall() {
-    co_await LookUpCall({p_.screen, p_.keys, p_.keyboard, p_.settings, p_.logAccess}, e_.call);
+    co_await LookUpCall({c_.screen, c_.keys, c_.keyboard, c_.settings, c_.log}, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
-    p_.screen.setColors(Colour::LightGray, Colour::Black);
+    c_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);
-    DrawLogBox(p_);
+    DrawLogBox(c_.screen, MainScreenColorsOf(c_.settings), c_.recent);
     DrawMultiplierBox(p_);
     DrawScoreBox(p_);
     e_.call = e_.defaultCall;
-    PrintEntryValue(p_.screen, p_.settings, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_.screen, p_.settings, BandColumn.col, e_.band);
-    PrintEntryValue(p_.screen, p_.settings, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
-    PrintEntryValue(p_.screen, p_.settings, CallColumn.col,
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
+    PrintEntryValue(c_.screen, c_.settings, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
+    PrintEntryValue(c_.screen, c_.settings, CallColumn.col,
                     FixedWidth(e_.call, static_cast<std::size_t>(CallColumn.width)));
-    PrintEntryValue(p_.screen, p_.settings, TimeColumn.col, e_.time);
+    PrintEntryValue(c_.screen, c_.settings, TimeColumn.col, e_.time);
     if (e_.dupe) {
       ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     }
     if (e_.defaultNumber.empty()) co_return Step::NumberSetup;
     e_.number = e_.defaultNumber;
-    PrintEntryValue(p_.screen, p_.settings, NumberColumn.col, e_.number);
+    PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, e_.number);
     co_return Step::LocationSetup;
   }
 
