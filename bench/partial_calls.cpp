@@ -103,7 +103,8 @@ struct FullLogWithScp {
 void BM_PartialCallKey(benchmark::State& state) {
   static FullLogWithScp session;
   const std::string& typed = TypedTexts[static_cast<std::size_t>(state.range(0))];
-  for (auto _ : state) ShowPartialCalls(*session.program, typed);
+  for (auto _ : state)
+    ShowPartialCalls(session.program->session, session.program->checkFiles, session.program->panel, typed);
   state.SetLabel(typed + ", " + std::to_string(session.program->session.calls.size()) + " calls in the log");
 }
 BENCHMARK(BM_PartialCallKey)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cw/cw_keyer.h"
 #include "ui/field_input.h"
 
 namespace kvl {
@@ -23,21 +24,20 @@ void ShowProsignHelp(Screen& screen) {
 
 }  // namespace
 
-Task<> FreeTextCw(Program& p) {
-  ClearPromptLine(p.screen);
-  ShowKeyBar(p.screen, KeyBar{}, 0);
-  ShowProsignHelp(p.screen);
-  p.screen.moveTo(PromptRow, 1);
-  p.screen.printLine("Enter text:");
+Task<> FreeTextCw(Screen& screen, KeyInbox& keys, CwKeyer& keyer) {
+  ClearPromptLine(screen);
+  ShowKeyBar(screen, KeyBar{}, 0);
+  ShowProsignHelp(screen);
+  screen.moveTo(PromptRow, 1);
+  screen.printLine("Enter text:");
 
-  p.keyer.cwText.clear();
+  keyer.cwText.clear();
   FieldCall field;
-  co_await GetFieldAt(p.screen, p.keys, field,
-                      {PromptRow, 12, 60, FieldStyle::Underscored, Colour::White, Colour::Black});
-  if (field.key != KeyCode::Esc) p.keyer.cwText = field.text;
+  co_await GetFieldAt(screen, keys, field, {PromptRow, 12, 60, FieldStyle::Underscored, Colour::White, Colour::Black});
+  if (field.key != KeyCode::Esc) keyer.cwText = field.text;
 
-  ClearPromptLine(p.screen);
-  ShowKeyBar(p.screen, KeyBar{}, 0);
+  ClearPromptLine(screen);
+  ShowKeyBar(screen, KeyBar{}, 0);
 }
 
 }  // namespace kvl

@@ -1,11 +1,15 @@
 // The "Enter text:" prompt that lets the operator key free text.
 #pragma once
 
-#include "station/program.h"
+#include "ui/task.h"
 
 namespace kvl {
 
-// Leaves the typed text in p.keyer.cwText (empty after Esc); does not send.
-Task<> FreeTextCw(Program& p);
+class CwKeyer;
+class KeyInbox;
+class Screen;
+
+// Leaves the typed text in keyer.cwText (empty after Esc); does not send.
+Task<> FreeTextCw(Screen& screen, KeyInbox& keys, CwKeyer& keyer);
 
 }  // namespace kvl

@@ -184,7 +184,12 @@ std::string LeadingZeros(const std::string& text) {
 
 class QsoEntryLine {
  public:
-  explicit QsoEntryLine(Program& p) : p_(p), e_(p.entry) {}
+  explicit QsoEntryLine(Program& p)
+      : p_(p),
+        c_{p.screen,     p.keys,  p.keyboard,   p.clock, p.settings, p.multipliers, p.logAccess, p.session,
+           p.checkFiles, p.keyer, p.cwMessages, p.radio, p.notices,  p.panel,       p.entry,     p.recent},
+        e_(p.entry),
+        line_{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry} {}
 
   Task<NextStep> run(Step step) {
     for (;;) {
@@ -235,7 +240,7 @@ class QsoEntryLine {
           step = co_await lookUpCall();
           break;
         case Step::Leave:
-          ShowPartialCalls(p_, "");  // the calls belong to the line being left
+          showPartialCalls("");  // the calls belong to the line being left
           co_return NextStep::MainMenuEntry;
       }
     }
@@ -246,8 +251,8 @@ class QsoEntryLine {
   // kind of key that ended it leads where the table says.
   Task<Step> input(const EntryField& field) {
     if (field.setUp) {
-      ShowEntryKeyBar(p_, false);
-      BlankEntryLine(p_, field.column.col);
+      ShowEntryKeyBar(c_.screen, c_.cwMessages, false);
+      BlankEntryLine(c_.screen, c_.settings, field.column.col);
     }
     const Typed typed = co_await read(field);
     const Move move = field.moves[static_cast<std::size_t>(typed.key)];
@@ -259,10 +264,10 @@ class QsoEntryLine {
         co_return next;
       }
       case Then::SendMessage:
-        co_await SendMessageKey(p_, FunctionKeyNumber(typed.code));
+        co_await SendMessageKey(c_, FunctionKeyNumber(typed.code));
         break;
       case Then::SendFreeText:
-        co_await SendFreeText(p_);
+        co_await SendFreeText(c_);
         break;
       case Then::BackFromNumber:
         co_return e_.dupeShown || e_.call.empty() ? Step::CallSetup : Step::TimeSetup;
@@ -274,22 +279,25 @@ class QsoEntryLine {
   }
 
   // Background news waits while row 24 warns of a dupe or says why a location was refused.
+  // News from the shared log waiting is applied as the field opens, news arriving while it waits.
   Task<Typed> read(const EntryField& field) {
     showWaitingNotice();
+    SharedNewsWelcome news(p_);
+    FieldNewsWatch onNews = [&p = p_](const std::string&) { TakeSharedNews(p); };
     switch (field.watch) {
       case Watch::PartialCalls: {
-        FieldEditWatch onEdit = [&p = p_](const std::string& text) { ShowPartialCalls(p, text); };
+        FieldEditWatch onEdit = [this](const std::string& text) { showPartialCalls(text); };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
-        co_await ReadCallField(p_, field_, std::move(onEdit), std::move(onFollowed));
+        co_await ReadCallField(c_, field_, std::move(onEdit), std::move(onNews), std::move(onFollowed));
         break;
       }
       case Watch::NumberFull: {
-        FieldFullWatch onFull = [&p = p_](char refused) { ShowRefusal(p, NumberFullRefusal(refused)); };
-        co_await ReadEntryField(p_, field_, field.column, nullptr, std::move(onFull));
+        FieldFullWatch onFull = [this](char refused) { ShowRefusal(line_, NumberFullRefusal(refused)); };
+        co_await ReadEntryField(line_, field_, field.column, nullptr, std::move(onFull), std::move(onNews));
         break;
       }
       case Watch::Nothing:
-        co_await ReadEntryField(p_, field_, field.column);
+        co_await ReadEntryField(line_, field_, field.column, nullptr, nullptr, std::move(onNews));
         break;
     }
     co_return typedInField();
@@ -312,8 +320,10 @@ class QsoEntryLine {
     }
   }
 
+  void showPartialCalls(std::string_view typed) { ShowPartialCalls(c_.session, c_.checkFiles, c_.panel, typed); }
+
   void showWaitingNotice() {
-    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(p_.screen, p_.notices);
+    if (!e_.dupeShown && !e_.refusalShown) ShowWaitingNotice(c_.screen, c_.notices);
   }
 
   Typed typedInField() const {
@@ -322,53 +332,53 @@ class QsoEntryLine {
   }
 
   Step acceptMode(const std::string& text) {
-    const std::string typed = text.empty() ? ModeDefault(p_) : text;
+    const std::string typed = text.empty() ? ModeDefault(c_) : text;
     const std::optional<std::string> mode = NormaliseMode(typed);
     if (!mode) {
       e_.cwActive = false;
-      ShowRefusal(p_, EntryModeRefusal(typed));
+      ShowRefusal(line_, EntryModeRefusal(typed));
       return Step::ModeField;
     }
-    ClearRefusal(p_);
-    SetEntryMode(p_, *mode);
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
+    ClearRefusal(line_);
+    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode);
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }
 
   Step acceptBand(std::string text) {
     if (text.empty()) {
-      text = BandDefault(p_);
-      PrintEntryValue(p_, BandColumn.col, text);
+      text = BandDefault(c_);
+      PrintEntryValue(c_.screen, c_.settings, BandColumn.col, text);
     }
     const int band = NormaliseBand(text);
     if (band == 0) {
-      ShowRefusal(p_, BandRefusal(text));
+      ShowRefusal(line_, BandRefusal(text));
       return Step::BandField;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.band = std::string(BandTable[static_cast<std::size_t>(band - 1)]);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
-    KeepModeAndBand(p_);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
+    KeepModeAndBand(c_);
     return Step::NewQso;
   }
 
   Task<Step> newQso() {
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
-    const int next = p_.totals.LastSeq + 1;
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
+    const int next = c_.session.totals.LastSeq + 1;
     if (next > HighestSeq) {
       e_.dupeShown = false;  // the warning belonged to the QSO before; it must not come back
-      co_await ShowProblem(p_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
+      co_await ShowProblem(line_, "Log full: " + std::to_string(HighestSeq) + " is the highest sequence number");
       co_return Step::Leave;
     }
     e_.nextSeq = next;
     e_.nextSeqText = FourDigits(next);
-    PrintEntryValue(p_, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
+    PrintEntryValue(c_.screen, c_.settings, SeqColumn.col, RightJustify(std::to_string(next), SeqColumn.width));
     co_return Step::CallSetup;
   }
 
   Step callSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
@@ -377,26 +387,26 @@ class QsoEntryLine {
     e_.dupe = false;
     e_.dupeResult = DupeResult{};
     e_.mobile = MobileCheck{};
-    ClearMessageLine(p_);
+    ClearMessageLine(c_.screen, c_.settings);
     e_.dupeShown = false;
     e_.refusalShown = false;
-    ShowPartialCalls(p_, "");
-    BlankEntryLine(p_, CallColumn.col);
+    showPartialCalls("");
+    BlankEntryLine(c_.screen, c_.settings, CallColumn.col);
     return Step::CallInput;
   }
 
   Task<Step> acceptCall(std::string text) {
     if (text.empty()) {
       text = e_.defaultCall;
-      PrintEntryValue(p_, CallColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, CallColumn.col, text);
     }
     if (text.size() == 1 && e_.cwActive) {
-      co_await SendCw(p_, text);
+      co_await SendCw(c_, text);
       co_return Step::CallSetup;
     }
     e_.call = ToUpper(text);
     if (!e_.call.empty()) {
-      PrintEntryValue(p_, CallColumn.col, e_.call);
+      PrintEntryValue(c_.screen, c_.settings, CallColumn.col, e_.call);
       co_await checkDupe();
     }
     e_.defaultCall = e_.call;
@@ -405,36 +415,36 @@ class QsoEntryLine {
       checkFrom_ = CheckFrom::Call;
       co_return Step::CompletionChecks;
     }
-    e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
-    BlankEntryLine(p_, TimeColumn.col);
+    e_.time = TimeStamp(c_.clock.now(), c_.settings.gmtOffset);
+    BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     co_return Step::TimeDisplay;
   }
 
   // The earlier location becomes the default only: a location the operator already typed
   // for this QSO (the call filled in last) is his and is not replaced behind his back.
   Task<> checkDupe() {
-    const LoggedStation logged = ReadLoggedStation(p_.log, e_.call, p_.totals.QsoCount);
+    const LoggedStation logged = ReadLoggedStation(c_.log.store(), e_.call, c_.session.totals.QsoCount);
     e_.dupeResult = CheckDupe(logged, e_.call, e_.mode, e_.band);
-    if (!e_.dupeResult.read) co_await ShowLogReadFailure(p_, e_.dupeResult.read);
+    if (!e_.dupeResult.read) co_await c_.log.showReadFailure(e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
-    co_await LookUpStationLocations(p_, logged);
+    co_await LookUpStationLocations(c_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
-    if (!offered) offered = HistoryLocation(p_, e_.call);
+    if (!offered) offered = HistoryLocation(c_.checkFiles, c_.multipliers, e_.call);
     if (offered) e_.defaultLocation = *offered;
     if (e_.dupe) {
-      ClearMessageLine(p_);  // a background notice may stand there, longer than the warning
-      ShowDupeMessage(p_, true);
+      ClearMessageLine(c_.screen, c_.settings);  // a background notice may stand there, longer than the warning
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     } else if (offered) {
-      ShowDefaultMultiplier(p_, e_.defaultLocation);
+      ShowDefaultMultiplier(c_.screen, MainScreenColorsOf(c_.settings), e_.defaultLocation);
     }
-    UseEntryColors(p_);
+    UseEntryColors(c_.screen, c_.settings);
   }
 
   Step timeDisplay() {
     e_.time = LeadingZeros(e_.time);
-    PrintEntryValue(p_, TimeColumn.col, e_.time);
+    PrintEntryValue(c_.screen, c_.settings, TimeColumn.col, e_.time);
     if (e_.completing) {
       checkFrom_ = CheckFrom::Time;
       return Step::CompletionChecks;
@@ -443,41 +453,42 @@ class QsoEntryLine {
   }
 
   Step timeSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
-    BlankEntryLine(p_, TimeColumn.col);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     return Step::TimeInput;
   }
 
   Task<Step> acceptTime(std::string text) {
     if (text.empty()) {
-      e_.time = TimeStamp(p_.clock.now(), p_.settings.gmtOffset);
+      e_.time = TimeStamp(c_.clock.now(), c_.settings.gmtOffset);
       co_return Step::TimeDisplay;
     }
     if (text.size() == 1 && e_.cwActive) {
-      co_await SendCw(p_, text);
+      co_await SendCw(c_, text);
       co_return Step::TimeSetup;
     }
     if (!AllDigits(text) || !IsTimeOfDay(LeadingZeros(text))) {
-      ShowRefusal(p_, EntryTimeRefusal(text));
+      ShowRefusal(line_, EntryTimeRefusal(text));
       co_return Step::TimeSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.time = text;
     co_return Step::TimeDisplay;
   }
 
   Step numberSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_, NumberColumn.col);
-    if (!e_.defaultLocation.empty()) ShowDefaultMultiplier(p_, e_.defaultLocation);
+    BlankEntryLine(c_.screen, c_.settings, NumberColumn.col);
+    if (!e_.defaultLocation.empty())
+      ShowDefaultMultiplier(c_.screen, MainScreenColorsOf(c_.settings), e_.defaultLocation);
     return Step::NumberInput;
   }
 
   Task<Step> acceptNumber(std::string text) {
     if (text.empty()) {
       text = e_.defaultNumber;
-      PrintEntryValue(p_, NumberColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, text);
     }
     if (text.empty()) {
       if (e_.completing) co_return Step::NumberInput;
@@ -486,16 +497,16 @@ class QsoEntryLine {
     }
     // Checked before it becomes the number, so a text sent as Morse never lingers as one.
     if (!AllDigits(text)) {
-      if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, NumberRefusal(text));
+      if (e_.cwActive) co_await SendCw(c_, text);
+      ShowRefusal(line_, NumberRefusal(text));
       co_return Step::NumberSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.number = LeadingZeros(text);
-    PrintEntryValue(p_, NumberColumn.col, e_.number);
+    PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, e_.number);
     e_.defaultNumber = e_.number;
     if (e_.dupe) {
-      ShowDupeMessage(p_, true);
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     }
     if (e_.completing) {
@@ -506,38 +517,38 @@ class QsoEntryLine {
   }
 
   Step locationSetup() {
-    ShowEntryKeyBar(p_, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
     e_.completing = false;
-    BlankEntryLine(p_, LocationColumn.col);
+    BlankEntryLine(c_.screen, c_.settings, LocationColumn.col);
     return Step::LocationInput;
   }
 
   Task<Step> acceptLocation(std::string text) {
     if (text.empty()) {
       text = e_.defaultLocation;
-      PrintEntryValue(p_, LocationColumn.col, text);
+      PrintEntryValue(c_.screen, c_.settings, LocationColumn.col, text);
     }
     if (text.empty()) co_return Step::LocationSetup;
-    const EnteredLocation entered = CheckEnteredLocation(p_.multipliers, text);
-    PrintEntryValue(p_, LocationColumn.col, entered.shown);
+    const EnteredLocation entered = CheckEnteredLocation(c_.multipliers, text);
+    PrintEntryValue(c_.screen, c_.settings, LocationColumn.col, entered.shown);
     if (!entered.valid) {
-      if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, LocationRefusal(HintForRefusedLocation(p_.multipliers, text)));
+      if (e_.cwActive) co_await SendCw(c_, text);
+      ShowRefusal(line_, LocationRefusal(HintForRefusedLocation(c_.multipliers, text)));
       co_return Step::LocationSetup;
     }
     if (!sequenceNumbersLeft(entered)) {
-      if (e_.cwActive) co_await SendCw(p_, text);
-      ShowRefusal(p_, LogFullRefusal(entered.shown, e_.nextSeq));
+      if (e_.cwActive) co_await SendCw(c_, text);
+      ShowRefusal(line_, LogFullRefusal(entered.shown, e_.nextSeq));
       co_return Step::LocationSetup;
     }
-    ClearRefusal(p_);
+    ClearRefusal(line_);
     e_.location = entered.shown;
     e_.defaultLocation = e_.location;
     if (e_.completing) {
       checkFrom_ = CheckFrom::Location;
       co_return Step::CompletionChecks;
     }
-    ShowEntryKeyBar(p_, false);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, false);
     checkFrom_ = CheckFrom::Time;
     co_return Step::CompletionChecks;
   }
@@ -564,49 +575,52 @@ class QsoEntryLine {
 
   Task<Step> storeQso() {
     e_.completing = false;
-    if (HoldLocationDupe(p_)) co_return Step::LocationSetup;
+    if (HoldLocationDupe(c_)) co_return Step::LocationSetup;
     const std::string call = e_.call;
     const StoreOutcome outcome = StoreQso(p_);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      co_await ShowProblem(p_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
+      co_await ShowProblem(line_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
       co_return Step::LocationSetup;
     }
-    NoteLoggedLocations(p_, call);
+    NoteLoggedLocations(c_, call);
     if (!outcome.problem)
-      co_await ShowProblem(p_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
-    FollowRadioForNextQso(p_);
+      co_await ShowProblem(line_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
+    FollowRadioForNextQso(c_);
     co_return Step::NewQso;
   }
 
   // The listing draws over the whole screen; the line and its dupe warning are put back
   // as they were, and input goes on where the operator had got to.
   Task<Step> lookUpCall() {
-    co_await LookUpCall({p_.screen, p_.keys, p_.keyboard, p_.settings, p_.logAccess}, e_.call);
+    co_await LookUpCall({c_.screen, c_.keys, c_.keyboard, c_.settings, c_.log}, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
-    p_.screen.setColors(Colour::LightGray, Colour::Black);
+    c_.screen.setColors(Colour::LightGray, Colour::Black);
     DrawMainFrame(p_);
-    DrawLogBox(p_);
+    DrawLogBox(c_.screen, MainScreenColorsOf(c_.settings), c_.recent);
     DrawMultiplierBox(p_);
     DrawScoreBox(p_);
     e_.call = e_.defaultCall;
-    PrintEntryValue(p_, ModeColumn.col, e_.mode);
-    PrintEntryValue(p_, BandColumn.col, e_.band);
-    PrintEntryValue(p_, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
-    PrintEntryValue(p_, CallColumn.col, FixedWidth(e_.call, static_cast<std::size_t>(CallColumn.width)));
-    PrintEntryValue(p_, TimeColumn.col, e_.time);
+    PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
+    PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
+    PrintEntryValue(c_.screen, c_.settings, SeqColumn.col, RightJustify(std::to_string(e_.nextSeq), SeqColumn.width));
+    PrintEntryValue(c_.screen, c_.settings, CallColumn.col,
+                    FixedWidth(e_.call, static_cast<std::size_t>(CallColumn.width)));
+    PrintEntryValue(c_.screen, c_.settings, TimeColumn.col, e_.time);
     if (e_.dupe) {
-      ShowDupeMessage(p_, true);
+      ShowDupeMessage(line_, true);
       e_.dupeShown = true;
     }
     if (e_.defaultNumber.empty()) co_return Step::NumberSetup;
     e_.number = e_.defaultNumber;
-    PrintEntryValue(p_, NumberColumn.col, e_.number);
+    PrintEntryValue(c_.screen, c_.settings, NumberColumn.col, e_.number);
     co_return Step::LocationSetup;
   }
 
   Program& p_;
+  const QsoEntryContext c_;
   QsoEntryState& e_;
+  const EntryLineView line_;
   FieldCall field_;
   CheckFrom checkFrom_ = CheckFrom::Time;
 };

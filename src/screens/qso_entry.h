@@ -2,8 +2,45 @@
 #pragma once
 
 #include "station/program.h"
+#include "station/recent_qsos.h"
 
 namespace kvl {
+
+class CheckFileLoader;
+class Clock;
+class CwKeyer;
+class Keyboard;
+class KeyInbox;
+class LogAccess;
+class LogSession;
+class NoticeQueue;
+class RadioLink;
+class Screen;
+class StatusPanel;
+struct CwMessageTexts;
+struct MultiplierChoice;
+struct QsoEntryState;
+struct StationSettings;
+
+// What the entry line reads, sends, stores and draws with.
+struct QsoEntryContext {
+  Screen& screen;
+  KeyInbox& keys;
+  Keyboard& keyboard;         // the PgUp look-up asks it whether the program must end
+  Clock& clock;               // the time a QSO is stamped with
+  StationSettings& settings;  // the keyer sets its side tone in them
+  const MultiplierChoice& multipliers;
+  LogAccess& log;
+  LogSession& session;          // the totals a QSO moves and the log's calls for the partial calls
+  CheckFileLoader& checkFiles;  // the check files' partial calls and the call history's locations
+  CwKeyer& keyer;
+  const CwMessageTexts& cwMessages;
+  RadioLink& radio;
+  NoticeQueue& notices;
+  StatusPanel& panel;
+  QsoEntryState& entry;
+  RecentQsos& recent;
+};
 
 // The steps of the entry line, in the order an undisturbed QSO passes them.
 enum class QsoEntryStep {

@@ -4,8 +4,12 @@
 #include <array>
 #include <utility>
 
+#include "data/check_file_loader.h"
 #include "data/station_call.h"
 #include "data/text.h"
+#include "rules/vocabulary.h"
+#include "station/log_session.h"
+#include "station/status_panel.h"
 
 namespace kvl {
 
@@ -21,25 +25,27 @@ std::string SearchedCall(std::string_view typed) {
 
 }  // namespace
 
-void ShowPartialCalls(Program& p, std::string_view typed) {
+void ShowPartialCalls(const LogSession& session, CheckFileLoader& checkFiles, StatusPanel& panel,
+                      std::string_view typed) {
   PartialCallsShown shown;
   shown.typed = SearchedCall(typed);
-  shown.logCallsUnread = p.session.callsUnread;
+  shown.logCallsUnread = session.callsUnread;
   const CallList none;
-  const CheckLists* files = p.checkFiles.lists();
-  const std::array<const CallList*, 3> lists = {&p.session.calls, files ? &files->scp : &none,
+  const CheckLists* files = checkFiles.lists();
+  const std::array<const CallList*, 3> lists = {&session.calls, files ? &files->scp : &none,
                                                 files ? &files->history.calls : &none};
   static_assert(LoggedCallsList == 0, "the log's calls are searched first");
   shown.calls = FindPartialCalls(shown.typed, lists);
-  p.panel.showPartialCalls(std::move(shown));
+  panel.showPartialCalls(std::move(shown));
 }
 
-std::optional<std::string> HistoryLocation(Program& p, std::string_view call) {
-  const CheckLists* files = p.checkFiles.lists();
+std::optional<std::string> HistoryLocation(CheckFileLoader& checkFiles, const MultiplierChoice& multipliers,
+                                           std::string_view call) {
+  const CheckLists* files = checkFiles.lists();
   if (files == nullptr) return std::nullopt;
   const auto found = files->history.locations.find(ToUpper(call));
   if (found == files->history.locations.end()) return std::nullopt;
-  const LocationCheck check = NormaliseLocation(p.multipliers, found->second, true);
+  const LocationCheck check = NormaliseLocation(multipliers, found->second, true);
   if (!check.valid) return std::nullopt;
   return check.code;
 }

@@ -8,12 +8,14 @@
 #include "rules/county_line.h"
 #include "station/open_log.h"
 #include "station/qso_entry_line.h"
+#include "station/qso_entry_state.h"
+#include "station/status_panel.h"
 #include "ui/message_line.h"
 
 namespace kvl {
 namespace {
 
-std::vector<std::string> EnteredCodes(const Program& p) {
+std::vector<std::string> EnteredCodes(const QsoEntryContext& p) {
   std::vector<std::string> codes;
   for (const LocationCheck& location : CheckEnteredLocation(p.multipliers, p.entry.location).locations)
     codes.push_back(location.code);
@@ -28,7 +30,7 @@ std::vector<std::string> LoggedCodes(const StationLocations& logged) {
 
 }  // namespace
 
-Task<> LookUpStationLocations(Program& p, const LoggedStation& logged) {
+Task<> LookUpStationLocations(const QsoEntryContext& p, const LoggedStation& logged) {
   QsoEntryState& e = p.entry;
   e.mobile = MobileCheck{};
   if (p.multipliers.inState() || !e.dupe) {
@@ -36,25 +38,25 @@ Task<> LookUpStationLocations(Program& p, const LoggedStation& logged) {
     co_return;
   }
   e.mobile.logged = LocationsWorked(logged, e.call, e.mode, e.band);
-  if (!e.mobile.logged.read) co_await ShowLogReadFailure(p, e.mobile.logged.read);
+  if (!e.mobile.logged.read) co_await p.log.showReadFailure(e.mobile.logged.read);
   p.panel.noteMobile(MobileNote{e.call, e.band, e.mode, LoggedCodes(e.mobile.logged), {}});
 }
 
-bool HoldLocationDupe(Program& p) {
+bool HoldLocationDupe(const QsoEntryContext& p) {
   QsoEntryState& e = p.entry;
   if (p.multipliers.inState() || e.mobile.warnedLocation == e.location) return false;
   const std::optional<WorkedLocation> earlier = FirstWorked(e.mobile.logged, EnteredCodes(p));
   if (!earlier) return false;
   e.mobile.warnedLocation = e.location;
-  ClearMessageLine(p);
+  ClearMessageLine(p.screen, p.settings);
   p.screen.bell();
   p.screen.setColors(Colour::White, Colour::Black);
   p.screen.printAt(MessageLineRow, 1, LocationDupeMessage(*earlier));
-  UseEntryColors(p);
+  UseEntryColors(p.screen, p.settings);
   return true;
 }
 
-void NoteLoggedLocations(Program& p, const std::string& call) {
+void NoteLoggedLocations(const QsoEntryContext& p, const std::string& call) {
   if (p.multipliers.inState()) return;
   const QsoEntryState& e = p.entry;
   MobileNote note{call, e.band, e.mode, LoggedCodes(e.mobile.logged), {}};

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "rules/dupe_rule.h"
-#include "station/program.h"
+#include "screens/qso_entry.h"
+#include "ui/task.h"
 
 namespace kvl {
 
 // After the call's dupe check over `logged`: a station already worked on this band and mode
 // has its locations taken from its QSOs and shown on the panel.
-Task<> LookUpStationLocations(Program& p, const LoggedStation& logged);
+Task<> LookUpStationLocations(const QsoEntryContext& p, const LoggedStation& logged);
 // True when the QSO must wait: a location of it repeats one the station was logged in on this
 // band and mode, and row 24 now names that QSO. The same location entered again goes through.
-bool HoldLocationDupe(Program& p);
+bool HoldLocationDupe(const QsoEntryContext& p);
 // After the QSO with `call` was stored: the panel lists the station's locations, the new ones named.
-void NoteLoggedLocations(Program& p, const std::string& call);
+void NoteLoggedLocations(const QsoEntryContext& p, const std::string& call);
 
 }  // namespace kvl

@@ -5,49 +5,55 @@
 #include <optional>
 #include <utility>
 
+#include "station/open_log.h"
 #include "station/qso_entry_line.h"
+#include "station/qso_entry_state.h"
+#include "station/radio_link.h"
 
 namespace kvl {
 namespace {
 
 // True when the line changed.
-bool TakeModeAndBand(Program& p, const std::optional<std::string>& mode, const std::optional<std::string>& band) {
+bool TakeModeAndBand(const QsoEntryContext& p, const std::optional<std::string>& mode,
+                     const std::optional<std::string>& band) {
   p.radio.followed();
   const bool changed = (mode && *mode != p.entry.mode) || (band && *band != p.entry.band);
-  if (mode) SetEntryMode(p, *mode);
+  if (mode) SetEntryMode(p.entry, p.settings, p.keyer, p.log.owns(), *mode);
   if (band) p.entry.band = *band;
   return changed;
 }
 
 }  // namespace
 
-std::string ModeDefault(const Program& p) {
+std::string ModeDefault(const QsoEntryContext& p) {
   if (!p.radio.connected()) return p.entry.previousMode;
   return p.radio.logMode().value_or("");
 }
 
-std::string BandDefault(const Program& p) {
+std::string BandDefault(const QsoEntryContext& p) {
   if (!p.radio.connected()) return p.entry.previousBand;
   return p.radio.band().value_or("");
 }
 
-void KeepModeAndBand(Program& p) { p.radio.followed(); }
+void KeepModeAndBand(const QsoEntryContext& p) { p.radio.followed(); }
 
-void FollowRadioForNextQso(Program& p) {
+void FollowRadioForNextQso(const QsoEntryContext& p) {
   if (p.radio.connected()) TakeModeAndBand(p, p.radio.logMode(), p.radio.band());
 }
 
-void FollowRadioOnLine(Program& p) {
+void FollowRadioOnLine(const QsoEntryContext& p) {
   const RadioLink::Moves moves = p.radio.movesSinceFollowed();
   if (!TakeModeAndBand(p, moves.mode, moves.band)) return;
-  PrintEntryValue(p, ModeColumn.col, p.entry.mode);
-  PrintEntryValue(p, BandColumn.col, p.entry.band);
-  ShowEntryKeyBar(p, p.entry.cwActive);
+  PrintEntryValue(p.screen, p.settings, ModeColumn.col, p.entry.mode);
+  PrintEntryValue(p.screen, p.settings, BandColumn.col, p.entry.band);
+  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.cwActive);
 }
 
-Task<> ReadCallField(Program& p, FieldCall& field, FieldEditWatch onEdit, std::function<void()> onFollowed) {
+Task<> ReadCallField(const QsoEntryContext& p, FieldCall& field, FieldEditWatch onEdit, FieldNewsWatch onNews,
+                     std::function<void()> onFollowed) {
+  const EntryLineView line{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry};
   if (!p.radio.on() || p.entry.completing) {
-    co_await ReadEntryField(p, field, CallColumn, std::move(onEdit));
+    co_await ReadEntryField(line, field, CallColumn, std::move(onEdit), nullptr, std::move(onNews));
     co_return;
   }
   auto follow = [&p, onFollowed = std::move(onFollowed)] {
@@ -56,9 +62,11 @@ Task<> ReadCallField(Program& p, FieldCall& field, FieldEditWatch onEdit, std::f
     if (onFollowed) onFollowed();
   };
   follow();
-  co_await ReadEntryField(p, field, CallColumn, std::move(onEdit), nullptr, [follow](const std::string& text) {
+  FieldNewsWatch onNewsThenFollow = [follow, onNews = std::move(onNews)](const std::string& text) {
+    if (onNews) onNews(text);
     if (text.empty()) follow();
-  });
+  };
+  co_await ReadEntryField(line, field, CallColumn, std::move(onEdit), nullptr, std::move(onNewsThenFollow));
 }
 
 }  // namespace kvl

@@ -4,9 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "cw/cw_keyer.h"
 #include "cw/function_key_messages.h"
-#include "station/open_log.h"
+#include "data/cw_message_file.h"
+#include "data/setup_file.h"
+#include "rules/dupe_rule.h"
+#include "station/qso_entry_state.h"
 #include "ui/field_input.h"
+#include "ui/message_line.h"
 
 namespace kvl {
 namespace {
@@ -15,76 +20,74 @@ constexpr int LineEndCol = 56;
 
 }  // namespace
 
-void UseEntryColors(Program& p) { p.screen.setColors(p.settings.foreground, p.settings.logBackground); }
-
-void BlankEntryLine(Program& p, int col) {
-  UseEntryColors(p);
-  p.screen.printAt(EntryRow, col, std::string(static_cast<std::size_t>(LineEndCol - col + 1), ' '));
+void UseEntryColors(Screen& screen, const StationSettings& settings) {
+  screen.setColors(settings.foreground, settings.logBackground);
 }
 
-void PrintEntryValue(Program& p, int col, std::string_view text) {
-  UseEntryColors(p);
-  p.screen.printAt(EntryRow, col, text);
+void BlankEntryLine(Screen& screen, const StationSettings& settings, int col) {
+  UseEntryColors(screen, settings);
+  screen.printAt(EntryRow, col, std::string(static_cast<std::size_t>(LineEndCol - col + 1), ' '));
 }
 
-Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit, FieldFullWatch onFull,
-                      FieldNewsWatch onNews) {
-  SharedNewsWelcome news(p);
-  FieldNewsWatch onAnyNews = [&p, onNews = std::move(onNews)](const std::string& text) {
-    TakeSharedNews(p);
-    if (onNews) onNews(text);
-  };
-  co_await GetFieldAt(p.screen, p.keys, field,
-                      {EntryRow, column.col, column.width, FieldStyle::Underscored, p.settings.foreground,
-                       p.settings.logBackground, FieldCharacters::PrintableAscii},
-                      std::move(onEdit), std::move(onFull), std::move(onAnyNews));
+void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, std::string_view text) {
+  UseEntryColors(screen, settings);
+  screen.printAt(EntryRow, col, text);
 }
 
-void SetEntryMode(Program& p, const std::string& mode) {
-  p.entry.mode = mode;
-  p.entry.cwActive = mode == "CW" && p.settings.cwSpeed > 0;
-  // Only the owner of the log keys the transmitter; another KVL would key it twice.
-  if (p.entry.cwActive) p.keyer.keyingEnabled = OwnsLog(p);
+Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn column, FieldEditWatch onEdit,
+                      FieldFullWatch onFull, FieldNewsWatch onNews) {
+  co_await GetFieldAt(line.screen, line.keys, field,
+                      {EntryRow, column.col, column.width, FieldStyle::Underscored, line.settings.foreground,
+                       line.settings.logBackground, FieldCharacters::PrintableAscii},
+                      std::move(onEdit), std::move(onFull), std::move(onNews));
 }
 
-void ShowEntryKeyBar(Program& p, bool cwLabels) {
-  ShowKeyBar(p.screen, cwLabels ? CwKeyBarLabels(p.cwMessages) : KeyBar{}, 1);
+void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
+                  const std::string& mode) {
+  entry.mode = mode;
+  entry.cwActive = mode == "CW" && settings.cwSpeed > 0;
+  // Another KVL would key the transmitter twice.
+  if (entry.cwActive) keyer.keyingEnabled = ownsLog;
 }
 
-void ClearMessageLine(Program& p) {
-  p.screen.setColors(Colour::LightGray, Colour::Black);
-  ClearMessageLine(p.screen);
-  UseEntryColors(p);
+void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels) {
+  ShowKeyBar(screen, cwLabels ? CwKeyBarLabels(cwMessages) : KeyBar{}, 1);
 }
 
-void ShowDupeMessage(Program& p, bool beep) {
-  if (beep) p.screen.bell();
-  p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(MessageLineRow, 1, DupeMessage(p.multipliers, p.entry.dupeResult, p.entry.call));
-  UseEntryColors(p);
+void ClearMessageLine(Screen& screen, const StationSettings& settings) {
+  screen.setColors(Colour::LightGray, Colour::Black);
+  ClearMessageLine(screen);
+  UseEntryColors(screen, settings);
 }
 
-void ShowRefusal(Program& p, std::string_view text) {
-  ClearMessageLine(p);
-  p.screen.setColors(Colour::White, Colour::Black);
-  p.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
-  UseEntryColors(p);
-  p.entry.refusalShown = true;
+void ShowDupeMessage(const EntryLineView& line, bool beep) {
+  if (beep) line.screen.bell();
+  line.screen.setColors(Colour::White, Colour::Black);
+  line.screen.printAt(MessageLineRow, 1, DupeMessage(line.multipliers, line.entry.dupeResult, line.entry.call));
+  UseEntryColors(line.screen, line.settings);
 }
 
-void ClearRefusal(Program& p) {
-  if (!p.entry.refusalShown) return;
-  p.entry.refusalShown = false;
-  ClearMessageLine(p);
-  if (p.entry.dupeShown) ShowDupeMessage(p, false);
+void ShowRefusal(const EntryLineView& line, std::string_view text) {
+  ClearMessageLine(line.screen, line.settings);
+  line.screen.setColors(Colour::White, Colour::Black);
+  line.screen.printAt(MessageLineRow, 1, text.substr(0, MessageLineWidth));
+  UseEntryColors(line.screen, line.settings);
+  line.entry.refusalShown = true;
 }
 
-Task<> ShowProblem(Program& p, std::string text) {
-  p.screen.setColors(Colour::White, Colour::Black);
-  co_await ShowMessage(p.screen, p.keys, std::move(text), MessageKind::Problem);
+void ClearRefusal(const EntryLineView& line) {
+  if (!line.entry.refusalShown) return;
+  line.entry.refusalShown = false;
+  ClearMessageLine(line.screen, line.settings);
+  if (line.entry.dupeShown) ShowDupeMessage(line, false);
+}
+
+Task<> ShowProblem(const EntryLineView& line, std::string text) {
+  line.screen.setColors(Colour::White, Colour::Black);
+  co_await ShowMessage(line.screen, line.keys, std::move(text), MessageKind::Problem);
   // The acknowledged message took row 24 from the dupe warning, which still applies.
-  if (p.entry.dupeShown) ShowDupeMessage(p, false);
-  UseEntryColors(p);
+  if (line.entry.dupeShown) ShowDupeMessage(line, false);
+  UseEntryColors(line.screen, line.settings);
 }
 
 }  // namespace kvl

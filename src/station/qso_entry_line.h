@@ -4,9 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include "station/program.h"
+#include "ui/field_input.h"
+#include "ui/task.h"
 
 namespace kvl {
+
+class CwKeyer;
+class KeyInbox;
+class Screen;
+struct CwMessageTexts;
+struct MultiplierChoice;
+struct QsoEntryState;
+struct StationSettings;
 
 struct EntryColumn {
   int col;
@@ -17,27 +26,40 @@ inline constexpr int EntryRow = 16;
 inline constexpr EntryColumn ModeColumn{4, 2}, BandColumn{9, 3}, SeqColumn{14, 4}, CallColumn{20, 12},
     TimeColumn{34, 4}, NumberColumn{39, 4}, LocationColumn{44, 12};
 
+// What the line's drawing and its row-24 messages use: the line's colours and Morse labels, the
+// list the dupe message names, and the state of the QSO under way.
+struct EntryLineView {
+  Screen& screen;
+  KeyInbox& keys;
+  const StationSettings& settings;
+  const MultiplierChoice& multipliers;
+  const CwMessageTexts& cwMessages;
+  QsoEntryState& entry;
+};
+
 // The foreground colour on the log-box background.
-void UseEntryColors(Program& p);
+void UseEntryColors(Screen& screen, const StationSettings& settings);
 // Blanks the entry line from `col` through column 56.
-void BlankEntryLine(Program& p, int col);
-void PrintEntryValue(Program& p, int col, std::string_view text);
+void BlankEntryLine(Screen& screen, const StationSettings& settings, int col);
+void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, std::string_view text);
 // One field of the line through GetField; the key and text come back in `field`.
-Task<> ReadEntryField(Program& p, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
+Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
                       FieldFullWatch onFull = nullptr, FieldNewsWatch onNews = nullptr);
-// The line's mode ("CW" or "PH"), and with it whether the Morse keys send.
-void SetEntryMode(Program& p, const std::string& mode);
+// The line's mode ("CW" or "PH"), and with it whether the Morse keys send: only at the owner of
+// the log (`ownsLog`) do they key the transmitter.
+void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
+                  const std::string& mode);
 // The CW message labels, or eight empty labels, with "ESC=Exit".
-void ShowEntryKeyBar(Program& p, bool cwLabels);
-void ClearMessageLine(Program& p);
+void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels);
+void ClearMessageLine(Screen& screen, const StationSettings& settings);
 // The dupe message for the call on the line, from the values saved with the dupe result.
-void ShowDupeMessage(Program& p, bool beep);
+void ShowDupeMessage(const EntryLineView& line, bool beep);
 // Row 24: why a field refused what was typed. It stays while the field asks again and waits for
 // no key; background notices wait behind it (refusalShown).
-void ShowRefusal(Program& p, std::string_view text);
+void ShowRefusal(const EntryLineView& line, std::string_view text);
 // Row 24 after a refusal, once the field has taken a value: blank, or the dupe warning again.
-void ClearRefusal(Program& p);
+void ClearRefusal(const EntryLineView& line);
 // A failure the operator must see, acknowledged with a key; the dupe message comes back after it.
-Task<> ShowProblem(Program& p, std::string text);
+Task<> ShowProblem(const EntryLineView& line, std::string text);
 
 }  // namespace kvl

@@ -40,7 +40,7 @@ class FreeTextCwTest : public ::testing::Test {
     };
     p->screen.printAt(23, 1, "QSO ENTRY LEFTOVERS ON THE PROMPT LINE");
     p->keyer.cwText = "OLD TEXT";
-    Drive(*p, FreeTextCw(*p));
+    Drive(*p, FreeTextCw(p->screen, p->keys, p->keyer));
   }
 
   ProgramFixture f;
