@@ -18,6 +18,7 @@
 #include "data/log_store.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "screens/qso_entry.h"
 #include "support/bench_disk.h"
 #include "support/sample_log.h"
@@ -92,7 +93,7 @@ void EnterOnTheCall(benchmark::State& state, FullLog& log) {
     log.startQso();
     log.type(log.calls[next++ % log.calls.size()] + "\r");
     const Clock::time_point start = Clock::now();
-    Drive(*log.program, RunQsoEntryFrom(*log.program, QsoEntryStep::CallInput));
+    Drive(*log.program, RunQsoEntryFrom(QsoEntryContextOf(*log.program), QsoEntryStep::CallInput));
     durations.add(state, Clock::now() - start);
   }
   durations.report(state, log.callMedianMs);
@@ -118,7 +119,7 @@ void EnterOnTheLocation(benchmark::State& state, FullLog& log) {
     e.number = "0012";
     log.type("SCLA\r");
     const Clock::time_point start = Clock::now();
-    Drive(*log.program, RunQsoEntryFrom(*log.program, QsoEntryStep::LocationInput));
+    Drive(*log.program, RunQsoEntryFrom(QsoEntryContextOf(*log.program), QsoEntryStep::LocationInput));
     durations.add(state, Clock::now() - start);
     const std::optional<Clock::duration> synced = fsync.measure();
     if (!synced) {

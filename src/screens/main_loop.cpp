@@ -50,9 +50,9 @@ Task<KeyCode> WaitForCommand(Program& p, std::string answer) {
   };
 
   FieldCall field;
-  SharedNewsWelcome news(p);
+  SharedNewsWelcome news(p.station);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
-  FieldNewsWatch takeNews = [&p](const std::string&) { TakeSharedNews(p); };
+  FieldNewsWatch takeNews = [&station = p.station](const std::string&) { TakeSharedNews(station); };
   co_await GetFieldAt(
       p.screen, p.keys, field,
       {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
@@ -71,7 +71,9 @@ Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
     case KeyCode::Right:
     case KeyCode::Home:
       p.screen.moveTo(23, 1);
-      co_return co_await RunQsoEntry(p);
+      co_return co_await RunQsoEntry({p.station, p.screen, p.keys, p.keyboard, p.clock, p.settings, p.multipliers,
+                                      p.logAccess, p.session, p.checkFiles, p.keyer, p.cwMessages, p.radio, p.notices,
+                                      p.panel, p.entry, p.recent});
     case KeyCode::F2:
       co_return co_await EditQso(
           {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent});

@@ -20,12 +20,15 @@
 #include "screens/qso_entry_rig.h"
 #include "screens/qso_entry_rules.h"
 #include "screens/search_log.h"
+#include "station/log_session.h"
 #include "station/logged_station.h"
 #include "station/main_screen.h"
 #include "station/notice_queue.h"
 #include "station/open_log.h"
 #include "station/qso_entry_line.h"
 #include "station/qso_entry_store.h"
+#include "station/shared_log_feed.h"
+#include "station/station.h"
 #include "ui/field_input.h"
 
 namespace kvl {
@@ -184,12 +187,9 @@ std::string LeadingZeros(const std::string& text) {
 
 class QsoEntryLine {
  public:
-  explicit QsoEntryLine(Program& p)
-      : p_(p),
-        c_{p.screen,     p.keys,  p.keyboard,   p.clock, p.settings, p.multipliers, p.logAccess, p.session,
-           p.checkFiles, p.keyer, p.cwMessages, p.radio, p.notices,  p.panel,       p.entry,     p.recent},
-        e_(p.entry),
-        line_{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry} {}
+  explicit QsoEntryLine(const QsoEntryContext& context)
+      : c_(context), e_(context.entry), line_{context.screen,      context.keys,       context.settings,
+                                              context.multipliers, context.cwMessages, context.entry} {}
 
   Task<NextStep> run(Step step) {
     for (;;) {
@@ -282,8 +282,8 @@ class QsoEntryLine {
   // News from the shared log waiting is applied as the field opens, news arriving while it waits.
   Task<Typed> read(const EntryField& field) {
     showWaitingNotice();
-    SharedNewsWelcome news(p_);
-    FieldNewsWatch onNews = [&p = p_](const std::string&) { TakeSharedNews(p); };
+    SharedNewsWelcome news(c_.station);
+    FieldNewsWatch onNews = [&station = c_.station](const std::string&) { TakeSharedNews(station); };
     switch (field.watch) {
       case Watch::PartialCalls: {
         FieldEditWatch onEdit = [this](const std::string& text) { showPartialCalls(text); };
@@ -577,15 +577,17 @@ class QsoEntryLine {
     e_.completing = false;
     if (HoldLocationDupe(c_)) co_return Step::LocationSetup;
     const std::string call = e_.call;
-    const StoreOutcome outcome = StoreQso(p_);
+    const StoreOutcome outcome = StoreQso(c_.station, c_.entry, c_.recent);
     if (!outcome.stored) {
       // Everything typed stays on the line; Enter in the location field tries again.
-      co_await ShowProblem(line_, DataFileMessage(p_, "QSO not logged:", "KVL.MDB", outcome.problem));
+      co_await ShowProblem(line_,
+                           DataFileMessage(c_.station.dataLocation(), "QSO not logged:", "KVL.MDB", outcome.problem));
       co_return Step::LocationSetup;
     }
     NoteLoggedLocations(c_, call);
     if (!outcome.problem)
-      co_await ShowProblem(line_, DataFileMessage(p_, "Totals not saved:", "KVL.DAT", outcome.problem));
+      co_await ShowProblem(line_,
+                           DataFileMessage(c_.station.dataLocation(), "Totals not saved:", "KVL.DAT", outcome.problem));
     FollowRadioForNextQso(c_);
     co_return Step::NewQso;
   }
@@ -596,10 +598,10 @@ class QsoEntryLine {
     co_await LookUpCall({c_.screen, c_.keys, c_.keyboard, c_.settings, c_.log}, e_.call);
     e_.refusalShown = false;  // the listing took row 24 with the rest of the screen
     c_.screen.setColors(Colour::LightGray, Colour::Black);
-    DrawMainFrame(p_);
+    DrawMainFrame(c_.station);
     DrawLogBox(c_.screen, MainScreenColorsOf(c_.settings), c_.recent);
-    DrawMultiplierBox(p_);
-    DrawScoreBox(p_);
+    DrawMultiplierBox(c_.station);
+    DrawScoreBox(c_.station);
     e_.call = e_.defaultCall;
     PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
     PrintEntryValue(c_.screen, c_.settings, BandColumn.col, e_.band);
@@ -617,7 +619,6 @@ class QsoEntryLine {
     co_return Step::LocationSetup;
   }
 
-  Program& p_;
   const QsoEntryContext c_;
   QsoEntryState& e_;
   const EntryLineView line_;
@@ -627,14 +628,14 @@ class QsoEntryLine {
 
 }  // namespace
 
-Task<NextStep> RunQsoEntry(Program& p) {
-  const bool open = co_await p.logAccess.ensureOpen();
+Task<NextStep> RunQsoEntry(QsoEntryContext context) {
+  const bool open = co_await context.log.ensureOpen();
   if (!open) co_return NextStep::MainMenuEntry;
-  co_return co_await RunQsoEntryFrom(p, QsoEntryStep::ModeField);
+  co_return co_await RunQsoEntryFrom(context, QsoEntryStep::ModeField);
 }
 
-Task<NextStep> RunQsoEntryFrom(Program& p, QsoEntryStep first) {
-  QsoEntryLine line(p);
+Task<NextStep> RunQsoEntryFrom(QsoEntryContext context, QsoEntryStep first) {
+  QsoEntryLine line(context);
   co_return co_await line.run(first);
 }
 

@@ -1,8 +1,9 @@
 // The QSO entry line on row 16.
 #pragma once
 
-#include "station/program.h"
 #include "station/recent_qsos.h"
+#include "ui/screen_mode.h"
+#include "ui/task.h"
 
 namespace kvl {
 
@@ -16,6 +17,7 @@ class LogSession;
 class NoticeQueue;
 class RadioLink;
 class Screen;
+class Station;
 class StatusPanel;
 struct CwMessageTexts;
 struct MultiplierChoice;
@@ -24,6 +26,7 @@ struct StationSettings;
 
 // What the entry line reads, sends, stores and draws with.
 struct QsoEntryContext {
+  Station& station;  // what a QSO is stored with, the shared-log feed and the frame the look-up redraws
   Screen& screen;
   KeyInbox& keys;
   Keyboard& keyboard;         // the PgUp look-up asks it whether the program must end
@@ -63,10 +66,10 @@ enum class QsoEntryStep {
 };
 
 // Runs QSO after QSO until Esc (or Left in the mode field); returns to the main menu.
-Task<NextStep> RunQsoEntry(Program& p);
+Task<NextStep> RunQsoEntry(QsoEntryContext context);
 
-// Runs the entry line from one of its steps with p.entry as it stands, so a single field
+// Runs the entry line from one of its steps with context.entry as it stands, so a single field
 // can be driven on its own (benchmarks do).
-Task<NextStep> RunQsoEntryFrom(Program& p, QsoEntryStep first);
+Task<NextStep> RunQsoEntryFrom(QsoEntryContext context, QsoEntryStep first);
 
 }  // namespace kvl

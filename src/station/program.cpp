@@ -54,12 +54,6 @@ LogSessionContext Program::logSessionContext() {
 
 void DrawLinkState(Program& p) { DrawLinkState(p.screen, p.sharedLog); }
 
-void SendWaitingChanges(Program& p) { SendWaitingChanges(p.station); }
-
-void TakeSharedNews(Program& p) { TakeSharedNews(p.station); }
-
-SharedNewsWelcome::SharedNewsWelcome(Program& p) : SharedNewsWelcome(p.station) {}
-
 void DrawMainFrame(Program& p) { DrawMainFrame(p.station); }
 
 void DrawMainFrame(Program& p, FrameKind kind) { DrawMainFrame(p.station, kind); }

@@ -125,8 +125,4 @@ std::string LogInUseText(const Program& p);
 std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
 std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
-// The shared log's (src/station/shared_log_feed.h).
-void SendWaitingChanges(Program& p);
-void TakeSharedNews(Program& p);
-
 }  // namespace kvl

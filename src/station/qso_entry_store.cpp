@@ -9,7 +9,11 @@
 #include "rules/county_line.h"
 #include "rules/vocabulary.h"
 #include "station/main_screen.h"
+#include "station/qso_entry_state.h"
 #include "station/qso_utc_date.h"
+#include "station/recent_qsos.h"
+#include "station/shared_log_feed.h"
+#include "station/station.h"
 
 namespace kvl {
 namespace {
@@ -28,11 +32,11 @@ Qso EnteredQso(const QsoEntryState& e, int seq, const std::string& location, boo
 }
 
 // What the eight columns cannot hold: the day the QSO was made and where this station was.
-void AddDateAndSentLocation(Qso& qso, const Program& p) {
-  qso.date = DateOfText(QsoUtcDate(p.clock.now(), p.settings.gmtOffset, TimeText(qso.time)));
+void AddDateAndSentLocation(Qso& qso, Clock& clock, const StationSettings& settings) {
+  qso.date = DateOfText(QsoUtcDate(clock.now(), settings.gmtOffset, TimeText(qso.time)));
   // A setup never filled in holds zero bytes where the location goes: no location to send.
-  const bool neverSetUp = p.settings.location.find('\0') != std::string::npos;
-  qso.sentLocation = neverSetUp ? std::string() : p.settings.location;
+  const bool neverSetUp = settings.location.find('\0') != std::string::npos;
+  qso.sentLocation = neverSetUp ? std::string() : settings.location;
 }
 
 RecentQso AsRecentQso(const Qso& stored) {
@@ -54,13 +58,12 @@ void ForgetDefaults(QsoEntryState& e) {
 }
 
 // Counts one stored QSO of multiplier n in every total, on the screen and in KVL.DAT.
-Status CountStoredQso(Program& p, const Qso& qso, int n) {
-  QsoEntryState& e = p.entry;
-  ContestTotals& t = p.totals;
+Status CountStoredQso(Station& station, QsoEntryState& e, RecentQsos& recent, const Qso& qso, int n) {
+  ContestTotals& t = station.session.totals;
   if (n > 0) t.CountMultiplier(n);
-  if (qso.newMultiplier) MarkMultiplierWorked(p, n);
-  PushRecentQso(p, AsRecentQso(qso));
-  p.panel.noteQso(DateText(qso.date), TimeText(qso.time));
+  if (qso.newMultiplier) MarkMultiplierWorked(station, n);
+  PushRecentQso(recent, AsRecentQso(qso), t.LastSeq);
+  station.panel.noteQso(DateText(qso.date), TimeText(qso.time));
   e.previousMode = e.mode;
   e.previousBand = e.band;
   ++t.QsoCount;
@@ -69,7 +72,7 @@ Status CountStoredQso(Program& p, const Qso& qso, int n) {
   const int band = BandIndex(e.band);
   t.CountBandMode(mode, band);
   t.ComputeScore();
-  return p.totalsFile.countQso(n, TotalsFile::BandModeRecord(band, mode), t.LastSeq);
+  return station.session.totalsFile.countQso(n, TotalsFile::BandModeRecord(band, mode), t.LastSeq);
 }
 
 }  // namespace
@@ -83,30 +86,30 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
 }
 
 // A county line is two QSOs, one per county, stored together or not at all.
-StoreOutcome StoreQso(Program& p) {
-  QsoEntryState& e = p.entry;
-  const std::vector<LocationCheck> locations = CheckEnteredLocation(p.multipliers, e.location).locations;
+StoreOutcome StoreQso(Station& station, QsoEntryState& e, RecentQsos& recent) {
+  const std::vector<LocationCheck> locations = CheckEnteredLocation(station.multipliers, e.location).locations;
   std::vector<Qso> qsos(locations.size());
   for (std::size_t i = 0; i < locations.size(); ++i) {
     const int n = locations[i].multiplierNumber;
-    const bool newMultiplier = n > 0 && p.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
+    const bool newMultiplier =
+        n > 0 && station.session.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
     qsos[i] = EnteredQso(e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
-    AddDateAndSentLocation(qsos[i], p);
-    qsos[i].frequencyHz = p.radio.frequencyFor(e.band);
+    AddDateAndSentLocation(qsos[i], station.clock, station.settings);
+    qsos[i].frequencyHz = station.radio.frequencyFor(e.band);
   }
-  if (Status inserted = p.log.insertAll(qsos); !inserted) return {false, inserted};
-  p.backup.requestCopy(p.dataFile("KVL.MDB"));
-  p.session.calls.add(CallText(qsos.front().call));
-  SendWaitingChanges(p);
+  if (Status inserted = station.session.log.insertAll(qsos); !inserted) return {false, inserted};
+  station.backup.requestCopy(station.dataFile("KVL.MDB"));
+  station.session.calls.add(CallText(qsos.front().call));
+  SendWaitingChanges(station);
 
   Status written = Status::Ok();
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    Status counted = CountStoredQso(p, qsos[i], locations[i].multiplierNumber);
+    Status counted = CountStoredQso(station, e, recent, qsos[i], locations[i].multiplierNumber);
     if (written) written = std::move(counted);
   }
 
-  DrawLogBox(p);
-  DrawScoreBox(p);
+  DrawLogBox(station.screen, MainScreenColorsOf(station.settings), recent);
+  DrawScoreBox(station);
   ForgetDefaults(e);
   return {true, written};
 }

@@ -18,7 +18,6 @@
 
 namespace kvl {
 
-class Program;
 class Station;
 
 struct SharedLogFeed {
@@ -69,8 +68,6 @@ void TakeSharedNews(Station& station);
 class SharedNewsWelcome {
  public:
   explicit SharedNewsWelcome(Station& station);
-  // For the waits that reach the station through the program (src/station/program.cpp).
-  explicit SharedNewsWelcome(Program& p);
   ~SharedNewsWelcome();
   SharedNewsWelcome(const SharedNewsWelcome&) = delete;
   SharedNewsWelcome& operator=(const SharedNewsWelcome&) = delete;

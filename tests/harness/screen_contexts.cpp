@@ -5,6 +5,7 @@
 #include "screens/contest_entry.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
+#include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
 #include "station/program.h"
@@ -33,6 +34,12 @@ EntryContext EntryContextOf(Program& p) {
 
 ContestEntryContext ContestEntryContextOf(Program& p) {
   return {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess};
+}
+
+QsoEntryContext QsoEntryContextOf(Program& p) {
+  return {p.station,     p.screen,    p.keys,    p.keyboard,   p.clock, p.settings,
+          p.multipliers, p.logAccess, p.session, p.checkFiles, p.keyer, p.cwMessages,
+          p.radio,       p.notices,   p.panel,   p.entry,      p.recent};
 }
 
 }  // namespace kvl::test

@@ -9,6 +9,7 @@ class Program;
 struct ContestEntryContext;
 struct CountyChangeContext;
 struct EntryContext;
+struct QsoEntryContext;
 struct EditQsoContext;
 struct SearchLogContext;
 struct SetupScreenContext;
@@ -24,5 +25,8 @@ SetupScreenContext SetupContextOf(Program& p);
 // The contest entry's writers and its run (F7).
 EntryContext EntryContextOf(Program& p);
 ContestEntryContext ContestEntryContextOf(Program& p);
+
+// The QSO entry line's (F1).
+QsoEntryContext QsoEntryContextOf(Program& p);
 
 }  // namespace kvl::test

@@ -240,7 +240,7 @@ TEST(DamagedLog, TheDupeCheckSaysSoInsteadOfFindingNoDupe) {
   p->entry.band = " 20";
   Feed(f.keyboard, {"K6A7\r"});
 
-  RunUntilKeysRunOut(f, [&] { Drive(*p, RunQsoEntryFrom(*p, QsoEntryStep::CallInput)); });
+  RunUntilKeysRunOut(f, [&] { Drive(*p, RunQsoEntryFrom(QsoEntryContextOf(*p), QsoEntryStep::CallInput)); });
   EXPECT_TRUE(ShowedDamage(rows)) << Shown(rows);
 }
 

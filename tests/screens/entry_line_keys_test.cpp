@@ -11,6 +11,7 @@
 #include "data/qso.h"
 #include "data/qso_text.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "screens/log_fixture.h"
 #include "screens/qso_entry.h"
 #include "ui/task_screen.h"
@@ -83,7 +84,7 @@ TEST(EntryLineKeys, KeysHandedToTheScreenOneByOneMoveTheLineAndStoreTheQso) {
     ProgramFixture f;
     f.writeSetup("N7XX", "NV");
     std::unique_ptr<Program> p = f.startProgram();
-    TaskScreen line(p->screen, p->keys, RunQsoEntry(*p));
+    TaskScreen line(p->screen, p->keys, RunQsoEntry(QsoEntryContextOf(*p)));
     line.start();
     for (const Key& key : c.keys) {
       if (!key.empty() && key[0] == '\0') {
@@ -120,7 +121,7 @@ TEST(EntryLineKeys, ABandTheLogHasNotIsRefusedAndTheFieldAsksAgain) {
   ProgramFixture f;
   f.writeSetup("N7XX", "NV");
   std::unique_ptr<Program> p = f.startProgram();
-  TaskScreen line(p->screen, p->keys, RunQsoEntry(*p));
+  TaskScreen line(p->screen, p->keys, RunQsoEntry(QsoEntryContextOf(*p)));
   line.start();
   for (char ch : std::string("c\r21\r")) line.key(Key(1, ch));
   EXPECT_FALSE(line.end());

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cw/cw_keyer.h"
+#include "data/setup_file.h"
+#include "platform/side_panel.h"
 #include "station/qso_entry_store.h"
 #include "station/qso_utc_date.h"
 #include "support/fake_event_loop.h"
