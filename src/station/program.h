@@ -101,28 +101,9 @@ class Program {
   LogAccess logAccess{station, entry, recent};
 };
 
-// The screens' calls of the station's functions, which take what they use, with this run's
-// state (src/station/main_screen.h, open_log.h, radio_start.h).
-void DrawLinkState(Program& p);
-void DrawMainFrame(Program& p);
-void DrawMainFrame(Program& p, FrameKind kind);
-void DrawMultiplierBox(Program& p);
-void MarkMultiplierWorked(Program& p, int n);
+// The calls of the station's functions (src/station/main_screen.h) that the main loop and the
+// tests still make with this run's state.
 void DrawScoreBox(Program& p);
-void DrawLogBox(Program& p);
-void PushRecentQso(Program& p, const RecentQso& qso);
-void ShowDefaultMultiplier(Program& p, std::string_view multiplier);
 Task<> RedrawMainScreen(Program& p);
-
-void BringBackupUpToDate(Program& p);
-Status LogReadFailure(const Program& p, const Status& status);
-Task<> ShowLogReadFailure(Program& p, Status status);
-
-// The log session's (src/station/log_session.h) on this run's data path.
-Status ClaimLog(Program& p);
-bool OwnsLog(const Program& p);
-std::string LogInUseText(const Program& p);
-std::string DataFileProblem(const Program& p, std::string_view name, const Status& status);
-std::string DataFileMessage(const Program& p, std::string_view action, std::string_view name, const Status& status);
 
 }  // namespace kvl
