@@ -8,7 +8,7 @@
 
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
-#include "station/program.h"
+#include "harness/run.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {

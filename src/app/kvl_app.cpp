@@ -1,8 +1,12 @@
-// The restart loop: every restart is a fresh Program, so no state leaks from the last run.
+// The restart loop: every restart is a fresh Station and fresh buffers, so no state leaks from
+// the last run.
 #include "app/kvl_app.h"
 
 #include "app/start_up.h"
 #include "screens/main_loop.h"
+#include "station/open_log.h"
+#include "station/qso_entry_state.h"
+#include "station/recent_qsos.h"
 #include "station/station.h"
 #include "ui/screen_loop.h"
 #include "ui/task_screen.h"
@@ -10,22 +14,26 @@
 namespace kvl {
 namespace {
 
-Task<NextStep> RunProgram(Program& p) {
-  co_await StartUp(p.station);
-  co_return co_await RunMainScreen(p);
+Task<NextStep> RunProgram(MainMenuContext context) {
+  co_await StartUp(context.station);
+  co_return co_await RunMainScreen(context);
 }
 
 }  // namespace
 
 RunResult RunKvl(const Platform& platform) {
   for (;;) {
-    Program program(platform);
-    TaskScreen screen(program.screen, program.keys, RunProgram(program));
-    const NextStep end = RunScreen(screen, platform.keyboard, program.keyer);
+    Station station(platform);
+    // The screens' buffers, as long-lived as the station they are read beside.
+    QsoEntryState entry;
+    RecentQsos recent{};
+    LogAccess logAccess{station, entry, recent};
+    TaskScreen screen(station.screen, station.keys, RunProgram({station, entry, recent, logAccess}));
+    const NextStep end = RunScreen(screen, platform.keyboard, station.keyer);
     if (end == NextStep::Restart) continue;
     platform.screen.setColors(Colour::LightGray, Colour::Black);
     platform.screen.clear();
-    if (program.fatalError) return RunResult{1, *program.fatalError};
+    if (station.fatalError) return RunResult{1, *station.fatalError};
     return RunResult{};
   }
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "station/program.h"
+#include "station/station_platform.h"
 
 namespace kvl {
 

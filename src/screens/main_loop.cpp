@@ -12,8 +12,12 @@
 #include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
+#include "station/log_session.h"
 #include "station/main_screen.h"
 #include "station/notice_queue.h"
+#include "station/open_log.h"
+#include "station/qso_entry_state.h"
+#include "station/station.h"
 #include "ui/field_input.h"
 
 namespace kvl {
@@ -30,101 +34,117 @@ bool ShowAnswer(Screen& screen, const std::string& answer) {
   return true;
 }
 
-Task<KeyCode> WaitForCommand(Program& p, std::string answer) {
-  p.screen.setColors(Colour::LightGray, Colour::Black);
-  ClearMessageLine(p.screen);
-  p.screen.setColors(p.settings.foreground, p.settings.logBackground);
-  p.screen.printAt(16, 4, std::string(53, ' '));
-  p.screen.moveTo(16, 4);
-  PrintBlankEntryLine(p.screen);
+Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
+  station.screen.setColors(Colour::LightGray, Colour::Black);
+  ClearMessageLine(station.screen);
+  station.screen.setColors(station.settings.foreground, station.settings.logBackground);
+  station.screen.printAt(16, 4, std::string(53, ' '));
+  station.screen.moveTo(16, 4);
+  PrintBlankEntryLine(station.screen);
   bool noticeShown = false;
   if (answer.empty()) {
-    noticeShown = ShowWaitingNotice(p.screen, p.notices);
+    noticeShown = ShowWaitingNotice(station.screen, station.notices);
   } else {
-    noticeShown = ShowAnswer(p.screen, answer);
+    noticeShown = ShowAnswer(station.screen, answer);
   }
   // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
   auto echoTakesTheRow = [&](const std::string& text) {
     if (!std::exchange(noticeShown, false)) return;
-    ClearNoticeRow(p.screen, static_cast<int>(text.size()) + 1);
+    ClearNoticeRow(station.screen, static_cast<int>(text.size()) + 1);
   };
 
   FieldCall field;
-  SharedNewsWelcome news(p.station);
+  SharedNewsWelcome news(station);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
-  FieldNewsWatch takeNews = [&station = p.station](const std::string&) { TakeSharedNews(station); };
+  FieldNewsWatch takeNews = [&station](const std::string&) { TakeSharedNews(station); };
   co_await GetFieldAt(
-      p.screen, p.keys, field,
+      station.screen, station.keys, field,
       {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
       echoTakesTheRow, nullptr, std::move(takeNews));
   // The screens a command opens expect row 24 as the menu leaves it without a notice.
-  if (noticeShown) ClearNoticeRow(p.screen);
+  if (noticeShown) ClearNoticeRow(station.screen);
   co_return field.key;
 }
 
 // Nothing for a key that only starts the next pass.
-Task<std::optional<NextStep>> Dispatch(Program& p, KeyCode key) {
+Task<std::optional<NextStep>> Dispatch(const MainMenuContext& c, KeyCode key) {
+  Station& station = c.station;
   switch (key) {
     case KeyCode::Esc:
       co_return NextStep::Quit;
     case KeyCode::F1:
     case KeyCode::Right:
     case KeyCode::Home:
-      p.screen.moveTo(23, 1);
-      co_return co_await RunQsoEntry({p.station, p.screen, p.keys, p.keyboard, p.clock, p.settings, p.multipliers,
-                                      p.logAccess, p.session, p.checkFiles, p.keyer, p.cwMessages, p.radio, p.notices,
-                                      p.panel, p.entry, p.recent});
+      station.screen.moveTo(23, 1);
+      co_return co_await RunQsoEntry({station, station.screen, station.keys, station.keyboard, station.clock,
+                                      station.settings, station.multipliers, c.logAccess, station.session,
+                                      station.checkFiles, station.keyer, station.cwMessages, station.radio,
+                                      station.notices, station.panel, c.entry, c.recent});
     case KeyCode::F2:
-      co_return co_await EditQso(
-          {p.screen, p.keys, p.clock, p.settings, p.multipliers, p.session, p.logAccess, p.entry, p.recent});
+      co_return co_await EditQso({station.screen, station.keys, station.clock, station.settings, station.multipliers,
+                                  station.session, c.logAccess, c.entry, c.recent});
     case KeyCode::F3:
-      co_return co_await SetupScreen(
-          {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess});
+      co_return co_await SetupScreen({station.screen, station.keys, station.clock, station.keyer, station.notices,
+                                      station.settings, station.setupFile, station.workDir, station.session,
+                                      c.logAccess});
     case KeyCode::F5:
-      co_return co_await InitializeLog(
-          {p.screen, p.keys, p.settings, p.multipliers, p.workDir, p.session, p.backup, p.sharedLog});
+      co_return co_await InitializeLog({station.screen, station.keys, station.settings, station.multipliers,
+                                        station.workDir, station.session, station.backup, station.sharedLog});
     case KeyCode::F6:
-      co_return co_await SearchLog({p.screen, p.keys, p.keyboard, p.settings, p.logAccess});
+      co_return co_await SearchLog({station.screen, station.keys, station.keyboard, station.settings, c.logAccess});
     case KeyCode::F7:
-      co_return co_await GenerateContestEntry(
-          {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess});
+      co_return co_await GenerateContestEntry({station.screen, station.keys, station.keyboard, station.settings,
+                                               station.multipliers, station.session.totals, station.kvlIni,
+                                               station.workDir, c.logAccess});
     default:
       co_return std::nullopt;
   }
 }
 
-Task<NextStep> RunMainLoop(Program& p) {
+Task<NextStep> RunMainLoop(const MainMenuContext& c) {
+  Station& station = c.station;
   std::string answer;
   for (;;) {
-    KeyCode key = co_await WaitForCommand(p, std::exchange(answer, {}));
+    KeyCode key = co_await WaitForCommand(station, std::exchange(answer, {}));
     if (key == KeyCode::F4) {
       const CountyChangeEnd county =
-          co_await ChangeCounty({p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess});
+          co_await ChangeCounty({station.screen, station.keys, station.settings, station.multipliers, station.setupFile,
+                                 station.workDir, c.logAccess});
       answer = county.answer;
       // A command key that left the county's prompt is the menu's, as if typed there.
       if (!answer.empty() || county.key == KeyCode::Enter || county.key == KeyCode::Esc) continue;
-      ClearNoticeRow(p.screen);
+      ClearNoticeRow(station.screen);
       key = county.key;
     }
-    std::optional<NextStep> next = co_await Dispatch(p, key);
-    if (p.fatalError) co_return NextStep::Quit;
+    std::optional<NextStep> next = co_await Dispatch(c, key);
+    if (station.fatalError) co_return NextStep::Quit;
     if (next) co_return *next;
   }
 }
 
+// What the log's open steps use of this run: the station's services and the entry line's buffers.
+LogSessionContext SessionContextOf(const MainMenuContext& c) {
+  Station& station = c.station;
+  return {station.screen,      station.keyboard, station.keys,  station.dataLocation(),
+          station.multipliers, c.entry,          station.panel, station.fatalError};
+}
+
 }  // namespace
 
-Task<NextStep> RunMainScreen(Program& p) {
+Task<NextStep> RunMainScreen(MainMenuContext context) {
+  Station& station = context.station;
   NextStep next = NextStep::MainScreenEntry;
   for (;;) {
     switch (next) {
-      case NextStep::MainScreenEntry:
-        co_await RedrawMainScreen(p);
-        next = p.fatalError ? NextStep::Quit : NextStep::MainMenuEntry;
+      case NextStep::MainScreenEntry: {
+        const LogSessionContext sessionContext = SessionContextOf(context);
+        co_await RedrawMainScreen(station, sessionContext, context.recent);
+        next = station.fatalError ? NextStep::Quit : NextStep::MainMenuEntry;
         break;
+      }
       case NextStep::MainMenuEntry:
-        ShowKeyBar(p.screen, MainMenuLabels, 1);
-        next = co_await RunMainLoop(p);
+        ShowKeyBar(station.screen, MainMenuLabels, 1);
+        next = co_await RunMainLoop(context);
         break;
       case NextStep::Restart:
       case NextStep::Quit:

@@ -5,11 +5,10 @@
 
 #include "ui/screen_mode.h"
 
-namespace kvl {
-class Program;
-}  // namespace kvl
-
 namespace kvl::test {
+
+class Run;
+using Program = Run;
 
 // RunQsoEntry (src/screens/qso_entry.h) driven until it returns, or until the script runs out
 // (ScriptExhausted).

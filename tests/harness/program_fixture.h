@@ -7,7 +7,7 @@
 
 #include "app/kvl_app.h"
 #include "harness/drive.h"
-#include "station/program.h"
+#include "harness/run.h"
 #include "support/fake_event_loop.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -2,13 +2,13 @@
 #include "harness/screen_contexts.h"
 
 #include "contest_files/entry_context.h"
+#include "harness/run.h"
 #include "screens/contest_entry.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
-#include "station/program.h"
 
 namespace kvl::test {
 

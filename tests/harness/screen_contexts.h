@@ -5,7 +5,6 @@
 #pragma once
 
 namespace kvl {
-class Program;
 struct ContestEntryContext;
 struct CountyChangeContext;
 struct EntryContext;
@@ -16,6 +15,9 @@ struct SetupScreenContext;
 }  // namespace kvl
 
 namespace kvl::test {
+
+class Run;
+using Program = Run;
 
 CountyChangeContext CountyContextOf(Program& p);
 EditQsoContext EditContextOf(Program& p);

@@ -11,11 +11,11 @@
 #include "data/log_copy_facts.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/run.h"
 #include "harness/screen_contexts.h"
 #include "platform/keyboard.h"
 #include "screens/edit_qso.h"
 #include "screens/log_fixture.h"
-#include "station/program.h"
 
 namespace kvl::test {
 namespace {

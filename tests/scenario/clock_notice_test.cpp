@@ -11,8 +11,8 @@
 #include "app/start_up.h"
 #include "data/log_store.h"
 #include "harness/program_fixture.h"
+#include "harness/run.h"
 #include "platform/keyboard.h"
-#include "station/program.h"
 
 namespace kvl::test {
 namespace {

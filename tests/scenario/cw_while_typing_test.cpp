@@ -15,8 +15,8 @@
 #include "data/qso_text.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/run.h"
 #include "platform/keyboard.h"
-#include "station/program.h"
 #include "support/fakes.h"
 
 namespace kvl::test {

@@ -16,8 +16,8 @@
 #include "data/text.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/run.h"
 #include "platform/keyboard.h"
-#include "station/program.h"
 
 namespace kvl::test {
 

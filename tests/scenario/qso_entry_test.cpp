@@ -14,9 +14,9 @@
 #include "data/text.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/run.h"
 #include "platform/keyboard.h"
 #include "station/main_screen.h"
-#include "station/program.h"
 #include "support/sample_log.h"
 
 namespace kvl::test {

@@ -11,7 +11,7 @@
 #include "data/text.h"
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
-#include "station/program.h"
+#include "harness/run.h"
 
 namespace kvl::test {
 namespace {

@@ -1,13 +1,12 @@
-// The run's names for the station's services, and the screens' calls of the station's
-// functions with this run's state.
-#include "station/program.h"
+// The run's names for the station's services, and the station's drawing with this run's state.
+#include "harness/run.h"
 
 #include "station/main_screen.h"
 #include "station/station.h"
 
-namespace kvl {
+namespace kvl::test {
 
-Program::Program(const Platform& platform)
+Run::Run(const Platform& platform)
     : station_(std::make_unique<Station>(platform)),
       station(*station_),
       screen(station.screen),
@@ -37,20 +36,20 @@ Program::Program(const Platform& platform)
       checkFiles(station.checkFiles),
       sharedLog(station.sharedLog) {}
 
-Program::~Program() = default;
+Run::~Run() = default;
 
-std::filesystem::path Program::workFile(std::string_view name) const { return station.workFile(name); }
+std::filesystem::path Run::workFile(std::string_view name) const { return station.workFile(name); }
 
-std::filesystem::path Program::dataFile(std::string_view name) const { return station.dataFile(name); }
+std::filesystem::path Run::dataFile(std::string_view name) const { return station.dataFile(name); }
 
-DataLocation Program::dataLocation() const { return station.dataLocation(); }
+DataLocation Run::dataLocation() const { return station.dataLocation(); }
 
-LogSessionContext Program::logSessionContext() {
+LogSessionContext Run::logSessionContext() {
   return {screen, keyboard, keys, dataLocation(), multipliers, entry, panel, fatalError};
 }
 
-void DrawScoreBox(Program& p) { DrawScoreBox(p.station); }
+void DrawScoreBox(Run& p) { DrawScoreBox(p.station); }
 
-Task<> RedrawMainScreen(Program& p) { co_await RedrawMainScreen(p.station, p.logSessionContext(), p.recent); }
+Task<> RedrawMainScreen(Run& p) { co_await RedrawMainScreen(p.station, p.logSessionContext(), p.recent); }
 
-}  // namespace kvl
+}  // namespace kvl::test

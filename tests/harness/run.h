@@ -1,5 +1,6 @@
-// One run of KVL as the screens reach it: the station's services under the names the screens
-// use, and the buffers the screens share. A restart builds a fresh Program.
+// One run of KVL as the screen and scenario tests reach it: the station, under the names of
+// its services the tests use, and the buffers the main menu gives the screens. It names the
+// station only, so that a change to the station's header rebuilds the tests that use it alone.
 #pragma once
 
 #include <filesystem>
@@ -39,16 +40,17 @@
 #include "ui/task.h"
 
 namespace kvl {
-
 class Station;
-enum class FrameKind;
+}  // namespace kvl
 
-class Program {
+namespace kvl::test {
+
+class Run {
  public:
-  explicit Program(const Platform& platform);
-  ~Program();
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+  explicit Run(const Platform& platform);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   // The station's (src/station/station.h).
   std::filesystem::path workFile(std::string_view name) const;
@@ -94,16 +96,18 @@ class Program {
   CheckFileLoader& checkFiles;
   SharedLogFeed& sharedLog;
 
-  // The screens' buffers.
+  // The screens' buffers, as the main menu holds them (src/screens/main_loop.h).
   QsoEntryState entry;
-  RecentQsos recent;
+  RecentQsos recent{};
   // The log as the screens that read or write it are given it, over the buffers above.
   LogAccess logAccess{station, entry, recent};
 };
 
-// The calls of the station's functions (src/station/main_screen.h) that the main loop and the
-// tests still make with this run's state.
-void DrawScoreBox(Program& p);
-Task<> RedrawMainScreen(Program& p);
+// The tests' older name for a run, which their bodies keep.
+using Program = Run;
 
-}  // namespace kvl
+// The station's drawing (src/station/main_screen.h) with this run's state.
+void DrawScoreBox(Run& p);
+Task<> RedrawMainScreen(Run& p);
+
+}  // namespace kvl::test
