@@ -71,7 +71,7 @@ bench-compare: deps
 	JOBS=$(JOBS) ./scripts/bench-compare $(BASE)
 
 # How many translation units a touch of each of FILES would rebuild, by the build's dry run.
-REBUILD_FILES ?= src/station/program.h
+REBUILD_FILES ?= src/station/station.h
 rebuild-count: build
 	@BUILD_DIR=$(BUILD_DIR) ./scripts/rebuild-count $(REBUILD_FILES)
 
