@@ -62,7 +62,10 @@ TEST(EntryEndToEnd, F7WritesTheEntryFilesAndNamesThemOnTheClosingScreen) {
   EXPECT_NE(ReadFileBytes(dir / "N6XX.DUP").find("K6ABC/M       "), std::string::npos);
 
   session.sendKeys({"Enter"});
-  ASSERT_TRUE(session.waitFor("F1=Log")) << session.capture();
+  // The menu's key bar stays on row 25 under F7's box, so the wait is for the box to go too.
+  ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+    return screen.find("F1=Log") != std::string::npos && screen.find("Generate Contest Log Entry") == std::string::npos;
+  })) << session.capture();
   EXPECT_EQ(session.capture().find("Generate Contest Log Entry"), std::string::npos) << "the main screen is back";
   session.sendKeys({"Escape"});
   EXPECT_TRUE(session.waitForEnd()) << session.capture();
