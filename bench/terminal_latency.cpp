@@ -106,12 +106,7 @@ void EnterOnTheLocation(benchmark::State& state, EntryLineSession& line, Figures
 int main(int argc, char** argv) {
   using namespace kvl::test;
   benchmark::Initialize(&argc, argv);
-  const char* binary = std::getenv("KVL_BINARY");
-  if (binary == nullptr || !std::filesystem::exists(binary)) FailBenchmark("KVL_BINARY must name the built kvl");
-  const std::filesystem::path directory = BenchDirectory(argv[0]);
-  ::setenv("TMPDIR", directory.c_str(), 1);
-  std::printf("Log directory: %s%s\n", directory.c_str(),
-              IsRamDisk(directory) ? " (a RAM disk: the figures say nothing of a real one)" : "");
+  const std::string binary = PrepareTerminalBenchmark(argv[0]);
   const int qsosEntered = ScaledIterations(100);
   EntryLineSession line(binary, EntryLineSetup{qsosEntered});
   Figures figures;

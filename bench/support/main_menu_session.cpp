@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "data/log_store.h"
+#include "support/bench_disk.h"
 #include "support/sample_log.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +48,16 @@ void FailBenchmark(const std::string& why, const PtySession* terminal) {
     std::fprintf(stderr, "%s\n", Printable(out.substr(out.size() > ShownTail ? out.size() - ShownTail : 0)).c_str());
   }
   std::exit(1);
+}
+
+std::string PrepareTerminalBenchmark(const char* argv0) {
+  const char* binary = std::getenv("KVL_BINARY");
+  if (binary == nullptr || !std::filesystem::exists(binary)) FailBenchmark("KVL_BINARY must name the built kvl");
+  const std::filesystem::path directory = BenchDirectory(argv0);
+  ::setenv("TMPDIR", directory.c_str(), 1);
+  std::printf("Log directory: %s%s\n", directory.c_str(),
+              IsRamDisk(directory) ? " (a RAM disk: the figures say nothing of a real one)" : "");
+  return binary;
 }
 
 }  // namespace kvl::test

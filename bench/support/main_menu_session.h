@@ -44,4 +44,8 @@ class MainMenuSession {
 // Says why on stderr, with the terminal's last bytes when there is one, and ends the run.
 [[noreturn]] void FailBenchmark(const std::string& why, const PtySession* terminal = nullptr);
 
+// The kvl that $KVL_BINARY names, with the logs' temporary directories on the benchmark's disk
+// (BenchDirectory), which is said, and whether it is a RAM disk.
+std::string PrepareTerminalBenchmark(const char* argv0);
+
 }  // namespace kvl::test
