@@ -73,6 +73,7 @@ std::vector<BoundaryShape> Decode(const EncodedShapes& encoded) {
 }  // namespace
 
 BoundaryShapes::BoundaryShapes()
-    : counties_(Decode({CountyShapes, CountyRings, CountySteps})), states_(Decode({StateShapes, StateRings, StateSteps})) {}
+    : counties_(Decode({CountyShapes, CountyRings, CountySteps})),
+      states_(Decode({StateShapes, StateRings, StateSteps})) {}
 
 }  // namespace kvl
