@@ -28,7 +28,8 @@ struct CountyFix {
 class CountyLocator {
  public:
   explicit CountyLocator(const BoundaryShapes& shapes);
-  // Shapes of any kind (a test's own); both vectors must outlive the locator.
+  // Shapes of any kind (a test's own). The shapes must outlive the locator, which keeps only
+  // references to them and its boxes.
   CountyLocator(const std::vector<BoundaryShape>& counties, const std::vector<BoundaryShape>& states);
 
   CountyFix locate(GeoPoint position) const;
