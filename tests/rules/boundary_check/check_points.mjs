@@ -23,7 +23,9 @@ let checked = 0;
 for (const row of fs.readFileSync(pointsFile, "utf8").trim().split("\n").slice(1)) {
   const [kind, county, , lon, lat] = row.split(",");
   const found = counties.filter((c) => geoContains(c.feature, [Number(lon), Number(lat)])).map((c) => c.code);
-  if (found.length !== 1 || found[0] !== county) console.log(`${kind} ${county} ${lon},${lat}: in ${found.join("/") || "none"}`);
+  if (found.length !== 1 || found[0] !== county) {
+    console.log(`${kind} ${county} ${lon},${lat}: in ${found.join("/") || "none"}`);
+  }
   ++checked;
 }
 console.log(`checked ${checked}`);
