@@ -22,28 +22,39 @@ std::optional<ContestPeriod> ContestPeriodOf(const StationSettings& settings, in
   return ContestPeriod{{start.year, start.month, start.day}, hhmm / 100 * 60 + hhmm % 100, hours};
 }
 
-std::vector<LogFinding> CheckStationLog(const StationSettings& settings, int contestHours, std::vector<Qso> qsos,
-                                        const CheckLists* lists) {
+std::vector<Qso> WithEntryFileDates(const StationSettings& settings, std::vector<Qso> qsos) {
   QsoDateTracker derived(settings.startDate);
   for (Qso& qso : qsos) {
     const QsoDate date = EntryFileDate(derived, qso);
     if (date.calendarDate) qso.date = CivilDate{date.year, date.month, date.day};
   }
+  return qsos;
+}
+
+Status ReadEntryQsos(const EntryContext& entry, std::vector<Qso>& qsos) {
+  qsos.reserve(LoggedQsoLimit(entry.totals));
+  return ForEachLoggedQso(entry, [&qsos](Qso& qso) {
+    qsos.push_back(qso);
+    return Status::Ok();
+  });
+}
+
+std::vector<LogFinding> CheckStationLog(const StationSettings& settings, int contestHours, const std::vector<Qso>& qsos,
+                                        const CheckLists* lists) {
   std::array<const CallList*, 2> checkFiles = {nullptr, nullptr};
   if (lists != nullptr) checkFiles = {&lists->scp, &lists->history.calls};
   return CheckLog(qsos, checkFiles, ContestPeriodOf(settings, contestHours));
 }
 
+int ContestHours(const KvlIni& kvlIni) {
+  return kvlIni.cabrillo ? kvlIni.cabrillo->hours() : CabrilloSettings::DefaultContestHours;
+}
+
 Status CheckEntryLog(const EntryContext& entry, const CheckLists* lists, std::vector<LogFinding>& findings) {
   std::vector<Qso> qsos;
-  qsos.reserve(LoggedQsoLimit(entry.totals));
-  const Status read = ForEachLoggedQso(entry, [&qsos](Qso& qso) {
-    qsos.push_back(qso);
-    return Status::Ok();
-  });
-  if (!read) return read;
-  const int hours = entry.kvlIni.cabrillo ? entry.kvlIni.cabrillo->hours() : CabrilloSettings::DefaultContestHours;
-  findings = CheckStationLog(entry.settings, hours, std::move(qsos), lists);
+  if (Status read = ReadEntryQsos(entry, qsos); !read) return read;
+  findings = CheckStationLog(entry.settings, ContestHours(entry.kvlIni),
+                             WithEntryFileDates(entry.settings, std::move(qsos)), lists);
   return Status::Ok();
 }
 

@@ -96,7 +96,7 @@ Task<std::optional<NextStep>> Dispatch(const MainMenuContext& c, KeyCode key) {
     case KeyCode::F7:
       co_return co_await GenerateContestEntry({station.screen, station.keys, station.keyboard, station.settings,
                                                station.multipliers, station.session.totals, station.kvlIni,
-                                               station.workDir, c.logAccess});
+                                               station.workDir, c.logAccess, station.checkFiles});
     case KeyCode::F9:
       co_return co_await CheckLogScreen({{station.screen, station.keys, station.clock, station.settings,
                                           station.multipliers, station.session, c.logAccess, c.entry, c.recent},

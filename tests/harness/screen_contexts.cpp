@@ -38,7 +38,8 @@ EntryContext EntryContextOf(Program& p) {
 }
 
 ContestEntryContext ContestEntryContextOf(Program& p) {
-  return {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess};
+  return {p.screen, p.keys,   p.keyboard, p.settings,  p.multipliers,
+          p.totals, p.kvlIni, p.workDir,  p.logAccess, p.checkFiles};
 }
 
 QsoEntryContext QsoEntryContextOf(Program& p) {
