@@ -1,0 +1,65 @@
+// CALL.HTML as F7 writes it: its parts, every text of the log escaped, and nothing on it that
+// would run or reach out of the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "entry_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+std::string Lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return text;
+}
+
+// An out-of-state station from 1600 on 10/03/26: a double entry, a call that would be markup,
+// and an hour and fifty minutes off before the best hour.
+std::vector<Qso> ReportLog() {
+  return {MakeQso(1, "CW", " 20", "K6ABC", "SCLA", "1600"),   MakeQso(2, "CW", " 20", "K6ABC", "SCLA", "1602"),
+          MakeQso(3, "PH", " 40", "<SCRIPT>&", "SF", "1610"), MakeQso(4, "CW", " 40", "W6XYZ", "LAX", "1800"),
+          MakeQso(5, "CW", " 15", "W6XYZ", "LAX", "1801"),    MakeQso(6, "CW", " 40", "N6QQ", "ORG", "1802"),
+          MakeQso(7, "PH", " 20", "N6QQ", "ORG", "1803")};
+}
+
+TEST(HtmlReport, FSevenWritesTheReportWithEachPartAndEveryLogTextEscaped) {
+  ProgramFixture f;
+  f.writeSetup("N6XX", "NV");
+  std::unique_ptr<Program> p = StartWithLog(f, ReportLog());
+  RunEntry(*p, f.keyboard);
+  const std::string page = ReadFileBytes(f.file("N6XX.HTML"));
+
+  for (const char* part : {"id=\"score\"", "id=\"off-times\"", "id=\"best-hour\"", "id=\"log-check\""}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_NE(page.find("<td id=\"claimed-score\">76</td>"), std::string::npos) << "(5 x 3 + 2 x 2) x 4 multipliers";
+  EXPECT_NE(page.find("<li class=\"off-time\">2026-10-03 1610 to 2026-10-03 1800, 110 min</li>"), std::string::npos);
+  EXPECT_NE(page.find("2026-10-03 1800 to 2026-10-03 1900: <span id=\"best-hour-qsos\">4</span> QSOs"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>0002</td><td>Double entry</td><td>K6ABC again 2 min after Seq 1</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>0003</td><td>Unique</td><td>&lt;SCRIPT&gt;&amp; worked once, in no check file</td>"),
+            std::string::npos);
+
+  const std::string lowered = Lowered(page);
+  EXPECT_EQ(lowered.find("<script"), std::string::npos);
+  EXPECT_EQ(lowered.find("http"), std::string::npos) << "nothing to load from elsewhere";
+  EXPECT_EQ(page.find("<SCRIPT>&"), std::string::npos);
+}
+
+TEST(HtmlReport, AnEmptyLogGivesAReportWithNothingToFind) {
+  ProgramFixture f;
+  f.writeSetup("N6XX", "NV");
+  std::unique_ptr<Program> p = StartWithLog(f, {});
+  RunEntry(*p, f.keyboard);
+  const std::string page = ReadFileBytes(f.file("N6XX.HTML"));
+  EXPECT_NE(page.find("<p>No QSO with a time and a date.</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p>No findings.</p>"), std::string::npos);
+  EXPECT_NE(page.find("</html>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvl::test
