@@ -43,6 +43,9 @@ KVL.INI sections and keys:
   [shared-log] url position
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log
+  [web] listen token
+                 the live station page's address (127.0.0.1:8073) and the
+                 token every request must carry; no page without the section
 
 Environment:
   TERM           the terminal's type
