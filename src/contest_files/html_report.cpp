@@ -10,8 +10,13 @@
 
 #include "contest_files/entry_file.h"
 #include "contest_files/station_log_check.h"
+#include "data/boundary_shapes.h"
 #include "data/setup_file.h"
 #include "data/text.h"
+#include "pages/contest_summary.h"
+#include "pages/html_text.h"
+#include "pages/multiplier_map.h"
+#include "pages/svg_charts.h"
 #include "rules/civil_date.h"
 #include "rules/contest_totals.h"
 
@@ -21,32 +26,14 @@ namespace {
 // A time off the air is a gap of more than this many minutes, as the log listing marks one.
 constexpr long OffTimeMinutes = 59;
 
-std::string Escaped(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char ch : text) {
-    switch (ch) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        // A damaged log's control characters have no place on a page.
-        escaped += static_cast<unsigned char>(ch) < 32 ? '?' : ch;
-    }
+// A drawing names its XML namespace for a viewer that opens it on its own; inside HTML the
+// parser gives it that namespace, and the file names no address of any kind.
+std::string Inline(std::string svg) {
+  constexpr std::string_view Namespace = " xmlns=\"http://www.w3.org/2000/svg\"";
+  for (std::size_t at = svg.find(Namespace); at != std::string::npos; at = svg.find(Namespace, at)) {
+    svg.erase(at, Namespace.size());
   }
-  return escaped;
+  return svg;
 }
 
 std::string Cell(std::string_view tag, const std::string& text) {
@@ -87,7 +74,7 @@ void AddScore(const HtmlReportFacts& facts, std::vector<std::string>& lines) {
   lines.push_back("<table class=\"score\"><tr><th>Band</th><th>CW</th><th>Phone</th><th>QSOs</th></tr>");
   for (int band = 1; band <= static_cast<int>(BandTable.size()); ++band) {
     if (totals.BandTotal[band] == 0) continue;
-    lines.push_back("<tr>" + Cell("td", Escaped(TrimLeft(BandTable[band - 1]))) +
+    lines.push_back("<tr>" + Cell("td", EscapeHtml(TrimLeft(BandTable[band - 1]))) +
                     Cell("td", std::to_string(totals.BandModeCount[band][1])) +
                     Cell("td", std::to_string(totals.BandModeCount[band][2])) +
                     Cell("td", std::to_string(totals.BandTotal[band])) + "</tr>");
@@ -101,6 +88,40 @@ void AddScore(const HtmlReportFacts& facts, std::vector<std::string>& lines) {
                   Cell("td", std::to_string(totals.MultCount) + " of " + std::to_string(MultiplierCount)) + "</tr>");
   lines.push_back("<tr><th>Claimed score</th><td id=\"claimed-score\">" + std::to_string(std::lround(totals.Score)) +
                   "</td></tr></table></section>");
+}
+
+// The QSOs the totals count and the multipliers each band and mode brought.
+void AddBandsAndModes(const ContestSummary& summary, std::vector<std::string>& lines) {
+  lines.push_back("<section id=\"bands\"><h2>QSOs and multipliers by band and mode</h2>");
+  lines.push_back(
+      "<table class=\"band-mode\"><tr><th>Band</th><th>CW QSOs</th><th>CW mults</th><th>Phone QSOs</th>"
+      "<th>Phone mults</th></tr>");
+  for (int band = 1; band <= static_cast<int>(BandTable.size()); ++band) {
+    if (summary.totals.BandTotal[band] == 0) continue;
+    std::string row = "<tr>" + Cell("td", EscapeHtml(TrimLeft(BandTable[band - 1])));
+    for (int mode = 1; mode <= 2; ++mode) {
+      row += Cell("td", std::to_string(summary.totals.BandModeCount[band][mode])) +
+             Cell("td", std::to_string(summary.bandModeMultipliers[band][mode]));
+    }
+    lines.push_back(row + "</tr>");
+  }
+  lines.push_back("</table>");
+  lines.push_back(Inline(BandModeChartSvg(summary)));
+  lines.push_back("</section>");
+}
+
+void AddRate(const ContestSummary& summary, std::vector<std::string>& lines) {
+  lines.push_back("<section id=\"rate\"><h2>QSOs per hour</h2>");
+  lines.push_back(Inline(RateChartSvg(summary)));
+  lines.push_back("</section>");
+}
+
+void AddMap(const BoundaryShapes& shapes, const ContestSummary& summary, std::vector<std::string>& lines) {
+  lines.push_back("<section id=\"map\"><h2>Multipliers</h2>");
+  lines.push_back(Inline(MultiplierMapSvg(shapes, summary)));
+  const std::string provinces = ProvinceListHtml(summary);
+  if (!provinces.empty()) lines.push_back(provinces);
+  lines.push_back("</section>");
 }
 
 void AddOffTimes(const std::vector<long>& minutes, std::vector<std::string>& lines) {
@@ -149,7 +170,7 @@ void AddLogCheck(const std::vector<LogFinding>& findings, std::vector<std::strin
   lines.push_back("<table class=\"findings\"><tr><th>Seq</th><th>Finding</th><th></th></tr>");
   for (const LogFinding& finding : findings) {
     lines.push_back("<tr class=\"finding\">" + Cell("td", FourDigits(finding.seq)) +
-                    Cell("td", std::string(FindingKindName(finding.kind))) + Cell("td", Escaped(finding.text)) +
+                    Cell("td", std::string(FindingKindName(finding.kind))) + Cell("td", EscapeHtml(finding.text)) +
                     "</tr>");
   }
   lines.push_back("</table></section>");
@@ -160,12 +181,13 @@ constexpr const char* Style =
     "table{border-collapse:collapse;margin:.5em 0}"
     "td,th{border:1px solid #bbb;padding:.2em .6em;text-align:right}"
     "tr.total td{font-weight:bold}"
+    "svg{display:block;max-width:48em;margin:.5em 0}"
     ".findings td{text-align:left}";
 
 }  // namespace
 
 std::vector<std::string> HtmlReport(const HtmlReportFacts& facts) {
-  const std::string call = Escaped(TrimRight(facts.settings.stationCall));
+  const std::string call = EscapeHtml(TrimRight(facts.settings.stationCall));
   std::vector<std::string> lines = {
       "<!DOCTYPE html>",
       "<html lang=\"en\"><head><meta charset=\"utf-8\">",
@@ -174,6 +196,10 @@ std::vector<std::string> HtmlReport(const HtmlReportFacts& facts) {
       "<h1>" + call + "</h1>",
   };
   AddScore(facts, lines);
+  const ContestSummary summary = SummariseContest(facts.qsos, facts.multipliers);
+  AddBandsAndModes(summary, lines);
+  AddRate(summary, lines);
+  AddMap(facts.shapes, summary, lines);
   const std::vector<long> minutes = SortedMinutes(facts.qsos);
   AddOffTimes(minutes, lines);
   AddBestHour(minutes, lines);
@@ -187,8 +213,9 @@ Status WriteHtmlReport(const EntryContext& entry, const CheckLists* lists, Entry
   if (Status status = ReadEntryQsos(entry, read); !status) return status;
   const std::vector<Qso> qsos = WithEntryFileDates(entry.settings, std::move(read));
   const std::vector<LogFinding> findings = CheckStationLog(entry.settings, ContestHours(entry.kvlIni), qsos, lists);
+  const BoundaryShapes shapes;
   return WriteEntryFile(entry.data, files, "HTML",
-                        HtmlReport({entry.settings, entry.multipliers, entry.totals, qsos, findings}));
+                        HtmlReport({entry.settings, entry.multipliers, entry.totals, qsos, findings, shapes}));
 }
 
 }  // namespace kvl

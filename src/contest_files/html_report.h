@@ -1,5 +1,6 @@
-// CALL.HTML, the contest as one page to keep or post: the score, the QSOs by band and mode,
-// the operating times and the log check. It is one file that opens from a USB stick as it is:
+// CALL.HTML, the contest as one page to keep or post: the score, the QSOs and multipliers by
+// band and mode, the rate per hour, the multiplier map, the operating times and the log check,
+// drawn by pages/. It is one file that opens from a USB stick as it is:
 // no script, nothing loaded from elsewhere, every text from the log escaped.
 #pragma once
 
@@ -13,6 +14,7 @@
 
 namespace kvl {
 
+class BoundaryShapes;
 struct CheckLists;
 
 struct HtmlReportFacts {
@@ -21,6 +23,7 @@ struct HtmlReportFacts {
   const ContestTotals& totals;   // the score as the score box shows it
   const std::vector<Qso>& qsos;  // as the entry files walk them, dated as they date them
   const std::vector<LogFinding>& findings;
+  const BoundaryShapes& shapes;  // the map's
 };
 
 // The page's lines.

@@ -17,6 +17,12 @@ std::string Lowered(std::string text) {
   return text;
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // An out-of-state station from 1600 on 10/03/26: a double entry, a call that would be markup,
 // and an hour and fifty minutes off before the best hour.
 std::vector<Qso> ReportLog() {
@@ -33,9 +39,14 @@ TEST(HtmlReport, FSevenWritesTheReportWithEachPartAndEveryLogTextEscaped) {
   RunEntry(*p, f.keyboard);
   const std::string page = ReadFileBytes(f.file("N6XX.HTML"));
 
-  for (const char* part : {"id=\"score\"", "id=\"off-times\"", "id=\"best-hour\"", "id=\"log-check\""}) {
+  for (const char* part : {"id=\"score\"", "id=\"bands\"", "id=\"rate\"", "<svg class=\"chart rate\"", "id=\"map\"",
+                           "id=\"off-times\"", "id=\"best-hour\"", "id=\"log-check\""}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
   }
+  EXPECT_EQ(Occurrences(page, "<path class=\"county "), 58);
+  EXPECT_EQ(Occurrences(page, "<path class=\"county worked "), 4) << "SCLA, SF, LAX and ORG";
+  EXPECT_NE(page.find("<tr><td>40</td><td>2</td><td>2</td><td>1</td><td>1</td></tr>"), std::string::npos)
+      << "40 m: LAX and ORG on CW, SF on phone";
   EXPECT_NE(page.find("<td id=\"claimed-score\">76</td>"), std::string::npos) << "(5 x 3 + 2 x 2) x 4 multipliers";
   EXPECT_NE(page.find("<li class=\"off-time\">2026-10-03 1610 to 2026-10-03 1800, 110 min</li>"), std::string::npos);
   EXPECT_NE(page.find("2026-10-03 1800 to 2026-10-03 1900: <span id=\"best-hour-qsos\">4</span> QSOs"),
@@ -48,6 +59,20 @@ TEST(HtmlReport, FSevenWritesTheReportWithEachPartAndEveryLogTextEscaped) {
   EXPECT_EQ(lowered.find("<script"), std::string::npos);
   EXPECT_EQ(lowered.find("http"), std::string::npos) << "nothing to load from elsewhere";
   EXPECT_EQ(page.find("<SCRIPT>&"), std::string::npos);
+}
+
+TEST(HtmlReport, AnInStationsMapIsTheStatesWithTheProvincesAsAList) {
+  ProgramFixture f;
+  f.writeSetup("N6XX", "SCLA");
+  std::unique_ptr<Program> p =
+      StartWithLog(f, {MakeQso(1, "CW", " 20", "W7ABC", "NV", "1600"), MakeQso(2, "CW", " 20", "VE3AB", "ON", "1601")});
+  RunEntry(*p, f.keyboard);
+  const std::string page = ReadFileBytes(f.file("N6XX.HTML"));
+  EXPECT_EQ(Occurrences(page, "<path class=\"county "), 0);
+  EXPECT_EQ(Occurrences(page, "<path class=\"state worked "), 1);
+  EXPECT_NE(page.find("<path class=\"state worked NV\""), std::string::npos);
+  EXPECT_NE(page.find("<li class=\"province worked\">ON"), std::string::npos);
+  EXPECT_NE(page.find("<li class=\"province missing\">BC"), std::string::npos);
 }
 
 TEST(HtmlReport, AnEmptyLogGivesAReportWithNothingToFind) {
