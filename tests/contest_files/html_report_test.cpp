@@ -75,6 +75,27 @@ TEST(HtmlReport, AnInStationsMapIsTheStatesWithTheProvincesAsAList) {
   EXPECT_NE(page.find("<li class=\"province missing\">BC"), std::string::npos);
 }
 
+// The setup starts the contest at 1600 on 10/03/26; KVL.INI makes it 24 hours long. A QSO
+// stored without a date takes the day the listing gives it.
+TEST(HtmlReport, TheLogCheckJudgesTimesFromTheSetupsStartForTheContestHours) {
+  ProgramFixture f;
+  f.writeSetup("N6XX", "NV");
+  WriteFileBytes(f.file("KVL.INI"), "[cabrillo]\ncontest-hours = 24\n");
+  Qso lastMinute = MakeQso(3, "CW", " 40", "W6XYZ", "LAX", "1559");
+  lastMinute.date = CivilDate{2026, 10, 4};
+  Qso over = MakeQso(4, "CW", " 15", "W6XYZ", "LAX", "1600");
+  over.date = CivilDate{2026, 10, 4};
+  std::unique_ptr<Program> p = StartWithLog(f, {MakeQso(1, "CW", " 20", "W6XYZ", "LAX", "1559"),
+                                                MakeQso(2, "PH", " 20", "W6XYZ", "LAX", "1600"), lastMinute, over});
+  RunEntry(*p, f.keyboard);
+  const std::string page = ReadFileBytes(f.file("N6XX.HTML"));
+  EXPECT_EQ(Occurrences(page, "<tr class=\"finding\">"), 2);
+  EXPECT_NE(page.find("<td>0001</td><td>Outside time</td><td>W6XYZ at 1559 on 2026-10-03, before the start</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>0004</td><td>Outside time</td><td>W6XYZ at 1600 on 2026-10-04, after the end</td>"),
+            std::string::npos);
+}
+
 TEST(HtmlReport, AnEmptyLogGivesAReportWithNothingToFind) {
   ProgramFixture f;
   f.writeSetup("N6XX", "NV");
