@@ -40,20 +40,11 @@ std::string Cell(std::string_view tag, const std::string& text) {
   return "<" + std::string(tag) + ">" + text + "</" + std::string(tag) + ">";
 }
 
-// Minutes since 1970-01-01 00:00 UTC of a QSO with a time of day and a date.
-std::optional<long> MinuteOf(const Qso& qso) {
-  if (!qso.time || !qso.date) return std::nullopt;
-  const int hours = *qso.time / 100;
-  const int minutes = *qso.time % 100;
-  if (*qso.time < 0 || hours > 23 || minutes > 59) return std::nullopt;
-  return DaysFromCivil(*qso.date) * 1440 + hours * 60 + minutes;
-}
-
 std::vector<long> SortedMinutes(const std::vector<Qso>& qsos) {
   std::vector<long> minutes;
   minutes.reserve(qsos.size());
   for (const Qso& qso : qsos) {
-    if (const std::optional<long> minute = MinuteOf(qso)) minutes.push_back(*minute);
+    if (const std::optional<long> minute = QsoMinute(qso)) minutes.push_back(*minute);
   }
   std::sort(minutes.begin(), minutes.end());
   return minutes;

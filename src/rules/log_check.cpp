@@ -159,15 +159,6 @@ void FindSecondLocations(std::span<const Qso> qsos, const Stations& stations, st
   }
 }
 
-// Minutes since 1970-01-01 00:00 UTC, for a QSO with a time of day and a date.
-std::optional<long> MinuteOf(const Qso& qso) {
-  if (!qso.time || !qso.date) return std::nullopt;
-  const int hours = *qso.time / 100;
-  const int minutes = *qso.time % 100;
-  if (*qso.time < 0 || hours > 23 || minutes > 59) return std::nullopt;
-  return DaysFromCivil(*qso.date) * 1440 + hours * 60 + minutes;
-}
-
 // QSOs on one band and mode with one location: a new location is a new QSO for the rules,
 // and a fixed station's second one is a finding of its own.
 void FindDoubleEntries(std::span<const Qso> qsos, const Stations& stations, std::vector<LogFinding>& findings) {
@@ -175,7 +166,7 @@ void FindDoubleEntries(std::span<const Qso> qsos, const Stations& stations, std:
     if (logged.size() < 2) continue;
     std::map<std::tuple<Band, Mode, std::string>, std::vector<std::pair<long, std::size_t>>> alike;
     for (std::size_t i : logged) {
-      const std::optional<long> minute = MinuteOf(qsos[i]);
+      const std::optional<long> minute = QsoMinute(qsos[i]);
       if (minute) alike[{qsos[i].band, qsos[i].mode, qsos[i].location}].emplace_back(*minute, i);
     }
     for (auto& [key, timed] : alike) {
@@ -203,7 +194,7 @@ void FindOutsidePeriod(std::span<const Qso> qsos, const ContestPeriod& period, s
   const long start = DaysFromCivil(period.startDay) * 1440 + period.startMinute;
   const long end = start + static_cast<long>(period.hours) * 60;
   for (const Qso& qso : qsos) {
-    const std::optional<long> minute = MinuteOf(qso);
+    const std::optional<long> minute = QsoMinute(qso);
     if (!minute || (*minute >= start && *minute < end)) continue;
     const char* side = *minute < start ? ", before the start" : ", after the end";
     findings.push_back({qso.seq, FindingKind::OutsidePeriod, qso.call + " at " + TimeText(qso) + side});
@@ -211,6 +202,14 @@ void FindOutsidePeriod(std::span<const Qso> qsos, const ContestPeriod& period, s
 }
 
 }  // namespace
+
+std::optional<long> QsoMinute(const Qso& qso) {
+  if (!qso.time || !qso.date) return std::nullopt;
+  const int hours = *qso.time / 100;
+  const int minutes = *qso.time % 100;
+  if (*qso.time < 0 || hours > 23 || minutes > 59) return std::nullopt;
+  return DaysFromCivil(*qso.date) * 1440 + hours * 60 + minutes;
+}
 
 bool OneEditApart(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);

@@ -49,6 +49,10 @@ inline constexpr int DoubleEntryMinutes = 5;
 std::vector<LogFinding> CheckLog(std::span<const Qso> qsos, std::span<const CallList* const> checkFiles,
                                  const std::optional<ContestPeriod>& period);
 
+// The QSO's moment as minutes since 1970-01-01 00:00 UTC, for a QSO with a valid HHMM and a
+// date; nothing otherwise.
+std::optional<long> QsoMinute(const Qso& qso);
+
 // A word or two for the kind, as the screens and the report head its findings.
 std::string_view FindingKindName(FindingKind kind);
 
