@@ -13,7 +13,8 @@
 namespace kvl {
 
 // Every file a run may write, in the order it writes them.
-inline constexpr std::array<std::string_view, 6> EntryFileExtensions = {"SUM", "DUP", "LOG", "DAT", "CBR", "ADI"};
+inline constexpr std::array<std::string_view, 7> EntryFileExtensions = {"SUM", "DUP", "LOG", "DAT",
+                                                                        "CBR", "ADI", "HTML"};
 
 class EntryFiles {
  public:

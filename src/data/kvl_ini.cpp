@@ -16,20 +16,23 @@ constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
+constexpr std::string_view WebSectionName = "web";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
-constexpr std::array<std::string_view, 8> CabrilloKeys = {
-    "category-power", "category-station", "operators", "name", "address", "email", "club", "soapbox"};
+constexpr std::array<std::string_view, 9> CabrilloKeys = {
+    "category-power", "category-station", "operators", "name", "address", "email", "club", "soapbox", "contest-hours"};
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+constexpr std::array<std::string_view, 2> WebKeys = {"listen", "token"};
 
-constexpr std::array<KvlIniSection, 5> KnownSections = {{
+constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
+    {WebSectionName, WebKeys},
 }};
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -74,6 +77,7 @@ class KvlIniReader {
     readRig();
     readCheck();
     readSharedLog();
+    readWeb();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -143,6 +147,16 @@ class KvlIniReader {
     if (!url) missing(SharedLogSection, "url", "no server given");
     if (!positionGiven) missing(SharedLogSection, "position", "no position given");
     if (sound && url && position) result_.sharedLog = SharedLogSettings{*url, *position};
+  }
+
+  // An empty [web] section turns the page on at its default address; without one no socket opens.
+  void readWeb() {
+    const bool present = std::any_of(ini_.headers.begin(), ini_.headers.end(),
+                                     [](const IniHeader& header) { return header.name == WebSectionName; });
+    if (!present) return;
+    WebSection judged = JudgeWebSection(known(WebSectionName));
+    for (const WebValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(WebSectionName)) result_.web = std::move(judged.settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {

@@ -1,6 +1,6 @@
 // F7: the entry screen and, on "Y", the whole entry in one run: the summary sheet, the dupe
-// sheet, the log listing with its export and the electronic entry, then the closing texts,
-// which name any QSO stored with a time no clock shows.
+// sheet, the log listing with its export, the electronic entry and the report page with the
+// log check, then the closing texts, which name any QSO stored with a time no clock shows.
 // The earlier entry's files are replaced only once every file of the run is complete.
 #include "screens/contest_entry.h"
 
@@ -8,10 +8,12 @@
 #include "contest_files/electronic_entry.h"
 #include "contest_files/entry_file.h"
 #include "contest_files/entry_files.h"
+#include "contest_files/html_report.h"
 #include "contest_files/impossible_times.h"
 #include "contest_files/log_listing.h"
 #include "contest_files/logged_qsos.h"
 #include "contest_files/summary_sheet.h"
+#include "data/check_file_loader.h"
 #include "data/qso_text.h"
 #include "data/setup_file.h"
 #include "rules/time_of_day.h"
@@ -29,6 +31,7 @@ enum class EntryStep {
   DupeSheet,
   LogListing,
   ElectronicEntry,
+  HtmlReport,
   PutInPlace,
   FindImpossibleTimes,
   Finished,
@@ -83,6 +86,10 @@ Task<NextStep> GenerateContestEntry(ContestEntryContext context) {
         break;
       case EntryStep::ElectronicEntry:
         outcome = WriteElectronicEntry(entry, files);
+        step = After(outcome, EntryStep::HtmlReport);
+        break;
+      case EntryStep::HtmlReport:
+        outcome = WriteHtmlReport(entry, context.checkFiles.lists(), files);
         step = After(outcome, EntryStep::PutInPlace);
         break;
       case EntryStep::PutInPlace:

@@ -8,6 +8,7 @@
 
 namespace kvl {
 
+class CheckFileLoader;
 class Keyboard;
 class KeyInbox;
 class LogAccess;
@@ -28,6 +29,7 @@ struct ContestEntryContext {
   const KvlIni& kvlIni;                  // the Cabrillo log's own settings
   const std::filesystem::path& workDir;  // with the setup's data path, where the files go
   LogAccess& log;
+  CheckFileLoader& checkFiles;  // the calls the report's log check knows, once read
 };
 
 Task<NextStep> GenerateContestEntry(ContestEntryContext context);

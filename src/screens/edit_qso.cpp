@@ -67,8 +67,10 @@ class EditScreen {
  public:
   explicit EditScreen(const EditQsoContext& p) : p_(p) {}
 
-  Task<NextStep> run() {
-    Step step = Step::SeqPrompt;
+  // Opened on one QSO, the screen shows it at once and Esc at its items leaves.
+  Task<NextStep> run(int openedSeq = 0) {
+    leavesFromItems_ = openedSeq > 0 && findRecord(FourDigits(openedSeq)) == Found::Record;
+    Step step = leavesFromItems_ ? Step::RecordView : Step::SeqPrompt;
     for (;;) {
       switch (step) {
         case Step::SeqPrompt:
@@ -170,7 +172,7 @@ class EditScreen {
     const KeyCode key = co_await AskField(p_, field_, 18, 39, 2);
     switch (key) {
       case KeyCode::Esc:
-        co_return Step::SeqPrompt;
+        co_return leavesFromItems_ ? Step::Leave : Step::SeqPrompt;
       case KeyCode::Del:
         co_return Step::DeleteDialog;
       case KeyCode::Enter:
@@ -341,6 +343,7 @@ class EditScreen {
   EditItem item_ = EditItem::Mode;
   bool changed_ = false;
   bool refusalShown_ = false;
+  bool leavesFromItems_ = false;
 };
 
 }  // namespace
@@ -350,6 +353,13 @@ Task<NextStep> EditQso(EditQsoContext p) {
   if (!open) co_return NextStep::MainScreenEntry;
   EditScreen screen(p);
   co_return co_await screen.run();
+}
+
+Task<NextStep> EditQsoAt(EditQsoContext p, int seq) {
+  const bool open = co_await p.log.ensureOpen();
+  if (!open) co_return NextStep::MainScreenEntry;
+  EditScreen screen(p);
+  co_return co_await screen.run(seq);
 }
 
 }  // namespace kvl

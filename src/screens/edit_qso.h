@@ -31,5 +31,8 @@ struct EditQsoContext {
 };
 
 Task<NextStep> EditQso(EditQsoContext context);
+// F2 on the QSO of `seq` (or the first after it), as a finding of the log check opens it: its
+// items are shown at once, and Esc there leaves. Without such a QSO F2 asks for a number.
+Task<NextStep> EditQsoAt(EditQsoContext context, int seq);
 
 }  // namespace kvl

@@ -9,6 +9,7 @@
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
 #include "screens/initialize_log.h"
+#include "screens/log_check_screen.h"
 #include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
@@ -95,7 +96,14 @@ Task<std::optional<NextStep>> Dispatch(const MainMenuContext& c, KeyCode key) {
     case KeyCode::F7:
       co_return co_await GenerateContestEntry({station.screen, station.keys, station.keyboard, station.settings,
                                                station.multipliers, station.session.totals, station.kvlIni,
-                                               station.workDir, c.logAccess});
+                                               station.workDir, c.logAccess, station.checkFiles});
+    case KeyCode::F9:
+      co_return co_await CheckLogScreen({{station.screen, station.keys, station.clock, station.settings,
+                                          station.multipliers, station.session, c.logAccess, c.entry, c.recent},
+                                         station.keyboard,
+                                         station.kvlIni,
+                                         station.workDir,
+                                         station.checkFiles});
     default:
       co_return std::nullopt;
   }

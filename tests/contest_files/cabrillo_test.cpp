@@ -309,8 +309,8 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
     std::vector<std::string> files;
   };
   const std::vector<Case> cases = {
-      {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI", {"N6ZZ.CBR", "N6ZZ.ADI"}},
-      {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
+      {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI,  N6ZZ.HTML", {"N6ZZ.CBR", "N6ZZ.ADI"}},
+      {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI,  N6ZZ_M.HTML", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
   };
   for (const Case& c : cases) {
     ProgramFixture f;

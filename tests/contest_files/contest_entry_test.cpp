@@ -313,7 +313,8 @@ TEST(ContestEntry, TheListingStopsAtQsoCountWhenTheLogHoldsMore) {
 }
 
 // Every file a run writes, in the order it writes them.
-const std::vector<std::string> RunFiles = {"N6XX.SUM", "N6XX.DUP", "N6XX.LOG", "N6XX.DAT", "N6XX.CBR", "N6XX.ADI"};
+const std::vector<std::string> RunFiles = {"N6XX.SUM", "N6XX.DUP", "N6XX.LOG", "N6XX.DAT",
+                                           "N6XX.CBR", "N6XX.ADI", "N6XX.HTML"};
 
 // The bytes of every entry file there is in the directory, by name.
 std::map<std::string, std::string> EntryBytes(const std::filesystem::path& dir) {

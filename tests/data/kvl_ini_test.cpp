@@ -348,5 +348,79 @@ TEST(KvlIni, GivesTheSharedLogOrNamesTheFault) {
   }
 }
 
+TEST(KvlIni, GivesTheWebSettingsOrNamesTheFault) {
+  struct WebCase {
+    const char* name;
+    const char* contents;
+    std::optional<std::string> listen;  // host:port of the settings, nothing for no page
+    std::string token;
+    std::vector<std::string> problems;
+  };
+  const std::string token = "0123456789abcdef";
+  const std::vector<WebCase> cases = {
+      {"no section: no page", "[backup]\n", std::nullopt, "", {}},
+      {"an empty section listens on the default", "[web]\n", "127.0.0.1:8073", "", {}},
+      {"another loopback port", "[web]\nlisten = 127.0.0.2:9000\n", "127.0.0.2:9000", "", {}},
+      {"localhost", "[Web]\nLISTEN = localhost:8080\n", "127.0.0.1:8080", "", {}},
+      {"IPv6 loopback", "[web]\nlisten = [::1]:8073\n", "::1:8073", "", {}},
+      {"the network with a token",
+       "[web]\nlisten = 0.0.0.0:8073\ntoken = 0123456789abcdef\n",
+       "0.0.0.0:8073",
+       token,
+       {}},
+      {"the network without a token",
+       "[web]\nlisten = 192.168.1.5:8073\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] listen: 192.168.1.5:8073 can be reached from other computers; give a token to open it"}},
+      {"a host name",
+       "[web]\nlisten = shack.local:8073\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] listen: shack.local:8073 is not a numeric address:port"}},
+      {"no port",
+       "[web]\nlisten = 127.0.0.1\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] listen: 127.0.0.1 is not a numeric address:port"}},
+      {"port 0",
+       "[web]\nlisten = 127.0.0.1:0\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] listen: 127.0.0.1:0 is not a numeric address:port"}},
+      {"an octet too big",
+       "[web]\nlisten = 127.0.0.256:80\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] listen: 127.0.0.256:80 is not a numeric address:port"}},
+      {"a short token is never shown",
+       "[web]\ntoken = secret\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] token: a token needs at least 12 characters"}},
+      {"a token a URL would change",
+       "[web]\ntoken = 0123456789ab&cd\n",
+       std::nullopt,
+       "",
+       {"KVL.INI line 2, [web] token: only letters, digits and - _ . ~ may be in a token"}},
+      {"an unknown key", "[web]\nport = 80\n", std::nullopt, "", {"KVL.INI line 2, [web] port: unknown key"}},
+  };
+  for (const WebCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    const std::optional<std::string> listen =
+        ini.web ? std::optional<std::string>(ini.web->host + ':' + std::to_string(ini.web->port)) : std::nullopt;
+    EXPECT_EQ(listen, c.listen);
+    if (ini.web) {
+      EXPECT_EQ(ini.web->token, c.token);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test

@@ -29,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> EntryNames = {"W1AW.SUM", "W1AW.DUP", "W1AW.LOG", "W1AW.DAT", "W1AW.CBR", "W1AW.ADI"};
+const std::vector<std::string> EntryNames = {"W1AW.SUM", "W1AW.DUP", "W1AW.LOG", "W1AW.DAT",
+                                             "W1AW.CBR", "W1AW.ADI", "W1AW.HTML"};
 constexpr std::chrono::seconds LongRun{120};  // a 9,999-QSO entry on a machine shared with other builds
 
 using EntryBytes = std::map<std::string, std::string>;

@@ -6,6 +6,7 @@
 #include "screens/contest_entry.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
+#include "screens/log_check_screen.h"
 #include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
@@ -22,6 +23,10 @@ EditQsoContext EditContextOf(Program& p) {
 
 SearchLogContext SearchContextOf(Program& p) { return {p.screen, p.keys, p.keyboard, p.settings, p.logAccess}; }
 
+LogCheckScreenContext LogCheckContextOf(Program& p) {
+  return {EditContextOf(p), p.keyboard, p.kvlIni, p.workDir, p.checkFiles};
+}
+
 SetupScreenContext SetupContextOf(Program& p) {
   return {p.screen, p.keys, p.clock, p.keyer, p.notices, p.settings, p.setupFile, p.workDir, p.session, p.logAccess};
 }
@@ -33,7 +38,8 @@ EntryContext EntryContextOf(Program& p) {
 }
 
 ContestEntryContext ContestEntryContextOf(Program& p) {
-  return {p.screen, p.keys, p.keyboard, p.settings, p.multipliers, p.totals, p.kvlIni, p.workDir, p.logAccess};
+  return {p.screen, p.keys,   p.keyboard, p.settings,  p.multipliers,
+          p.totals, p.kvlIni, p.workDir,  p.logAccess, p.checkFiles};
 }
 
 QsoEntryContext QsoEntryContextOf(Program& p) {

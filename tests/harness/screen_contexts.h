@@ -10,6 +10,7 @@ struct CountyChangeContext;
 struct EntryContext;
 struct QsoEntryContext;
 struct EditQsoContext;
+struct LogCheckScreenContext;
 struct SearchLogContext;
 struct SetupScreenContext;
 }  // namespace kvl
@@ -22,6 +23,7 @@ using Program = Run;
 CountyChangeContext CountyContextOf(Program& p);
 EditQsoContext EditContextOf(Program& p);
 SearchLogContext SearchContextOf(Program& p);
+LogCheckScreenContext LogCheckContextOf(Program& p);
 SetupScreenContext SetupContextOf(Program& p);
 
 // The contest entry's writers and its run (F7).
