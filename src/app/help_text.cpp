@@ -42,6 +42,9 @@ KVL.INI sections and keys:
   [shared-log] url position
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log
+  [cluster] host port login password commands keep-minutes
+                 a DX cluster (telnet, so the password goes in the clear)
+                 whose spots fill the band map; commands end with "|"
 
 Environment:
   TERM           the terminal's type

@@ -72,12 +72,24 @@ void StatusPanel::showPartialCalls(PartialCallsShown shown) {
   draw();
 }
 
+void StatusPanel::showBandMap(BandMapSource source) {
+  bandMap_ = std::move(source);
+  if (bandMap_) draw();
+}
+
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{
-      clock_.now(), settings_.gmtOffset, times_,    keyer_.textGoingOut(), settings_.location, mobile_,
-      radio_,       partialCalls_,       sharedLog_};
+  const PanelState state{clock_.now(),
+                         settings_.gmtOffset,
+                         times_,
+                         keyer_.textGoingOut(),
+                         settings_.location,
+                         mobile_,
+                         radio_,
+                         partialCalls_,
+                         sharedLog_,
+                         bandMap_ ? bandMap_() : std::nullopt};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);
