@@ -16,6 +16,7 @@
 #include "station/log_session.h"
 #include "station/logged_station.h"
 #include "station/radio_link.h"
+#include "station/station.h"
 
 namespace kvl {
 namespace {
@@ -72,6 +73,10 @@ std::pair<std::size_t, std::size_t> ShownRange(const std::vector<StoredSpot>& sp
 }
 
 }  // namespace
+
+BandMapSources BandMapSourcesOf(Station& station) {
+  return {station.cluster, station.radio, station.session, station.checkFiles, station.multipliers};
+}
 
 std::vector<std::string> SpotLocations(const BandMapSources& sources, const ClusterSpot& spot) {
   if (!sources.multipliers.inState()) {

@@ -16,6 +16,7 @@ class CheckFileLoader;
 class ClusterService;
 class LogSession;
 class RadioLink;
+class Station;
 struct MultiplierChoice;
 
 struct BandMapSources {
@@ -25,6 +26,8 @@ struct BandMapSources {
   CheckFileLoader& checkFiles;  // the call history's location of a spot whose comment names none
   const MultiplierChoice& multipliers;
 };
+
+BandMapSources BandMapSourcesOf(Station& station);
 
 // The spots of the band nearest the radio (the lowest without one), marked; nothing without a
 // cluster.

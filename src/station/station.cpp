@@ -32,7 +32,7 @@ void Station::readKvlIni() {
 
 void Station::startCluster() {
   if (!kvlIni.cluster) return;
-  const BandMapSources sources{cluster, radio, session, checkFiles, multipliers};
+  const BandMapSources sources = BandMapSourcesOf(*this);
   cluster.start(*kvlIni.cluster, TrimRight(settings.stationCall), [sources] { return CurrentBandMap(sources); });
 }
 
