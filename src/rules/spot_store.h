@@ -3,9 +3,11 @@
 // than a quiet one.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,25 +45,34 @@ class SpotStore {
 
   // The spots on `band` (1..8), lowest frequency first.
   std::vector<StoredSpot> onBand(int band) const;
+  // At most `count` of them around `hz`: as many below it as above where the band has them
+  // (the lowest without a frequency), lowest frequency first.
+  std::vector<StoredSpot> around(int band, std::optional<std::int64_t> hz, std::size_t count) const;
   // The nearest spot on `band` strictly above (or below) `hz`.
   std::optional<StoredSpot> nextAbove(int band, std::int64_t hz) const;
   std::optional<StoredSpot> nextBelow(int band, std::int64_t hz) const;
-  // The call's latest spot on any band.
-  std::optional<StoredSpot> latestOf(std::string_view call) const;
   // Every spot of the call still kept, on any band, newest first.
   std::vector<StoredSpot> spotsOf(std::string_view call) const;
 
   std::size_t size() const { return byKey_.size(); }
 
  private:
-  using Arrivals = std::list<StoredSpot>;  // oldest first
+  struct Entry;
+  using Arrivals = std::list<Entry>;  // oldest first
+  using ByFrequency = std::multimap<std::int64_t, Arrivals::iterator>;
+  struct Entry {
+    StoredSpot stored;
+    ByFrequency::iterator onBand;
+  };
   static std::string keyOf(std::string_view call, int band);
   void drop(Arrivals::iterator spot);
+  const ByFrequency* bandIndex(int band) const;
 
   std::chrono::minutes keep_;
   std::size_t capacity_;
   Arrivals arrivals_;
   std::unordered_map<std::string, Arrivals::iterator> byKey_;
+  std::array<ByFrequency, 9> byFrequency_;  // by band 1..8
 };
 
 }  // namespace kvl

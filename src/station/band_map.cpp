@@ -61,17 +61,6 @@ SpotMark MarkOf(const BandMapSources& sources, const MapPlace& place, const Clus
   return FirstWorked(worked, locations) ? SpotMark::Dupe : SpotMark::NewCounty;
 }
 
-// The spots around the radio's place among them, as many as the panel shows.
-std::pair<std::size_t, std::size_t> ShownRange(const std::vector<StoredSpot>& spots,
-                                               std::optional<std::int64_t> radioHz) {
-  const std::size_t count = spots.size();
-  if (count <= ShownSpots || !radioHz) return {0, std::min(count, ShownSpots)};
-  const auto below = static_cast<std::size_t>(std::count_if(
-      spots.begin(), spots.end(), [&](const StoredSpot& stored) { return stored.spot.frequencyHz < *radioHz; }));
-  const std::size_t first = std::min(below > ShownSpots / 2 ? below - ShownSpots / 2 : 0, count - ShownSpots);
-  return {first, first + ShownSpots};
-}
-
 }  // namespace
 
 BandMapSources BandMapSourcesOf(Station& station) {
@@ -115,10 +104,7 @@ std::optional<BandMapShown> CurrentBandMap(const BandMapSources& sources) {
     return shown;
   }
   const SpotClock::time_point now = sources.cluster.now();
-  const std::vector<StoredSpot> spots = sources.cluster.spots().onBand(band);
-  const auto [first, end] = ShownRange(spots, place.radioHz);
-  for (std::size_t i = first; i < end; ++i) {
-    const StoredSpot& stored = spots[i];
+  for (const StoredSpot& stored : sources.cluster.spots().around(band, place.radioHz, ShownSpots)) {
     const int age = static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(now - stored.received).count());
     shown.spots.push_back({stored.spot.frequencyHz, stored.spot.call, age, MarkOf(sources, place, stored.spot)});
   }

@@ -37,7 +37,8 @@ TEST(SpotStore, KeepsOneSpotPerCallAndBandSortedByFrequency) {
   EXPECT_EQ(CallsOnBand(store, 4), (std::vector<std::string>{"K6CCC", "N6ABC"}));
   EXPECT_EQ(store.onBand(4)[1].spot.comment, "SCLA");
   EXPECT_EQ(CallsOnBand(store, 3), (std::vector<std::string>{"N6ABC"}));
-  EXPECT_EQ(store.latestOf("N6ABC")->spot.frequencyHz, 14020000);
+  EXPECT_EQ(store.spotsOf("N6ABC")[0].spot.frequencyHz, 14020000) << "the newest first";
+  EXPECT_EQ(store.spotsOf("N6ABC").size(), 2u);
 }
 
 TEST(SpotStore, FindsTheNextSpotAboveAndBelowAFrequency) {
@@ -52,6 +53,22 @@ TEST(SpotStore, FindsTheNextSpotAboveAndBelowAFrequency) {
   EXPECT_FALSE(store.nextAbove(4, 14030000));
   EXPECT_FALSE(store.nextBelow(4, 14010000));
   EXPECT_FALSE(store.nextAbove(3, 7000000));
+}
+
+TEST(SpotStore, GivesTheSpotsAroundAFrequencyAsManyBelowAsAbove) {
+  SpotStore store(minutes(30));
+  for (int i = 1; i <= 10; ++i) store.add(Spot(14000000 + i * 10000, "K" + std::to_string(i) + "AA"), Start);
+  const auto frequencies = [&](std::optional<std::int64_t> hz) {
+    std::vector<int> kiloHertz;
+    for (const StoredSpot& stored : store.around(4, hz, 4))
+      kiloHertz.push_back(static_cast<int>(stored.spot.frequencyHz / 1000 - 14000));
+    return kiloHertz;
+  };
+  EXPECT_EQ(frequencies(14055000), (std::vector<int>{40, 50, 60, 70}));
+  EXPECT_EQ(frequencies(14095000), (std::vector<int>{70, 80, 90, 100})) << "fewer above: more below";
+  EXPECT_EQ(frequencies(14005000), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(frequencies(std::nullopt), (std::vector<int>{10, 20, 30, 40})) << "no radio: the lowest";
+  EXPECT_TRUE(store.around(3, 7000000, 4).empty());
 }
 
 TEST(SpotStore, ExpiresSpotsOlderThanTheKeepTimeAndARespotStartsAgain) {
