@@ -460,6 +460,7 @@ class QsoEntryLine {
     if (!e_.dupeResult.read) co_await c_.log.showReadFailure(e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
     co_await LookUpStationLocations(c_, logged);
+    ShowMobileCounties(c_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
     if (!offered) offered = HistoryLocation(c_.checkFiles, c_.multipliers, e_.call);

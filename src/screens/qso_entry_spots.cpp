@@ -8,14 +8,17 @@
 
 #include "data/text.h"
 #include "rules/cluster_spot.h"
+#include "rules/location_dupe.h"
 #include "rules/vocabulary.h"
 #include "station/band_map.h"
 #include "station/log_session.h"
 #include "station/logged_station.h"
 #include "station/notice_queue.h"
 #include "station/open_log.h"
+#include "station/qso_entry_state.h"
 #include "station/radio_link.h"
 #include "station/station.h"
+#include "station/status_panel.h"
 
 namespace kvl {
 namespace {
@@ -31,8 +34,10 @@ std::optional<std::int64_t> FrequencyOf(const QsoEntryContext& p, const RecentQs
 
 std::string CommentOf(const QsoEntryContext& p, const RecentQso& last) {
   const std::string location = TrimRight(last.multiplier);
-  const bool county = MultiplierNumber({"", &CountyList}, location) != 0;
-  return county && IsMobile(BandMapSourcesOf(p.station), TrimRight(last.callsign)) ? location : "";
+  if (MultiplierNumber({"", &CountyList}, location) == 0) return "";
+  const std::string call = TrimRight(last.callsign);
+  const LoggedStation logged = ReadLoggedStation(p.log.store(), call, p.session.totals.QsoCount);
+  return IsMobile(BandMapSourcesOf(p.station), logged, call) ? location : "";
 }
 
 }  // namespace
@@ -54,6 +59,17 @@ void SendSpotOfLastQso(const QsoEntryContext& p) {
     p.notices.post("Spot sent: " + command);
   else
     p.notices.post("Spot not sent: the cluster is not connected");
+}
+
+void ShowMobileCounties(const QsoEntryContext& p, const LoggedStation& logged) {
+  const QsoEntryState& e = p.entry;
+  if (!p.station.cluster.on() || p.multipliers.inState()) return;
+  const BandMapSources sources = BandMapSourcesOf(p.station);
+  if (!IsMobile(sources, logged, e.call)) return;
+  MobileNote note{e.call, e.band, e.mode, {}, {}, LocationsNow(sources, e.call)};
+  for (const WorkedLocation& worked : LocationsWorked(logged, e.call, e.mode, e.band).worked)
+    note.locations.push_back(worked.location);
+  p.panel.noteMobile(std::move(note));
 }
 
 }  // namespace kvl

@@ -81,9 +81,9 @@ std::vector<std::string> SpotLocations(const BandMapSources& sources, const Clus
   return {check.code};
 }
 
-bool IsMobile(const BandMapSources& sources, const std::string& call) {
+bool IsMobile(const BandMapSources& sources, const LoggedStation& logged, const std::string& call) {
   std::set<std::string> counties;
-  for (const Qso& qso : LoggedOf(sources, call).qsos) {
+  for (const Qso& qso : logged.qsos) {
     if (MultiplierNumber({"", &CountyList}, qso.location) != 0) counties.insert(qso.location);
   }
   if (sources.cluster.on()) {
@@ -92,6 +92,16 @@ bool IsMobile(const BandMapSources& sources, const std::string& call) {
     }
   }
   return counties.size() > 1;
+}
+
+std::vector<std::string> LocationsNow(const BandMapSources& sources, const std::string& call) {
+  if (sources.cluster.on()) {
+    for (const StoredSpot& stored : sources.cluster.spots().spotsOf(call)) {
+      std::vector<std::string> locations = SpotLocations(sources, stored.spot);
+      if (!locations.empty()) return locations;
+    }
+  }
+  return SpotLocations(sources, ClusterSpot{"", 0, call, "", ""});
 }
 
 std::optional<BandMapShown> CurrentBandMap(const BandMapSources& sources) {

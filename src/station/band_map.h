@@ -17,6 +17,7 @@ class ClusterService;
 class LogSession;
 class RadioLink;
 class Station;
+struct LoggedStation;
 struct MultiplierChoice;
 
 struct BandMapSources {
@@ -41,7 +42,12 @@ std::optional<StoredSpot> NextSpot(const BandMapSources& sources, bool up);
 // outside the host state, whose multipliers they are), else the call history's.
 std::vector<std::string> SpotLocations(const BandMapSources& sources, const ClusterSpot& spot);
 
-// True for a mobile: a call logged in more than one county, or spotted in more than one.
-bool IsMobile(const BandMapSources& sources, const std::string& call);
+// True for a mobile: a call logged (in `logged`, its QSOs) in more than one county, or spotted
+// in more than one.
+bool IsMobile(const BandMapSources& sources, const LoggedStation& logged, const std::string& call);
+
+// Where the call is now: the locations of its latest spot that names one, else the call
+// history's.
+std::vector<std::string> LocationsNow(const BandMapSources& sources, const std::string& call);
 
 }  // namespace kvl

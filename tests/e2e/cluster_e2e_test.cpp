@@ -93,6 +93,8 @@ TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownTunesTheRadioToOne) {
   session.sendKeys({"Down"});
   ASSERT_TRUE(RowShows(session, 16, "K6AAA")) << session.capture();
   ASSERT_TRUE(session.waitFor("Radio 14012.00 kHz")) << "the QSO is stored with the frequency read back";
+  EXPECT_TRUE(session.waitFor("Worked in SCLA")) << session.capture();
+  EXPECT_TRUE(session.waitFor("Now in SDGO")) << "the mobile's county now, from its spot";
   TypeFields(session, {"4", "sdgo"});
   ASSERT_TRUE(RowShows(session, 17, "K6AAA")) << session.capture();
   EXPECT_TRUE(session.waitFor("14012.0 K6AAA       0m dupe")) << session.capture();
