@@ -37,7 +37,10 @@ StatusPanel::StatusPanel(SidePanel& panel, EventLoop& loop, Clock& clock, const 
                          const CwKeyer& keyer)
     : panel_(panel), clock_(clock), settings_(settings), keyer_(keyer) {
   panel_.onResize([this] { draw(); });
-  tick_ = loop.every(std::chrono::seconds(1), [this] { draw(); });
+  tick_ = loop.every(std::chrono::seconds(1), [this] {
+    refreshBandMap();
+    draw();
+  });
   draw();
 }
 
@@ -48,11 +51,13 @@ StatusPanel::~StatusPanel() {
 
 void StatusPanel::noteQso(std::string_view date, std::string_view gmt) {
   times_.note(date, gmt);
+  refreshBandMap();
   draw();
 }
 
 void StatusPanel::showRadio(const RigReading& reading) {
   radio_ = reading;
+  refreshBandMap();
   draw();
 }
 
@@ -74,7 +79,15 @@ void StatusPanel::showPartialCalls(PartialCallsShown shown) {
 
 void StatusPanel::showBandMap(BandMapSource source) {
   bandMap_ = std::move(source);
-  if (bandMap_) draw();
+  bandMapShown_.reset();
+  if (!bandMap_) return;
+  refreshBandMap();
+  draw();
+}
+
+// Its marks are look-ups in the log: none while the terminal has no room for the panel.
+void StatusPanel::refreshBandMap() {
+  if (bandMap_ && panel_.cols() > Gutter) bandMapShown_ = bandMap_();
 }
 
 void StatusPanel::draw() {

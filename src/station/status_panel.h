@@ -43,8 +43,9 @@ class StatusPanel {
   void showPartialCalls(PartialCallsShown shown);
 
   void draw();
-  // From now on the panel shows the band map `source` gives at each drawing, looked up then so
-  // that a QSO just logged re-marks its spots; nothing takes the section away, without drawing.
+  // From now on the panel shows the band map `source` gives, asked again every second, when a
+  // QSO is logged (so that it re-marks its spots) and when the radio moves, but not at every key
+  // of the call field; nothing takes the section away, without drawing.
   using BandMapSource = std::function<std::optional<BandMapShown>()>;
   void showBandMap(BandMapSource source);
   // From now on the panel shows the shared log's state too.
@@ -60,7 +61,10 @@ class StatusPanel {
   std::optional<RigReading> radio_;
   PartialCallsShown partialCalls_;
   const SharedLogFeed* sharedLog_ = nullptr;
+  void refreshBandMap();
+
   BandMapSource bandMap_;
+  std::optional<BandMapShown> bandMapShown_;
   EventLoop::Watch tick_;
 };
 

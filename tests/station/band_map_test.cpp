@@ -49,12 +49,20 @@ class BandMapTest : public ::testing::Test {
     return {};
   }
 
-  bool panelShows(const std::string& text) {
-    station.panel.draw();
+  bool panelShows(const std::string& text) const {
     for (int row = 1; row <= f.sidePanel.rows(); ++row) {
       if (f.sidePanel.rowText(row).find(text) != std::string::npos) return true;
     }
     return false;
+  }
+  // The panel asks for the map again at its next second.
+  bool panelComesToShow(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!panelShows(text)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      loop.runOnce(50ms);
+    }
+    return true;
   }
 
   ProgramFixture f;
@@ -74,12 +82,13 @@ TEST_F(BandMapTest, AgesSpotsByTheProgramsClockAndDropsThemPastTheKeepTime) {
   ASSERT_TRUE(node.send("DX de N6RO: 14026.0 K6BBB CQP SDGO 1849Z\r\n"));
   EXPECT_EQ(mapWhen([](const BandMapShown& map) { return map.spots.size() == 2 && map.spots[1].ageMinutes == 0; }),
             (std::vector<std::string>{"K6AAA 4", "K6BBB 0"}));
+  EXPECT_TRUE(panelComesToShow("14026.0 K6BBB       0m"));
   EXPECT_TRUE(panelShows("14010.0 K6AAA       4m")) << "the panel shows the age";
-  EXPECT_TRUE(panelShows("14026.0 K6BBB       0m"));
   EXPECT_FALSE(panelShows("14025.0")) << "the older spot of the call is gone";
 
   f.timer.advance(7min);  // K6AAA is 11 minutes old, past the ten kept
   EXPECT_EQ(mapWhen([](const BandMapShown&) { return true; }), (std::vector<std::string>{"K6BBB 7"}));
+  EXPECT_TRUE(panelComesToShow("14026.0 K6BBB       7m"));
   EXPECT_FALSE(panelShows("K6AAA"));
 }
 
