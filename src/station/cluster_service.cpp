@@ -17,11 +17,11 @@ ClusterService::~ClusterService() {
   if (on()) panel_.showBandMap(nullptr);
 }
 
-void ClusterService::start(const ClusterSettings& settings, const std::string& stationCall,
+void ClusterService::start(const ClusterSettings& settings, const std::string& login,
                            StatusPanel::BandMapSource bandMap) {
   store_.emplace(std::chrono::minutes(settings.keepMinutes));
-  TelnetLogin login{settings.login.value_or(stationCall), settings.password, settings.commands};
-  client_ = std::make_unique<TelnetLineClient>(TelnetEndpoint{settings.host, settings.port}, std::move(login), loop_,
+  client_ = std::make_unique<TelnetLineClient>(TelnetEndpoint{settings.host, settings.port},
+                                               TelnetLogin{login, settings.password, settings.commands}, loop_,
                                                [this] { takeNews(); });
   panel_.showBandMap(std::move(bandMap));
 }

@@ -26,9 +26,9 @@ class ClusterService {
   ClusterService(const ClusterService&) = delete;
   ClusterService& operator=(const ClusterService&) = delete;
 
-  // Connects to the node, the login the station's call unless the section names one, and puts
-  // the band map `bandMap` gives on the panel.
-  void start(const ClusterSettings& settings, const std::string& stationCall, StatusPanel::BandMapSource bandMap);
+  // Connects to the node with `login` (the section's, else the station's call), and puts the
+  // band map `bandMap` gives on the panel.
+  void start(const ClusterSettings& settings, const std::string& login, StatusPanel::BandMapSource bandMap);
   bool on() const { return client_ != nullptr; }
 
   // The spots kept now: those past the keep time are dropped first. Only while on.

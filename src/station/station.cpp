@@ -32,8 +32,13 @@ void Station::readKvlIni() {
 
 void Station::startCluster() {
   if (!kvlIni.cluster) return;
+  const std::string login = kvlIni.cluster->login.value_or(TrimRight(settings.stationCall));
+  if (login.empty()) {
+    notices.post("KVL.INI [cluster] login: not given, and the setup names no station call");
+    return;
+  }
   const BandMapSources sources = BandMapSourcesOf(*this);
-  cluster.start(*kvlIni.cluster, TrimRight(settings.stationCall), [sources] { return CurrentBandMap(sources); });
+  cluster.start(*kvlIni.cluster, login, [sources] { return CurrentBandMap(sources); });
 }
 
 std::filesystem::path Station::workFile(std::string_view name) const { return workDir / std::string(name); }
