@@ -37,7 +37,7 @@ void WriteKvlIni(const std::filesystem::path& dir, const std::string& rig, int c
 
 void Spot(ClusterServer& node, const std::string& line) { ASSERT_TRUE(node.send(line + "\r\n")); }
 
-TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownTunesTheRadioToOne) {
+TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownOrUpTunesTheRadioToOne) {
   if (!TmuxSession::Available() || !RigctldProcess::Available()) GTEST_SKIP() << "needs tmux, rigctld and rigctl";
   const std::optional<std::string> binary = BuiltKvl();
   if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
@@ -110,6 +110,12 @@ TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownTunesTheRadioToOne) {
   ASSERT_TRUE(node.waitForReceived("set/skimmer", 2));
   Spot(node, "DX de K6XX: 14013.0 W6EEE CQP LAX 1847Z");
   EXPECT_TRUE(session.waitFor("14013.0 W6EEE       0m mult")) << session.capture();
+
+  // Up: the spot above the radio's 14012.0.
+  session.sendKeys({"Up"});
+  ASSERT_TRUE(RowShows(session, 16, "W6EEE")) << session.capture();
+  EXPECT_TRUE(session.waitUntil([&](const std::string&) { return rigctld.ask("f") == "14013000"; }))
+      << rigctld.ask("f");
 
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
