@@ -6,11 +6,12 @@
 // lives in $KVL_BENCH_DIR, or beside this binary. KVL_BINARY names the kvl to run.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
