@@ -25,7 +25,7 @@ MainMenuSession::MainMenuSession(const std::string& binary, const MainMenuSetup&
       FailBenchmark("cannot fill the log");
     }
   }
-  kvl_ = std::make_unique<PtySession>(binary, files_.dir.path());
+  kvl_ = std::make_unique<PtySession>(binary, files_.dir.path(), setup.rows, setup.cols);
   if (!kvl_->waitFor("F1=Log", 0, std::chrono::seconds(60))) FailBenchmark("no main menu", kvl_.get());
   settle();
 }

@@ -16,7 +16,8 @@ struct MainMenuSetup {
   int logSize = 0;  // the sample log's QSOs
   int cwSpeed = 0;  // KVL.SYS's CW speed and port; 0 for none
   int cwPort = 0;
-  std::string kvlIni;  // KVL.INI's text; none is written when it is empty
+  std::string kvlIni;        // KVL.INI's text; none is written when it is empty
+  int rows = 25, cols = 80;  // the terminal's; wider than 80 shows the status panel
 };
 
 class MainMenuSession {

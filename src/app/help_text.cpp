@@ -46,6 +46,9 @@ KVL.INI sections and keys:
   [web] listen token
                  the live station page's address (127.0.0.1:8073) and the
                  token every request must carry; no page without the section
+  [cluster] host port login password commands keep-minutes
+                 a DX cluster (telnet, so the password goes in the clear)
+                 whose spots fill the band map; commands end with "|"
 
 Environment:
   TERM           the terminal's type

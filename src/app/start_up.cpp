@@ -39,6 +39,7 @@ Task<> StartUp(Station& station) {
   station.settings = DeriveSettings(station.setupFile.readRecord());
   station.multipliers = DetermineHomeLocation(station.settings.location);
   StartRadio(station);
+  station.startCluster();
   // A lock that cannot be taken for another reason is told by the open step, with the file.
   (void)station.session.claim(station.dataLocation());
   LiftKeyLineOfTheCwPort(station);

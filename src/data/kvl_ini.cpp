@@ -17,6 +17,7 @@ constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
 constexpr std::string_view WebSectionName = "web";
+constexpr std::string_view ClusterSectionName = "cluster";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 9> CabrilloKeys = {
@@ -25,6 +26,8 @@ constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"}
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
 constexpr std::array<std::string_view, 2> WebKeys = {"listen", "token"};
+constexpr std::array<std::string_view, 6> ClusterKeys = {"host",     "port",     "login",
+                                                         "password", "commands", "keep-minutes"};
 
 constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {BackupSection, BackupKeys},
@@ -33,6 +36,7 @@ constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
     {WebSectionName, WebKeys},
+    {ClusterSectionName, ClusterKeys},
 }};
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -78,6 +82,7 @@ class KvlIniReader {
     readCheck();
     readSharedLog();
     readWeb();
+    readCluster();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -114,6 +119,12 @@ class KvlIniReader {
     RigSection judged = JudgeRigSection(known(RigSectionName));
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(RigSectionName)) result_.rig = std::move(judged.settings);
+  }
+
+  void readCluster() {
+    ClusterSection judged = JudgeClusterSection(known(ClusterSectionName));
+    for (const ClusterValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(ClusterSectionName)) result_.cluster = std::move(judged.settings);
   }
 
   // Both keys are needed: a position without a server, or a server without a number that

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/cabrillo_settings.h"
+#include "data/cluster_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 #include "data/web_settings.h"
@@ -42,7 +43,8 @@ struct KvlIni {
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::optional<SharedLogSettings> sharedLog;
   std::optional<WebSettings> web;    // the station page, on only when the section is there
-  std::vector<IniProblem> problems;  // in the order of the file
+  std::optional<ClusterSettings> cluster;  // nothing: no spots and no band map
+  std::vector<IniProblem> problems;        // in the order of the file
 };
 
 struct KvlIniSection {

@@ -1,7 +1,10 @@
 // Each exchange is one command line and its reply's lines: "f" gives the frequency, "m" the mode
-// and the passband, an error one "RPRT -n" line. Nothing a radio says comes near the bound.
+// and the passband, an error one "RPRT -n" line; a command that sets ("F", "b", "L", "T",
+// "\stop_morse") is answered by one "RPRT n" line, 0 when done. Nothing a radio says comes
+// near the bound.
 #include "platform/rigctld_client.h"
 
+#include <hamlib/rig.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -94,11 +97,41 @@ std::string ParseMode(std::string_view line) {
 
 bool IsErrorLine(std::string_view line) { return line.starts_with("RPRT "); }
 
-std::string ErrorOf(std::string_view line) {
-  int code = 0;
+// -RIG_EPROTO for an RPRT line whose code is no number.
+int CodeOf(std::string_view line) {
   const std::string_view number = Trimmed(line.substr(5));
-  std::from_chars(number.data(), number.data() + number.size(), code);
-  return HamlibProblem(code);
+  int code = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return -RIG_EPROTO;
+  return code;
+}
+
+std::string ErrorOf(std::string_view line) { return HamlibProblem(CodeOf(line)); }
+
+// rigctld takes the rest of the line as the text: a line break in it would be a command of its
+// own, so only what a Morse keyer can send goes.
+std::string MorseLine(const std::string& text) {
+  std::string line = "b ";
+  for (const char c : text) {
+    if (c >= ' ' && c <= '~') line += c;
+  }
+  return line;
+}
+
+std::string CommandLine(const RigCommand& command) {
+  switch (command.kind) {
+    case RigCommand::Kind::Tune:
+      return "F " + std::to_string(command.value);
+    case RigCommand::Kind::SendMorse:
+      return MorseLine(command.text);
+    case RigCommand::Kind::StopMorse:
+      return "\\stop_morse";
+    case RigCommand::Kind::KeyerSpeed:
+      return "L KEYSPD " + std::to_string(command.value);
+    case RigCommand::Kind::Ptt:
+      return command.value != 0 ? "T 1" : "T 0";
+  }
+  return "";
 }
 
 }  // namespace
@@ -136,6 +169,13 @@ RigReading RigctldClient::read() {
   if (!mode.problem.empty()) return {false, std::nullopt, "", mode.problem};
   if (IsErrorLine(mode.lines[0])) return {false, std::nullopt, "", ErrorOf(mode.lines[0])};
   return {true, ParseFrequency(frequency.lines[0]), ParseMode(mode.lines[0]), ""};
+}
+
+RigCommandResult RigctldClient::carryOut(const RigCommand& command) {
+  const Reply reply = exchange(CommandLine(command), 1);
+  if (!reply.problem.empty()) return {0, reply.problem};
+  if (!IsErrorLine(reply.lines[0])) return {0, "rigctld's reply is not the radio's answer to a command"};
+  return {CodeOf(reply.lines[0]), ""};
 }
 
 // Bytes waiting before a command are more of the last reply than its lines.

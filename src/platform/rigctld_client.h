@@ -24,6 +24,8 @@ class RigctldClient {
 
   // The frequency and the mode; not connected, with the reason, once an exchange fails.
   RigReading read();
+  // One command, answered by rigctld's RPRT line.
+  RigCommandResult carryOut(const RigCommand& command);
 
  private:
   explicit RigctldClient(FileDescriptor socket) : socket_(std::move(socket)) {}

@@ -19,7 +19,9 @@
 #include "screens/qso_entry_location.h"
 #include "screens/qso_entry_rig.h"
 #include "screens/qso_entry_rules.h"
+#include "screens/qso_entry_spots.h"
 #include "screens/search_log.h"
+#include "station/band_map.h"
 #include "station/log_session.h"
 #include "station/logged_station.h"
 #include "station/main_screen.h"
@@ -43,11 +45,16 @@ constexpr int HighestSeq = 9999;
 enum class CheckFrom { Time, Call, Number, Location };
 
 // What the key that ended a field asks for, before each field decides what it means there.
-enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other };
-constexpr std::size_t FieldKeyCount = 9;
+enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Spots, Other };
+constexpr std::size_t FieldKeyCount = 10;
 
-FieldKey Classify(KeyCode key, bool cwActive) {
+// Up, Down and PgDn work the band map only while there is a cluster.
+FieldKey Classify(KeyCode key, bool cwActive, bool clusterOn) {
   switch (key) {
+    case KeyCode::Up:
+    case KeyCode::Down:
+    case KeyCode::PgDn:
+      return clusterOn ? FieldKey::Spots : FieldKey::Other;
     case KeyCode::Enter:
       return FieldKey::Accept;
     case KeyCode::Right:
@@ -75,6 +82,7 @@ enum class Then {
   SendFreeText,    // the "Enter text:" prompt, then the step named
   BackFromNumber,  // the call again while it warns of a dupe or is empty, else the time
   KeepLocation,    // the text typed becomes the default location, then the step named
+  UseSpots,        // Down or Up tunes to the next spot and takes its call, PgDn spots the last QSO
 };
 
 struct Move {
@@ -98,20 +106,20 @@ struct EntryField {
   std::array<Move, FieldKeyCount> moves;
 };
 
-// Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other
+// Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Spots, Other
 constexpr std::array<EntryField, 6> EntryFields = {{
     {Step::ModeField,
      ModeColumn,
      true,
      Watch::Nothing,
      // every key but Esc, Left and Home takes the text as Enter does
-     {Accept, Accept, To(Step::Leave), To(Step::Leave), To(Step::ModeField), Accept, Accept, Accept, Accept}},
+     {Accept, Accept, To(Step::Leave), To(Step::Leave), To(Step::ModeField), Accept, Accept, Accept, Accept, Accept}},
     {Step::BandField,
      BandColumn,
      true,
      Watch::Nothing,
      {Accept, Accept, To(Step::Leave), To(Step::ModeField), To(Step::ModeField), To(Step::BandField),
-      To(Step::BandField), To(Step::BandField), To(Step::BandField)}},
+      To(Step::BandField), To(Step::BandField), To(Step::BandField), To(Step::BandField)}},
     {Step::CallInput,
      CallColumn,
      false,
@@ -124,6 +132,7 @@ constexpr std::array<EntryField, 6> EntryFields = {{
       To(Step::CallSetup),
       {Then::SendMessage, Step::CallInput},
       {Then::SendFreeText, Step::CallSetup},
+      {Then::UseSpots, Step::CallSetup},
       To(Step::CallSetup)}},
     {Step::TimeInput,
      TimeColumn,
@@ -137,6 +146,7 @@ constexpr std::array<EntryField, 6> EntryFields = {{
       To(Step::LookUpCall),
       {Then::SendMessage, Step::TimeInput},
       {Then::SendFreeText, Step::TimeSetup},
+      To(Step::TimeSetup),
       To(Step::TimeSetup)}},
     {Step::NumberInput,
      NumberColumn,
@@ -150,6 +160,7 @@ constexpr std::array<EntryField, 6> EntryFields = {{
       To(Step::LookUpCall),
       {Then::SendMessage, Step::NumberInput},
       {Then::SendFreeText, Step::NumberSetup},
+      To(Step::NumberSetup),
       To(Step::NumberSetup)}},
     {Step::LocationInput,
      LocationColumn,
@@ -163,6 +174,7 @@ constexpr std::array<EntryField, 6> EntryFields = {{
       To(Step::LookUpCall),
       {Then::SendMessage, Step::LocationInput},
       {Then::SendFreeText, Step::LocationSetup},
+      To(Step::LocationSetup),
       To(Step::LocationSetup)}},
 }};
 
@@ -274,6 +286,10 @@ class QsoEntryLine {
       case Then::KeepLocation:
         if (!typed.text.empty()) e_.defaultLocation = typed.text;
         break;
+      case Then::UseSpots: {
+        const Step next = co_await useSpots(typed.code);
+        co_return next;
+      }
     }
     co_return move.next;
   }
@@ -327,7 +343,7 @@ class QsoEntryLine {
   }
 
   Typed typedInField() const {
-    const FieldKey key = Classify(field_.key, e_.cwActive);
+    const FieldKey key = Classify(field_.key, e_.cwActive, c_.station.cluster.on());
     return Typed{key, field_.key, key == FieldKey::AcceptEmpty ? std::string() : field_.text};
   }
 
@@ -391,8 +407,24 @@ class QsoEntryLine {
     e_.dupeShown = false;
     e_.refusalShown = false;
     showPartialCalls("");
+    c_.station.cluster.followEntryLine(e_.band, e_.mode);
     BlankEntryLine(c_.screen, c_.settings, CallColumn.col);
     return Step::CallInput;
+  }
+
+  // The spot's call goes in as if typed and entered: the partial calls show it and the dupe
+  // check runs. Without a spot that way the call field starts again.
+  Task<Step> useSpots(KeyCode key) {
+    if (key == KeyCode::PgDn) {
+      SendSpotOfLastQso(c_);
+      co_return Step::CallSetup;
+    }
+    const std::optional<StoredSpot> spot = NextSpot(BandMapSourcesOf(c_.station), key == KeyCode::Up);
+    if (!spot) co_return Step::CallSetup;
+    c_.radio.tune(spot->spot.frequencyHz);
+    showPartialCalls(spot->spot.call);
+    const Step next = co_await acceptCall(spot->spot.call);
+    co_return next;
   }
 
   Task<Step> acceptCall(std::string text) {
@@ -428,6 +460,7 @@ class QsoEntryLine {
     if (!e_.dupeResult.read) co_await c_.log.showReadFailure(e_.dupeResult.read);
     e_.dupe = e_.dupeResult.dupe;
     co_await LookUpStationLocations(c_, logged);
+    ShowMobileCounties(c_, logged);
     // A logged QSO's location is the station's latest word; the call history's is older.
     std::optional<std::string> offered = e_.dupeResult.defaultLocation;
     if (!offered) offered = HistoryLocation(c_.checkFiles, c_.multipliers, e_.call);

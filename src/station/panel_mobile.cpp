@@ -31,11 +31,17 @@ std::vector<PanelLine> MobileSection(const PanelState& state, int width) {
   if (!state.mobile) return {};
   const MobileNote& note = *state.mobile;
   std::vector<PanelLine> lines{{note.call + " " + TrimLeft(note.band) + " " + note.mode, LabelColour}};
-  const std::vector<PanelLine> worked = Wrapped("Worked in", note.locations, width, CountyColour);
+  const std::vector<PanelLine> worked = note.locations.empty()
+                                            ? std::vector<PanelLine>{{"Not worked on this band and mode", CountyColour}}
+                                            : Wrapped("Worked in", note.locations, width, CountyColour);
   lines.insert(lines.end(), worked.begin(), worked.end());
   if (!note.newCounties.empty()) {
     const std::vector<PanelLine> added = Wrapped("New county", note.newCounties, width, NewCountyColour);
     lines.insert(lines.end(), added.begin(), added.end());
+  }
+  if (!note.now.empty()) {
+    const std::vector<PanelLine> now = Wrapped("Now in", note.now, width, NewCountyColour);
+    lines.insert(lines.end(), now.begin(), now.end());
   }
   return lines;
 }

@@ -12,6 +12,7 @@ struct MobileNote {
   std::string band, mode;
   std::vector<std::string> locations;    // logged on this band and mode, in the order the log holds them
   std::vector<std::string> newCounties;  // of those, the ones the QSO just stored added
+  std::vector<std::string> now = {};     // where its latest spot or the call history places it
 };
 
 }  // namespace kvl

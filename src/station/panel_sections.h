@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
 #include "platform/screen.h"
+#include "station/panel_band_map.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -30,6 +31,7 @@ struct PanelState {
   std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
   PartialCallsShown partialCalls = {};                   // the calls holding what the call field holds
   const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
+  std::optional<BandMapShown> bandMap = std::nullopt;    // nothing without a [cluster] section
 };
 
 struct PanelLine {
@@ -61,14 +63,18 @@ std::vector<PanelLine> RadioSection(const PanelState& state, int width);
 // The calls that contain what is typed in the call field; no line while nothing is.
 std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 
+// The spots of the band the radio or the entry line is on, nearest the radio, each with its
+// mark, and the keys that use them (panel_band_map.cpp); no line without a cluster.
+std::vector<PanelLine> BandMapSection(const PanelState& state, int width);
+
 // The shared log's server, this position's changes waiting for it and the time of the last
 // news from each other position; no line for a log of one position.
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
 
 // Later sections take their place in this list.
-inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection,       RateSection,
-                                                              HourBarsSection, RadioSection,        CwSection,
-                                                              MobileSection,   PartialCallsSection, SharedLogSection};
+inline constexpr std::array<PanelSection, 10> PanelSections = {
+    ClockSection,   CountySection, RateSection,   HourBarsSection,     RadioSection,
+    BandMapSection, CwSection,     MobileSection, PartialCallsSection, SharedLogSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

@@ -26,7 +26,10 @@ RadioLink::RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, Stat
     : loop_(loop), screen_(screen), notices_(notices), panel_(panel) {}
 
 void RadioLink::start(const RigPort& port) {
-  rig_ = std::make_unique<HamlibRig>(port, loop_, [this] { take(rig_->reading()); });
+  rig_ = std::make_unique<HamlibRig>(port, loop_, [this] {
+    take(rig_->reading());
+    takeFailures();
+  });
   panel_.showRadio(reading_);
 }
 
@@ -54,6 +57,27 @@ RadioLink::Moves RadioLink::movesSinceFollowed() const {
 void RadioLink::followed() {
   followedMode_ = logMode();
   followedBand_ = band();
+}
+
+void RadioLink::tune(std::int64_t hz) { command({RigCommand::Kind::Tune, hz, ""}); }
+
+void RadioLink::sendMorse(std::string text) { command({RigCommand::Kind::SendMorse, 0, std::move(text)}); }
+
+void RadioLink::stopMorse() { command({RigCommand::Kind::StopMorse, 0, ""}); }
+
+void RadioLink::setKeyerSpeed(int wpm) { command({RigCommand::Kind::KeyerSpeed, wpm, ""}); }
+
+void RadioLink::setPtt(bool on) { command({RigCommand::Kind::Ptt, on ? 1 : 0, ""}); }
+
+void RadioLink::command(RigCommand command) {
+  if (rig_) rig_->command(std::move(command));
+}
+
+void RadioLink::takeFailures() {
+  for (const RigCommandFailure& failure : rig_->takeFailures()) {
+    if (failureWatch_ && failureWatch_(failure)) continue;
+    notices_.post("Radio cannot " + RigCommandName(failure.kind) + ": " + failure.problem);
+  }
 }
 
 void RadioLink::take(const RigReading& reading) {

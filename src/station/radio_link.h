@@ -1,7 +1,10 @@
 // The radio as the program sees it: the last reading taken on the loop, what it gives the log
-// as mode and band, one notice when it cannot be reached, and the panel's view of it.
+// as mode and band, one notice when it cannot be reached, and the panel's view of it; and the
+// commands the program gives it, each handed to the radio's thread without a wait.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +46,21 @@ class RadioLink {
   Moves movesSinceFollowed() const;
   void followed();
 
+  // Commands to the radio. Each returns at once; without a [rig] radio it does nothing. A command
+  // the radio did not carry out comes back to the failure watch on the loop, or, without one
+  // (or when the watch does not take it), as a notice on row 24.
+  void tune(std::int64_t hz);
+  void sendMorse(std::string text);
+  void stopMorse();
+  void setKeyerSpeed(int wpm);
+  void setPtt(bool on);
+  // True when the watch has dealt with the failure itself.
+  using FailureWatch = std::function<bool(const RigCommandFailure&)>;
+  void watchFailures(FailureWatch watch) { failureWatch_ = std::move(watch); }
+
  private:
+  void command(RigCommand command);
+  void takeFailures();
   void take(const RigReading& reading);
   void tellWhetherReachable(const RigReading& reading);
 
@@ -55,6 +72,7 @@ class RadioLink {
   RigReading reading_;
   std::optional<std::string> toldUnreachable_;  // the notice of the loss being told
   std::optional<std::string> followedMode_, followedBand_;
+  FailureWatch failureWatch_;
 };
 
 }  // namespace kvl

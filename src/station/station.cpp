@@ -3,6 +3,9 @@
 
 #include <utility>
 
+#include "data/text.h"
+#include "station/band_map.h"
+
 namespace kvl {
 
 Station::Station(const Platform& platform)
@@ -16,7 +19,8 @@ Station::Station(const Platform& platform)
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.loop),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
-      radio(platform.loop, screen, notices, panel) {}
+      radio(platform.loop, screen, notices, panel),
+      cluster(platform.loop, platform.timer, notices, panel) {}
 
 void Station::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
@@ -24,6 +28,17 @@ void Station::readKvlIni() {
   if (kvlIni.backup)
     backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
+}
+
+void Station::startCluster() {
+  if (!kvlIni.cluster) return;
+  const std::string login = kvlIni.cluster->login.value_or(TrimRight(settings.stationCall));
+  if (login.empty()) {
+    notices.post("KVL.INI [cluster] login: not given, and the setup names no station call");
+    return;
+  }
+  const BandMapSources sources = BandMapSourcesOf(*this);
+  cluster.start(*kvlIni.cluster, login, [sources] { return CurrentBandMap(sources); });
 }
 
 std::filesystem::path Station::workFile(std::string_view name) const { return workDir / std::string(name); }

@@ -14,6 +14,7 @@
 #include "data/log_backup.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
+#include "station/cluster_service.h"
 #include "station/log_session.h"
 #include "station/notice_queue.h"
 #include "station/radio_link.h"
@@ -35,6 +36,8 @@ class Station {
   // Reads KVL.INI, names its faults among the notices and starts the backup and the check
   // files' loader its sections turn on.
   void readKvlIni();
+  // Connects to the cluster KVL.INI names, once KVL.SYS has given the station's call.
+  void startCluster();
 
   // A file of the current directory (KVL.SYS, CWKEYS.INI, KVL.INI).
   std::filesystem::path workFile(std::string_view name) const;
@@ -94,6 +97,9 @@ class Station {
   RadioLink radio;
   // Tells the notices why a file was not read; the entry line's hints read its lists.
   CheckFileLoader checkFiles;
+  // The DX cluster's spots; tells the notices of each fault from the loop, and draws the band
+  // map on the panel from the radio, the log and the check files.
+  ClusterService cluster;
   // The shared log's link; declared last, so it goes first and its news finds the log open.
   SharedLogFeed sharedLog;
 };

@@ -37,7 +37,10 @@ StatusPanel::StatusPanel(SidePanel& panel, EventLoop& loop, Clock& clock, const 
                          const CwKeyer& keyer)
     : panel_(panel), clock_(clock), settings_(settings), keyer_(keyer) {
   panel_.onResize([this] { draw(); });
-  tick_ = loop.every(std::chrono::seconds(1), [this] { draw(); });
+  tick_ = loop.every(std::chrono::seconds(1), [this] {
+    refreshBandMap();
+    draw();
+  });
   draw();
 }
 
@@ -48,11 +51,13 @@ StatusPanel::~StatusPanel() {
 
 void StatusPanel::noteQso(std::string_view date, std::string_view gmt) {
   times_.note(date, gmt);
+  refreshBandMap();
   draw();
 }
 
 void StatusPanel::showRadio(const RigReading& reading) {
   radio_ = reading;
+  refreshBandMap();
   draw();
 }
 
@@ -72,12 +77,32 @@ void StatusPanel::showPartialCalls(PartialCallsShown shown) {
   draw();
 }
 
+void StatusPanel::showBandMap(BandMapSource source) {
+  bandMap_ = std::move(source);
+  bandMapShown_.reset();
+  if (!bandMap_) return;
+  refreshBandMap();
+  draw();
+}
+
+// Its marks are look-ups in the log: none while the terminal has no room for the panel.
+void StatusPanel::refreshBandMap() {
+  if (bandMap_ && panel_.cols() > Gutter) bandMapShown_ = bandMap_();
+}
+
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{
-      clock_.now(), settings_.gmtOffset, times_,    keyer_.textGoingOut(), settings_.location, mobile_,
-      radio_,       partialCalls_,       sharedLog_};
+  const PanelState state{clock_.now(),
+                         settings_.gmtOffset,
+                         times_,
+                         keyer_.textGoingOut(),
+                         settings_.location,
+                         mobile_,
+                         radio_,
+                         partialCalls_,
+                         sharedLog_,
+                         bandMap_ ? bandMap_() : std::nullopt};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

@@ -3,11 +3,13 @@
 // columns the side panel has no cells and nothing shows.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
+#include "station/panel_band_map.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -41,6 +43,11 @@ class StatusPanel {
   void showPartialCalls(PartialCallsShown shown);
 
   void draw();
+  // From now on the panel shows the band map `source` gives, asked again every second, when a
+  // QSO is logged (so that it re-marks its spots) and when the radio moves, but not at every key
+  // of the call field; nothing takes the section away, without drawing.
+  using BandMapSource = std::function<std::optional<BandMapShown>()>;
+  void showBandMap(BandMapSource source);
   // From now on the panel shows the shared log's state too.
   void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
 
@@ -54,6 +61,10 @@ class StatusPanel {
   std::optional<RigReading> radio_;
   PartialCallsShown partialCalls_;
   const SharedLogFeed* sharedLog_ = nullptr;
+  void refreshBandMap();
+
+  BandMapSource bandMap_;
+  std::optional<BandMapShown> bandMapShown_;
   EventLoop::Watch tick_;
 };
 

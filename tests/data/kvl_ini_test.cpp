@@ -422,5 +422,102 @@ TEST(KvlIni, GivesTheWebSettingsOrNamesTheFault) {
   }
 }
 
+TEST(KvlIni, GivesTheClusterSettingOrNamesTheFaultWithoutThePassword) {
+  struct ClusterCase {
+    const char* name;
+    const char* contents;
+    std::optional<std::string> host;
+    int port = 23;
+    std::optional<std::string> login, password;
+    std::vector<std::string> commands;
+    int keepMinutes = 30;
+    std::vector<std::string> problems;
+  };
+  const std::vector<ClusterCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, 23, std::nullopt, std::nullopt, {}, 30, {}},
+      {"the host alone",
+       "[cluster]\nhost = dxc.example.org\n",
+       "dxc.example.org",
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {}},
+      {"every key",
+       "[Cluster]\nhost = 127.0.0.1\nport = 7300\nlogin = N6XX-2\npassword = s3cret\n"
+       "commands = set/skimmer | accept/spot by_zone 3 |\nkeep-minutes = 15\n",
+       "127.0.0.1",
+       7300,
+       "N6XX-2",
+       "s3cret",
+       {"set/skimmer", "accept/spot by_zone 3"},
+       15,
+       {}},
+      {"no host",
+       "[cluster]\nport = 23\n",
+       std::nullopt,
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {"KVL.INI line 2, [cluster] host: not given"}},
+      {"port out of range",
+       "[cluster]\nhost = a.b\nport = 70000\n",
+       std::nullopt,
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {"KVL.INI line 3, [cluster] port: 70000 is not a TCP port"}},
+      {"keep-minutes zero",
+       "[cluster]\nhost = a.b\nkeep-minutes = 0\n",
+       std::nullopt,
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {"KVL.INI line 3, [cluster] keep-minutes: 0 is not a number of minutes 1 to 1440"}},
+      {"a password with a control character is refused without being named",
+       "[cluster]\nhost = a.b\npassword = ab\x01zz\n",
+       std::nullopt,
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {"KVL.INI line 3, [cluster] password: holds a control character"}},
+      {"a misspelt key",
+       "[cluster]\nhost = a.b\npasword = x\n",
+       std::nullopt,
+       23,
+       std::nullopt,
+       std::nullopt,
+       {},
+       30,
+       {"KVL.INI line 3, [cluster] pasword: unknown key"}},
+  };
+  for (const ClusterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    ASSERT_EQ(ini.cluster.has_value(), c.host.has_value());
+    if (!ini.cluster) continue;
+    EXPECT_EQ(ini.cluster->host, *c.host);
+    EXPECT_EQ(ini.cluster->port, c.port);
+    EXPECT_EQ(ini.cluster->login, c.login);
+    EXPECT_EQ(ini.cluster->password, c.password);
+    EXPECT_EQ(ini.cluster->commands, c.commands);
+    EXPECT_EQ(ini.cluster->keepMinutes, c.keepMinutes);
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test

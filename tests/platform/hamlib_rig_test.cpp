@@ -1,6 +1,7 @@
 // The radio poller against hamlib's real rigctld: what the dummy radio is tuned to reaches the
 // loop, a daemon that goes away is told with hamlib's reason, and one that comes back is read
-// again without anybody asking.
+// again without anybody asking. The commands the program gives reach the radio (read back by
+// rigctl), and those it cannot carry out come back to the loop.
 #include "platform/hamlib_rig.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/libevent_loop.h"
@@ -78,6 +83,97 @@ TEST(HamlibRig, TellsWhyTheRadioIsGoneAndReadsItAgainWhenItIsBack) {
   ASSERT_TRUE(rigctld.tune(21050000, "CW"));
   EXPECT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected && r.frequencyHz == 21050000; }))
       << rig.reading().problem;
+}
+
+// Runs the loop until a command has failed; nothing after ten seconds.
+std::optional<RigCommandFailure> LoopUntilAFailure(LibeventLoop& loop, HamlibRig& rig) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<RigCommandFailure> failures = rig.takeFailures();
+    if (!failures.empty()) return failures.front();
+    loop.runOnce(100ms);
+  }
+  return std::nullopt;
+}
+
+// Polls rigctl until `command` gives `wanted`; the last answer.
+std::string AskUntil(const RigctldProcess& rigctld, const std::string& command, const std::string& wanted) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::string answer = rigctld.ask(command);
+  while (answer != wanted && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+    answer = rigctld.ask(command);
+  }
+  return answer;
+}
+
+TEST(HamlibRig, CarriesOutCommandsThroughRigctld) {
+  if (!RigctldProcess::Available()) GTEST_SKIP() << "rigctld and rigctl (libhamlib-utils) are not installed";
+  RigctldProcess rigctld;
+  LibeventLoop loop;
+  HamlibRig rig({NetworkRigctl, rigctld.address(), 0}, loop, [] {});
+
+  struct Case {
+    RigCommand command;
+    const char* readBack;
+    const char* wanted;
+  };
+  const std::vector<Case> cases = {
+      {{RigCommand::Kind::Tune, 7025500, ""}, "f", "7025500"},
+      {{RigCommand::Kind::KeyerSpeed, 28, ""}, "l KEYSPD", "28"},
+      {{RigCommand::Kind::Ptt, 1, ""}, "t", "1"},
+      {{RigCommand::Kind::Ptt, 0, ""}, "t", "0"},
+      {{RigCommand::Kind::Tune, 14031200, ""}, "f", "14031200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readBack + std::string(" ") + c.wanted);
+    rig.command(c.command);
+    EXPECT_EQ(AskUntil(rigctld, c.readBack, c.wanted), c.wanted);
+  }
+  EXPECT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.frequencyHz == 14031200; }))
+      << "the reading follows the radio's own tune";
+  rig.command({RigCommand::Kind::SendMorse, 0, "CQ TEST N7XX"});
+  EXPECT_EQ(AskUntil(rigctld, "f", "14031200"), "14031200") << "the Morse goes without a fault";
+  EXPECT_TRUE(rig.takeFailures().empty());
+}
+
+// hamlib's dummy radio keys no Morse of its own, so it cannot stop any: the program hears that
+// it cannot, as against a failure of the moment, from hamlib itself and from rigctld alike.
+TEST(HamlibRig, TellsWhichCommandTheRadioCannotDo) {
+  if (!RigctldProcess::Available()) GTEST_SKIP() << "rigctld and rigctl (libhamlib-utils) are not installed";
+  RigctldProcess rigctld;
+  for (const RigPort& port : {RigPort{NetworkRigctl, rigctld.address(), 0}, RigPort{HamlibDummyModel, "", 0}}) {
+    SCOPED_TRACE(port.model);
+    LibeventLoop loop;
+    int wakeUps = 0;
+    HamlibRig rig(port, loop, [&] { ++wakeUps; });
+    ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected; })) << rig.reading().problem;
+    const int before = wakeUps;
+    rig.command({RigCommand::Kind::SendMorse, 0, "TU"});
+    rig.command({RigCommand::Kind::StopMorse, 0, ""});
+    const std::optional<RigCommandFailure> failure = LoopUntilAFailure(loop, rig);
+    ASSERT_TRUE(failure.has_value()) << "the stop's failure never came back";
+    EXPECT_EQ(failure->kind, RigCommand::Kind::StopMorse) << "the Morse itself went";
+    EXPECT_TRUE(failure->unavailable) << failure->problem;
+    EXPECT_EQ(failure->problem, HamlibProblem(-11)) << "hamlib's text of RIG_ENAVAIL";
+    EXPECT_GT(wakeUps, before) << "the loop is woken for a failure";
+  }
+}
+
+TEST(HamlibRig, ACommandToARadioThatCannotBeReachedFailsWithTheReason) {
+  const std::string closedPort = [] {
+    SilentListener gone;
+    return gone.address();
+  }();
+  LibeventLoop loop;
+  HamlibRig rig({NetworkRigctl, closedPort, 0}, loop, [] {});
+  ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return !r.problem.empty(); }));
+  rig.command({RigCommand::Kind::Tune, 7030000, ""});
+  const std::optional<RigCommandFailure> failure = LoopUntilAFailure(loop, rig);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, RigCommand::Kind::Tune);
+  EXPECT_EQ(failure->problem, rig.reading().problem);
+  EXPECT_FALSE(failure->unavailable) << "a radio that is off may tune once it is on";
 }
 
 // hamlib's dummy radio needs no device: it answers from memory.
@@ -184,6 +280,34 @@ TEST(HamlibRig, AFrequencyThatIsNoFrequencyIsReadAsNone) {
     EXPECT_TRUE(rig.reading().connected) << rig.reading().problem;
     EXPECT_EQ(rig.reading().frequencyHz, std::nullopt);
   }
+}
+
+// rigctld reads a line as a command: a line break in a text to send must not become one.
+TEST(HamlibRig, AMorseTextIsOneLineToRigctldWhateverItHolds) {
+  std::vector<std::string> commands;
+  std::mutex heard;
+  HostileRigctld peer([&](const std::string& command) {
+    std::lock_guard lock(heard);
+    commands.push_back(command);
+    return command == "f" ? "7030000\n" : command == "m" ? "CW\n500\n" : "RPRT 0\n";
+  });
+  LibeventLoop loop;
+  HamlibRig rig({NetworkRigctl, peer.address(), 0}, loop, [] {});
+  ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected; })) << rig.reading().problem;
+  rig.command({RigCommand::Kind::SendMorse, 0, "CQ\nT 1\r\tDE"});
+  rig.command({RigCommand::Kind::StopMorse, 0, ""});
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto sawTheStop = [&] {
+    std::lock_guard lock(heard);
+    return std::find(commands.begin(), commands.end(), "\\stop_morse") != commands.end();
+  };
+  while (!sawTheStop() && std::chrono::steady_clock::now() < deadline) loop.runOnce(50ms);
+  std::lock_guard lock(heard);
+  std::vector<std::string> sets;
+  std::copy_if(commands.begin(), commands.end(), std::back_inserter(sets),
+               [](const std::string& c) { return c != "f" && c != "m"; });
+  EXPECT_EQ(sets, (std::vector<std::string>{"b CQT 1DE", "\\stop_morse"}));
+  EXPECT_TRUE(rig.takeFailures().empty());
 }
 
 TEST(HamlibRig, AModelHamlibDoesNotKnowIsNamed) {

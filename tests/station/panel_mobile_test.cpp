@@ -32,6 +32,14 @@ TEST(MobileSectionTest, ListsTheCountiesWrappedToThePanelAndNamesTheNewOnes) {
        MobileNote{"W6ABC", "160", "PH", {"LAX"}, {}},
        30,
        {{"W6ABC 160 PH", 7}, {"Worked in LAX", 15}}},
+      {"spotted where it is now",
+       MobileNote{"K6AAA", " 20", "CW", {"SCLA"}, {}, {"MARIN", "SON"}},
+       30,
+       {{"K6AAA 20 CW", 7}, {"Worked in SCLA", 15}, {"Now in MARIN SON", 10}}},
+      {"a mobile not worked here yet",
+       MobileNote{"K6AAA", " 40", "CW", {}, {}, {"SDGO"}},
+       40,
+       {{"K6AAA 40 CW", 7}, {"Not worked on this band and mode", 15}, {"Now in SDGO", 10}}},
   };
   for (const Case& c : cases) {
     const PanelState state{.now = LocalTime{}, .times = times, .mobile = c.note};

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -84,7 +85,7 @@ RigctldProcess::~RigctldProcess() { stop(); }
 std::string RigctldProcess::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void RigctldProcess::start() {
-  pid_ = Spawn({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port_)}, true);
+  pid_ = Spawn({"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port_)}, true);
   if (pid_ < 0) throw std::runtime_error("rigctld does not start");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!accepting()) {
@@ -127,6 +128,18 @@ bool RigctldProcess::tune(std::int64_t hz, const std::string& mode) {
     if (rigctl > 0 && WaitFor(rigctl) == 0) return true;
   }
   return false;
+}
+
+std::string RigctldProcess::ask(const std::string& command) const {
+  const std::string line = "rigctl -m 2 -r 127.0.0.1:" + std::to_string(port_) + " " + command + " 2>/dev/null";
+  FILE* rigctl = popen(line.c_str(), "r");
+  if (rigctl == nullptr) return "";
+  std::string answer;
+  char bytes[256];
+  while (std::fgets(bytes, sizeof bytes, rigctl) != nullptr) answer += bytes;
+  const bool answered = pclose(rigctl) == 0;
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' ')) answer.pop_back();
+  return answered ? answer : "";
 }
 
 SilentListener::SilentListener() {

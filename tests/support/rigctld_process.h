@@ -14,7 +14,8 @@ class RigctldProcess {
   // Whether rigctld and rigctl are installed.
   static bool Available();
 
-  // Starts rigctld -m 1 and waits until it takes connections.
+  // Starts rigctld -m 1 -P RIG (the dummy radio keys its own PTT) and waits until it takes
+  // connections.
   RigctldProcess();
   ~RigctldProcess();
   RigctldProcess(const RigctldProcess&) = delete;
@@ -25,6 +26,10 @@ class RigctldProcess {
 
   // The dummy radio's frequency and mode; true when rigctl said it was done.
   bool tune(std::int64_t hz, const std::string& mode);
+
+  // What rigctl prints for one of its get commands ("f", "l KEYSPD", "t"), without the line
+  // break; empty when rigctl failed.
+  std::string ask(const std::string& command) const;
 
   void stop();
   // Starts it again on the same port, as an operator restarts it.
