@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 2> WebKeys = {"listen", "token"};
 constexpr std::array<std::string_view, 6> ClusterKeys = {"host",     "port",     "login",
                                                          "password", "commands", "keep-minutes"};
 
-constexpr std::array<KvlIniSection, 6> KnownSections = {{
+// Sized by its list, so that a new section is one line.
+constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
@@ -37,7 +38,7 @@ constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {SharedLogSection, SharedLogKeys},
     {WebSectionName, WebKeys},
     {ClusterSectionName, ClusterKeys},
-}};
+});
 
 const KvlIniSection* FindSection(std::string_view name) {
   const auto found = std::find_if(KnownSections.begin(), KnownSections.end(),
