@@ -53,8 +53,8 @@ class CwKeyer {
   // A message for row 24 once, when the key line could not be opened.
   std::optional<std::string> takeNotice();
 
-  // From now on the texts the key line would have keyed go to the radio's keyer; `radio`
-  // outlives the keyer's use of it (the station stops the keyer's texts before it goes).
+  // From now on the texts the key line would have keyed go to the radio's keyer. `radio` must
+  // outlive every send and stop; the keyer's own end does not touch it.
   void keyThroughRadio(MorseRadio& radio) { radio_ = &radio; }
   // What the radio made of a keyer's command it did not carry out: the text for row 24, or
   // nothing when it has been told already.
