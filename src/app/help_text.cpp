@@ -33,6 +33,8 @@ KVL.INI sections and keys:
   [rig] model device speed
                  radio control through hamlib (model 2 is rigctld, device
                  host:port)
+  [cw] keyer     dtr (the CW port's key line, the default) or radio (the
+                 [rig] radio's own keyer sends the CW)
   [check] scp history
                  a MASTER.SCP super-check-partial file and a call-history
                  CSV file

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,6 +84,22 @@ ScheduleSink SideToneSink(const StationSettings& settings) {
   return ScheduleSink(SideToneNanosecondsPerUnit, dit, dah, dit, dah, dah);
 }
 
+// The radio's keyer times its own elements by the standard word PARIS: a dot and the gap after
+// each element one unit, a dash three, three between letters and seven between words.
+ScheduleSink RadioSink(int speed) { return ScheduleSink(NanosecondsPerUnit(speed, 1), 1, 3, 1, 2, 4); }
+
+// How long the radio takes to send a text laid out for it.
+std::chrono::milliseconds RadioSendingTime(const KeyingSchedule& schedule) {
+  std::int64_t units = 0;
+  for (const KeyingStep& step : schedule.steps) units += std::max(step.units, 0);
+  return std::chrono::milliseconds(std::llround(static_cast<double>(units) * schedule.nanosecondsPerUnit / 1e6));
+}
+
+ScheduleSink SinkFor(bool keyedByKvl, bool atRadio, const StationSettings& settings) {
+  if (atRadio) return RadioSink(settings.cwSpeed);
+  return keyedByKvl ? KeyLineSink(settings.cwSpeed) : SideToneSink(settings);
+}
+
 void LayOut(const std::string& text, const MorseTable& morse, ScheduleSink& sink) {
   for (const char ch : text) {
     if (ch == ' ') {
@@ -117,26 +134,39 @@ CwKeyer::~CwKeyer() {
 
 void CwKeyer::send(StationSettings& settings) {
   if (settings.cwSpeed == 0) return;
-  if (settings.cwPort == 0) keyingEnabled = false;
   settings.SideToneHz = static_cast<float>(SideToneHz);
   cwText = ToUpper(cwText);
-  const bool keyed = keyingEnabled && keyLineReady(settings.cwPort);
+  const Path path = pathFor(settings);
   // Opening another port lifts the key on the old one and ends the text going out there.
   if (goingOut_ && goingOut_->path == Path::KeyLine && keyLine_.awaitEnd(std::chrono::milliseconds(0))) ended();
-  ScheduleSink sink = keyed ? KeyLineSink(settings.cwSpeed) : SideToneSink(settings);
+  ScheduleSink sink = SinkFor(path == Path::KeyLine, path == Path::Radio, settings);
   LayOut(cwText, morse_, sink);
-  waiting_.push_back({cwText, keyed ? Path::KeyLine : Path::Speaker, sink.take(), false});
+  waiting_.push_back({cwText, path, sink.take(), settings.cwSpeed, false});
   if (!goingOut_) startNextWaiting();
+}
+
+// The radio keys the transmitter only where the key line would have: the setup's test of the
+// speed stays on the side tone, and so does a position that does not own the log.
+CwKeyer::Path CwKeyer::pathFor(const StationSettings& settings) {
+  if (keyingEnabled && radio_ != nullptr) return Path::Radio;
+  if (settings.cwPort == 0) keyingEnabled = false;
+  return keyingEnabled && keyLineReady(settings.cwPort) ? Path::KeyLine : Path::Speaker;
 }
 
 void CwKeyer::stopSending() {
   waiting_.clear();
   if (!goingOut_ || goingOut_->stopping) return;
   goingOut_->stopping = true;
-  if (goingOut_->path == Path::KeyLine) {
-    keyLine_.stopAfterElement();
-  } else {
-    speaker_.stopAfterElement();
+  switch (goingOut_->path) {
+    case Path::KeyLine:
+      keyLine_.stopAfterElement();
+      break;
+    case Path::Speaker:
+      speaker_.stopAfterElement();
+      break;
+    case Path::Radio:
+      stopAtRadio();
+      break;
   }
 }
 
@@ -149,13 +179,62 @@ void CwKeyer::startNextWaiting() {
   if (waiting_.empty()) return;
   goingOut_ = std::move(waiting_.front());
   waiting_.pop_front();
-  if (goingOut_->path == Path::KeyLine) {
-    keyLine_.start(goingOut_->schedule);
-    endOfText_ = keyLine_.whenEnded(loop_, [this] { ended(); });
-  } else {
-    speaker_.start(goingOut_->schedule, SideToneHz);
-    endOfText_ = speaker_.whenEnded(loop_, [this] { ended(); });
+  switch (goingOut_->path) {
+    case Path::KeyLine:
+      keyLine_.start(goingOut_->schedule);
+      endOfText_ = keyLine_.whenEnded(loop_, [this] { ended(); });
+      break;
+    case Path::Speaker:
+      speaker_.start(goingOut_->schedule, SideToneHz);
+      endOfText_ = speaker_.whenEnded(loop_, [this] { ended(); });
+      break;
+    case Path::Radio:
+      startAtRadio();
+      break;
   }
+}
+
+// The radio is given one text at a time, so that Esc can still drop those behind it, and the
+// speed before each, so that a knob turned on the radio does not outlast KVL's next text. The
+// end of a text is its sending time at that speed rather than hamlib's wait_morse: that call
+// holds the radio's only connection for the whole text (no reading, and no stop, could pass
+// it), and few radios have it (neither hamlib's dummy nor rigctld's answer it).
+void CwKeyer::startAtRadio() {
+  if (!radioHasNoSpeed_) radio_->setKeyerSpeed(goingOut_->speed);
+  radio_->sendMorse(goingOut_->text);
+  endOfText_ = loop_.after(RadioSendingTime(goingOut_->schedule), [this] { ended(); });
+}
+
+// A radio that stops does so at once, so the text ends here; one that cannot (as its answer to
+// the first stop says) finishes the text it has, which goes on counting as going out.
+void CwKeyer::stopAtRadio() {
+  if (radioCannotStop_) return;
+  radio_->stopMorse();
+  endOfText_.reset();
+  goingOut_.reset();
+}
+
+// A radio that cannot stop or set its speed is asked no more; every other failure is told
+// when it differs from the last, so that a radio gone off costs one line, not one a text.
+std::optional<std::string> CwKeyer::radioRefused(const RigCommandFailure& failure) {
+  std::string text = "Radio cannot " + RigCommandName(failure.kind) + ": " + failure.problem;
+  if (failure.kind == RigCommand::Kind::SendMorse) dropRadioTexts();
+  if (failure.unavailable && failure.kind == RigCommand::Kind::KeyerSpeed) radioHasNoSpeed_ = true;
+  if (failure.unavailable && failure.kind == RigCommand::Kind::StopMorse) {
+    radioCannotStop_ = true;
+    text = "The radio cannot stop its CW: it finishes the text it has";
+  }
+  if (text == lastRadioNotice_) return std::nullopt;
+  lastRadioNotice_ = text;
+  return text;
+}
+
+// The radio has not the text, and those behind it would fare no better.
+void CwKeyer::dropRadioTexts() {
+  if (!goingOut_ || goingOut_->path != Path::Radio) return;
+  waiting_.clear();
+  endOfText_.reset();
+  goingOut_.reset();
 }
 
 void CwKeyer::ended() {

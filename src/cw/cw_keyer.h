@@ -1,5 +1,5 @@
-// Sends cwText in Morse on the key line or the side tone while the program goes on; texts
-// handed over while one goes out wait their turn, and Esc stops them.
+// Sends cwText in Morse on the key line, the side tone or the radio's own keyer while the
+// program goes on; texts handed over while one goes out wait their turn, and Esc stops them.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "cw/morse_table.h"
 #include "data/setup_file.h"
 #include "platform/event_loop.h"
+#include "platform/hamlib_rig.h"
 #include "platform/key_line.h"
 #include "platform/keying_schedule.h"
 #include "platform/speaker.h"
@@ -22,6 +23,15 @@ struct KeyingUnits {
   int dash = 0;  // three dots
 };
 KeyingUnits ComputeKeyingUnits(int speed);
+
+// A radio whose own keyer sends the texts; each call hands its command over and returns at once.
+class MorseRadio {
+ public:
+  virtual ~MorseRadio() = default;
+  virtual void sendMorse(std::string text) = 0;
+  virtual void stopMorse() = 0;
+  virtual void setKeyerSpeed(int wpm) = 0;
+};
 
 class CwKeyer {
  public:
@@ -43,21 +53,33 @@ class CwKeyer {
   // A message for row 24 once, when the key line could not be opened.
   std::optional<std::string> takeNotice();
 
+  // From now on the texts the key line would have keyed go to the radio's keyer. `radio` must
+  // outlive every send and stop; the keyer's own end does not touch it.
+  void keyThroughRadio(MorseRadio& radio) { radio_ = &radio; }
+  // What the radio made of a keyer's command it did not carry out: the text for row 24, or
+  // nothing when it has been told already.
+  std::optional<std::string> radioRefused(const RigCommandFailure& failure);
+
   std::string cwText;
   bool keyingEnabled = false;
 
  private:
-  enum class Path { KeyLine, Speaker };
+  enum class Path { KeyLine, Speaker, Radio };
   // One text as handed over: its own path and its elements laid out at its own speed.
   struct Transmission {
     std::string text;
     Path path = Path::Speaker;
-    KeyingSchedule schedule;
+    KeyingSchedule schedule;  // for the radio, laid out only to time the radio's sending
+    int speed = 0;
     bool stopping = false;  // Esc was pressed; its end is on the way
   };
 
+  Path pathFor(const StationSettings& settings);
   // Opens the port's device once; false (and a notice the first time) when it cannot be used.
   bool keyLineReady(int port);
+  void startAtRadio();
+  void stopAtRadio();
+  void dropRadioTexts();
   void startNextWaiting();
   void ended();
 
@@ -68,6 +90,10 @@ class CwKeyer {
   std::optional<std::string> notice_;
   // Ports 1..4 whose device could not be opened this run; they are heard on the speaker.
   std::array<bool, 5> failedPorts_{};
+  MorseRadio* radio_ = nullptr;
+  bool radioCannotStop_ = false;  // learnt from the radio's answer to a stop
+  bool radioHasNoSpeed_ = false;  // and to a speed
+  std::string lastRadioNotice_;
   std::deque<Transmission> waiting_;
   std::optional<Transmission> goingOut_;
   EventLoop::Watch endOfText_;

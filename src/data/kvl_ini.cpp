@@ -18,6 +18,7 @@ constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
 constexpr std::string_view WebSectionName = "web";
 constexpr std::string_view ClusterSectionName = "cluster";
+constexpr std::string_view CwSectionName = "cw";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 9> CabrilloKeys = {
@@ -28,6 +29,7 @@ constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
 constexpr std::array<std::string_view, 2> WebKeys = {"listen", "token"};
 constexpr std::array<std::string_view, 6> ClusterKeys = {"host",     "port",     "login",
                                                          "password", "commands", "keep-minutes"};
+constexpr std::array<std::string_view, 1> CwKeys = {"keyer"};
 
 // Sized by its list, so that a new section is one line.
 constexpr auto KnownSections = std::to_array<KvlIniSection>({
@@ -38,6 +40,7 @@ constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {SharedLogSection, SharedLogKeys},
     {WebSectionName, WebKeys},
     {ClusterSectionName, ClusterKeys},
+    {CwSectionName, CwKeys},
 });
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -84,6 +87,7 @@ class KvlIniReader {
     readSharedLog();
     readWeb();
     readCluster();
+    readCw();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -126,6 +130,12 @@ class KvlIniReader {
     ClusterSection judged = JudgeClusterSection(known(ClusterSectionName));
     for (const ClusterValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(ClusterSectionName)) result_.cluster = std::move(judged.settings);
+  }
+
+  void readCw() {
+    CwSection judged = JudgeCwSection(known(CwSectionName));
+    for (const CwValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(CwSectionName)) result_.cw = judged.settings;
   }
 
   // Both keys are needed: a position without a server, or a server without a number that

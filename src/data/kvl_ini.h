@@ -11,6 +11,7 @@
 
 #include "data/cabrillo_settings.h"
 #include "data/cluster_settings.h"
+#include "data/cw_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 #include "data/web_settings.h"
@@ -42,8 +43,9 @@ struct KvlIni {
   std::optional<RigSettings> rig;
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::optional<SharedLogSettings> sharedLog;
-  std::optional<WebSettings> web;    // the station page, on only when the section is there
+  std::optional<WebSettings> web;          // the station page, on only when the section is there
   std::optional<ClusterSettings> cluster;  // nothing: no spots and no band map
+  std::optional<CwSettings> cw;            // nothing keys as without the section: dtr
   std::vector<IniProblem> problems;        // in the order of the file
 };
 

@@ -56,7 +56,7 @@ std::optional<std::int64_t> RadioFrequencyHz(double hz) {
 std::string RigCommandName(RigCommand::Kind kind) {
   switch (kind) {
     case RigCommand::Kind::Tune:
-      return "tune the radio";
+      return "tune";
     case RigCommand::Kind::SendMorse:
       return "send Morse";
     case RigCommand::Kind::StopMorse:

@@ -53,7 +53,7 @@ struct RigCommand {
   bool operator==(const RigCommand&) const = default;
 };
 
-// The operator's words for what a command does: "tune the radio", "send Morse", ...
+// The operator's words for what a command does: "tune", "send Morse", ...
 std::string RigCommandName(RigCommand::Kind kind);
 
 // What one exchange of a command gave: hamlib's code (RIG_OK or a negative error), or the

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cw/cw_keyer.h"
 #include "platform/hamlib_rig.h"
 
 namespace kvl {
@@ -19,7 +20,7 @@ class NoticeQueue;
 class Screen;
 class StatusPanel;
 
-class RadioLink {
+class RadioLink : public MorseRadio {
  public:
   RadioLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel);
 
@@ -50,9 +51,9 @@ class RadioLink {
   // the radio did not carry out comes back to the failure watch on the loop, or, without one
   // (or when the watch does not take it), as a notice on row 24.
   void tune(std::int64_t hz);
-  void sendMorse(std::string text);
-  void stopMorse();
-  void setKeyerSpeed(int wpm);
+  void sendMorse(std::string text) override;
+  void stopMorse() override;
+  void setKeyerSpeed(int wpm) override;
   void setPtt(bool on);
   // True when the watch has dealt with the failure itself.
   using FailureWatch = std::function<bool(const RigCommandFailure&)>;

@@ -104,7 +104,7 @@ TEST(KvlIni, NamesEverySectionAndKeyItDoesNotKnow) {
        "path = usb\n[backup]\npath = usb\n",
        true,
        {"KVL.INI line 1, path: not in a [section]"}},
-      {"each known section", "[backup]\npath = usb\n[check]\n[cabrillo]\n[rig]\n[shared-log]\n", true, {}},
+      {"each known section", "[backup]\npath = usb\n[check]\n[cabrillo]\n[rig]\n[shared-log]\n[cw]\n", true, {}},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +237,39 @@ TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
     for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
     EXPECT_EQ(problems, c.problems);
     EXPECT_EQ(ini.rig ? std::optional<RigPort>(ini.rig->port) : std::nullopt, c.port);
+  }
+}
+
+TEST(KvlIni, GivesTheCwKeyerOrNamesTheFault) {
+  struct CwCase {
+    const char* name;
+    const char* contents;
+    std::optional<CwKeyerKind> keyer;  // nothing: the section is off, which keys as dtr does
+    std::vector<std::string> problems;
+  };
+  const std::vector<CwCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"an empty section", "[cw]\n", std::nullopt, {}},
+      {"the radio's keyer", "[cw]\nkeyer = radio\n", CwKeyerKind::Radio, {}},
+      {"in any case", "[CW]\nKeyer = Radio\n", CwKeyerKind::Radio, {}},
+      {"the key line", "[cw]\nkeyer = dtr\n", CwKeyerKind::Dtr, {}},
+      {"no keyer of KVL's",
+       "[cw]\nkeyer = winkey\n",
+       std::nullopt,
+       {"KVL.INI line 2, [cw] keyer: winkey is no keyer (dtr or radio)"}},
+      {"no value", "[cw]\nkeyer =\n", std::nullopt, {"KVL.INI line 2, [cw] keyer: no keyer given (dtr or radio)"}},
+      {"given twice", "[cw]\nkeyer = radio\nkeyer = dtr\n", std::nullopt, {"KVL.INI line 3, [cw] keyer: given twice"}},
+      {"unknown key", "[cw]\nkeyer = radio\nspeed = 30\n", std::nullopt, {"KVL.INI line 3, [cw] speed: unknown key"}},
+  };
+  for (const CwCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(ini.cw ? std::optional<CwKeyerKind>(ini.cw->keyer) : std::nullopt, c.keyer);
   }
 }
 

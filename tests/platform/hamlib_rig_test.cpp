@@ -96,6 +96,13 @@ std::optional<RigCommandFailure> LoopUntilAFailure(LibeventLoop& loop, HamlibRig
   return std::nullopt;
 }
 
+std::string FailuresText(const std::vector<RigCommandFailure>& failures) {
+  std::string text;
+  for (const RigCommandFailure& failure : failures)
+    text += RigCommandName(failure.kind) + ": " + failure.problem + "; ";
+  return text;
+}
+
 // Polls rigctl until `command` gives `wanted`; the last answer.
 std::string AskUntil(const RigctldProcess& rigctld, const std::string& command, const std::string& wanted) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -112,6 +119,7 @@ TEST(HamlibRig, CarriesOutCommandsThroughRigctld) {
   RigctldProcess rigctld;
   LibeventLoop loop;
   HamlibRig rig({NetworkRigctl, rigctld.address(), 0}, loop, [] {});
+  ASSERT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.connected; })) << rig.reading().problem;
 
   struct Case {
     RigCommand command;
@@ -128,13 +136,13 @@ TEST(HamlibRig, CarriesOutCommandsThroughRigctld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.readBack + std::string(" ") + c.wanted);
     rig.command(c.command);
-    EXPECT_EQ(AskUntil(rigctld, c.readBack, c.wanted), c.wanted);
+    EXPECT_EQ(AskUntil(rigctld, c.readBack, c.wanted), c.wanted) << FailuresText(rig.takeFailures());
   }
   EXPECT_TRUE(LoopUntil(loop, rig, [](const RigReading& r) { return r.frequencyHz == 14031200; }))
       << "the reading follows the radio's own tune";
   rig.command({RigCommand::Kind::SendMorse, 0, "CQ TEST N7XX"});
   EXPECT_EQ(AskUntil(rigctld, "f", "14031200"), "14031200") << "the Morse goes without a fault";
-  EXPECT_TRUE(rig.takeFailures().empty());
+  EXPECT_EQ(FailuresText(rig.takeFailures()), "");
 }
 
 // hamlib's dummy radio keys no Morse of its own, so it cannot stop any: the program hears that
