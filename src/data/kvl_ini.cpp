@@ -16,6 +16,7 @@ constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
+constexpr std::string_view OperatingSectionName = "operating";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 8> CabrilloKeys = {
@@ -23,13 +24,15 @@ constexpr std::array<std::string_view, 8> CabrilloKeys = {
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+constexpr std::array<std::string_view, 3> OperatingKeys = {"enter-sends", "cq-repeat", "confirm-exit"};
 
-constexpr std::array<KvlIniSection, 5> KnownSections = {{
+constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
+    {OperatingSectionName, OperatingKeys},
 }};
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -74,6 +77,7 @@ class KvlIniReader {
     readRig();
     readCheck();
     readSharedLog();
+    readOperating();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -110,6 +114,12 @@ class KvlIniReader {
     RigSection judged = JudgeRigSection(known(RigSectionName));
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(RigSectionName)) result_.rig = std::move(judged.settings);
+  }
+
+  void readOperating() {
+    OperatingSection judged = JudgeOperatingSection(known(OperatingSectionName));
+    for (const OperatingValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(OperatingSectionName)) result_.operating = judged.settings;
   }
 
   // Both keys are needed: a position without a server, or a server without a number that
