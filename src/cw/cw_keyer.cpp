@@ -130,6 +130,7 @@ void CwKeyer::send(StationSettings& settings) {
 }
 
 void CwKeyer::stopSending() {
+  ++stops_;
   waiting_.clear();
   if (!goingOut_ || goingOut_->stopping) return;
   goingOut_->stopping = true;

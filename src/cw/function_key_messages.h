@@ -13,6 +13,10 @@ namespace kvl {
 // Every key that sends a message: the function keys, the thanks and the worked-before text.
 enum class MessageKey { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Tu, B4 };
 
+// Whether a message names the call of the QSO (%call%, and F2's and F4's own texts) or leaves
+// it out, as the exchange sent to a station that called first does.
+enum class CallInMessage { Named, LeftOut };
+
 // F1..F12 of a function key number 1..12; none for any other number.
 std::optional<MessageKey> MessageKeyOfFunctionKey(int functionKey);
 

@@ -30,20 +30,32 @@ std::string MessageOnLine(const QsoEntryContext& p, MessageKey key, CallInMessag
   return call == CallInMessage::LeftOut ? WithoutOuterBlanks(text) : text;
 }
 
-}  // namespace
-
-Task<> SendCw(const QsoEntryContext& p, std::string text) {
+void HandToKeyer(const QsoEntryContext& p, std::string text) {
   p.keyer.cwText = std::move(text);
   p.keyer.send(p.settings);
+}
+
+Task<> ShowKeyerNotice(const QsoEntryContext& p) {
   const std::optional<std::string> notice = p.keyer.takeNotice();
   if (!notice) co_return;
   const EntryLineView line{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry};
   co_await ShowProblem(line, *notice);
 }
 
+}  // namespace
+
+Task<> SendCw(const QsoEntryContext& p, std::string text) {
+  HandToKeyer(p, std::move(text));
+  co_await ShowKeyerNotice(p);
+}
+
 Task<> SendMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call) {
-  std::string text = MessageOnLine(p, key, call);
-  co_await SendCw(p, std::move(text));
+  StartMessage(p, key, call);
+  co_await ShowKeyerNotice(p);
+}
+
+void StartMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call) {
+  HandToKeyer(p, MessageOnLine(p, key, call));
 }
 
 Task<> SendFreeText(const QsoEntryContext& p) {
