@@ -55,7 +55,9 @@ void CqRepeat::tick() {
     return;
   }
   if (p_.keyer.sending()) {
-    secondsLeft_ = pause_;
+    // The tick that finds the CQ ended counts down the part of a second since it ended, so the
+    // pause is never shorter than asked.
+    secondsLeft_ = pause_ + 1;
   } else if (--secondsLeft_ <= 0) {
     StartMessage(p_, MessageKey::F1);
     secondsLeft_ = pause_;
