@@ -18,6 +18,7 @@ struct OperatingSettings {
   EnterSends enterSends = EnterSends::Off;
   int cqRepeatSeconds = 0;  // 0: the CQ goes out once
   bool confirmExit = false;
+  bool operator==(const OperatingSettings&) const = default;
 };
 
 struct OperatingValueProblem {
