@@ -108,6 +108,15 @@ TEST(MainMenu, LettersTypedOverANoticeEchoAlone) {
   EXPECT_EQ(log.row(3, 24), "ab" + std::string(Screen::Cols - 2, ' '));
 }
 
+TEST(MainMenu, ACwMessageNamingAnUnknownFieldIsNamedAtStartWithItsLine) {
+  ProgramFixture f;
+  WriteFileBytes(f.file("CWKEYS.INI"), "F5:CQ %mycall%\r\nTU:TU %name%\r\n");
+  ScreenLog log(f);
+  f.keyboard.press(Keys::Esc);
+  f.run();
+  EXPECT_TRUE(log.row(1, 24).starts_with("CWKEYS.INI line 2: TU names the unknown field %name%")) << log.row(1, 24);
+}
+
 TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {
   ProgramFixture f;
   f.keyboard.press(Keys::Esc);
