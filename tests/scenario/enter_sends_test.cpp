@@ -229,23 +229,36 @@ TEST(EnterSends, TheCqGoesAgainAfterThePauseUntilAKeyIsTypedInTheCallField) {
   EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
 }
 
-TEST(EnterSends, EscInThePauseStopsTheRepeatedCqAndStaysInTheCallField) {
+TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
   const std::chrono::nanoseconds cq = CqLength();
-  OperatingLine line("enter-sends = run\ncq-repeat = 3\n");
-  line.f.sidePanel.resize(30, 25);
-  line.f.keyboard.loop = &line.f.loop;
-  std::string countdown;
-  line.f.keyboard.type("c\r20\r\r");
-  line.f.keyboard.wait(cq + std::chrono::milliseconds(1500)).press(Keys::Esc);
-  line.f.keyboard.wait(std::chrono::seconds(60)).type("k");
-  line.f.keyboard.escapesAfterScript = 0;
-  line.f.keyboard.beforeRead = [&](int read) {
-    if (read == 7) countdown = PanelLineStarting(line.f.sidePanel, "CQ again");
+  struct Case {
+    const char* name;
+    std::chrono::nanoseconds escAfter;  // from the first CQ's start
+    int cqsHeard;                       // whole CQs
+    std::string countdown;              // the panel as Esc comes
   };
-  EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
-  EXPECT_EQ(countdown, "CQ again in 2 s") << "the panel counts the pause down";
-  EXPECT_EQ(CqsHeard(line), 1);
-  EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
+  const std::vector<Case> cases = {
+      {"in the pause", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
+      {"while the CQ goes out: the keyer takes Esc", cq / 2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\ncq-repeat = 3\n");
+    line.f.sidePanel.resize(30, 25);
+    line.f.keyboard.loop = &line.f.loop;
+    std::string countdown;
+    line.f.keyboard.type("c\r20\r\r");
+    line.f.keyboard.wait(c.escAfter).press(Keys::Esc);
+    line.f.keyboard.wait(std::chrono::seconds(60)).type("k");
+    line.f.keyboard.escapesAfterScript = 0;
+    line.f.keyboard.beforeRead = [&](int read) {
+      if (read == 7) countdown = PanelLineStarting(line.f.sidePanel, "CQ again");
+    };
+    EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+    EXPECT_EQ(countdown, c.countdown) << "the panel counts the pause down";
+    EXPECT_EQ(CqsHeard(line), c.cqsHeard);
+    EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
+  }
 }
 
 }  // namespace
