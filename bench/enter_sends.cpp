@@ -1,8 +1,9 @@
 // Enter on a complete QSO while Enter sends the messages (run): the time from the key to the
 // first key-down of the thanks on DTR, beside the echo of a letter typed in the next call field
-// of the same run. Target: median and 99th percentile under 5 ms. The key line is the real one
-// (the guardian, a child process, keys the port); the port is a plain file and its modem-control
-// lines are kept in shared memory, so the key-down is seen without keying a transmitter.
+// of the same run (the screen's grid drawn, in the program). Target: median and 99th percentile
+// under 5 ms. The key line is the real one (the guardian, a child process, keys the port). Only
+// the port KVL_TEST_SERIAL_PORT names is keyed; without one the port is a plain file whose
+// modem-control lines are kept in shared memory, so the key-down is seen without a transmitter.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,6 +16,8 @@
 
 #include "app/start_up.h"
 #include "cw/cw_keyer.h"
+#include "cw/dtr_sampler.h"
+#include "cw/test_serial_port.h"
 #include "harness/program_fixture.h"
 #include "harness/screen_contexts.h"
 #include "platform/guarded_key_line.h"
@@ -30,46 +33,85 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Watches the shared lines on a thread of its own from before the key until DTR goes up.
+// When DTR went up after arm(); nothing when it did not within two seconds.
 class KeyDownWatch {
  public:
-  explicit KeyDownWatch(const SharedModemLines& lines) : lines_(lines), before_(lines.dtrRaises()) {
-    thread_ = std::thread([this] {
+  virtual ~KeyDownWatch() = default;
+  virtual void arm() = 0;
+  virtual std::optional<Clock::time_point> wait() = 0;
+};
+
+// The lines in shared memory, watched on a thread of its own from before the key.
+class SharedLinesWatch : public KeyDownWatch {
+ public:
+  explicit SharedLinesWatch(const SharedModemLines& lines) : lines_(lines) {}
+  ~SharedLinesWatch() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  SharedLinesWatch(const SharedLinesWatch&) = delete;
+  SharedLinesWatch& operator=(const SharedLinesWatch&) = delete;
+
+  void arm() override {
+    keyDown_.reset();
+    thread_ = std::thread([this, before = lines_.dtrRaises()] {
       const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
-      while (lines_.dtrRaises() == before_) {
+      while (lines_.dtrRaises() == before) {
         if (Clock::now() > giveUp) return;
       }
       keyDown_ = Clock::now();
     });
   }
-  ~KeyDownWatch() {
-    if (thread_.joinable()) thread_.join();
-  }
-  KeyDownWatch(const KeyDownWatch&) = delete;
-  KeyDownWatch& operator=(const KeyDownWatch&) = delete;
-
-  std::optional<Clock::time_point> wait() {
+  std::optional<Clock::time_point> wait() override {
     thread_.join();
     return keyDown_;
   }
 
  private:
   const SharedModemLines& lines_;
-  const int before_;
   std::optional<Clock::time_point> keyDown_;
   std::thread thread_;
 };
 
-// A station at 30 wpm on port 1 with Enter sending the messages, over the real key line.
+// The real port KVL_TEST_SERIAL_PORT names, its DTR sampled from a descriptor of its own.
+class PortWatch : public KeyDownWatch {
+ public:
+  explicit PortWatch(const std::string& device) : sampler_(device) {}
+  const std::string& problem() const { return sampler_.problem(); }
+
+  void arm() override { sampler_.start(); }
+  std::optional<Clock::time_point> wait() override {
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
+    while (!sampler_.dtr() && Clock::now() < giveUp) std::this_thread::yield();
+    for (const DtrSampler::Edge& edge : sampler_.stop()) {
+      if (edge.dtr) return edge.at;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  DtrSampler sampler_;
+};
+
+// A station at 30 wpm on CW port 1 (or the test port's) with Enter sending the messages, over
+// the real key line.
 struct RunningStation {
-  RunningStation()
-      : keyLine((fixture.dir / "ttyFake").string(), fixture.dir.path(), lines),
-        platform{fixture.screen,  fixture.keyboard,   fixture.clock, fixture.timer,    keyLine,
-                 fixture.speaker, fixture.dir.path(), loop,          fixture.sidePanel} {
-    WriteFileBytes(fixture.file("ttyFake0"), "");  // port 1
+  explicit RunningStation(const std::optional<TestSerialPort>& port) {
+    if (port) {
+      auto watch = std::make_unique<PortWatch>(port->device);  // opened before the key line's open
+      problem = watch->problem();
+      keyDown = std::move(watch);
+      keyLine = std::make_unique<GuardedKeyLine>(port->devicePrefix);
+      cwPort = port->cwPort;
+    } else {
+      WriteFileBytes(fixture.file("ttyFake0"), "");  // port 1
+      keyDown = std::make_unique<SharedLinesWatch>(lines);
+      keyLine = std::make_unique<GuardedKeyLine>((fixture.dir / "ttyFake").string(), fixture.dir.path(), lines);
+    }
     WriteFileBytes(fixture.file("KVL.INI"), "[operating]\nenter-sends = run\n");
-    fixture.writeSetup("N7XX", "NV", 30, 1);
-    program = std::make_unique<Program>(platform);
+    fixture.writeSetup("N7XX", "NV", 30, cwPort);
+    program =
+        std::make_unique<Program>(Platform{fixture.screen, fixture.keyboard, fixture.clock, fixture.timer, *keyLine,
+                                           fixture.speaker, fixture.dir.path(), loop, fixture.sidePanel});
     Drive(*program, StartUp(program->station));
     Drive(*program, RedrawMainScreen(*program));
   }
@@ -95,18 +137,26 @@ struct RunningStation {
     while (program->keyer.sending()) loop.runOnce(std::chrono::milliseconds(100));
   }
 
-  // The guardian is forked as the station is built, before the program has a thread of its own.
   SharedModemLines lines;
   ProgramFixture fixture;
   LibeventLoop loop;
-  GuardedKeyLine keyLine;
-  Platform platform;
+  int cwPort = 1;
+  std::string problem;  // why the port cannot be watched
+  std::unique_ptr<KeyDownWatch> keyDown;
+  // The guardian is forked as the station is built, before the program has a thread of its own.
+  std::unique_ptr<GuardedKeyLine> keyLine;
   std::unique_ptr<Program> program;
 };
 
 void EnterToKeyDown(benchmark::State& state) {
-  RunningStation station;
-  if (const Status opened = station.keyLine.open(1); !opened) {
+  std::string whyNot;
+  const std::optional<TestSerialPort> port = SerialPortToKey(whyNot);
+  RunningStation station(port);
+  if (!station.problem.empty()) {
+    state.SkipWithError(("no serial port to watch: " + station.problem).c_str());
+    return;
+  }
+  if (const Status opened = station.keyLine->open(station.cwPort); !opened) {
     state.SkipWithError(opened.message().c_str());
     return;
   }
@@ -121,11 +171,9 @@ void EnterToKeyDown(benchmark::State& state) {
 
     std::optional<Clock::time_point> keyDown;
     const Clock::time_point enter = Clock::now();
-    {
-      KeyDownWatch watch(station.lines);
-      line.key("\r");
-      keyDown = watch.wait();
-    }
+    station.keyDown->arm();
+    line.key("\r");
+    keyDown = station.keyDown->wait();
     if (!keyDown) {
       state.SkipWithError("the key never went down");
       break;
@@ -148,11 +196,12 @@ void EnterToKeyDown(benchmark::State& state) {
   state.counters["key_down_p99_ms"] = keyDowns.p99();
   state.counters["echo_median_ms"] = echoes.median();
   state.counters["echo_p99_ms"] = echoes.p99();
-  state.SetLabel("target: under 5 ms");
+  const std::string path = port ? "on " + port->device : std::string("on shared-memory lines");
+  state.SetLabel("DTR " + path + "; target: under 5 ms");
   std::printf(
-      "Enter on a complete QSO to the first key-down (DTR): median %.3f ms, p99 %.3f ms; key echo of the same run: "
-      "median %.3f ms, p99 %.3f ms (target: under 5 ms)\n",
-      keyDowns.median(), keyDowns.p99(), echoes.median(), echoes.p99());
+      "Enter on a complete QSO to the first key-down (DTR %s): median %.3f ms, p99 %.3f ms; key echo of the same "
+      "run: median %.3f ms, p99 %.3f ms (target: under 5 ms)\n",
+      path.c_str(), keyDowns.median(), keyDowns.p99(), echoes.median(), echoes.p99());
 }
 
 BENCHMARK(EnterToKeyDown)->Iterations(ScaledIterations(200))->UseManualTime()->Unit(benchmark::kMillisecond);
