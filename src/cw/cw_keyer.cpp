@@ -154,6 +154,7 @@ CwKeyer::Path CwKeyer::pathFor(const StationSettings& settings) {
 }
 
 void CwKeyer::stopSending() {
+  ++stops_;
   waiting_.clear();
   if (!goingOut_ || goingOut_->stopping) return;
   goingOut_->stopping = true;

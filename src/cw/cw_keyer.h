@@ -48,6 +48,8 @@ class CwKeyer {
   // Esc while sending: the element going out completes, the key is left up, and the texts
   // waiting are dropped.
   void stopSending();
+  // How often the sending was stopped; what repeats a text stops with it.
+  int stops() const { return stops_; }
   // The text going out now; nothing when idle.
   std::optional<std::string> textGoingOut() const;
   // A message for row 24 once, when the key line could not be opened.
@@ -96,6 +98,7 @@ class CwKeyer {
   std::string lastRadioNotice_;
   std::deque<Transmission> waiting_;
   std::optional<Transmission> goingOut_;
+  int stops_ = 0;
   EventLoop::Watch endOfText_;
 };
 

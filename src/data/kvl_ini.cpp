@@ -19,6 +19,7 @@ constexpr std::string_view SharedLogSection = "shared-log";
 constexpr std::string_view WebSectionName = "web";
 constexpr std::string_view ClusterSectionName = "cluster";
 constexpr std::string_view CwSectionName = "cw";
+constexpr std::string_view OperatingSectionName = "operating";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 9> CabrilloKeys = {
@@ -31,6 +32,7 @@ constexpr std::array<std::string_view, 6> ClusterKeys = {"host",     "port",    
                                                          "password", "commands", "keep-minutes"};
 constexpr std::array<std::string_view, 1> CwKeys = {"keyer"};
 
+constexpr std::array<std::string_view, 3> OperatingKeys = {"enter-sends", "cq-repeat", "confirm-exit"};
 // Sized by its list, so that a new section is one line.
 constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {BackupSection, BackupKeys},
@@ -41,6 +43,7 @@ constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {WebSectionName, WebKeys},
     {ClusterSectionName, ClusterKeys},
     {CwSectionName, CwKeys},
+    {OperatingSectionName, OperatingKeys},
 });
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -88,6 +91,7 @@ class KvlIniReader {
     readWeb();
     readCluster();
     readCw();
+    readOperating();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -136,6 +140,12 @@ class KvlIniReader {
     CwSection judged = JudgeCwSection(known(CwSectionName));
     for (const CwValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(CwSectionName)) result_.cw = judged.settings;
+  }
+
+  void readOperating() {
+    OperatingSection judged = JudgeOperatingSection(known(OperatingSectionName));
+    for (const OperatingValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(OperatingSectionName)) result_.operating = judged.settings;
   }
 
   // Both keys are needed: a position without a server, or a server without a number that

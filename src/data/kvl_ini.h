@@ -12,6 +12,7 @@
 #include "data/cabrillo_settings.h"
 #include "data/cluster_settings.h"
 #include "data/cw_settings.h"
+#include "data/operating_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 #include "data/web_settings.h"
@@ -46,7 +47,8 @@ struct KvlIni {
   std::optional<WebSettings> web;          // the station page, on only when the section is there
   std::optional<ClusterSettings> cluster;  // nothing: no spots and no band map
   std::optional<CwSettings> cw;            // nothing keys as without the section: dtr
-  std::vector<IniProblem> problems;        // in the order of the file
+  std::optional<OperatingSettings> operating;
+  std::vector<IniProblem> problems;  // in the order of the file
 };
 
 struct KvlIniSection {

@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "data/kvl_ini.h"
 #include "screens/contest_entry.h"
 #include "screens/county_change.h"
 #include "screens/edit_qso.h"
@@ -25,6 +27,7 @@ namespace kvl {
 namespace {
 
 const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
+constexpr std::string_view ExitQuestion = "Leave KVL? Y = yes, any other key = no";
 
 // An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
 bool ShowAnswer(Screen& screen, const std::string& answer) {
@@ -67,12 +70,28 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   co_return field.key;
 }
 
+// Row 24 asks before the program ends when KVL.INI wants it asked: Y ends it, any other key
+// goes back to the menu.
+Task<bool> ExitConfirmed(Station& station) {
+  if (!station.kvlIni.operating || !station.kvlIni.operating->confirmExit) co_return true;
+  station.screen.setColors(Colour::White, Colour::Black);
+  ClearMessageLine(station.screen);
+  station.screen.printAt(MessageLineRow, 1, ExitQuestion);
+  const Key key = co_await station.keys.next();
+  station.screen.setColors(Colour::LightGray, Colour::Black);
+  ClearMessageLine(station.screen);
+  co_return key == "y" || key == "Y";
+}
+
 // Nothing for a key that only starts the next pass.
 Task<std::optional<NextStep>> Dispatch(const MainMenuContext& c, KeyCode key) {
   Station& station = c.station;
   switch (key) {
-    case KeyCode::Esc:
+    case KeyCode::Esc: {
+      const bool confirmed = co_await ExitConfirmed(station);
+      if (!confirmed) co_return std::nullopt;
       co_return NextStep::Quit;
+    }
     case KeyCode::F1:
     case KeyCode::Right:
     case KeyCode::Home:

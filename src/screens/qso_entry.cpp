@@ -8,12 +8,15 @@
 #include <string>
 #include <utility>
 
+#include "cw/enter_message.h"
+#include "data/kvl_ini.h"
 #include "data/text.h"
 #include "rules/county_line.h"
 #include "rules/dupe_rule.h"
 #include "rules/location_hints.h"
 #include "rules/time_of_day.h"
 #include "rules/vocabulary.h"
+#include "screens/qso_entry_cq.h"
 #include "screens/qso_entry_cw.h"
 #include "screens/qso_entry_hints.h"
 #include "screens/qso_entry_location.h"
@@ -201,7 +204,11 @@ class QsoEntryLine {
  public:
   explicit QsoEntryLine(const QsoEntryContext& context)
       : c_(context), e_(context.entry), line_{context.screen,      context.keys,       context.settings,
-                                              context.multipliers, context.cwMessages, context.entry} {}
+                                              context.multipliers, context.cwMessages, context.entry} {
+    const std::optional<OperatingSettings>& operating = c_.station.kvlIni.operating;
+    if (!e_.enterSends) e_.enterSends = operating ? operating->enterSends : EnterSends::Off;
+    ShowOperating(c_, std::nullopt);
+  }
 
   Task<NextStep> run(Step step) {
     for (;;) {
@@ -252,6 +259,7 @@ class QsoEntryLine {
           step = co_await lookUpCall();
           break;
         case Step::Leave:
+          cq_.stop();
           showPartialCalls("");  // the calls belong to the line being left
           co_return NextStep::MainMenuEntry;
       }
@@ -266,7 +274,12 @@ class QsoEntryLine {
       ShowEntryKeyBar(c_.screen, c_.cwMessages, false);
       BlankEntryLine(c_.screen, c_.settings, field.column.col);
     }
-    const Typed typed = co_await read(field);
+    Typed typed = co_await read(field);
+    while (takenInField(field, typed)) {
+      field_.startText = field_.text;
+      typed = co_await read(field);
+    }
+    if (field.step == Step::CallInput) cq_.stop();
     const Move move = field.moves[static_cast<std::size_t>(typed.key)];
     switch (move.then) {
       case Then::GoTo:
@@ -275,9 +288,13 @@ class QsoEntryLine {
         const Step next = co_await accept(field.step, typed.text);
         co_return next;
       }
-      case Then::SendMessage:
-        co_await SendMessageKey(c_, FunctionKeyNumber(typed.code));
+      case Then::SendMessage: {
+        const MessageKey key = *MessageKeyOfFunctionKey(FunctionKeyNumber(typed.code));
+        if (role() != EnterSends::Off) keepTyped(field.step);
+        co_await SendMessage(c_, key);
+        if (key == MessageKey::F1 && field.step == Step::CallInput) cq_.start();
         break;
+      }
       case Then::SendFreeText:
         co_await SendFreeText(c_);
         break;
@@ -302,7 +319,11 @@ class QsoEntryLine {
     FieldNewsWatch onNews = [&station = c_.station](const std::string&) { TakeSharedNews(station); };
     switch (field.watch) {
       case Watch::PartialCalls: {
-        FieldEditWatch onEdit = [this](const std::string& text) { showPartialCalls(text); };
+        FieldEditWatch onEdit = [this](const std::string& text) {
+          cq_.stop();
+          showPartialCalls(text);
+          markCallTyped(!text.empty());
+        };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
         co_await ReadCallField(c_, field_, std::move(onEdit), std::move(onNews), std::move(onFollowed));
         break;
@@ -334,6 +355,63 @@ class QsoEntryLine {
       default:
         co_return co_await acceptLocation(text);
     }
+  }
+
+  EnterSends role() const { return e_.enterSends.value_or(EnterSends::Off); }
+  // Enter sends the messages only where they go on the air.
+  bool enterSendsOn() const { return role() != EnterSends::Off && e_.cwActive; }
+  bool endedByEnter() const { return field_.key == KeyCode::Enter; }
+
+  // A key the line takes without leaving the field: End switches between run and search, and
+  // Esc stops the repeated CQ (while the CQ goes out, the keyer takes Esc before the line).
+  bool takenInField(const EntryField& field, const Typed& typed) {
+    if (typed.code == KeyCode::End && role() != EnterSends::Off) {
+      e_.enterSends = role() == EnterSends::Run ? EnterSends::Search : EnterSends::Run;
+      ShowOperating(c_, cq_.secondsLeft());
+      if (!field.setUp) showKeyBar();
+      return true;
+    }
+    if (typed.code == KeyCode::Esc && cq_.on()) {
+      cq_.stop();
+      return true;
+    }
+    return false;
+  }
+
+  // What was typed stays in the field after a message key, and the messages name the call typed.
+  void keepTyped(Step field) {
+    field_.startText = field_.text;
+    if (field == Step::CallInput) e_.callKept = field_.text;
+  }
+
+  // The CW labels while the keys send, with the mark of what Enter sends next: in the call field
+  // before a call is taken, at the QSO's completion in the fields after it.
+  void showKeyBar() {
+    e_.enterMark.clear();
+    if (enterSendsOn()) {
+      const EnterSituation next =
+          markAtCall_ ? EnterSituation{!callTyped_, false, false} : EnterSituation{e_.call.empty(), e_.dupe, true};
+      e_.enterMark = EnterKeyBarLabel(role(), WhatEnterDoes(role(), next));
+    }
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive, e_.enterMark);
+  }
+
+  void markCallTyped(bool typed) {
+    if (typed == callTyped_) return;
+    callTyped_ = typed;
+    if (enterSendsOn()) showKeyBar();
+  }
+
+  void markCompletion() {
+    markAtCall_ = false;
+    showKeyBar();
+  }
+
+  // The message Enter sends, and the repeat that follows a CQ.
+  Task<> sendForEnter(const EnterAction& action) {
+    if (!action.message) co_return;
+    co_await SendMessage(c_, *action.message, action.call);
+    if (*action.message == MessageKey::F1) cq_.start();
   }
 
   void showPartialCalls(std::string_view typed) { ShowPartialCalls(c_.session, c_.checkFiles, c_.panel, typed); }
@@ -394,11 +472,14 @@ class QsoEntryLine {
   }
 
   Step callSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    markAtCall_ = true;
+    callTyped_ = false;
+    showKeyBar();
     e_.completing = false;
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
     e_.defaultLocation.clear();
+    e_.callKept.clear();
     e_.call.clear();
     e_.dupe = false;
     e_.dupeResult = DupeResult{};
@@ -428,6 +509,7 @@ class QsoEntryLine {
   }
 
   Task<Step> acceptCall(std::string text) {
+    const bool byEnter = endedByEnter();
     if (text.empty()) {
       text = e_.defaultCall;
       PrintEntryValue(c_.screen, c_.settings, CallColumn.col, text);
@@ -446,6 +528,11 @@ class QsoEntryLine {
       if (e_.dupeShown && !e_.time.empty() && !e_.number.empty() && !e_.location.empty()) co_return Step::LocationSetup;
       checkFrom_ = CheckFrom::Call;
       co_return Step::CompletionChecks;
+    }
+    if (byEnter && enterSendsOn()) {
+      const EnterAction action = WhatEnterDoes(role(), EnterSituation{e_.call.empty(), e_.dupe, false});
+      co_await sendForEnter(action);
+      if (action.then != AfterEnter::GoOn) co_return Step::CallSetup;
     }
     e_.time = TimeStamp(c_.clock.now(), c_.settings.gmtOffset);
     BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
@@ -486,7 +573,7 @@ class QsoEntryLine {
   }
 
   Step timeSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    markCompletion();
     BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     return Step::TimeInput;
   }
@@ -510,7 +597,7 @@ class QsoEntryLine {
   }
 
   Step numberSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    markCompletion();
     e_.completing = false;
     BlankEntryLine(c_.screen, c_.settings, NumberColumn.col);
     if (!e_.defaultLocation.empty())
@@ -550,7 +637,7 @@ class QsoEntryLine {
   }
 
   Step locationSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    markCompletion();
     e_.completing = false;
     BlankEntryLine(c_.screen, c_.settings, LocationColumn.col);
     return Step::LocationInput;
@@ -609,6 +696,11 @@ class QsoEntryLine {
   Task<Step> storeQso() {
     e_.completing = false;
     if (HoldLocationDupe(c_)) co_return Step::LocationSetup;
+    if (endedByEnter() && enterSendsOn()) {
+      const EnterAction action = WhatEnterDoes(role(), EnterSituation{e_.call.empty(), e_.dupe, true});
+      co_await sendForEnter(action);
+      if (action.then == AfterEnter::NewCall) co_return Step::CallSetup;
+    }
     const std::string call = e_.call;
     const StoreOutcome outcome = StoreQso(c_.station, c_.entry, c_.recent);
     if (!outcome.stored) {
@@ -657,6 +749,9 @@ class QsoEntryLine {
   const EntryLineView line_;
   FieldCall field_;
   CheckFrom checkFrom_ = CheckFrom::Time;
+  bool markAtCall_ = true;  // the key bar marks what Enter in the call field sends
+  bool callTyped_ = false;  // the call field holds text
+  CqRepeat cq_{c_};
 };
 
 }  // namespace

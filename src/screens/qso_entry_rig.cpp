@@ -46,7 +46,7 @@ void FollowRadioOnLine(const QsoEntryContext& p) {
   if (!TakeModeAndBand(p, moves.mode, moves.band)) return;
   PrintEntryValue(p.screen, p.settings, ModeColumn.col, p.entry.mode);
   PrintEntryValue(p.screen, p.settings, BandColumn.col, p.entry.band);
-  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.cwActive);
+  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.cwActive, p.entry.enterMark);
 }
 
 Task<> ReadCallField(const QsoEntryContext& p, FieldCall& field, FieldEditWatch onEdit, FieldNewsWatch onNews,

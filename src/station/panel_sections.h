@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/operating_settings.h"
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
 #include "platform/screen.h"
@@ -19,19 +20,28 @@ namespace kvl {
 
 struct SharedLogFeed;
 
+// How the entry line works the messages: whom Enter sends them for, and the seconds to the
+// next repeated CQ while one is due.
+struct OperatingShown {
+  EnterSends enterSends = EnterSends::Off;
+  std::optional<int> cqInSeconds;
+  bool operator==(const OperatingShown&) const = default;
+};
+
 // What the panel shows, gathered from the program for one drawing.
 struct PanelState {
   // Every member but the times has a default, so a section's test names only what it reads.
   LocalTime now = {};
   int gmtOffset = 0;
   const QsoTimes& times;
-  std::optional<std::string> cwGoingOut = std::nullopt;  // the text on the air, nothing while none is
-  std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
-  std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
-  std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
-  PartialCallsShown partialCalls = {};                   // the calls holding what the call field holds
-  const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
-  std::optional<BandMapShown> bandMap = std::nullopt;    // nothing without a [cluster] section
+  std::optional<std::string> cwGoingOut = std::nullopt;    // the text on the air, nothing while none is
+  std::string stationLocation = {};                        // the setup's, which F4 changes for an in-state station
+  std::optional<MobileNote> mobile = std::nullopt;         // the mobile being worked, when it matters
+  std::optional<RigReading> radio = std::nullopt;          // nothing without a [rig] section
+  PartialCallsShown partialCalls = {};                     // the calls holding what the call field holds
+  const SharedLogFeed* sharedLog = nullptr;                // the shared log's link, or none
+  std::optional<BandMapShown> bandMap = std::nullopt;      // nothing without a [cluster] section
+  std::optional<OperatingShown> operating = std::nullopt;  // nothing while the entry line shows none
 };
 
 struct PanelLine {
@@ -71,10 +81,14 @@ std::vector<PanelLine> BandMapSection(const PanelState& state, int width);
 // news from each other position; no line for a log of one position.
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
 
+// Run or search while Enter sends the messages, and the countdown to the next repeated CQ
+// (panel_operating.cpp); no line while neither is on.
+std::vector<PanelLine> EnterSendsSection(const PanelState& state, int width);
+
 // Later sections take their place in this list.
-inline constexpr std::array<PanelSection, 10> PanelSections = {
-    ClockSection,   CountySection, RateSection,   HourBarsSection,     RadioSection,
-    BandMapSection, CwSection,     MobileSection, PartialCallsSection, SharedLogSection};
+inline constexpr auto PanelSections = std::to_array<PanelSection>(
+    {ClockSection, CountySection, RateSection, HourBarsSection, RadioSection, BandMapSection, EnterSendsSection,
+     CwSection, MobileSection, PartialCallsSection, SharedLogSection});
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

@@ -50,8 +50,10 @@ void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer
   if (entry.cwActive) keyer.keyingEnabled = ownsLog;
 }
 
-void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels) {
-  ShowKeyBar(screen, cwLabels ? CwKeyBarLabels(cwMessages) : KeyBar{}, 1);
+void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels, std::string_view enterMark) {
+  KeyBar labels = cwLabels ? CwKeyBarLabels(cwMessages) : KeyBar{};
+  if (cwLabels && !enterMark.empty()) labels.back() = std::string(enterMark);
+  ShowKeyBar(screen, labels, 1);
 }
 
 void ClearMessageLine(Screen& screen, const StationSettings& settings) {

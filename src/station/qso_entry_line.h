@@ -49,8 +49,10 @@ Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn c
 // the log (`ownsLog`) do they key the transmitter.
 void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
                   const std::string& mode);
-// The CW message labels, or eight empty labels, with "ESC=Exit".
-void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels);
+// The CW message labels, or eight empty labels, with "ESC=Exit". With the labels, `enterMark`
+// (when Enter sends the messages: which way of working, and the message Enter sends next)
+// takes the last label's place.
+void ShowEntryKeyBar(Screen& screen, const CwMessageTexts& cwMessages, bool cwLabels, std::string_view enterMark = {});
 void ClearMessageLine(Screen& screen, const StationSettings& settings);
 // The dupe message for the call on the line, from the values saved with the dupe result.
 void ShowDupeMessage(const EntryLineView& line, bool beep);

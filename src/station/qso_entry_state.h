@@ -1,8 +1,10 @@
 // The working values of the QSO entry line, kept from one QSO to the next.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "data/operating_settings.h"
 #include "rules/dupe_rule.h"
 #include "rules/location_dupe.h"
 
@@ -22,6 +24,9 @@ struct QsoEntryState {
   std::string number;  // four digits, or empty
   std::string location;
   std::string defaultCall, defaultNumber, defaultLocation;
+  // The call field's text when a message key was pressed while Enter sends the messages: the
+  // field opens with it again, and the messages name it until a call is taken.
+  std::string callKept;
   bool completing = false;
   bool dupe = false;
   bool dupeShown = false;
@@ -29,6 +34,10 @@ struct QsoEntryState {
   DupeResult dupeResult;      // keeps the duplicate's Gmt, Seq and Number across a log search
   MobileCheck mobile;         // for an operator outside the host state: the station's locations
   bool cwActive = false;
+  // Run or search as End last left it while Enter sends the messages; none until the line
+  // first opens and takes KVL.INI's.
+  std::optional<EnterSends> enterSends;
+  std::string enterMark;  // the key bar's word on what Enter sends next, empty while it sends nothing
 };
 
 }  // namespace kvl

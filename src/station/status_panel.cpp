@@ -90,19 +90,18 @@ void StatusPanel::refreshBandMap() {
   if (bandMap_ && panel_.cols() > Gutter) bandMapShown_ = bandMap_();
 }
 
+void StatusPanel::showOperating(std::optional<OperatingShown> shown) {
+  if (shown == operating_) return;
+  operating_ = shown;
+  draw();
+}
+
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
-  const PanelState state{clock_.now(),
-                         settings_.gmtOffset,
-                         times_,
-                         keyer_.textGoingOut(),
-                         settings_.location,
-                         mobile_,
-                         radio_,
-                         partialCalls_,
-                         sharedLog_,
-                         bandMap_ ? bandMap_() : std::nullopt};
+  const PanelState state{
+      clock_.now(), settings_.gmtOffset, times_,     keyer_.textGoingOut(), settings_.location, mobile_,
+      radio_,       partialCalls_,       sharedLog_, bandMapShown_,         operating_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

@@ -12,6 +12,7 @@
 #include "station/panel_band_map.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
+#include "station/panel_sections.h"
 #include "station/qso_times.h"
 
 namespace kvl {
@@ -41,6 +42,8 @@ class StatusPanel {
   void noteMobile(std::optional<MobileNote> note);
   // The partial calls for the text in the call field, shown until the next.
   void showPartialCalls(PartialCallsShown shown);
+  // How the entry line works the messages, shown until the next.
+  void showOperating(std::optional<OperatingShown> shown);
 
   void draw();
   // From now on the panel shows the band map `source` gives, asked again every second, when a
@@ -60,6 +63,7 @@ class StatusPanel {
   std::optional<MobileNote> mobile_;
   std::optional<RigReading> radio_;
   PartialCallsShown partialCalls_;
+  std::optional<OperatingShown> operating_;
   const SharedLogFeed* sharedLog_ = nullptr;
   void refreshBandMap();
 

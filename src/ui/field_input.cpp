@@ -176,7 +176,7 @@ int FunctionKeyNumber(KeyCode key) {
 Task<> GetField(Screen& screen, KeyInbox& keys, FieldCall& f) {
   if (f.fg == Colour::Black && f.bg == Colour::Black) f.fg = Colour::White;
   NormalColors(screen);
-  f.text.clear();
+  f.text = std::exchange(f.startText, {});
   if (MovesOffColumnOne(f.style) && f.col == 1) f.col = 2;
 
   if (TypesInFieldColours(f.style))
@@ -184,6 +184,7 @@ Task<> GetField(Screen& screen, KeyInbox& keys, FieldCall& f) {
   else if (UsesReverseColours(f.style))
     ReverseColors(screen);
   DrawDecoration(screen, f);
+  if (!f.text.empty()) PrintClipped(screen, f.row, f.col, f.text);
   if (f.style == FieldStyle::ReverseBlankNoKey) {
     RedrawTypedText(screen, f);
     co_return;

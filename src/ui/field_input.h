@@ -85,6 +85,9 @@ struct FieldCall {
   int fg = Colour::LightGray;
   int bg = Colour::Black;
   std::string text;
+  // The text the next read opens with, as if typed (a field read again after a key that sent
+  // a message keeps what was typed); the read takes it.
+  std::string startText;
   FieldCharacters characters = FieldCharacters::Any;
   FieldEditWatch onEdit;
   FieldFullWatch onFull;

@@ -273,6 +273,57 @@ TEST(KvlIni, GivesTheCwKeyerOrNamesTheFault) {
   }
 }
 
+TEST(KvlIni, GivesTheOperatingSettingsOrNamesTheFault) {
+  struct OperatingCase {
+    const char* name;
+    const char* contents;
+    std::optional<OperatingSettings> settings;
+    std::vector<std::string> problems;
+  };
+  const std::vector<OperatingCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"run", "[operating]\nenter-sends = run\n", OperatingSettings{EnterSends::Run, 0, false}, {}},
+      {"every key, in any case",
+       "[Operating]\nENTER-SENDS = Search\ncq-repeat = 12\nconfirm-exit = YES\n",
+       OperatingSettings{EnterSends::Search, 12, true},
+       {}},
+      {"off and the longest pause",
+       "[operating]\nenter-sends = off\ncq-repeat = 3600\nconfirm-exit = no\n",
+       OperatingSettings{EnterSends::Off, 3600, false},
+       {}},
+      {"an unknown way of working",
+       "[operating]\nenter-sends = s&p\nconfirm-exit = yes\n",
+       std::nullopt,
+       {"KVL.INI line 2, [operating] enter-sends: s&p is not run, search or off"}},
+      {"a pause too long",
+       "[operating]\ncq-repeat = 3601\n",
+       std::nullopt,
+       {"KVL.INI line 2, [operating] cq-repeat: 3601 is not a number of seconds from 0 to 3600"}},
+      {"a pause that is no number",
+       "[operating]\ncq-repeat = 5s\n",
+       std::nullopt,
+       {"KVL.INI line 2, [operating] cq-repeat: 5s is not a number of seconds from 0 to 3600"}},
+      {"no answer",
+       "[operating]\nconfirm-exit =\n",
+       std::nullopt,
+       {"KVL.INI line 2, [operating] confirm-exit: no value given"}},
+      {"unknown key",
+       "[operating]\nenter-send = run\n",
+       std::nullopt,
+       {"KVL.INI line 2, [operating] enter-send: unknown key"}},
+  };
+  for (const OperatingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(ini.operating, c.settings);
+  }
+}
+
 TEST(KvlIni, GivesTheCheckFilesEachOnItsOwn) {
   struct CheckCase {
     const char* name;

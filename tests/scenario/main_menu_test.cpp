@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "harness/program_fixture.h"
 #include "platform/keyboard.h"
@@ -106,6 +108,15 @@ TEST(MainMenu, LettersTypedOverANoticeEchoAlone) {
   EXPECT_EQ(log.row(3, 24), "ab" + std::string(Screen::Cols - 2, ' '));
 }
 
+TEST(MainMenu, ACwMessageNamingAnUnknownFieldIsNamedAtStartWithItsLine) {
+  ProgramFixture f;
+  WriteFileBytes(f.file("CWKEYS.INI"), "F5:CQ %mycall%\r\nTU:TU %name%\r\n");
+  ScreenLog log(f);
+  f.keyboard.press(Keys::Esc);
+  f.run();
+  EXPECT_TRUE(log.row(1, 24).starts_with("CWKEYS.INI line 2: TU names the unknown field %name%")) << log.row(1, 24);
+}
+
 TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {
   ProgramFixture f;
   f.keyboard.press(Keys::Esc);
@@ -113,6 +124,40 @@ TEST(MainMenu, EscEndsTheProgramWithAClearedScreen) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(f.keyboard.readCount(), 1);
   for (int row = 1; row <= Screen::Rows; ++row) EXPECT_EQ(f.screen.rowText(row), std::string(Screen::Cols, ' '));
+}
+
+TEST(MainMenu, EscAsksFirstWhenKvlIniSaysSo) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::vector<Key> keys;
+    int reads;  // the keys read before the program ended
+  };
+  const std::vector<Case> cases = {
+      {"yes, then Y", "[operating]\nconfirm-exit = yes\n", {Keys::Esc, "y"}, 2},
+      {"yes, then N and Esc, Y", "[operating]\nconfirm-exit = yes\n", {Keys::Esc, "n", Keys::Esc, "Y"}, 4},
+      {"yes, then Esc and Esc, Y", "[operating]\nconfirm-exit = yes\n", {Keys::Esc, Keys::Esc, Keys::Esc, "y"}, 4},
+      {"no", "[operating]\nconfirm-exit = no\n", {Keys::Esc}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f;
+    WriteFileBytes(f.file("KVL.INI"), c.ini);
+    ScreenLog log(f);
+    for (const Key& key : c.keys) f.keyboard.press(key);
+    f.keyboard.escapesAfterScript = 0;
+    const RunResult result = f.run();
+    EXPECT_FALSE(f.exhausted);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(f.keyboard.readCount(), c.reads);
+    if (c.reads > 1) {
+      EXPECT_EQ(log.row(2, 24), "Leave KVL? Y = yes, any other key = no" + std::string(42, ' '));
+      EXPECT_EQ(log.row(2, 25), MainKeyBar) << "the menu stays under the question";
+    }
+    if (c.reads > 2) {
+      EXPECT_EQ(log.row(3, 24), std::string(Screen::Cols, ' ')) << "the question goes with its answer";
+    }
+  }
 }
 
 }  // namespace

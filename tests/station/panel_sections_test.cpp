@@ -119,5 +119,24 @@ TEST(CwSectionTest, SaysWhatGoesOutAndNothingWhileNothingDoes) {
   }
 }
 
+TEST(EnterSendsSectionTest, ShowsTheWayOfWorkingAndTheSecondsToTheNextCq) {
+  const QsoTimes times;
+  struct Case {
+    std::optional<OperatingShown> shown;
+    std::vector<PanelLine> lines;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, {}},
+      {OperatingShown{EnterSends::Run, std::nullopt}, {{"Enter sends: run", Colour::White}}},
+      {OperatingShown{EnterSends::Search, 7},
+       {{"Enter sends: search", Colour::White}, {"CQ again in 7 s", Colour::LightGray}}},
+      {OperatingShown{EnterSends::Off, 12}, {{"CQ again in 12 s", Colour::LightGray}}},
+  };
+  for (const Case& c : cases) {
+    const PanelState state{.now = LocalTime{}, .times = times, .operating = c.shown};
+    EXPECT_EQ(EnterSendsSection(state, 30), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace kvl

@@ -1,0 +1,70 @@
+// The pause is counted on the loop's one-second timer; while a CQ goes out it does not run.
+#include "screens/qso_entry_cq.h"
+
+#include <chrono>
+
+#include "cw/cw_keyer.h"
+#include "data/kvl_ini.h"
+#include "screens/qso_entry_cw.h"
+#include "station/qso_entry_state.h"
+#include "station/station.h"
+#include "station/status_panel.h"
+
+namespace kvl {
+
+void ShowOperating(const QsoEntryContext& p, std::optional<int> cqInSeconds) {
+  const EnterSends role = p.entry.enterSends.value_or(EnterSends::Off);
+  if (role == EnterSends::Off && !cqInSeconds) {
+    p.panel.showOperating(std::nullopt);
+    return;
+  }
+  p.panel.showOperating(OperatingShown{role, cqInSeconds});
+}
+
+CqRepeat::CqRepeat(const QsoEntryContext& p) : p_(p) {
+  if (p.station.kvlIni.operating) pause_ = p.station.kvlIni.operating->cqRepeatSeconds;
+}
+
+void CqRepeat::start() {
+  if (pause_ <= 0) return;
+  running_ = true;
+  secondsLeft_ = pause_;
+  stopsSeen_ = p_.keyer.stops();
+  tick_ = p_.station.loop.every(std::chrono::seconds(1), [this] { tick(); });
+  show();
+}
+
+void CqRepeat::stop() {
+  if (!running_) return;
+  running_ = false;
+  tick_.reset();
+  show();
+}
+
+std::optional<int> CqRepeat::secondsLeft() const {
+  if (!running_ || p_.keyer.sending()) return std::nullopt;
+  return secondsLeft_;
+}
+
+// The timer stays registered after Esc until the line stops it: a tick removes no timer of its own.
+void CqRepeat::tick() {
+  if (!running_) return;
+  if (p_.keyer.stops() != stopsSeen_) {
+    running_ = false;
+    show();
+    return;
+  }
+  if (p_.keyer.sending()) {
+    // The tick that finds the CQ ended counts down the part of a second since it ended, so the
+    // pause is never shorter than asked.
+    secondsLeft_ = pause_ + 1;
+  } else if (--secondsLeft_ <= 0) {
+    StartMessage(p_, MessageKey::F1);
+    secondsLeft_ = pause_;
+  }
+  show();
+}
+
+void CqRepeat::show() const { ShowOperating(p_, secondsLeft()); }
+
+}  // namespace kvl

@@ -1,0 +1,265 @@
+// Enter sending the messages on the entry line: what goes out and what is logged for each way of
+// working and each state of the QSO, End switching the way, the key bar's mark, a message key
+// that keeps the typed call, and the repeated CQ.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/log_store.h"
+#include "data/operating_settings.h"
+#include "harness/entry_line.h"
+#include "harness/program_fixture.h"
+#include "harness/run.h"
+#include "platform/keyboard.h"
+
+namespace kvl::test {
+namespace {
+
+using KeyList = std::vector<Key>;
+using Texts = std::vector<std::string>;
+
+constexpr int CallCol = 20, NumberCol = 39, LocationCol = 44;
+
+// Station N7XX in Nevada at 20 wpm on the side tone, with KVL.INI's [operating] as given. Every
+// text handed to the keyer is collected as the next key is read.
+class OperatingLine {
+ public:
+  explicit OperatingLine(const std::string& operating, const std::string& cwKeys = "") {
+    f.writeSetup("N7XX", "NV", 20);
+    WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating);
+    if (!cwKeys.empty()) WriteFileBytes(f.file("CWKEYS.INI"), cwKeys);
+    p = f.startProgram();
+    f.keyboard.beforeRead = [this](int) { collectSent(); };
+  }
+
+  // Types the keys into a fresh entry line and stops it where it waits for the next one.
+  void typeUntilWaiting(const KeyList& keys) {
+    for (const Key& key : keys) {
+      if (!key.empty() && key[0] == '\0')
+        f.keyboard.press(key);
+      else
+        f.keyboard.type(key);
+    }
+    f.keyboard.escapesAfterScript = 0;
+    EXPECT_THROW(DriveEntryLine(*p), ScriptExhausted) << "the entry line left before the keys ran out";
+    collectSent();
+  }
+
+  // W6ABC on CW 20 m logged with Enter sending nothing, so that it is a dupe from now on; the
+  // next entry line takes KVL.INI's way of working again.
+  void logW6abc() {
+    p->entry.enterSends = EnterSends::Off;
+    typeUntilWaiting({"c\r", "20\r", "w6abc\r", "1\r", "scla\r"});
+    p->entry.enterSends.reset();
+    sent.clear();
+  }
+
+  std::vector<std::string> loggedCalls() {
+    p->log.close();
+    std::vector<std::string> calls;
+    {
+      LogStore store;
+      EXPECT_TRUE(store.open(f.file("KVL.MDB")).ok());
+      for (LogStore::QsoCursor at = store.walk(LogOrder::Seq); !at.atEnd(); store.next(at))
+        calls.push_back(at.qso().call);
+    }
+    EXPECT_TRUE(p->log.open(f.file("KVL.MDB")).ok());
+    return calls;
+  }
+
+  int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }
+
+  ProgramFixture f;
+  std::unique_ptr<Program> p;
+  Texts sent;
+
+ private:
+  void collectSent() {
+    if (p->keyer.cwText.empty()) return;
+    sent.push_back(p->keyer.cwText);
+    p->keyer.cwText.clear();
+  }
+};
+
+struct EnterCase {
+  const char* enterSends;  // KVL.INI's word
+  const char* mode;        // the mode field's text
+  const char* situation;
+  KeyList keys;  // after the mode and the band
+  Texts sent;    // what the keyer was handed, in order
+  std::vector<std::string> logged;
+  int waitingAt;
+};
+
+const std::vector<EnterCase> EnterCases = {
+    {"run", "c", "empty call", {"\r"}, {"KVL DE N7XX"}, {"W6ABC"}, CallCol},
+    {"run", "c", "new call", {"k7new\r"}, {"K7NEW NR  2  NV"}, {"W6ABC"}, NumberCol},
+    {"run", "c", "dupe call", {"w6abc\r"}, {"QSO B4"}, {"W6ABC"}, CallCol},
+    {"run",
+     "c",
+     "complete QSO",
+     {"k7new\r", "5\r", "scla\r"},
+     {"K7NEW NR  2  NV", "TU N7XX"},
+     {"W6ABC", "K7NEW"},
+     CallCol},
+    {"run", "c", "missing number", {"k7new\r", "\r", "scla\r"}, {"K7NEW NR  2  NV"}, {"W6ABC"}, NumberCol},
+    {"run", "c", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"K7NEW NR  2  NV", "XYZ"}, {"W6ABC"}, LocationCol},
+    {"search", "c", "empty call", {"\r"}, {}, {"W6ABC"}, NumberCol},
+    {"search", "c", "new call", {"k7new\r"}, {"N7XX"}, {"W6ABC"}, NumberCol},
+    {"search", "c", "dupe call", {"w6abc\r"}, {}, {"W6ABC"}, NumberCol},
+    {"search", "c", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {"N7XX", "NR  2  NV"}, {"W6ABC", "K7NEW"}, CallCol},
+    {"search", "c", "missing number", {"k7new\r", "\r", "scla\r"}, {"N7XX"}, {"W6ABC"}, NumberCol},
+    {"search", "c", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"N7XX", "XYZ"}, {"W6ABC"}, LocationCol},
+    {"off", "c", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {}, {"W6ABC", "K7NEW"}, CallCol},
+};
+
+TEST(EnterSends, SendsWhatTheWayOfWorkingAndTheQsoCallForAndLogsOnlyTheCompleteQso) {
+  for (const EnterCase& c : EnterCases) {
+    SCOPED_TRACE(std::string(c.enterSends) + ", " + c.mode + ", " + c.situation);
+    OperatingLine line(std::string("enter-sends = ") + c.enterSends + "\n");
+    line.logW6abc();
+    KeyList keys = {std::string(c.mode) + "\r", "20\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    line.typeUntilWaiting(keys);
+    EXPECT_EQ(line.sent, c.sent);
+    EXPECT_EQ(line.loggedCalls(), c.logged);
+    EXPECT_EQ(line.waitingAt(), c.waitingAt);
+  }
+}
+
+// The last label's place on row 25.
+std::string EnterMark(const Screen& screen) { return screen.rowText(25).substr(63, 8); }
+
+std::string PanelLineStarting(const SidePanel& panel, const std::string& start) {
+  for (int row = 1; row <= panel.rows(); ++row) {
+    const std::string text = panel.rowText(row);
+    const std::size_t at = text.find(start);
+    if (at != std::string::npos) return text.substr(at, text.find_last_not_of(' ') + 1 - at);
+  }
+  return {};
+}
+
+TEST(EnterSends, EndSwitchesRunAndSearchKeepingTheTextAndTheKeyBarMarksWhatEnterSendsNext) {
+  struct Case {
+    const char* name;
+    KeyList keys;
+    std::string mark;
+    std::string panel;
+    std::string callField;
+    Texts sent;  // by Enter on the call; End sends nothing
+  };
+  const Texts exchange = {"K7NEW NR  1  NV"};
+  const std::vector<Case> cases = {
+      {"empty call field", {"c\r", "20\r"}, "RUN:F1  ", "Enter sends: run", "____________", {}},
+      {"a call typed", {"c\r", "20\r", "k7"}, "RUN:F4  ", "Enter sends: run", "k7__________", {}},
+      {"End in the call field",
+       {"c\r", "20\r", "k7", Keys::End},
+       "S&P:F3  ",
+       "Enter sends: search",
+       "k7__________",
+       {}},
+      {"End twice", {"c\r", "20\r", Keys::End, Keys::End}, "RUN:F1  ", "Enter sends: run", "____________", {}},
+      {"the number field", {"c\r", "20\r", "k7new\r"}, "RUN:TU  ", "Enter sends: run", "K7NEW       ", exchange},
+      {"End in the number field",
+       {"c\r", "20\r", "k7new\r", "1", Keys::End},
+       "S&P:F4  ",
+       "Enter sends: search",
+       "K7NEW       ",
+       exchange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\n");
+    line.f.sidePanel.resize(30, 25);
+    line.typeUntilWaiting(c.keys);
+    EXPECT_EQ(EnterMark(line.f.screen), c.mark);
+    EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "Enter sends"), c.panel);
+    EXPECT_EQ(line.f.screen.text(16, CallCol, 12), c.callField);
+    EXPECT_EQ(line.sent, c.sent);
+  }
+}
+
+TEST(EnterSends, WithoutEnterSendingEndAndTheKeyBarAreAsEver) {
+  OperatingLine line("confirm-exit = no\n");
+  line.typeUntilWaiting({"c\r", "20\r", "k7", Keys::End});
+  EXPECT_EQ(EnterMark(line.f.screen), "F8=     ") << "the Part's label stays";
+  EXPECT_EQ(line.f.screen.text(16, CallCol, 12), "____________") << "End starts the call field again, as ever";
+}
+
+TEST(EnterSends, AMessageKeyKeepsTheTypedCallWhichTheMessagesName) {
+  OperatingLine line("enter-sends = run\n");
+  line.typeUntilWaiting({"c\r", "20\r", "w6a", Keys::Function(2), "bc", Keys::Function(4), "\r"});
+  EXPECT_EQ(line.sent, (Texts{"W6A DE N7XX", "W6ABC NR  1  NV", "W6ABC NR  1  NV"}));
+  EXPECT_EQ(line.waitingAt(), NumberCol);
+  EXPECT_EQ(line.f.screen.text(16, CallCol, 12), "W6ABC       ");
+}
+
+// The CQ at 20 wpm on the side tone, measured once so that the keys below land where they mean to.
+std::chrono::nanoseconds CqLength() {
+  OperatingLine line("enter-sends = run\n");
+  line.typeUntilWaiting({"c\r", "20\r", Keys::Function(1)});
+  double seconds = 0;
+  for (const RecordingSpeaker::Event& e : line.f.speaker.events) seconds += e.seconds;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+int CqsHeard(const OperatingLine& line) {
+  int tones = 0;
+  for (const RecordingSpeaker::Event& e : line.f.speaker.events) tones += e.tone ? 1 : 0;
+  return tones / 30;  // "KVL DE N7XX" is 30 elements
+}
+
+TEST(EnterSends, TheCqGoesAgainAfterThePauseUntilAKeyIsTypedInTheCallField) {
+  const std::chrono::nanoseconds cq = CqLength();
+  ASSERT_GT(cq, std::chrono::seconds(2));
+  OperatingLine line("enter-sends = run\ncq-repeat = 2\n");
+  line.f.sidePanel.resize(30, 25);
+  line.f.keyboard.loop = &line.f.loop;
+  line.f.keyboard.type("c\r20\r\r");
+  // The second CQ starts 2 to 3 seconds after the first ends: the key comes while it goes out.
+  line.f.keyboard.wait(cq + std::chrono::milliseconds(3500)).type("k");
+  line.f.keyboard.wait(std::chrono::seconds(60)).type("x");
+  line.f.keyboard.escapesAfterScript = 0;
+  EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+  EXPECT_EQ(CqsHeard(line), 2) << "the CQ going out when the key came ends, and no other follows";
+  EXPECT_EQ(line.waitingAt(), CallCol + 2);
+  EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
+}
+
+TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
+  const std::chrono::nanoseconds cq = CqLength();
+  struct Case {
+    const char* name;
+    std::chrono::nanoseconds escAfter;  // from the first CQ's start
+    int cqsHeard;                       // whole CQs
+    std::string countdown;              // the panel as Esc comes
+  };
+  const std::vector<Case> cases = {
+      {"in the pause", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
+      {"while the CQ goes out: the keyer takes Esc", cq / 2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\ncq-repeat = 3\n");
+    line.f.sidePanel.resize(30, 25);
+    line.f.keyboard.loop = &line.f.loop;
+    std::string countdown;
+    line.f.keyboard.type("c\r20\r\r");
+    line.f.keyboard.wait(c.escAfter).press(Keys::Esc);
+    line.f.keyboard.wait(std::chrono::seconds(60)).type("k");
+    line.f.keyboard.escapesAfterScript = 0;
+    line.f.keyboard.beforeRead = [&](int read) {
+      if (read == 7) countdown = PanelLineStarting(line.f.sidePanel, "CQ again");
+    };
+    EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+    EXPECT_EQ(countdown, c.countdown) << "the panel counts the pause down";
+    EXPECT_EQ(CqsHeard(line), c.cqsHeard);
+    EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
+  }
+}
+
+}  // namespace
+}  // namespace kvl::test
