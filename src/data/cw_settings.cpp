@@ -5,8 +5,8 @@
 
 namespace kvl {
 
-CwSection JudgeCwSection(const std::vector<IniEntry>& entries) {
-  CwSection judged;
+CwKeyerSection JudgeCwSection(const std::vector<IniEntry>& entries) {
+  CwKeyerSection judged;
   if (entries.empty()) return judged;
   CwSettings settings;
   for (const IniEntry& entry : entries) {

@@ -23,12 +23,12 @@ struct CwValueProblem {
   std::string reason;
 };
 
-struct CwSection {
+struct CwKeyerSection {
   std::optional<CwSettings> settings;  // nothing when a value is unsound, or the section is empty
   std::vector<CwValueProblem> problems;
 };
 
 // Judges the entries of the [cw] section (and only those).
-CwSection JudgeCwSection(const std::vector<IniEntry>& entries);
+CwKeyerSection JudgeCwSection(const std::vector<IniEntry>& entries);
 
 }  // namespace kvl

@@ -137,7 +137,7 @@ class KvlIniReader {
   }
 
   void readCw() {
-    CwSection judged = JudgeCwSection(known(CwSectionName));
+    CwKeyerSection judged = JudgeCwSection(known(CwSectionName));
     for (const CwValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(CwSectionName)) result_.cw = judged.settings;
   }
