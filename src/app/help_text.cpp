@@ -37,8 +37,9 @@ KVL.INI sections and keys:
                  a MASTER.SCP super-check-partial file and a call-history
                  CSV file
   [cabrillo] category-power category-station operators name address email
-             club soapbox
-                 lines of the Cabrillo log's header (address up to 4 times)
+             club soapbox contest-hours
+                 lines of the Cabrillo log's header (address up to 4 times),
+                 and the contest's hours from the setup's start (30)
   [shared-log] url position
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "data/text.h"
 
@@ -42,6 +43,18 @@ std::optional<std::string> TakeAddressLine(std::vector<std::string>& address, st
   return std::nullopt;
 }
 
+std::optional<std::string> TakeContestHours(std::optional<int>& into, std::string_view value) {
+  if (into) return "given twice";
+  const bool digits = !value.empty() && value.size() <= 3 &&
+                      std::all_of(value.begin(), value.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  const int hours = digits ? std::stoi(std::string(value)) : 0;
+  if (hours < 1 || hours > CabrilloSettings::MaxContestHours) {
+    return "not a whole number of hours from 1 to " + std::to_string(CabrilloSettings::MaxContestHours);
+  }
+  into = hours;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::string_view key, std::string_view value) {
@@ -55,6 +68,7 @@ std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::stri
   if (key == "email") return TakeText(settings.email, value);
   if (key == "club") return TakeText(settings.club, value);
   if (key == "soapbox") return TakeText(settings.soapbox, value);
+  if (key == "contest-hours") return TakeContestHours(settings.contestHours, value);
   return "unknown key";
 }
 

@@ -19,8 +19,8 @@ constexpr std::string_view SharedLogSection = "shared-log";
 constexpr std::string_view WebSectionName = "web";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
-constexpr std::array<std::string_view, 8> CabrilloKeys = {
-    "category-power", "category-station", "operators", "name", "address", "email", "club", "soapbox"};
+constexpr std::array<std::string_view, 9> CabrilloKeys = {
+    "category-power", "category-station", "operators", "name", "address", "email", "club", "soapbox", "contest-hours"};
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};

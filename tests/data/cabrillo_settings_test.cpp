@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/cabrillo_settings.h"
 #include "data/kvl_ini.h"
 #include "support/temp_dir.h"
 
@@ -12,6 +13,7 @@ namespace kvl::test {
 namespace {
 
 TEST(CabrilloSettings, GivesTheHeaderTagsOrNamesTheFault) {
+  const std::string HoursFault = "KVL.INI line 2, [cabrillo] contest-hours: not a whole number of hours from 1 to 240";
   struct Case {
     const char* name;
     std::string contents;
@@ -48,6 +50,11 @@ TEST(CabrilloSettings, GivesTheHeaderTagsOrNamesTheFault) {
        false,
        {"KVL.INI line 3, [cabrillo] name: given twice"}},
       {"an empty value", "[cabrillo]\nclub =\n", false, {"KVL.INI line 2, [cabrillo] club: no value given"}},
+      {"the contest's hours", "[cabrillo]\ncontest-hours = 240\n", true, {}},
+      {"no hours", "[cabrillo]\ncontest-hours = 0\n", false, {HoursFault}},
+      {"hours beyond ten days", "[cabrillo]\ncontest-hours = 241\n", false, {HoursFault}},
+      {"hours that are no number", "[cabrillo]\ncontest-hours = 30h\n", false, {HoursFault}},
+      {"hours with a sign", "[cabrillo]\ncontest-hours = -5\n", false, {HoursFault}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +79,14 @@ TEST(CabrilloSettings, CategoriesAreTakenInUpperCaseAndTextsAsWritten) {
   EXPECT_EQ(ini.cabrillo->categoryStation, "ROVER-LIMITED");
   EXPECT_EQ(ini.cabrillo->name, "Pat Smith");
   EXPECT_EQ(ini.cabrillo->address, (std::vector<std::string>{"1 Main St", "Springfield, CA"}));
+}
+
+TEST(CabrilloSettings, TheContestLastsThirtyHoursUnlessTold) {
+  CabrilloSettings settings;
+  EXPECT_EQ(settings.hours(), 30);
+  EXPECT_EQ(TakeCabrilloKey(settings, "contest-hours", "24"), std::nullopt);
+  EXPECT_EQ(settings.hours(), 24);
+  EXPECT_EQ(TakeCabrilloKey(settings, "contest-hours", "30"), "given twice");
 }
 
 }  // namespace
