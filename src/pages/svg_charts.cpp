@@ -31,7 +31,7 @@ std::string Number(double value) {
 }
 
 std::string Open(std::string_view kind) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " +
+  return "<svg class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " +
          std::to_string(ChartWidth) + ' ' + std::to_string(ChartHeight) + "\" role=\"img\">";
 }
 

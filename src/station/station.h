@@ -18,6 +18,7 @@
 #include "station/notice_queue.h"
 #include "station/radio_link.h"
 #include "station/shared_log_feed.h"
+#include "station/station_page_service.h"
 #include "station/station_platform.h"
 #include "station/status_panel.h"
 #include "ui/key_inbox.h"
@@ -94,6 +95,9 @@ class Station {
   RadioLink radio;
   // Tells the notices why a file was not read; the entry line's hints read its lists.
   CheckFileLoader checkFiles;
+  // The live page of [web]: reads the log, the settings and the check files on the loop and
+  // hands its server threads snapshots; tells the notices why it is off.
+  StationPageService page;
   // The shared log's link; declared last, so it goes first and its news finds the log open.
   SharedLogFeed sharedLog;
 };
