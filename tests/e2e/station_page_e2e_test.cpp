@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "data/qso_uuid.h"
 #include "e2e/browser_check.h"
 #include "e2e/fault_support.h"
 #include "e2e/tmux_session.h"
 #include "support/free_port.h"
+#include "support/postgres_server.h"
+#include "support/sample_log.h"
 #include "support/temp_dir.h"
+#include "sync/pg_session.h"
+#include "sync/server_log.h"
 
 namespace kvl::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 constexpr const char* Token = "Shack-Screen-2027";
 constexpr const char* Policy = "default-src 'self'; object-src 'none'; frame-ancestors 'none'";
@@ -44,11 +50,16 @@ class StationPageEndToEnd : public ::testing::Test {
     binary_ = BuiltKvl();
     if (!binary_) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
     if (const std::optional<std::string> why = BrowserCheck::Unavailable()) GTEST_SKIP() << *why;
+  }
+
+  // kvl at the entry line on CW and 20 m, its page on a free port; `more` adds to KVL.INI.
+  void StartKvl(const std::string& more = "") {
     port_ = FreeLoopbackPort();
     WriteStation(dir_.path(), Station("N7XX", "NV"));
     WriteFileBytes(dir_ / "KVL.INI",
-                   "[web]\nlisten = 127.0.0.1:" + std::to_string(port_) + "\ntoken = " + Token + "\n");
-    session_.emplace("env LC_ALL=C.UTF-8 " + ShellQuoted(*binary_), dir_.path());
+                   "[web]\nlisten = 127.0.0.1:" + std::to_string(port_) + "\ntoken = " + Token + "\n" + more);
+    // Wide enough for the side panel, which tells the shared log's state.
+    session_.emplace(KvlLine(*binary_, dir_.path()), dir_.path(), 110, 25);
     ASSERT_TRUE(session_->waitFor("F1=Log")) << session_->capture();
     session_->sendKeys({"F1"});
     for (const char* field : {"c", "20"}) {
@@ -73,6 +84,7 @@ class StationPageEndToEnd : public ::testing::Test {
 };
 
 TEST_F(StationPageEndToEnd, LoadsCleanlyAndFillsATypedCountyWithinASecondShowingMarkupAsText) {
+  StartKvl();
   StoreQso({"w6abc", "12", "lax"}, 1);
   BrowserCheck browser(Url("/?token=" + std::string(Token)), Screenshot("station_page.png"));
   ASSERT_TRUE(browser.ready()) << "the page or its event stream did not come up";
@@ -110,6 +122,7 @@ TEST_F(StationPageEndToEnd, LoadsCleanlyAndFillsATypedCountyWithinASecondShowing
 }
 
 TEST_F(StationPageEndToEnd, ARequestWithoutTheTokenOrForAnotherPathGetsNothingAndChangesNothing) {
+  StartKvl();
   StoreQso({"w6abc", "12", "lax"}, 1);
   httplib::Client client("127.0.0.1", port_);
   const std::string token = std::string("token=") + Token;
@@ -150,6 +163,43 @@ TEST_F(StationPageEndToEnd, ARequestWithoutTheTokenOrForAnotherPathGetsNothingAn
   session_->sendKeys({"Escape"});
   ASSERT_TRUE(session_->waitForEnd()) << session_->capture();
   EXPECT_EQ(ReadLog(dir_ / "KVL.MDB").size(), 1u);
+}
+
+// Another position's QSO planted on the shared log's server, with a call of markup: the page
+// shows the whole station with each position's part, and the call as text.
+TEST_F(StationPageEndToEnd, AQsoFromTheSharedLogsServerShowsAsTextWithItsPosition) {
+  if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
+  PostgresServer server;
+  StartKvl("[shared-log]\nurl = " + server.url() + "\nposition = 2\n");
+  ASSERT_TRUE(session_->waitFor("Server connected")) << session_->capture();
+  StoreQso({"w6abc", "12", "lax"}, 1);
+  BrowserCheck browser(Url("/?token=" + std::string(Token)), Screenshot("station_page_shared.png"));
+  ASSERT_TRUE(browser.ready()) << "the page or its event stream did not come up";
+
+  SharedChange planted;
+  planted.uuid = NewQsoUuid();
+  planted.position = 1;
+  planted.qso = SampleQsos(1, 3).front();
+  planted.qso->call = "<SCRIPT>&";
+  planted.qso->location = "SF";
+  PgSession other;
+  ASSERT_TRUE(other.connect(server.url(), std::chrono::steady_clock::now() + 5s));
+  ASSERT_TRUE(SendChanges(other, std::span(&planted, 1), 5s)) << other.lastFailure().message();
+  ASSERT_TRUE(session_->waitUntil([&](const std::string&) { return ReadLog(dir_ / "KVL.MDB").size() == 2; }, 20s))
+      << session_->capture();
+  browser.typed("SF");
+  const BrowserFacts facts = browser.finish();
+
+  EXPECT_EQ(FactsNamed(facts, "consoleError"), std::vector<std::string>{});
+  EXPECT_EQ(FactsNamed(facts, "foreignRequest"), std::vector<std::string>{});
+  const std::vector<std::string> fills = FactsNamed(facts, "fill");
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_NE(fills.front(), "SF never");
+  EXPECT_EQ(FactsNamed(facts, "end.worked"), std::vector<std::string>{"LAX SF"});
+  const std::vector<std::string> calls = FactsNamed(facts, "end.call");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "<SCRIPT>&"), calls.end());
+  EXPECT_EQ(FactsNamed(facts, "end.scripts"), std::vector<std::string>{"1"});
+  EXPECT_EQ(FactsNamed(facts, "end.positions"), std::vector<std::string>{"1 2"});
 }
 
 }  // namespace

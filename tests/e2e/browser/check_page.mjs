@@ -21,6 +21,7 @@ function facts(result) {
     lines.push(`${when}.counties ${seen.counties}`, `${when}.scripts ${seen.scripts}`);
     lines.push(`${when}.unfilledWorked ${seen.unfilledWorked}`, `${when}.worked ${seen.worked.join(' ')}`);
     for (const call of seen.calls) lines.push(`${when}.call ${call}`);
+    lines.push(`${when}.positions ${seen.positions.join(' ')}`);
   }
   for (const fill of result.fills) lines.push(`fill ${fill.code} ${fill.milliseconds ?? 'never'}`);
   return lines.join('\n') + '\n';
@@ -60,6 +61,9 @@ try {
       ).length,
       scripts: document.scripts.length,
       calls: [...document.querySelectorAll('#last td.call')].map((cell) => cell.textContent),
+      positions: [...document.querySelectorAll('#positions tr > th:first-child')]
+        .slice(1)
+        .map((cell) => cell.textContent),
     }));
   result.atLoad = await shapes();
   // The stream must be open before the QSO is typed, or the fill would be the page's load.
