@@ -234,7 +234,8 @@ class OpenTable {
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
-  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, lastChange_, groups_, latestTimes_, distinctCalls_, identity_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, lastChange_, groups_, latestTimes_,
+      distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_, unsyncedCommits_, syncedCommits_, noCheckpoints_,
       usualCheckpoints_, unshared_, adopt_;
   SharedJournal journal_;  // over the connection: declared after it, so it ends first

@@ -31,8 +31,8 @@ std::string Number(double value) {
 }
 
 std::string Open(std::string_view kind) {
-  return "<svg class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " +
-         std::to_string(ChartWidth) + ' ' + std::to_string(ChartHeight) + "\" role=\"img\">";
+  return "<svg class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " + std::to_string(ChartWidth) + ' ' +
+         std::to_string(ChartHeight) + "\" role=\"img\">";
 }
 
 std::string Axes(int highest) {
