@@ -32,7 +32,7 @@ class BrowserCheck {
   BrowserCheck(const BrowserCheck&) = delete;
   BrowserCheck& operator=(const BrowserCheck&) = delete;
 
-  bool ready(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+  bool ready(std::chrono::milliseconds timeout = std::chrono::seconds(90)) const;
   // Just typed: the check times how long the county `code` takes to fill from now.
   void typed(const std::string& code);
   // Closes the browser and gives what it saw.

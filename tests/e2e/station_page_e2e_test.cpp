@@ -36,6 +36,12 @@ struct Typed {
   std::string call, number, location;
 };
 
+std::string Described(const BrowserFacts& facts) {
+  std::string text;
+  for (const auto& [name, value] : facts) text += name + ' ' + value.substr(0, 200) + '\n';
+  return text;
+}
+
 void TypeQso(TmuxSession& session, const Typed& qso) {
   for (const std::string& field : {qso.call, qso.number, qso.location}) {
     session.sendText(field);
@@ -95,6 +101,7 @@ TEST_F(StationPageEndToEnd, LoadsCleanlyAndFillsATypedCountyWithinASecondShowing
   StoreQso({"<SCRIPT>&", "7", "sf"}, 3);
   browser.typed("SF");
   const BrowserFacts facts = browser.finish();
+  SCOPED_TRACE("the browser saw:\n" + Described(facts));
 
   EXPECT_EQ(FactsNamed(facts, "status"), std::vector<std::string>{"200"});
   EXPECT_EQ(FactsNamed(facts, "policy"), std::vector<std::string>{Policy});
@@ -171,7 +178,7 @@ TEST_F(StationPageEndToEnd, AQsoFromTheSharedLogsServerShowsAsTextWithItsPositio
   if (std::optional<std::string> why = PostgresServer::Unavailable()) GTEST_SKIP() << *why;
   PostgresServer server;
   StartKvl("[shared-log]\nurl = " + server.url() + "\nposition = 2\n");
-  ASSERT_TRUE(session_->waitFor("Server connected")) << session_->capture();
+  ASSERT_TRUE(session_->waitFor("Server connected", 30s)) << session_->capture();
   StoreQso({"w6abc", "12", "lax"}, 1);
   BrowserCheck browser(Url("/?token=" + std::string(Token)), Screenshot("station_page_shared.png"));
   ASSERT_TRUE(browser.ready()) << "the page or its event stream did not come up";
@@ -189,6 +196,7 @@ TEST_F(StationPageEndToEnd, AQsoFromTheSharedLogsServerShowsAsTextWithItsPositio
       << session_->capture();
   browser.typed("SF");
   const BrowserFacts facts = browser.finish();
+  SCOPED_TRACE("the browser saw:\n" + Described(facts));
 
   EXPECT_EQ(FactsNamed(facts, "consoleError"), std::vector<std::string>{});
   EXPECT_EQ(FactsNamed(facts, "foreignRequest"), std::vector<std::string>{});

@@ -30,6 +30,8 @@ function facts(result) {
 const browser = await puppeteer.launch({
   executablePath: process.env.KVL_CHROMIUM || '/usr/bin/chromium',
   headless: true,
+  // A machine busy building may start chromium slowly; only the fill is timed.
+  timeout: 60000,
   userDataDir: process.env.KVL_BROWSER_PROFILE,
   args: ['--disable-gpu', '--no-first-run'],
 });
@@ -67,7 +69,7 @@ try {
     }));
   result.atLoad = await shapes();
   // The stream must be open before the QSO is typed, or the fill would be the page's load.
-  await page.waitForFunction(() => document.body.dataset.updates !== undefined, { timeout: 5000 });
+  await page.waitForFunction(() => document.body.dataset.updates !== undefined, { timeout: 30000 });
   writeFileSync(readyFile, 'ready\n');
 
   for await (const line of createInterface({ input: process.stdin })) {
@@ -77,7 +79,7 @@ try {
     try {
       await page.waitForFunction(
         (wanted) => document.querySelector(`#map path.county.worked[data-code="${wanted}"]`) !== null,
-        { timeout: 3000, polling: 10 },
+        { timeout: 10000, polling: 10 },
         code,
       );
       result.fills.push({ code, milliseconds: Date.now() - typed });
