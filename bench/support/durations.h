@@ -19,6 +19,7 @@ class Durations {
   // Keeps a time measured beside the iteration's, such as a yardstick's.
   void keep(std::chrono::steady_clock::duration took);
   double median() { return at(50); }
+  double p95() { return at(95); }
   double p99() { return at(99); }
   // Appends "figure milliseconds" lines to $KVL_BENCH_SAMPLES when it is set.
   void record(const std::string& figure) const;

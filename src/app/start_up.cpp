@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "contest_files/station_log_check.h"
 #include "data/cw_message_file.h"
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
@@ -34,6 +36,11 @@ Task<> StartUp(Station& station) {
   // function-key label line of its own to switch off.
   for (std::string& notice : ReadCwMessageFile(station.workFile("CWKEYS.INI"), station.cwMessages))
     station.notices.post(std::move(notice));
+  station.page.checkLogWith([&station](std::vector<Qso> qsos) {
+    const int hours =
+        station.kvlIni.cabrillo ? station.kvlIni.cabrillo->hours() : CabrilloSettings::DefaultContestHours;
+    return CheckStationLog(station.settings, hours, std::move(qsos), station.checkFiles.lists());
+  });
   station.readKvlIni();
   if (station.kvlIni.sharedLog) StartSharedLog(station, *station.kvlIni.sharedLog);
   Status opened = station.setupFile.open(station.workFile("KVL.SYS"));

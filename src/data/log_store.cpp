@@ -163,6 +163,7 @@ class OpenTable {
   std::optional<int> count();
   std::optional<int> highestSeq();
   std::optional<int> storedLastSeq();
+  std::optional<int> lastChange() { return countOf(lastChange_); }
   std::optional<std::vector<LogStore::QsoGroup>> countGroups();
   std::optional<std::vector<LogStore::StoredTime>> latestTimes(int count);
   std::optional<std::vector<std::string>> distinctCalls();
@@ -233,7 +234,8 @@ class OpenTable {
   std::array<IndexStatements, LogIndexes.size()> indexes_;
   SqliteStatement stationQsos_, firstSeqSlice_, nextSeqSlice_;
   SqliteStatement insert_, update_, delete_, count_, maxSeq_;
-  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, groups_, latestTimes_, distinctCalls_, identity_;
+  SqliteStatement begin_, commit_, rollback_, raiseLastSeq_, lastSeq_, lastChange_, groups_, latestTimes_,
+      distinctCalls_, identity_;
   SqliteStatement ownMaxSeq_, waiting_, deleteByUuid_, byUuid_, unsyncedCommits_, syncedCommits_, noCheckpoints_,
       usualCheckpoints_, unshared_, adopt_;
   SharedJournal journal_;  // over the connection: declared after it, so it ends first
@@ -316,6 +318,7 @@ bool OpenTable::prepareAll() {
   prepare(rollback_, "ROLLBACK");
   prepare(raiseLastSeq_, "UPDATE KVLSEQ SET LastSeq = ?1 WHERE LastSeq IS NULL OR LastSeq < ?1");
   prepare(lastSeq_, "SELECT max(LastSeq) FROM KVLSEQ");
+  prepare(lastChange_, "SELECT coalesce(max(Change), 0) FROM KVLCHANGES");
   prepare(groups_, "SELECT Mode, Band, Multiplier, count(*) FROM QSOS GROUP BY Mode, Band, Multiplier");
   prepare(latestTimes_, "SELECT QsoDate, Gmt FROM QSOS ORDER BY rowid DESC LIMIT ?1");
   prepare(distinctCalls_, "SELECT DISTINCT Callsign FROM QSOS");
@@ -1207,6 +1210,8 @@ std::optional<int> LogStore::recordCount() { return impl_->table ? impl_->table-
 std::optional<int> LogStore::highestSeq() { return impl_->table ? impl_->table->highestSeq() : std::nullopt; }
 
 std::optional<int> LogStore::storedLastSeq() { return impl_->table ? impl_->table->storedLastSeq() : std::nullopt; }
+
+std::optional<int> LogStore::lastChange() { return impl_->table ? impl_->table->lastChange() : std::nullopt; }
 
 std::optional<std::vector<LogStore::QsoGroup>> LogStore::countGroups() {
   return impl_->table ? impl_->table->countGroups() : std::nullopt;

@@ -140,6 +140,8 @@ class LogStore {
   std::optional<int> highestSeq();
   // The highest Seq ever stored, kept when its QSO is deleted (table KVLSEQ).
   std::optional<int> storedLastSeq();
+  // The number of the log's last insert, change or delete (KVLCHANGES): higher after each.
+  std::optional<int> lastChange();
   // Every QSO of the log in one grouped count (one pass over the table).
   std::optional<std::vector<QsoGroup>> countGroups();
   // The date and time of the last `count` QSOs stored, oldest first. It leaves readStatus()

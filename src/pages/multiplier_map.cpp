@@ -110,7 +110,7 @@ std::string ShapePath(const BoundaryShape& shape, std::string_view kind, const C
 std::string Open(double height) {
   char box[64];
   std::snprintf(box, sizeof box, "0 0 %.0f %.0f", MapWidth, height);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"map\" viewBox=\"" + std::string(box) +
+  return "<svg class=\"map\" viewBox=\"" + std::string(box) +
          "\" role=\"img\"><g stroke=\"#666\" stroke-width=\"0.6\" stroke-linejoin=\"round\" fill-rule=\"evenodd\">";
 }
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "data/text.h"
 #include "pages/contest_summary.h"
 #include "pages/html_text.h"
+#include "rules/civil_date.h"
 
 namespace kvl {
 
@@ -23,6 +25,7 @@ constexpr int PlotRight = ChartWidth - 10;
 constexpr std::string_view CwColour = "#1f6fb5";
 constexpr std::string_view PhoneColour = "#d9822b";
 constexpr std::string_view RateColour = "#2e8b57";
+constexpr long QuietHoursDrawn = 48;
 
 std::string Number(double value) {
   char text[32];
@@ -31,8 +34,8 @@ std::string Number(double value) {
 }
 
 std::string Open(std::string_view kind) {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " +
-         std::to_string(ChartWidth) + ' ' + std::to_string(ChartHeight) + "\" role=\"img\">";
+  return "<svg class=\"chart " + std::string(kind) + "\" viewBox=\"0 0 " + std::to_string(ChartWidth) + ' ' +
+         std::to_string(ChartHeight) + "\" role=\"img\">";
 }
 
 std::string Axes(int highest) {
@@ -71,18 +74,39 @@ std::string HourTitle(const HourSlot& slot) {
   return title + TwoDigits(slot.hour) + "00Z: " + std::to_string(slot.qsos) + " QSOs";
 }
 
+long HourNumber(const HourSlot& slot) { return DaysFromCivil(*slot.date) * 24 + slot.hour; }
+
+// The hours without a QSO between two dated hours with QSOs, as empty bars, so the chart's
+// width is time and an off-time shows as a gap; a gap longer than QuietHoursDrawn (a wrong
+// date, another weekend) is drawn as the hours beside it.
+std::vector<HourSlot> WithQuietHours(const std::vector<HourSlot>& hours) {
+  std::vector<HourSlot> drawn;
+  for (const HourSlot& slot : hours) {
+    if (!drawn.empty() && drawn.back().date && slot.date && slot.hour < 24 && drawn.back().hour < 24) {
+      const long gap = HourNumber(slot) - HourNumber(drawn.back());
+      for (long quiet = 1; gap <= QuietHoursDrawn && quiet < gap; ++quiet) {
+        const long number = HourNumber(drawn.back()) + 1;
+        drawn.push_back({CivilFromDays(number / 24), static_cast<int>(number % 24), 0});
+      }
+    }
+    drawn.push_back(slot);
+  }
+  return drawn;
+}
+
 }  // namespace
 
 std::string RateChartSvg(const ContestSummary& summary) {
+  const std::vector<HourSlot> hours = WithQuietHours(summary.hours);
   int highest = 0;
-  for (const HourSlot& slot : summary.hours) highest = std::max(highest, slot.qsos);
+  for (const HourSlot& slot : hours) highest = std::max(highest, slot.qsos);
   std::string out = Open("rate") + Axes(highest);
-  if (summary.hours.empty()) return out + Empty() + "</svg>";
-  const double step = static_cast<double>(PlotRight - PlotLeft) / static_cast<double>(summary.hours.size());
+  if (hours.empty()) return out + Empty() + "</svg>";
+  const double step = static_cast<double>(PlotRight - PlotLeft) / static_cast<double>(hours.size());
   // Past a few dozen hours every label would overlap its neighbour; every nth is enough.
-  const std::size_t labelEvery = std::max<std::size_t>(1, summary.hours.size() / 24 + 1);
-  for (std::size_t i = 0; i < summary.hours.size(); ++i) {
-    const HourSlot& slot = summary.hours[i];
+  const std::size_t labelEvery = std::max<std::size_t>(1, hours.size() / 24 + 1);
+  for (std::size_t i = 0; i < hours.size(); ++i) {
+    const HourSlot& slot = hours[i];
     const double x = PlotLeft + step * static_cast<double>(i);
     out += Bar(x + step * 0.1, step * 0.8, slot.qsos, highest, RateColour, HourTitle(slot));
     if (i % labelEvery == 0) out += Label(x + step / 2, TwoDigits(slot.hour) + 'Z');

@@ -20,7 +20,8 @@ Station::Station(const Platform& platform)
       keyer(platform.keyLine, platform.speaker, platform.loop),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
       radio(platform.loop, screen, notices, panel),
-      cluster(platform.loop, platform.timer, notices, panel) {}
+      cluster(platform.loop, platform.timer, notices, panel),
+      page(platform.loop, {session, settings, multipliers, checkFiles, notices}) {}
 
 void Station::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
@@ -28,6 +29,7 @@ void Station::readKvlIni() {
   if (kvlIni.backup)
     backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
+  if (kvlIni.web) page.start(*kvlIni.web);
 }
 
 void Station::startCluster() {

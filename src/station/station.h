@@ -19,6 +19,7 @@
 #include "station/notice_queue.h"
 #include "station/radio_link.h"
 #include "station/shared_log_feed.h"
+#include "station/station_page_service.h"
 #include "station/station_platform.h"
 #include "station/status_panel.h"
 #include "ui/key_inbox.h"
@@ -100,6 +101,10 @@ class Station {
   // The DX cluster's spots; tells the notices of each fault from the loop, and draws the band
   // map on the panel from the radio, the log and the check files.
   ClusterService cluster;
+
+  // The live page of [web]: reads the log, the settings and the check files on the loop and
+  // hands its server threads snapshots; tells the notices why it is off.
+  StationPageService page;
   // The shared log's link; declared last, so it goes first and its news finds the log open.
   SharedLogFeed sharedLog;
 };

@@ -60,5 +60,33 @@ TEST(Charts, AnEmptyLogDrawsTheFrameWithoutBars) {
   EXPECT_EQ(svg.rfind("</svg>"), svg.size() - 6);
 }
 
+TEST(Charts, TheHoursWithoutQsosBetweenTwoDatedOnesAreEmptyBars) {
+  const auto qso = [](CivilDate date, int time) {
+    Qso q;
+    q.band = Band::B20;
+    q.mode = Mode::Cw;
+    q.time = time;
+    q.date = date;
+    q.location = "SF";
+    return q;
+  };
+  const struct {
+    const char* name;
+    std::vector<Qso> qsos;
+    std::vector<double> heightsZero;  // 1 for an empty bar
+  } cases[] = {
+      {"two quiet hours", {qso({2027, 1, 2}, 1605), qso({2027, 1, 2}, 1910)}, {0, 1, 1, 0}},
+      {"across midnight and a month's end", {qso({2027, 1, 31}, 2301), qso({2027, 2, 1}, 110)}, {0, 1, 0}},
+      {"a gap of days is no off-time", {qso({2027, 1, 2}, 1605), qso({2027, 1, 9}, 1605)}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> heights = BarHeights(RateChartSvg(SummariseContest(c.qsos, DetermineHomeLocation("NV"))));
+    std::vector<double> zero;
+    for (const double height : heights) zero.push_back(height == 0 ? 1 : 0);
+    EXPECT_EQ(zero, c.heightsZero);
+  }
+}
+
 }  // namespace
 }  // namespace kvl::test
