@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/ini_file.h"
+#include "data/voice_settings.h"
 
 namespace kvl {
 namespace {
@@ -16,6 +17,7 @@ constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
+constexpr std::string_view VoiceSectionName = "voice";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 8> CabrilloKeys = {
@@ -23,13 +25,16 @@ constexpr std::array<std::string_view, 8> CabrilloKeys = {
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+constexpr std::array<std::string_view, 17> VoiceKeys = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "tu", "b4", "device", "capture", "ptt"};
 
-constexpr std::array<KvlIniSection, 5> KnownSections = {{
+constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
+    {VoiceSectionName, VoiceKeys},
 }};
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -74,6 +79,7 @@ class KvlIniReader {
     readRig();
     readCheck();
     readSharedLog();
+    readVoice();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -110,6 +116,12 @@ class KvlIniReader {
     RigSection judged = JudgeRigSection(known(RigSectionName));
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(RigSectionName)) result_.rig = std::move(judged.settings);
+  }
+
+  void readVoice() {
+    VoiceSection judged = JudgeVoiceSection(known(VoiceSectionName), baseDir_);
+    for (const VoiceValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(VoiceSectionName)) result_.voice = std::move(judged.settings);
   }
 
   // Both keys are needed: a position without a server, or a server without a number that

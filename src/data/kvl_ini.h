@@ -12,6 +12,7 @@
 #include "data/cabrillo_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
+#include "data/voice_settings.h"
 
 namespace kvl {
 
@@ -40,6 +41,7 @@ struct KvlIni {
   std::optional<RigSettings> rig;
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::optional<SharedLogSettings> sharedLog;
+  std::optional<VoiceSettings> voice;
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* RigctldPort = "4532";
-// A radio on the network that does not take the connection by then is as good as off.
-constexpr auto ConnectTimeout = 10s;
 // Each reply gives up after this, as hamlib's own exchanges with a radio do.
 constexpr auto ReplyTimeout = 500ms;
 // The longest reply rigctld gives to "f" or "m" is some 30 bytes.
@@ -103,7 +101,7 @@ std::string ErrorOf(std::string_view line) {
 
 }  // namespace
 
-RigctldClient::Opened RigctldClient::open(const std::string& address) {
+RigctldClient::Opened RigctldClient::open(const std::string& address, std::chrono::milliseconds connectTimeout) {
   const HostAndPort where = Split(address);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -113,7 +111,7 @@ RigctldClient::Opened RigctldClient::open(const std::string& address) {
     return {nullptr, address + ": " + ::gai_strerror(looked)};
   }
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
-  const Clock::time_point deadline = Clock::now() + ConnectTimeout;
+  const Clock::time_point deadline = Clock::now() + connectTimeout;
   int error = EHOSTUNREACH;
   for (const addrinfo* to = found; to != nullptr; to = to->ai_next) {
     FileDescriptor socket(::socket(to->ai_family, to->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, to->ai_protocol));
@@ -136,6 +134,13 @@ RigReading RigctldClient::read() {
   if (!mode.problem.empty()) return {false, std::nullopt, "", mode.problem};
   if (IsErrorLine(mode.lines[0])) return {false, std::nullopt, "", ErrorOf(mode.lines[0])};
   return {true, ParseFrequency(frequency.lines[0]), ParseMode(mode.lines[0]), ""};
+}
+
+std::string RigctldClient::setPtt(bool on) {
+  const Reply reply = exchange(on ? "T 1" : "T 0", 1);
+  if (!reply.problem.empty()) return reply.problem;
+  if (!IsErrorLine(reply.lines[0])) return "rigctld's reply is no report";
+  return Trimmed(reply.lines[0]) == "RPRT 0" ? "" : ErrorOf(reply.lines[0]);
 }
 
 // Bytes waiting before a command are more of the last reply than its lines.
