@@ -88,7 +88,10 @@ class Guardian {
     const std::string address(request.rigctld, ::strnlen(request.rigctld, sizeof request.rigctld));
     if (radioAddress_ != address) radio_.reset();
     radioAddress_ = address;
+    // A connection kept from before may have gone with a rigctld restarted meanwhile, and one
+    // just started may drop its first client: the second try is on a fresh connection.
     std::string problem = keyRadio(true);
+    if (!problem.empty()) problem = keyRadio(true);
     if (!problem.empty()) return "PTT through rigctld at " + address + ": " + problem;
     radioKeyed_ = true;
     return "";

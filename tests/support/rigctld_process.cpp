@@ -84,7 +84,7 @@ RigctldProcess::~RigctldProcess() { stop(); }
 std::string RigctldProcess::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void RigctldProcess::start() {
-  pid_ = Spawn({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port_)}, true);
+  pid_ = Spawn({"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port_)}, true);
   if (pid_ < 0) throw std::runtime_error("rigctld does not start");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (!accepting()) {
@@ -115,6 +115,20 @@ void RigctldProcess::stop() {
 void RigctldProcess::restart() {
   stop();
   start();
+}
+
+std::optional<bool> RigctldProcess::transmitting() const {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  const sockaddr_in address = Loopback(port_);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && write(fd, "t\n", 2) == 2) {
+    char byte = 0;
+    while (reply.size() < 16 && read(fd, &byte, 1) == 1 && byte != '\n') reply += byte;
+  }
+  close(fd);
+  if (reply == "0" || reply == "1") return reply == "1";
+  return std::nullopt;
 }
 
 // On a loaded machine rigctl may give up on a daemon that has only just started answering, so

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvl::test {
@@ -14,7 +15,8 @@ class RigctldProcess {
   // Whether rigctld and rigctl are installed.
   static bool Available();
 
-  // Starts rigctld -m 1 and waits until it takes connections.
+  // Starts rigctld -m 1 -P RIG (the dummy radio, whose PTT a client may key) and waits until
+  // it takes connections.
   RigctldProcess();
   ~RigctldProcess();
   RigctldProcess(const RigctldProcess&) = delete;
@@ -25,6 +27,8 @@ class RigctldProcess {
 
   // The dummy radio's frequency and mode; true when rigctl said it was done.
   bool tune(std::int64_t hz, const std::string& mode);
+  // The dummy radio's PTT, asked as any client asks ("t"); nothing when it did not answer.
+  std::optional<bool> transmitting() const;
 
   void stop();
   // Starts it again on the same port, as an operator restarts it.
