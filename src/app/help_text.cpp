@@ -21,7 +21,7 @@ Files of a contest directory:
                  KVL runs, KVL.MDB-wal and KVL.MDB-shm beside it
   KVL.LCK        the lock held by the KVL that writes the log
   KVL.DAT        the running totals, checked against the log at every start
-  CWKEYS.INI     optional CW messages of F5 to F12, one a line: F5:TU 5NN CA
+  CWKEYS.INI     optional CW messages of F1-F12, TU and B4: F5:TU %call% 5NN
   KVL.INI        optional settings, below
   CALL.SUM .DUP .LOG .DAT .CBR .ADI
                  the contest entry F7 writes: summary sheet, dupe sheet, log
@@ -42,6 +42,7 @@ KVL.INI sections and keys:
   [shared-log] url position
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log
+  [operating] enter-sends cq-repeat confirm-exit   Enter's messages, CQ again
 
 Environment:
   TERM           the terminal's type

@@ -32,7 +32,8 @@ Task<> StartUp(Station& station) {
   // The Morse table and the key-line devices are constants the keyer holds from its
   // construction; the key codes are fixed by the keyboard backend, and the terminal has no
   // function-key label line of its own to switch off.
-  ReadCwMessageFile(station.workFile("CWKEYS.INI"), station.cwMessages);
+  for (std::string& notice : ReadCwMessageFile(station.workFile("CWKEYS.INI"), station.cwMessages))
+    station.notices.post(std::move(notice));
   station.readKvlIni();
   if (station.kvlIni.sharedLog) StartSharedLog(station, *station.kvlIni.sharedLog);
   Status opened = station.setupFile.open(station.workFile("KVL.SYS"));

@@ -17,6 +17,7 @@ constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
+constexpr std::string_view OperatingSectionName = "operating";
 constexpr std::string_view VoiceSectionName = "voice";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
@@ -25,15 +26,17 @@ constexpr std::array<std::string_view, 8> CabrilloKeys = {
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+constexpr std::array<std::string_view, 3> OperatingKeys = {"enter-sends", "cq-repeat", "confirm-exit"};
 constexpr std::array<std::string_view, 17> VoiceKeys = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "tu", "b4", "device", "capture", "ptt"};
 
-constexpr std::array<KvlIniSection, 6> KnownSections = {{
+constexpr std::array<KvlIniSection, 7> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
+    {OperatingSectionName, OperatingKeys},
     {VoiceSectionName, VoiceKeys},
 }};
 
@@ -79,6 +82,7 @@ class KvlIniReader {
     readRig();
     readCheck();
     readSharedLog();
+    readOperating();
     readVoice();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
@@ -116,6 +120,12 @@ class KvlIniReader {
     RigSection judged = JudgeRigSection(known(RigSectionName));
     for (const RigValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(RigSectionName)) result_.rig = std::move(judged.settings);
+  }
+
+  void readOperating() {
+    OperatingSection judged = JudgeOperatingSection(known(OperatingSectionName));
+    for (const OperatingValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(OperatingSectionName)) result_.operating = judged.settings;
   }
 
   void readVoice() {

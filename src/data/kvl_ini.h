@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/cabrillo_settings.h"
+#include "data/operating_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 #include "data/voice_settings.h"
@@ -41,6 +42,7 @@ struct KvlIni {
   std::optional<RigSettings> rig;
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::optional<SharedLogSettings> sharedLog;
+  std::optional<OperatingSettings> operating;
   std::optional<VoiceSettings> voice;
   std::vector<IniProblem> problems;  // in the order of the file
 };

@@ -263,9 +263,11 @@ class QsoEntryLine {
         const Step next = co_await accept(field.step, typed.text);
         co_return next;
       }
-      case Then::SendMessage:
-        co_await SendMessageKey(c_, FunctionKeyNumber(typed.code));
+      case Then::SendMessage: {
+        const MessageKey key = *MessageKeyOfFunctionKey(FunctionKeyNumber(typed.code));
+        co_await SendMessage(c_, key);
         break;
+      }
       case Then::SendFreeText:
         co_await SendFreeText(c_);
         break;
@@ -383,6 +385,7 @@ class QsoEntryLine {
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
     e_.defaultLocation.clear();
+    e_.callKept.clear();
     e_.call.clear();
     e_.dupe = false;
     e_.dupeResult = DupeResult{};

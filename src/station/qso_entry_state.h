@@ -22,6 +22,9 @@ struct QsoEntryState {
   std::string number;  // four digits, or empty
   std::string location;
   std::string defaultCall, defaultNumber, defaultLocation;
+  // The call field's text when a message key was pressed while Enter sends the messages: the
+  // field opens with it again, and the messages name it until a call is taken.
+  std::string callKept;
   bool completing = false;
   bool dupe = false;
   bool dupeShown = false;

@@ -54,8 +54,8 @@ TEST(FunctionKeyMessagesTest, ComposesTheTextOfEveryKey) {
       {12, "N6ABC", "W1AW", 42, " TU 73 "},
   };
   for (const MessageCase& c : cases) {
-    const MessageContext context{c.stationCall, c.call, c.nextSeq, "SCLA"};
-    EXPECT_EQ(MessageText(c.key, context, texts), c.expected)
+    const MessageContext context{c.stationCall, c.call, c.nextSeq, "SCLA", "", ""};
+    EXPECT_EQ(MessageText(*MessageKeyOfFunctionKey(c.key), context, texts), c.expected)
         << "F" << c.key << " station '" << c.stationCall << "' call '" << c.call << "'";
   }
 }
@@ -66,6 +66,35 @@ TEST(FunctionKeyMessagesTest, LabelsShowTheFixedKeysAndTheStartOfF5ToF8) {
       "F1=CQ de", "F2=.de..", "F3=Call", "F4=Exchg", "F5=ABC   ", "F6=5NN CA", "F7=", "F8=ABCDEF",
   };
   EXPECT_EQ(CwKeyBarLabels(texts), expected);
+}
+
+TEST(FunctionKeyMessagesTest, FillsTheFieldsOfTheOperatorsTexts) {
+  const CwMessageTexts own = ReadTexts(
+      "F1:CQ MQP %MYCALL% TEST\r\nF2:%call%\r\nF4:%call% 5NN %nr% %myloc%\r\nF5:%rnr% %rloc% 100%%\r\n"
+      "TU:TU EE\r\nB4:%call% WKD B4\r\n");
+  const CwMessageTexts none = ReadTexts("F5:TEST\r\n");
+  struct Case {
+    MessageKey key;
+    const CwMessageTexts& texts;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {MessageKey::F1, own, "CQ MQP N6ABC TEST"},
+      {MessageKey::F2, own, "W1AW"},
+      {MessageKey::F3, own, "N6ABC"},
+      {MessageKey::F4, own, "W1AW 5NN 42 SCLA"},
+      {MessageKey::F5, own, "0017 MARI 100%"},
+      {MessageKey::Tu, own, "TU EE"},
+      {MessageKey::B4, own, "W1AW WKD B4"},
+      {MessageKey::F1, none, "KVL DE N6ABC"},
+      {MessageKey::F4, none, "W1AW NR  42  SCLA"},
+      {MessageKey::Tu, none, "TU N6ABC"},
+      {MessageKey::B4, none, "QSO B4"},
+  };
+  for (const Case& c : cases) {
+    const MessageContext context{"N6ABC", "W1AW", 42, "SCLA", "0017", "MARI"};
+    EXPECT_EQ(MessageText(c.key, context, c.texts), c.expected) << "key " << static_cast<int>(c.key);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/cw_message_file.h"
 #include "support/fifo_in_place.h"
@@ -77,6 +78,38 @@ TEST(CwMessageTexts, ForKeyCountsFromF5) {
   texts.text[7] = "twelve";
   EXPECT_EQ(texts.forKey(5), "five");
   EXPECT_EQ(texts.forKey(12), "twelve");
+}
+
+TEST(CwMessageFileOwnKeys, TakesF1ToF4TuAndB4BesideTheLaterKeys) {
+  TempDir dir;
+  WriteFileBytes(dir / "CWKEYS.INI",
+                 "F1:CQ MQP %mycall%\r\nF4:%call% 5NN %myloc%\r\nTU:TU EE\r\nB4:DUPE\r\n"
+                 "tu:NO\r\nB4 :NO\r\nF3:\r\nF5:TEST\r\n");
+  CwMessageTexts texts;
+  EXPECT_TRUE(ReadCwMessageFile(dir / "CWKEYS.INI", texts).empty());
+  EXPECT_EQ(texts.firstKeys, (std::array<std::string, 4>{"CQ MQP %mycall%", "", "", "%call% 5NN %myloc%"}));
+  EXPECT_EQ(texts.thanks, "TU EE");
+  EXPECT_EQ(texts.workedBefore, "DUPE");
+  EXPECT_EQ(texts.text[0], "TEST");
+  EXPECT_EQ(texts.label[0], "TEST      ");
+}
+
+// Before, a text naming a field the program does not know went out as written, percent signs
+// and all, and the operator learnt of it only on the air.
+TEST(CwMessageFileOwnKeys, ATextNamingAnUnknownFieldIsPassedOverAndNamedWithItsLine) {
+  TempDir dir;
+  WriteFileBytes(dir / "CWKEYS.INI",
+                 "F5:CQ %MYCALL% %%\r\nF6:%rst% TU\r\nTU:TU %mycall% %qth%\r\nF7:50% OFF\r\nF8:%NR% %Rnr% %rloc%\r\n");
+  CwMessageTexts texts;
+  texts.text[1] = "BEFORE";
+  const std::vector<std::string> notices = ReadCwMessageFile(dir / "CWKEYS.INI", texts);
+  EXPECT_EQ(notices, (std::vector<std::string>{"CWKEYS.INI line 2: F6 names the unknown field %rst%",
+                                               "CWKEYS.INI line 3: TU names the unknown field %qth%"}));
+  EXPECT_EQ(texts.text[0], "CQ %MYCALL% %%") << "fields are named in any case";
+  EXPECT_EQ(texts.text[1], "BEFORE") << "the line with the unknown field is not taken";
+  EXPECT_EQ(texts.thanks, "");
+  EXPECT_EQ(texts.text[2], "50% OFF") << "a lone percent sign opens no field";
+  EXPECT_EQ(texts.text[3], "%NR% %Rnr% %rloc%");
 }
 
 }  // namespace
