@@ -46,7 +46,7 @@ enum class CheckFrom { Time, Call, Number, Location };
 enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, FreeText, Other };
 constexpr std::size_t FieldKeyCount = 9;
 
-FieldKey Classify(KeyCode key, bool cwActive) {
+FieldKey Classify(KeyCode key, const QsoEntryState& entry) {
   switch (key) {
     case KeyCode::Enter:
       return FieldKey::Accept;
@@ -61,9 +61,9 @@ FieldKey Classify(KeyCode key, bool cwActive) {
     case KeyCode::PgUp:
       return FieldKey::PgUp;
     case KeyCode::Ins:
-      return cwActive ? FieldKey::FreeText : FieldKey::Other;
+      return entry.cwActive ? FieldKey::FreeText : FieldKey::Other;
     default:
-      return cwActive && FunctionKeyNumber(key) != 0 ? FieldKey::MessageKey : FieldKey::Other;
+      return entry.messageKeysActive() && FunctionKeyNumber(key) != 0 ? FieldKey::MessageKey : FieldKey::Other;
   }
 }
 
@@ -329,7 +329,7 @@ class QsoEntryLine {
   }
 
   Typed typedInField() const {
-    const FieldKey key = Classify(field_.key, e_.cwActive);
+    const FieldKey key = Classify(field_.key, e_);
     return Typed{key, field_.key, key == FieldKey::AcceptEmpty ? std::string() : field_.text};
   }
 
@@ -342,7 +342,7 @@ class QsoEntryLine {
       return Step::ModeField;
     }
     ClearRefusal(line_);
-    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode);
+    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode, c_.station.kvlIni.voice.has_value());
     PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }
@@ -380,7 +380,7 @@ class QsoEntryLine {
   }
 
   Step callSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive());
     e_.completing = false;
     e_.defaultCall.clear();
     e_.defaultNumber.clear();
@@ -456,7 +456,7 @@ class QsoEntryLine {
   }
 
   Step timeSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive());
     BlankEntryLine(c_.screen, c_.settings, TimeColumn.col);
     return Step::TimeInput;
   }
@@ -480,7 +480,7 @@ class QsoEntryLine {
   }
 
   Step numberSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive());
     e_.completing = false;
     BlankEntryLine(c_.screen, c_.settings, NumberColumn.col);
     if (!e_.defaultLocation.empty())
@@ -520,7 +520,7 @@ class QsoEntryLine {
   }
 
   Step locationSetup() {
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive());
     e_.completing = false;
     BlankEntryLine(c_.screen, c_.settings, LocationColumn.col);
     return Step::LocationInput;

@@ -32,6 +32,8 @@ struct QsoEntryState {
   DupeResult dupeResult;      // keeps the duplicate's Gmt, Seq and Number across a log search
   MobileCheck mobile;         // for an operator outside the host state: the station's locations
   bool cwActive = false;
+  bool voiceActive = false;  // phone with [voice]: the message keys play recordings
+  bool messageKeysActive() const { return cwActive || voiceActive; }
 };
 
 }  // namespace kvl
