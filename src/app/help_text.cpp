@@ -43,6 +43,9 @@ KVL.INI sections and keys:
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log
   [operating] enter-sends cq-repeat confirm-exit   Enter's messages, CQ again
+  [voice] f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 tu b4 device capture ptt
+                 the message keys' recordings (WAV, FLAC) played on phone, the
+                 ALSA devices to play and record them, the PTT: radio or rts
 
 Environment:
   TERM           the terminal's type
