@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/text.h"
 #include "data/voice_settings.h"
@@ -51,6 +52,12 @@ Task<std::optional<std::size_t>> AskForKey(Screen& screen, KeyInbox& keys) {
   co_return ChosenKey(field);
 }
 
+// The prompt's row is cleared first: the message does not blank the row before it prints.
+Task<> Tell(Screen& screen, KeyInbox& keys, std::string text, MessageKind kind) {
+  ShowPrompt(screen, "");
+  co_await ShowMessage(screen, keys, std::move(text), kind);
+}
+
 std::string KeyLabel(std::size_t key) { return ToUpper(std::string(VoiceKeyNames.at(key))); }
 
 // Syncs the recording under a name of its own and renames it over the key's file.
@@ -80,8 +87,8 @@ Task<NextStep> RecordVoice(VoiceRecordContext context) {
   }
   const std::optional<std::filesystem::path>& file = context.voice.files.at(*key);
   if (!file) {
-    co_await ShowMessage(screen, context.keys, "[voice] " + std::string(VoiceKeyNames.at(*key)) + " names no file",
-                         MessageKind::Problem);
+    co_await Tell(screen, context.keys, "[voice] " + std::string(VoiceKeyNames.at(*key)) + " names no file",
+                  MessageKind::Problem);
     co_return NextStep::MainMenuEntry;
   }
   ShowPrompt(screen, "Recording " + KeyLabel(*key) + " into " + file->filename().string() + ": Esc ends it");
@@ -95,10 +102,10 @@ Task<NextStep> RecordVoice(VoiceRecordContext context) {
   if (stored && recording.samples.empty()) stored = Status::Failure(Status::Code::Invalid, "Nothing was recorded");
   if (stored) stored = StoreRecording(*file, recording);
   if (!stored) {
-    co_await ShowMessage(screen, context.keys, stored.message(), MessageKind::Problem);
+    co_await Tell(screen, context.keys, stored.message(), MessageKind::Problem);
     co_return NextStep::MainMenuEntry;
   }
-  co_await ShowMessage(screen, context.keys, RecordedText(*key, recording.samples.size()), MessageKind::Note);
+  co_await Tell(screen, context.keys, RecordedText(*key, recording.samples.size()), MessageKind::Note);
   co_return NextStep::MainMenuEntry;
 }
 
