@@ -126,7 +126,8 @@ TEST(VoiceEndToEnd, EscWhileAMessagePlaysTakesTheTransmitterOffTheAir) {
   session.sendKeys({"Escape"});
   EXPECT_TRUE(PttBecomes(rigctld, false)) << "the transmitter stayed on the air";
   session.sendText("k");
-  EXPECT_TRUE(RowShows(session, 16, "PH    20     1  k")) << "Esc went to the voice keyer, not to the entry line: " << session.capture();
+  EXPECT_TRUE(RowShows(session, 16, "PH    20     1  k"))
+      << "Esc went to the voice keyer, not to the entry line: " << session.capture();
 }
 
 }  // namespace
