@@ -15,8 +15,12 @@
 
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/alsa_voice_player.h"
 #include "platform/guarded_key_line.h"
+#include "screens/qso_entry.h"
+#include "screens/qso_entry_cw.h"
+#include "station/qso_entry_line.h"
 #include "support/shared_modem_lines.h"
 
 namespace kvl::test {
@@ -63,8 +67,11 @@ class VoiceKeysTest : public testing::Test {
     WriteFileBytes(f.dir / "ttyFake0", "");
     WriteWav(f.dir / "CQ.WAV", cq_);
     WriteWav(f.dir / "EXCH.WAV", exchange_);
+    WriteWav(f.dir / "TU.WAV", thanks_);
+    WriteWav(f.dir / "B4.WAV", workedBefore_);
     WriteFileBytes(f.dir / "KVL.INI",
-                   "[voice]\nf1 = CQ.WAV\nf4 = EXCH.WAV\nf5 = F5.WAV\nptt = rts\ndevice = file:FILE=" +
+                   "[voice]\nf1 = CQ.WAV\nf4 = EXCH.WAV\nf5 = F5.WAV\ntu = TU.WAV\nb4 = B4.WAV\nptt = rts\n"
+                   "device = file:FILE=" +
                        (f.dir / "played.raw").string() + ",FORMAT=raw\n");
     f.writeSetup("N7XX", "NV", 20, 1);
     f.voicePlayer = &player_;
@@ -86,6 +93,8 @@ class VoiceKeysTest : public testing::Test {
   AlsaVoicePlayer player_;
   const std::vector<std::int16_t> cq_ = Samples(8000, 7);
   const std::vector<std::int16_t> exchange_ = Samples(6000, 11);
+  const std::vector<std::int16_t> thanks_ = Samples(3000, 3);
+  const std::vector<std::int16_t> workedBefore_ = Samples(2000, 5);
   std::unique_ptr<Program> p;
 };
 
@@ -113,6 +122,22 @@ TEST_F(VoiceKeysTest, EachMessageKeyPlaysItsOwnRecordingWithThePttUpAndSendsNoMo
     EXPECT_EQ(waitingAt(), c.waitingAt);
     EXPECT_EQ(f.screen.rowText(25).substr(0, 8), "F1=CQ de") << "the key bar shows the message keys";
     // The next program of the loop: the message's end, which drops the PTT, is the real loop's.
+    p->voice.stop();
+    p.reset();
+  }
+}
+
+// The messages Enter sends, which have no key of their own, go out through the same step.
+TEST_F(VoiceKeysTest, TheThanksAndTheWorkedBeforeMessagesPlayTheirOwnRecordings) {
+  for (const auto& [key, recording] : {std::pair{MessageKey::Tu, thanks_}, std::pair{MessageKey::B4, workedBefore_}}) {
+    SCOPED_TRACE(key == MessageKey::Tu ? "TU" : "B4");
+    std::filesystem::remove(f.dir / "played.raw");
+    p = f.startProgram();
+    SetEntryMode(p->entry, p->settings, p->keyer, true, "PH", true);
+    Drive(*p, SendMessage(QsoEntryContextOf(*p), key));
+    EXPECT_EQ(played(recording.size()), recording);
+    EXPECT_TRUE(rtsUp());
+    EXPECT_EQ(p->keyer.cwText, "");
     p->voice.stop();
     p.reset();
   }
