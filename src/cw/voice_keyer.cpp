@@ -22,6 +22,7 @@ PttChoice ChoosePtt(const VoiceSettings& voice, const std::optional<RigSettings>
     case PttPath::None:
       return {};
     case PttPath::Rts:
+      if (cwPort == 0) return {std::nullopt, "[voice] ptt = rts needs a CW port in the setup"};
       return {PttRoute{PttRoute::Line::Rts, cwPort, ""}, ""};
     case PttPath::Radio:
       break;

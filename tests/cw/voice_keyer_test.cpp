@@ -139,7 +139,7 @@ TEST(VoiceKeyerTest, NamesAFileThatCannotBePlayedAndKeysNothing) {
   EXPECT_EQ(lines.lines(), 0);
 }
 
-TEST(VoiceKeyerTest, ThePttOfTheRadioNeedsRigctld) {
+TEST(VoiceKeyerTest, ThePttNeedsRigctldForTheRadioAndACwPortForRts) {
   VoiceSettings voice;
   voice.ptt = PttPath::Radio;
   const std::string needed = "[voice] ptt = radio needs [rig] model 2 (rigctld) and its host:port";
@@ -148,6 +148,10 @@ TEST(VoiceKeyerTest, ThePttOfTheRadioNeedsRigctld) {
   const PttChoice rigctld = ChoosePtt(voice, RigSettings{{2, "127.0.0.1:4532", 0}, 3}, 1);
   ASSERT_TRUE(rigctld.route);
   EXPECT_EQ(rigctld.route->rigctld, "127.0.0.1:4532");
+  voice.ptt = PttPath::Rts;
+  EXPECT_EQ(ChoosePtt(voice, std::nullopt, 0).problem, "[voice] ptt = rts needs a CW port in the setup");
+  ASSERT_TRUE(ChoosePtt(voice, std::nullopt, 2).route);
+  EXPECT_EQ(ChoosePtt(voice, std::nullopt, 2).route->cwPort, 2);
   voice.ptt = PttPath::None;
   EXPECT_FALSE(ChoosePtt(voice, std::nullopt, 1).route);
 }
