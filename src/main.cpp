@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/kvl_app.h"
 #include "platform/alsa_speaker.h"
+#include "platform/alsa_voice_player.h"
 #include "platform/guarded_key_line.h"
 #include "platform/libevent_loop.h"
 #include "platform/speaker_thread.h"
@@ -25,13 +26,23 @@ kvl::RunResult RunOnThisMachine() {
   kvl::SteadyTimer timer;
   kvl::AlsaSpeaker sound(timer);
   kvl::SpeakerThread speaker(sound);
+  kvl::AlsaVoicePlayer voicePlayer;
   kvl::SystemClock clock;
   kvl::LibeventLoop loop;
   kvl::Screen screen;
   kvl::Terminal terminal(keyLine, loop);
   kvl::TerminalKeyboard keyboard(terminal, screen);
-  const kvl::Platform platform{
-      screen, keyboard, clock, timer, keyLine, speaker, std::filesystem::current_path(), loop, terminal.sidePanel()};
+  const kvl::Platform platform{screen,
+                               keyboard,
+                               clock,
+                               timer,
+                               keyLine,
+                               speaker,
+                               std::filesystem::current_path(),
+                               loop,
+                               terminal.sidePanel(),
+                               &voicePlayer,
+                               &keyLine};
   return kvl::RunKvl(platform);
 }
 

@@ -52,6 +52,9 @@ KVL.INI sections and keys:
                  a DX cluster (telnet, so the password goes in the clear)
                  whose spots fill the band map; commands end with "|"
   [operating] enter-sends cq-repeat confirm-exit   Enter's messages, CQ again
+  [voice] f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 tu b4 device capture ptt
+                 the message keys' recordings (WAV, FLAC) played on phone, the
+                 ALSA devices to play and record them, the PTT: radio or rts
 
 Environment:
   TERM           the terminal's type

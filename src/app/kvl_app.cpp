@@ -29,7 +29,7 @@ RunResult RunKvl(const Platform& platform) {
     RecentQsos recent{};
     LogAccess logAccess{station, entry, recent};
     TaskScreen screen(station.screen, station.keys, RunProgram({station, entry, recent, logAccess}));
-    const NextStep end = RunScreen(screen, platform.keyboard, station.keyer);
+    const NextStep end = RunScreen(screen, platform.keyboard, station.keyer, station.voice);
     if (end == NextStep::Restart) continue;
     platform.screen.setColors(Colour::LightGray, Colour::Black);
     platform.screen.clear();

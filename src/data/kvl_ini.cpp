@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/ini_file.h"
+#include "data/voice_settings.h"
 
 namespace kvl {
 namespace {
@@ -20,6 +21,7 @@ constexpr std::string_view WebSectionName = "web";
 constexpr std::string_view ClusterSectionName = "cluster";
 constexpr std::string_view CwSectionName = "cw";
 constexpr std::string_view OperatingSectionName = "operating";
+constexpr std::string_view VoiceSectionName = "voice";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 9> CabrilloKeys = {
@@ -31,8 +33,9 @@ constexpr std::array<std::string_view, 2> WebKeys = {"listen", "token"};
 constexpr std::array<std::string_view, 6> ClusterKeys = {"host",     "port",     "login",
                                                          "password", "commands", "keep-minutes"};
 constexpr std::array<std::string_view, 1> CwKeys = {"keyer"};
-
 constexpr std::array<std::string_view, 3> OperatingKeys = {"enter-sends", "cq-repeat", "confirm-exit"};
+constexpr std::array<std::string_view, 17> VoiceKeys = {
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "tu", "b4", "device", "capture", "ptt"};
 // Sized by its list, so that a new section is one line.
 constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {BackupSection, BackupKeys},
@@ -44,6 +47,7 @@ constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {ClusterSectionName, ClusterKeys},
     {CwSectionName, CwKeys},
     {OperatingSectionName, OperatingKeys},
+    {VoiceSectionName, VoiceKeys},
 });
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -92,6 +96,7 @@ class KvlIniReader {
     readCluster();
     readCw();
     readOperating();
+    readVoice();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -146,6 +151,12 @@ class KvlIniReader {
     OperatingSection judged = JudgeOperatingSection(known(OperatingSectionName));
     for (const OperatingValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(OperatingSectionName)) result_.operating = judged.settings;
+  }
+
+  void readVoice() {
+    VoiceSection judged = JudgeVoiceSection(known(VoiceSectionName), baseDir_);
+    for (const VoiceValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(VoiceSectionName)) result_.voice = std::move(judged.settings);
   }
 
   // Both keys are needed: a position without a server, or a server without a number that

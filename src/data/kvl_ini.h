@@ -16,6 +16,7 @@
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 #include "data/web_settings.h"
+#include "data/voice_settings.h"
 
 namespace kvl {
 
@@ -48,6 +49,7 @@ struct KvlIni {
   std::optional<ClusterSettings> cluster;  // nothing: no spots and no band map
   std::optional<CwSettings> cw;            // nothing keys as without the section: dtr
   std::optional<OperatingSettings> operating;
+  std::optional<VoiceSettings> voice;
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

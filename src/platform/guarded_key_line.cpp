@@ -106,6 +106,31 @@ void GuardedKeyLine::stopAfterElement() {
   send(&request, sizeof request);
 }
 
+Status GuardedKeyLine::on(const PttRoute& route) {
+  if (!channel_.valid())
+    return Status::Failure(Status::Code::Io, "Cannot key the PTT: no key-line process (" + startFailure_ + ")");
+  if (route.line == PttRoute::Line::Rts) {
+    const Status opened = open(route.cwPort);
+    if (!opened) return opened;
+  }
+  keyUp();
+  Request request{RequestKind::PttOn, 0, 0, 0, 0};
+  request.pttLine = route.line == PttRoute::Line::Rts ? PttLine::Rts : PttLine::Radio;
+  std::strncpy(request.rigctld, route.rigctld.c_str(), sizeof request.rigctld - 1);
+  Reply reply;
+  if (!send(&request, sizeof request) || !ReadAll(channel_.get(), &reply, sizeof reply)) {
+    return Status::Failure(Status::Code::Io, "Cannot key the PTT: the key-line process has gone");
+  }
+  reply.message[sizeof reply.message - 1] = '\0';
+  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.failure, reply.message);
+}
+
+void GuardedKeyLine::off() {
+  if (!channel_.valid()) return;
+  const Request request{RequestKind::PttOff, 0, 0, 0, 0};
+  send(&request, sizeof request);
+}
+
 void GuardedKeyLine::keyUp() {
   if (!channel_.valid()) return;
   const Request request{RequestKind::Lift, 0, 0, 0, 0};

@@ -1,5 +1,6 @@
-// The key line as the program holds it: requests to its guardian process, which owns the
-// serial port and lifts the key when the program goes.
+// The key line and the PTT as the program holds them: requests to its guardian process, which
+// owns the serial port and the PTT's connection to rigctld, and lifts the key and drops the
+// PTT when the program goes.
 #pragma once
 
 #include <sys/types.h>
@@ -10,11 +11,12 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/key_line.h"
+#include "platform/ptt.h"
 #include "platform/serial_key_line.h"
 
 namespace kvl {
 
-class GuardedKeyLine : public KeyLine {
+class GuardedKeyLine : public KeyLine, public Ptt {
  public:
   // Forks the guardian, which takes the port with SerialKeyLine(devicePrefix, lockDirectory,
   // lines). Build it while the program has no other thread: before the sound system and the
@@ -32,6 +34,11 @@ class GuardedKeyLine : public KeyLine {
   EventLoop::Watch whenEnded(EventLoop& loop, EventLoop::Callback ended) override;
   void stopAfterElement() override;
   void keyUp() override;
+
+  // For RTS the CW port is opened first; a CW text going out is cut off, as a message on
+  // the air is spoken.
+  Status on(const PttRoute& route) override;
+  void off() override;
 
   pid_t guardianPid() const { return guardian_; }
 

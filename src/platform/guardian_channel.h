@@ -9,17 +9,22 @@
 
 namespace kvl {
 
-enum class RequestKind : std::uint32_t { Open, Play, Lift, StopAfterElement };
-enum class ReplyKind : std::uint32_t { Opened, Ended };
+enum class RequestKind : std::uint32_t { Open, Play, Lift, StopAfterElement, PttOn, PttOff };
+enum class ReplyKind : std::uint32_t { Opened, Ended, PttKeyed };
+// Which line a PttOn keys: RTS of the port the guardian holds, or the radio through rigctld.
+enum class PttLine : std::uint32_t { Rts, Radio };
 
 // Every Open is answered with Opened, every Play with Ended (once its schedule has ended or
-// been cut short); a Lift and a StopAfterElement are never answered.
+// been cut short), every PttOn with PttKeyed (ok once on the air); a Lift, a StopAfterElement
+// and a PttOff are never answered.
 struct Request {
   RequestKind kind = RequestKind::Lift;
   std::int32_t port = 0;
   double nanosecondsPerUnit = 0;
   std::uint32_t stepCount = 0;  // a Play request is followed by this many WireSteps
   std::int32_t letterSpaceUnits = 0;
+  PttLine pttLine = PttLine::Rts;
+  char rigctld[128] = {};  // a PttOn of the radio: rigctld's "host:port", zero-terminated
 };
 
 struct WireStep {

@@ -13,11 +13,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/file_descriptor.h"
 #include "platform/guardian_channel.h"
 #include "platform/keying_schedule.h"
+#include "platform/rigctld_client.h"
 #include "platform/serial_key_line.h"
 
 namespace kvl {
@@ -28,6 +31,9 @@ constexpr std::uint32_t MostSteps = 1u << 20;
 // Long enough to cover the scheduler's wake-up lateness on an idle machine.
 constexpr auto SpinMargin = std::chrono::milliseconds(1);
 constexpr int GuardianChannelFd = 3;
+// The program waits for the PTT's answer, so a rigctld that does not take the connection at
+// once is given up soon; its replies have their own bound.
+constexpr auto RadioConnectTimeout = std::chrono::milliseconds(300);
 
 timespec Relative(std::chrono::nanoseconds span) {
   timespec relative{};
@@ -42,9 +48,11 @@ class Guardian {
   Guardian(int channel, const std::string& devicePrefix, const std::filesystem::path& lockDirectory, ModemLines& lines)
       : channel_(channel), port_(devicePrefix, lockDirectory, lines) {}
 
+  // However the program went, its transmitter goes off the air with it.
   void run() {
     Request request;
     while (!closed_ && ReadAll(channel_.get(), &request, sizeof request)) serve(request);
+    pttOff();
   }
 
  private:
@@ -61,7 +69,61 @@ class Guardian {
         break;
       case RequestKind::StopAfterElement:
         break;  // nothing is playing any more
+      case RequestKind::PttOn:
+        replyPtt(pttOn(request));
+        break;
+      case RequestKind::PttOff:
+        pttOff();
+        break;
     }
+  }
+
+  // Empty once on the air, else why not.
+  std::string pttOn(const Request& request) {
+    if (request.pttLine == PttLine::Rts) {
+      if (port_.openPort() == 0) return "PTT: no CW port is open for its RTS";
+      port_.setRts(true);
+      return "";
+    }
+    const std::string address(request.rigctld, ::strnlen(request.rigctld, sizeof request.rigctld));
+    if (radioAddress_ != address) radio_.reset();
+    radioAddress_ = address;
+    // A connection kept from before may have gone with a rigctld restarted meanwhile, and one
+    // just started may drop its first client: the second try is on a fresh connection.
+    std::string problem = keyRadio(true);
+    if (!problem.empty()) problem = keyRadio(true);
+    if (!problem.empty()) return "PTT through rigctld at " + address + ": " + problem;
+    radioKeyed_ = true;
+    return "";
+  }
+
+  void pttOff() {
+    port_.setRts(false);
+    if (!radioKeyed_) return;
+    radioKeyed_ = false;
+    // A connection that broke while on the air is opened again to take the radio off it.
+    if (!keyRadio(false).empty()) keyRadio(false);
+  }
+
+  std::string keyRadio(bool on) {
+    if (!radio_) {
+      RigctldClient::Opened opened = RigctldClient::open(radioAddress_, RadioConnectTimeout);
+      if (!opened.client) return opened.problem;
+      radio_ = std::move(opened.client);
+    }
+    const RigCommandResult result = radio_->carryOut({RigCommand::Kind::Ptt, on ? 1 : 0, ""});
+    std::string problem = result.problem.empty() && result.code != 0 ? HamlibProblem(result.code) : result.problem;
+    if (!problem.empty()) radio_.reset();
+    return problem;
+  }
+
+  void replyPtt(const std::string& problem) {
+    Reply reply{ReplyKind::PttKeyed,
+                problem.empty() ? 1u : 0u,
+                {},
+                problem.empty() ? Status::Code::Ok : Status::Code::Unreachable};
+    std::strncpy(reply.message, problem.c_str(), sizeof reply.message - 1);
+    WriteAll(channel_.get(), &reply, sizeof reply);
   }
 
   void replyOpened(const Status& opened) {
@@ -115,6 +177,10 @@ class Guardian {
         closed_ = true;
         return false;
       }
+      if (request.kind == RequestKind::PttOff) {
+        pttOff();
+        continue;
+      }
       if (request.kind != RequestKind::StopAfterElement) {
         // Only a lift comes while a schedule plays; anything else is the end of the program.
         closed_ = request.kind != RequestKind::Lift;
@@ -145,6 +211,9 @@ class Guardian {
 
   FileDescriptor channel_;
   SerialKeyLine port_;
+  std::unique_ptr<RigctldClient> radio_;  // the connection a PTT of the radio keeps
+  std::string radioAddress_;
+  bool radioKeyed_ = false;
   bool closed_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The key-line guardian: a child process that holds the serial port, keys whole
-// transmissions on the program's behalf and lifts the key the moment the program's end of
-// its channel closes, however the program went (a SIGKILL included).
+// transmissions and the PTT on the program's behalf, and lifts the key and drops the PTT the
+// moment the program's end of its channel closes, however the program went (a SIGKILL
+// included).
 #pragma once
 
 #include <filesystem>

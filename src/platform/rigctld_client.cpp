@@ -24,8 +24,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* RigctldPort = "4532";
-// A radio on the network that does not take the connection by then is as good as off.
-constexpr auto ConnectTimeout = 10s;
 // Each reply gives up after this, as hamlib's own exchanges with a radio do.
 constexpr auto ReplyTimeout = 500ms;
 // The longest reply rigctld gives to "f" or "m" is some 30 bytes.
@@ -136,7 +134,7 @@ std::string CommandLine(const RigCommand& command) {
 
 }  // namespace
 
-RigctldClient::Opened RigctldClient::open(const std::string& address) {
+RigctldClient::Opened RigctldClient::open(const std::string& address, std::chrono::milliseconds connectTimeout) {
   const HostAndPort where = Split(address);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -146,7 +144,7 @@ RigctldClient::Opened RigctldClient::open(const std::string& address) {
     return {nullptr, address + ": " + ::gai_strerror(looked)};
   }
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
-  const Clock::time_point deadline = Clock::now() + ConnectTimeout;
+  const Clock::time_point deadline = Clock::now() + connectTimeout;
   int error = EHOSTUNREACH;
   for (const addrinfo* to = found; to != nullptr; to = to->ai_next) {
     FileDescriptor socket(::socket(to->ai_family, to->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, to->ai_protocol));

@@ -3,6 +3,7 @@
 // a notice, never a core or the radio's thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +16,13 @@ namespace kvl {
 
 class RigctldClient {
  public:
-  // A connection to "host:port" (or "host", on rigctld's port 4532), or why there is none.
+  // A connection to "host:port" (or "host", on rigctld's port 4532), or why there is none; a
+  // radio on the network that does not take it within the timeout is as good as off.
   struct Opened {
     std::unique_ptr<RigctldClient> client;
     std::string problem;
   };
-  static Opened open(const std::string& address);
+  static Opened open(const std::string& address, std::chrono::milliseconds connectTimeout = std::chrono::seconds(10));
 
   // The frequency and the mode; not connected, with the reason, once an exchange fails.
   RigReading read();

@@ -1,5 +1,5 @@
-// Key down is DTR alone, key up is every modem-control line clear, as the radio's keying
-// interface expects; nothing else is ever written to the port. The lock is an flock of a
+// Key down is DTR, key up is DTR clear, as the radio's keying interface expects; RTS is
+// the PTT's alone, and clear unless it is held. Nothing else is ever written to the port. The lock is an flock of a
 // file beside the other programs' device locks, since TIOCEXCL does not stop root.
 #include "platform/serial_key_line.h"
 
@@ -83,14 +83,26 @@ Status SerialKeyLine::open(int port) {
 }
 
 void SerialKeyLine::keyDown() {
-  if (device_.valid()) lines_.set(device_.get(), TIOCM_DTR);
+  dtr_ = TIOCM_DTR;
+  setLines();
 }
 
 void SerialKeyLine::keyUp() {
-  if (device_.valid()) lines_.set(device_.get(), 0);
+  dtr_ = 0;
+  setLines();
+}
+
+void SerialKeyLine::setRts(bool raised) {
+  rts_ = raised ? TIOCM_RTS : 0;
+  setLines();
+}
+
+void SerialKeyLine::setLines() {
+  if (device_.valid()) lines_.set(device_.get(), dtr_ | rts_);
 }
 
 void SerialKeyLine::close() {
+  rts_ = 0;
   keyUp();
   device_.reset();
   lock_.reset();

@@ -39,12 +39,16 @@ class SerialKeyLine {
   Status open(int port);
   void keyDown();
   void keyUp();
+  // RTS held up (the transmitter's PTT) or down, whatever the key does; the port's close
+  // lowers it.
+  void setRts(bool raised);
 
   int openPort() const { return port_; }  // 0 while no port is open
 
  private:
   std::string devicePath(int port) const;
   void close();
+  void setLines();
 
   std::string devicePrefix_;
   std::filesystem::path lockDirectory_;
@@ -52,6 +56,8 @@ class SerialKeyLine {
   FileDescriptor lock_;
   FileDescriptor device_;
   int port_ = 0;
+  int dtr_ = 0;  // TIOCM_DTR while the key is down
+  int rts_ = 0;  // TIOCM_RTS while the PTT is held
 };
 
 }  // namespace kvl

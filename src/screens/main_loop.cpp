@@ -15,6 +15,7 @@
 #include "screens/qso_entry.h"
 #include "screens/search_log.h"
 #include "screens/setup_screen.h"
+#include "screens/voice_record.h"
 #include "station/log_session.h"
 #include "station/main_screen.h"
 #include "station/notice_queue.h"
@@ -28,6 +29,13 @@ namespace {
 
 const KeyBar MainMenuLabels = {"F1=Log", "F2=Edit", "F3=Setup", "", "F5=Init", "F6=List", "F7=Print", ""};
 constexpr std::string_view ExitQuestion = "Leave KVL? Y = yes, any other key = no";
+
+// F8 records the voice messages, and is there only when KVL.INI names them.
+KeyBar MainMenuLabelsOf(const KvlIni& kvlIni) {
+  KeyBar labels = MainMenuLabels;
+  if (kvlIni.voice) labels[7] = "F8=Voice";
+  return labels;
+}
 
 // An answer of F4 stands on row 24 as a notice would: the next key is the menu's.
 bool ShowAnswer(Screen& screen, const std::string& answer) {
@@ -123,6 +131,9 @@ Task<std::optional<NextStep>> Dispatch(const MainMenuContext& c, KeyCode key) {
                                          station.kvlIni,
                                          station.workDir,
                                          station.checkFiles});
+    case KeyCode::F8:
+      if (!station.kvlIni.voice) co_return std::nullopt;
+      co_return co_await RecordVoice({station.screen, station.keys, *station.kvlIni.voice});
     default:
       co_return std::nullopt;
   }
@@ -170,7 +181,7 @@ Task<NextStep> RunMainScreen(MainMenuContext context) {
         break;
       }
       case NextStep::MainMenuEntry:
-        ShowKeyBar(station.screen, MainMenuLabels, 1);
+        ShowKeyBar(station.screen, MainMenuLabelsOf(station.kvlIni), 1);
         next = co_await RunMainLoop(context);
         break;
       case NextStep::Restart:

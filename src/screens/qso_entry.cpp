@@ -52,7 +52,7 @@ enum class FieldKey { Accept, AcceptEmpty, Leave, Left, Home, PgUp, MessageKey, 
 constexpr std::size_t FieldKeyCount = 10;
 
 // Up, Down and PgDn work the band map only while there is a cluster.
-FieldKey Classify(KeyCode key, bool cwActive, bool clusterOn) {
+FieldKey Classify(KeyCode key, const QsoEntryState& entry, bool clusterOn) {
   switch (key) {
     case KeyCode::Up:
     case KeyCode::Down:
@@ -71,9 +71,9 @@ FieldKey Classify(KeyCode key, bool cwActive, bool clusterOn) {
     case KeyCode::PgUp:
       return FieldKey::PgUp;
     case KeyCode::Ins:
-      return cwActive ? FieldKey::FreeText : FieldKey::Other;
+      return entry.cwActive ? FieldKey::FreeText : FieldKey::Other;
     default:
-      return cwActive && FunctionKeyNumber(key) != 0 ? FieldKey::MessageKey : FieldKey::Other;
+      return entry.messageKeysActive() && FunctionKeyNumber(key) != 0 ? FieldKey::MessageKey : FieldKey::Other;
   }
 }
 
@@ -359,7 +359,7 @@ class QsoEntryLine {
 
   EnterSends role() const { return e_.enterSends.value_or(EnterSends::Off); }
   // Enter sends the messages only where they go on the air.
-  bool enterSendsOn() const { return role() != EnterSends::Off && e_.cwActive; }
+  bool enterSendsOn() const { return role() != EnterSends::Off && e_.messageKeysActive(); }
   bool endedByEnter() const { return field_.key == KeyCode::Enter; }
 
   // A key the line takes without leaving the field: End switches between run and search, and
@@ -393,7 +393,7 @@ class QsoEntryLine {
           markAtCall_ ? EnterSituation{!callTyped_, false, false} : EnterSituation{e_.call.empty(), e_.dupe, true};
       e_.enterMark = EnterKeyBarLabel(role(), WhatEnterDoes(role(), next));
     }
-    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.cwActive, e_.enterMark);
+    ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive(), e_.enterMark);
   }
 
   void markCallTyped(bool typed) {
@@ -421,7 +421,7 @@ class QsoEntryLine {
   }
 
   Typed typedInField() const {
-    const FieldKey key = Classify(field_.key, e_.cwActive, c_.station.cluster.on());
+    const FieldKey key = Classify(field_.key, e_, c_.station.cluster.on());
     return Typed{key, field_.key, key == FieldKey::AcceptEmpty ? std::string() : field_.text};
   }
 
@@ -434,7 +434,7 @@ class QsoEntryLine {
       return Step::ModeField;
     }
     ClearRefusal(line_);
-    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode);
+    SetEntryMode(e_, c_.settings, c_.keyer, c_.log.owns(), *mode, c_.station.kvlIni.voice.has_value());
     PrintEntryValue(c_.screen, c_.settings, ModeColumn.col, e_.mode);
     return Step::BandField;
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "cw/cw_keyer.h"
+#include "cw/voice_keyer.h"
 #include "data/kvl_ini.h"
 #include "screens/qso_entry_cw.h"
 #include "station/qso_entry_state.h"
@@ -21,6 +22,14 @@ void ShowOperating(const QsoEntryContext& p, std::optional<int> cqInSeconds) {
   p.panel.showOperating(OperatingShown{role, cqInSeconds});
 }
 
+namespace {
+
+// The CQ goes out as Morse, or in phone as the recording of F1.
+bool OnTheAir(const QsoEntryContext& p) { return p.keyer.sending() || p.station.voice.playing(); }
+int StopsOf(const QsoEntryContext& p) { return p.keyer.stops() + p.station.voice.stops(); }
+
+}  // namespace
+
 CqRepeat::CqRepeat(const QsoEntryContext& p) : p_(p) {
   if (p.station.kvlIni.operating) pause_ = p.station.kvlIni.operating->cqRepeatSeconds;
 }
@@ -29,7 +38,7 @@ void CqRepeat::start() {
   if (pause_ <= 0) return;
   running_ = true;
   secondsLeft_ = pause_;
-  stopsSeen_ = p_.keyer.stops();
+  stopsSeen_ = StopsOf(p_);
   tick_ = p_.station.loop.every(std::chrono::seconds(1), [this] { tick(); });
   show();
 }
@@ -42,24 +51,25 @@ void CqRepeat::stop() {
 }
 
 std::optional<int> CqRepeat::secondsLeft() const {
-  if (!running_ || p_.keyer.sending()) return std::nullopt;
+  if (!running_ || OnTheAir(p_)) return std::nullopt;
   return secondsLeft_;
 }
 
 // The timer stays registered after Esc until the line stops it: a tick removes no timer of its own.
 void CqRepeat::tick() {
   if (!running_) return;
-  if (p_.keyer.stops() != stopsSeen_) {
+  if (StopsOf(p_) != stopsSeen_) {
     running_ = false;
     show();
     return;
   }
-  if (p_.keyer.sending()) {
+  if (OnTheAir(p_)) {
     // The tick that finds the CQ ended counts down the part of a second since it ended, so the
     // pause is never shorter than asked.
     secondsLeft_ = pause_ + 1;
   } else if (--secondsLeft_ <= 0) {
-    StartMessage(p_, MessageKey::F1);
+    const std::optional<std::string> problem = StartMessage(p_, MessageKey::F1);
+    if (problem) p_.station.notices.post(*problem);
     secondsLeft_ = pause_;
   }
   show();

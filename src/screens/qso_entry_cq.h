@@ -33,7 +33,7 @@ class CqRepeat {
   bool running_ = false;
   int pause_ = 0;
   int secondsLeft_ = 0;
-  int stopsSeen_ = 0;  // the keyer's stops when the repeating started: Esc while a CQ went out ends it
+  int stopsSeen_ = 0;  // the keyers' stops when the repeating started: Esc while a CQ went out ends it
   EventLoop::Watch tick_;
 };
 

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "cw/cw_keyer.h"
+#include "cw/voice_keyer.h"
 #include "data/setup_file.h"
 #include "data/text.h"
 #include "screens/free_text_cw.h"
+#include "station/open_log.h"
 #include "station/qso_entry_line.h"
 #include "station/qso_entry_state.h"
+#include "station/station.h"
 
 namespace kvl {
 namespace {
@@ -28,6 +31,17 @@ std::string MessageOnLine(const QsoEntryContext& p, MessageKey key, CallInMessag
   const MessageContext context{p.settings.stationCall, named, e.nextSeq, p.settings.location, e.number, e.location};
   const std::string text = MessageText(key, context, p.cwMessages);
   return call == CallInMessage::LeftOut ? WithoutOuterBlanks(text) : text;
+}
+
+// A message spoken over CW going out would key both at once, and the guardian takes the PTT
+// only between two texts.
+std::optional<std::string> PlayVoice(const QsoEntryContext& p, MessageKey key) {
+  const VoiceSettings& voice = *p.station.kvlIni.voice;
+  if (p.keyer.sending()) return "CW is going out: Esc stops it";
+  // Another KVL in this directory would key the transmitter twice.
+  if (voice.ptt != PttPath::None && !p.log.owns()) return "Only the KVL that holds the log keys the PTT";
+  const PttChoice ptt = ChoosePtt(voice, p.station.kvlIni.rig, p.settings.cwPort);
+  return p.station.voice.play(voice, static_cast<std::size_t>(key), ptt);
 }
 
 void HandToKeyer(const QsoEntryContext& p, std::string text) {
@@ -50,12 +64,19 @@ Task<> SendCw(const QsoEntryContext& p, std::string text) {
 }
 
 Task<> SendMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call) {
-  StartMessage(p, key, call);
-  co_await ShowKeyerNotice(p);
+  const std::optional<std::string> voiceProblem = StartMessage(p, key, call);
+  if (!voiceProblem) {
+    co_await ShowKeyerNotice(p);
+    co_return;
+  }
+  const EntryLineView line{p.screen, p.keys, p.settings, p.multipliers, p.cwMessages, p.entry};
+  co_await ShowProblem(line, *voiceProblem);
 }
 
-void StartMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call) {
+std::optional<std::string> StartMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call) {
+  if (p.entry.voiceActive) return PlayVoice(p, key);
   HandToKeyer(p, MessageOnLine(p, key, call));
+  return std::nullopt;
 }
 
 Task<> SendFreeText(const QsoEntryContext& p) {

@@ -1,6 +1,7 @@
 // Morse sent from the entry line: the message keys, free text and field texts sent instead of data.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "cw/function_key_messages.h"
@@ -18,11 +19,12 @@ Task<> SendCw(const QsoEntryContext& p, std::string text);
 // field when none is taken yet); a key-line problem is shown once. It puts the message on the
 // air through StartMessage.
 Task<> SendMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call = CallInMessage::Named);
-// The one place a message is turned into what goes on the air, without waiting for anything: a
-// message in phone (a recorded voice per key) is played from here, in place of the Morse. The
-// loop's timer sends the repeated CQ through it directly, as no field waits then; a key-line
-// problem then waits in the keyer for the next SendMessage.
-void StartMessage(const QsoEntryContext& p, MessageKey key, CallInMessage call = CallInMessage::Named);
+// The one place a message is turned into what goes on the air, without waiting for anything: in
+// phone with [voice] the key's recording is played, in place of the Morse, and why it could not
+// be comes back at once. The loop's timer sends the repeated CQ through it directly, as no field
+// waits then; a key-line problem waits in the keyer for the next SendMessage.
+std::optional<std::string> StartMessage(const QsoEntryContext& p, MessageKey key,
+                                        CallInMessage call = CallInMessage::Named);
 
 // The "Enter text:" prompt, then the text when one was typed.
 Task<> SendFreeText(const QsoEntryContext& p);

@@ -9,6 +9,7 @@
 #include "station/qso_entry_line.h"
 #include "station/qso_entry_state.h"
 #include "station/radio_link.h"
+#include "station/station.h"
 
 namespace kvl {
 namespace {
@@ -18,7 +19,7 @@ bool TakeModeAndBand(const QsoEntryContext& p, const std::optional<std::string>&
                      const std::optional<std::string>& band) {
   p.radio.followed();
   const bool changed = (mode && *mode != p.entry.mode) || (band && *band != p.entry.band);
-  if (mode) SetEntryMode(p.entry, p.settings, p.keyer, p.log.owns(), *mode);
+  if (mode) SetEntryMode(p.entry, p.settings, p.keyer, p.log.owns(), *mode, p.station.kvlIni.voice.has_value());
   if (band) p.entry.band = *band;
   return changed;
 }
@@ -46,7 +47,7 @@ void FollowRadioOnLine(const QsoEntryContext& p) {
   if (!TakeModeAndBand(p, moves.mode, moves.band)) return;
   PrintEntryValue(p.screen, p.settings, ModeColumn.col, p.entry.mode);
   PrintEntryValue(p.screen, p.settings, BandColumn.col, p.entry.band);
-  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.cwActive, p.entry.enterMark);
+  ShowEntryKeyBar(p.screen, p.cwMessages, p.entry.messageKeysActive(), p.entry.enterMark);
 }
 
 Task<> ReadCallField(const QsoEntryContext& p, FieldCall& field, FieldEditWatch onEdit, FieldNewsWatch onNews,

@@ -43,9 +43,10 @@ Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn c
 }
 
 void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
-                  const std::string& mode) {
+                  const std::string& mode, bool voiceMessages) {
   entry.mode = mode;
   entry.cwActive = mode == "CW" && settings.cwSpeed > 0;
+  entry.voiceActive = mode == "PH" && voiceMessages;
   // Another KVL would key the transmitter twice.
   if (entry.cwActive) keyer.keyingEnabled = ownsLog;
 }

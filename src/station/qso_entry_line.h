@@ -45,10 +45,11 @@ void PrintEntryValue(Screen& screen, const StationSettings& settings, int col, s
 // One field of the line through GetField; the key and text come back in `field`.
 Task<> ReadEntryField(const EntryLineView& line, FieldCall& field, EntryColumn column, FieldEditWatch onEdit = nullptr,
                       FieldFullWatch onFull = nullptr, FieldNewsWatch onNews = nullptr);
-// The line's mode ("CW" or "PH"), and with it whether the Morse keys send: only at the owner of
-// the log (`ownsLog`) do they key the transmitter.
+// The line's mode ("CW" or "PH"), and with it whether the Morse keys send (only at the owner of
+// the log, `ownsLog`, do they key the transmitter) or, in phone with `voiceMessages`, the keys
+// play their recordings.
 void SetEntryMode(QsoEntryState& entry, const StationSettings& settings, CwKeyer& keyer, bool ownsLog,
-                  const std::string& mode);
+                  const std::string& mode, bool voiceMessages);
 // The CW message labels, or eight empty labels, with "ESC=Exit". With the labels, `enterMark`
 // (when Enter sends the messages: which way of working, and the message Enter sends next)
 // takes the last label's place.

@@ -38,6 +38,8 @@ struct QsoEntryState {
   // first opens and takes KVL.INI's.
   std::optional<EnterSends> enterSends;
   std::string enterMark;  // the key bar's word on what Enter sends next, empty while it sends nothing
+  bool voiceActive = false;  // phone with [voice]: the message keys play recordings
+  bool messageKeysActive() const { return cwActive || voiceActive; }
 };
 
 }  // namespace kvl

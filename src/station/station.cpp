@@ -18,16 +18,24 @@ Station::Station(const Platform& platform)
       loop(platform.loop),
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.loop),
+      voice(platform.voicePlayer, platform.ptt, platform.loop),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
       radio(platform.loop, screen, notices, panel),
       cluster(platform.loop, platform.timer, notices, panel),
-      page(platform.loop, {session, settings, multipliers, checkFiles, notices}) {}
+      page(platform.loop, {session, settings, multipliers, checkFiles, notices}) {
+  voice.onProblem = [this](const std::string& text) { notices.post(text); };
+}
 
 void Station::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
   for (const IniProblem& problem : kvlIni.problems) notices.post(problem.text());
   if (kvlIni.backup)
     backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
+  // A PTT of the radio that cannot work is said at start, not first on the air.
+  if (kvlIni.voice) {
+    const PttChoice ptt = ChoosePtt(*kvlIni.voice, kvlIni.rig, 0);
+    if (!ptt.problem.empty()) notices.post(ptt.problem);
+  }
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.web) page.start(*kvlIni.web);
 }

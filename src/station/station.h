@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cw/cw_keyer.h"
+#include "cw/voice_keyer.h"
 #include "data/check_file_loader.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
@@ -72,6 +73,9 @@ class Station {
 
   // The keyer over the key line and the speaker; the loop gives it Esc while it sends.
   CwKeyer keyer;
+  // The recorded messages of phone over the sound device and the PTT; the loop gives it Esc
+  // while it plays, and it tells the notices of a device that could not play.
+  VoiceKeyer voice;
 
   // Row 24's news from the background. The backup, the radio, the check files and the shared
   // log post here, some from threads of their own, so it is built before them and goes after

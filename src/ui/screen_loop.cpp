@@ -14,14 +14,20 @@ bool TakenByKeyer(CwKeyer& keyer, const Key& key) {
   return true;
 }
 
-NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer) {
+bool TakenByVoiceKeyer(VoiceKeyer& voice, const Key& key) {
+  if (key != Keys::Esc || !voice.playing()) return false;
+  voice.stop();
+  return true;
+}
+
+NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer, VoiceKeyer& voice) {
   screen.start();
   while (!screen.end()) {
     screen.draw();
     const std::optional<Key> key = keyboard.next();
     // What the callbacks took in during the wait comes before the key typed after it.
     screen.news();
-    if (key && !TakenByKeyer(keyer, *key)) screen.key(*key);
+    if (key && !TakenByKeyer(keyer, *key) && !TakenByVoiceKeyer(voice, *key)) screen.key(*key);
   }
   return *screen.end();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cw/cw_keyer.h"
+#include "cw/voice_keyer.h"
 #include "platform/keyboard.h"
 #include "ui/screen_mode.h"
 
@@ -11,8 +12,10 @@ namespace kvl {
 
 // True when the keyer took the key (and stopped sending).
 bool TakenByKeyer(CwKeyer& keyer, const Key& key);
+// True when the voice keyer took the key (and took its message off the air).
+bool TakenByVoiceKeyer(VoiceKeyer& voice, const Key& key);
 
 // Starts `screen` and runs it until it ends; returns where it leads.
-NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer);
+NextStep RunScreen(ScreenMode& screen, Keyboard& keyboard, CwKeyer& keyer, VoiceKeyer& voice);
 
 }  // namespace kvl

@@ -324,6 +324,76 @@ TEST(KvlIni, GivesTheOperatingSettingsOrNamesTheFault) {
   }
 }
 
+// What a sound [voice] section gives, in a form a case can write down: each named file
+// relative to the directory ("" for none), the devices and the PTT.
+struct VoiceSeen {
+  std::vector<std::string> files;  // f1..f12, tu, b4
+  std::string device, capture;
+  PttPath ptt = PttPath::None;
+  bool operator==(const VoiceSeen&) const = default;
+};
+
+// A file under the directory as written there; any other as its whole path.
+std::string AsWritten(const std::optional<fs::path>& file, const fs::path& dir) {
+  if (!file) return "";
+  const fs::path relative = file->lexically_relative(dir);
+  return relative.empty() || *relative.begin() == ".." ? file->string() : relative.string();
+}
+
+VoiceSeen Seen(const VoiceSettings& voice, const fs::path& dir) {
+  VoiceSeen seen{{}, voice.device, voice.capture, voice.ptt};
+  for (const std::optional<fs::path>& file : voice.files) seen.files.push_back(AsWritten(file, dir));
+  return seen;
+}
+
+VoiceSeen Voice(std::vector<std::pair<std::size_t, std::string>> files, std::string device = "default",
+                std::string capture = "default", PttPath ptt = PttPath::None) {
+  VoiceSeen seen{std::vector<std::string>(VoiceKeyCount), std::move(device), std::move(capture), ptt};
+  for (auto& [key, file] : files) seen.files[key] = std::move(file);
+  return seen;
+}
+
+TEST(KvlIni, GivesTheVoiceMessagesOrNamesTheFault) {
+  struct VoiceCase {
+    const char* name;
+    const char* contents;
+    std::optional<VoiceSeen> voice;
+    std::vector<std::string> problems;
+  };
+  const std::vector<VoiceCase> cases = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"files of their own keys, not there yet",
+       "[voice]\nf1 = CQ.WAV\nF12=msg/f12.flac\ntu = /var/voice/tu.wav\nb4 = B4.WAV\n",
+       Voice({{0, "CQ.WAV"}, {11, "msg/f12.flac"}, {VoiceTuIndex, "/var/voice/tu.wav"}, {VoiceB4Index, "B4.WAV"}}),
+       {}},
+      {"devices and the PTT of the radio",
+       "[voice]\ndevice = plughw:1,0\ncapture = hw:2\nptt = radio\n",
+       Voice({}, "plughw:1,0", "hw:2", PttPath::Radio),
+       {}},
+      {"the PTT on RTS", "[voice]\nptt = rts\n", Voice({}, "default", "default", PttPath::Rts), {}},
+      {"an unknown PTT",
+       "[voice]\nf1 = CQ.WAV\nptt = vox\n",
+       std::nullopt,
+       {"KVL.INI line 3, [voice] ptt: vox is neither radio nor rts"}},
+      {"an empty file", "[voice]\nf2 =\n", std::nullopt, {"KVL.INI line 2, [voice] f2: no value given"}},
+      {"an empty device", "[voice]\ndevice =\n", std::nullopt, {"KVL.INI line 2, [voice] device: no value given"}},
+      {"a key of no message", "[voice]\nf13 = X.WAV\n", std::nullopt, {"KVL.INI line 2, [voice] f13: unknown key"}},
+  };
+  for (const VoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    ASSERT_EQ(ini.voice.has_value(), c.voice.has_value());
+    if (ini.voice) {
+      EXPECT_TRUE(Seen(*ini.voice, dir.path()) == *c.voice);
+    }
+  }
+}
+
 TEST(KvlIni, GivesTheCheckFilesEachOnItsOwn) {
   struct CheckCase {
     const char* name;

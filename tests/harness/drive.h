@@ -12,14 +12,18 @@
 
 namespace kvl::test {
 
-// With a keyer, Esc while CW goes out stops the sending and never reaches the screen.
+// With a keyer, Esc while CW goes out (or a voice message plays) stops it and never reaches
+// the screen.
 template <typename T>
-T Drive(Task<T> task, KeyInbox& inbox, Keyboard& keys, CwKeyer* keyer = nullptr) {
+T Drive(Task<T> task, KeyInbox& inbox, Keyboard& keys, CwKeyer* keyer = nullptr, VoiceKeyer* voice = nullptr) {
   task.start();
   while (!task.done()) {
     const std::optional<Key> key = keys.next();
     inbox.news();
-    if (key && (keyer == nullptr || !TakenByKeyer(*keyer, *key))) inbox.hand(*key);
+    if (!key) continue;
+    if (keyer != nullptr && TakenByKeyer(*keyer, *key)) continue;
+    if (voice != nullptr && TakenByVoiceKeyer(*voice, *key)) continue;
+    inbox.hand(*key);
   }
   return task.result();
 }

@@ -10,7 +10,7 @@ namespace kvl::test {
 ProgramFixture::ProgramFixture() { keyboard.loop = &loop; }
 
 Platform ProgramFixture::platform() {
-  return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop, sidePanel};
+  return Platform{screen, keyboard, clock, timer, keyLine, speaker, dir.path(), loop, sidePanel, voicePlayer, ptt};
 }
 
 RunResult ProgramFixture::run() {

@@ -18,7 +18,7 @@ namespace kvl::test {
 // scripted keyboard of a fixture.
 template <typename T>
 T Drive(Program& p, Task<T> task) {
-  return Drive(std::move(task), p.keys, p.keyboard, &p.keyer);
+  return Drive(std::move(task), p.keys, p.keyboard, &p.keyer, &p.voice);
 }
 
 class ProgramFixture {
@@ -49,6 +49,9 @@ class ProgramFixture {
   RecordingSpeaker speaker{timer};
   FakeEventLoop loop{timer};
   SidePanel sidePanel;  // none, as on an 80 x 25 terminal, until a test sizes it
+  // No voice keyer's sound or PTT, unless a test of the voice keys gives them.
+  VoicePlayer* voicePlayer = nullptr;
+  Ptt* ptt = nullptr;
 };
 
 }  // namespace kvl::test

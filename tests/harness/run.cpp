@@ -24,6 +24,7 @@ Run::Run(const Platform& platform)
       cwMessages(station.cwMessages),
       kvlIni(station.kvlIni),
       keyer(station.keyer),
+      voice(station.voice),
       notices(station.notices),
       panel(station.panel),
       session(station.session),

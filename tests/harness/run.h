@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cw/cw_keyer.h"
+#include "cw/voice_keyer.h"
 #include "data/check_file_loader.h"
 #include "data/cw_message_file.h"
 #include "data/kvl_ini.h"
@@ -83,6 +84,7 @@ class Run {
   CwMessageTexts& cwMessages;
   KvlIni& kvlIni;
   CwKeyer& keyer;
+  VoiceKeyer& voice;
   NoticeQueue& notices;
   StatusPanel& panel;
   // The log and its totals; the last three are the session's own members.

@@ -22,6 +22,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/file_descriptor.h"
+#include "support/rigctld_process.h"
 #include "support/shared_modem_lines.h"
 #include "support/temp_dir.h"
 
@@ -99,6 +100,47 @@ TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithTheKeyDownLowersD
     }
     EXPECT_EQ(lines.dtrRaises(), 1);
     EXPECT_TRUE(WaitForLines(lines, 0)) << "the lines stay at " << lines.lines();
+  }
+}
+
+// The PTT the guardian holds, RTS or the radio's through rigctld, goes off with the program
+// however it ends; the key line's DTR stays as it was the while.
+TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithThePttOnDropsIt) {
+  const bool rigctld = RigctldProcess::Available();
+  for (const bool radio : {false, true}) {
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(std::string(radio ? "the radio's PTT" : "RTS") + (killed ? ", the program is killed" : ""));
+      if (radio && !rigctld) continue;
+      const TempDir dir;
+      WriteFileBytes(dir / "ttyFake0", "");
+      SharedModemLines lines;
+      std::optional<RigctldProcess> rig;
+      if (radio) rig.emplace();
+      const PttRoute route =
+          radio ? PttRoute{PttRoute::Line::Radio, 0, rig->address()} : PttRoute{PttRoute::Line::Rts, 1, ""};
+      auto on = [&] { return radio ? rig->transmitting() == true : lines.lines() == TIOCM_RTS; };
+      if (killed) {
+        const pid_t program = ::fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+          GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
+          if (!keyLine.on(route)) ::_exit(1);
+          ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the program did not get the PTT on";
+      } else {
+        GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
+        ASSERT_TRUE(keyLine.on(route));
+        EXPECT_TRUE(on());
+      }
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (on() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_FALSE(on()) << "the PTT stayed on";
+      EXPECT_EQ(lines.dtrRaises(), 0);
+    }
   }
 }
 

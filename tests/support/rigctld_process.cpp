@@ -118,6 +118,20 @@ void RigctldProcess::restart() {
   start();
 }
 
+std::optional<bool> RigctldProcess::transmitting() const {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  const sockaddr_in address = Loopback(port_);
+  std::string reply;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && write(fd, "t\n", 2) == 2) {
+    char byte = 0;
+    while (reply.size() < 16 && read(fd, &byte, 1) == 1 && byte != '\n') reply += byte;
+  }
+  close(fd);
+  if (reply == "0" || reply == "1") return reply == "1";
+  return std::nullopt;
+}
+
 // On a loaded machine rigctl may give up on a daemon that has only just started answering, so
 // a move is tried a few times before the test is told it failed.
 bool RigctldProcess::tune(std::int64_t hz, const std::string& mode) {

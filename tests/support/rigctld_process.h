@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvl::test {
@@ -14,8 +15,8 @@ class RigctldProcess {
   // Whether rigctld and rigctl are installed.
   static bool Available();
 
-  // Starts rigctld -m 1 -P RIG (the dummy radio keys its own PTT) and waits until it takes
-  // connections.
+  // Starts rigctld -m 1 -P RIG (the dummy radio, whose PTT a client may key) and waits until
+  // it takes connections.
   RigctldProcess();
   ~RigctldProcess();
   RigctldProcess(const RigctldProcess&) = delete;
@@ -26,6 +27,8 @@ class RigctldProcess {
 
   // The dummy radio's frequency and mode; true when rigctl said it was done.
   bool tune(std::int64_t hz, const std::string& mode);
+  // The dummy radio's PTT, asked as any client asks ("t"); nothing when it did not answer.
+  std::optional<bool> transmitting() const;
 
   // What rigctl prints for one of its get commands ("f", "l KEYSPD", "t"), without the line
   // break; empty when rigctl failed.

@@ -1,0 +1,240 @@
+// The voice keyer's response, over its real parts (ALSA's file output into a FIFO, the key-line
+// guardian, rigctld's dummy radio for the radio's PTT and modem lines in shared memory over a
+// plain file for RTS):
+// - F1 in the call field of the entry line in phone, with the PTT keyed, to the first sample
+//   the sound device is given. Target: under 50 ms.
+// - Esc while a message plays to the PTT off. Target: within 20 ms. (rigctld's dummy radio
+//   itself takes some 50 ms over a "T 0" before it reports the PTT off.)
+// - SIGKILL of a program with the PTT on to the PTT off, dropped by the guardian. Target:
+//   within 100 ms.
+// Each prints the median and the 99th percentile.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sndfile.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/entry_line.h"
+#include "harness/program_fixture.h"
+#include "platform/alsa_voice_player.h"
+#include "platform/guarded_key_line.h"
+#include "support/durations.h"
+#include "support/rigctld_process.h"
+#include "support/shared_modem_lines.h"
+
+namespace kvl::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int Samples = 100;
+constexpr int Radio = 1;  // the benchmarks' argument: 0 for RTS
+
+void WriteMessage(const std::filesystem::path& file) {
+  SF_INFO info{};
+  info.samplerate = 48000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  const std::vector<std::int16_t> samples(48000, 1000);  // a second of sound
+  sf_write_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(sound);
+}
+
+// Spins until `done` or a second has passed; the time it became true.
+Clock::time_point WhenTrue(const std::function<bool()>& done) {
+  const auto giveUp = Clock::now() + 1s;
+  while (!done() && Clock::now() < giveUp) {
+  }
+  return Clock::now();
+}
+
+// The PTT as the benchmark reads it back.
+class PttWatch {
+ public:
+  PttWatch(bool radio, const std::filesystem::path& dir) : radio_(radio) {
+    if (radio_) rig_ = std::make_unique<RigctldProcess>();
+    WriteFileBytes(dir / "ttyFake0", "");
+  }
+  std::string iniLine() const { return radio_ ? "ptt = radio\n" : "ptt = rts\n"; }
+  std::string rigSection() const { return radio_ ? "[rig]\nmodel = 2\ndevice = " + rig_->address() + "\n" : ""; }
+  PttRoute route() const {
+    return radio_ ? PttRoute{PttRoute::Line::Radio, 0, rig_->address()} : PttRoute{PttRoute::Line::Rts, 1, ""};
+  }
+  bool on() const { return radio_ ? rig_->transmitting().value_or(false) : lines_.lines() == TIOCM_RTS; }
+  SharedModemLines& lines() { return lines_; }
+  const char* name() const { return radio_ ? "radio (rigctld)" : "RTS"; }
+
+ private:
+  bool radio_;
+  std::unique_ptr<RigctldProcess> rig_;
+  SharedModemLines lines_;
+};
+
+void Report(benchmark::State& state, Durations& durations, const std::string& what, const char* target) {
+  const double median = durations.median();
+  const double p99 = durations.p99();
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.SetLabel(std::string(target));
+  std::printf("%s: median %.3f ms, p99 %.3f ms (target: %s)\n", what.c_str(), median, p99, target);
+}
+
+// Reads the FIFO to its end on a thread of its own, noting when the first sample came.
+class FirstSample {
+ public:
+  explicit FirstSample(const std::filesystem::path& fifo) {
+    thread_ = std::thread([this, fifo] {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+      char buffer[65536];
+      for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        if (!came_) {
+          at_ = Clock::now();
+          came_ = true;
+        }
+      }
+      ::close(fd);
+    });
+  }
+  ~FirstSample() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Once the message has been played to its end.
+  Clock::time_point at() {
+    if (thread_.joinable()) thread_.join();
+    return at_;
+  }
+
+ private:
+  std::atomic<bool> came_{false};
+  Clock::time_point at_{};
+  std::thread thread_;
+};
+
+void MessageKeyToFirstSample(benchmark::State& state) {
+  const bool radio = state.range(0) == Radio;
+  if (radio && !RigctldProcess::Available()) {
+    state.SkipWithError("rigctld is not installed");
+    return;
+  }
+  ProgramFixture f;
+  PttWatch ptt(radio, f.dir.path());
+  GuardedKeyLine guardian((f.dir / "ttyFake").string(), f.dir.path(), ptt.lines());
+  AlsaVoicePlayer player;
+  f.voicePlayer = &player;
+  f.ptt = &guardian;
+  WriteMessage(f.dir / "CQ.WAV");
+  ::mkfifo((f.dir / "played.fifo").c_str(), 0600);
+  WriteFileBytes(f.dir / "KVL.INI", ptt.rigSection() + "[voice]\nf1 = CQ.WAV\n" + ptt.iniLine() +
+                                        "device = file:FILE=" + (f.dir / "played.fifo").string() + ",FORMAT=raw\n");
+  f.writeSetup("N7XX", "NV", 20, 1);
+  const std::unique_ptr<Program> p = f.startProgram();
+  Durations durations;
+  for (auto _ : state) {
+    FirstSample first(f.dir / "played.fifo");
+    Clock::time_point pressed{};
+    const int keyRead = f.keyboard.readCount() + 8;  // the reads of "p\r20\rw6", then F1
+    f.keyboard.beforeRead = [&](int read) {
+      if (read == keyRead) pressed = Clock::now();
+    };
+    f.keyboard.type("p\r20\rw6").press(Keys::Function(1));
+    f.keyboard.escapesAfterScript = 0;
+    try {
+      DriveEntryLine(*p);
+    } catch (const ScriptExhausted&) {
+    }
+    durations.add(state, first.at() - pressed);
+    // The next message is timed from a transmitter off the air, not behind this one's PTT off.
+    p->voice.stop();
+    WhenTrue([&] { return !ptt.on(); });
+  }
+  Report(state, durations, std::string("F1 to the first sample, PTT on ") + ptt.name(), "under 50 ms");
+}
+
+void EscToPttOff(benchmark::State& state) {
+  const bool radio = state.range(0) == Radio;
+  if (radio && !RigctldProcess::Available()) {
+    state.SkipWithError("rigctld is not installed");
+    return;
+  }
+  const TempDir dir;
+  PttWatch ptt(radio, dir.path());
+  GuardedKeyLine guardian((dir / "ttyFake").string(), dir.path(), ptt.lines());
+  Durations durations;
+  for (auto _ : state) {
+    if (!guardian.on(ptt.route())) {
+      state.SkipWithError("the PTT does not go on");
+      return;
+    }
+    WhenTrue([&] { return ptt.on(); });
+    const Clock::time_point esc = Clock::now();
+    guardian.off();
+    durations.add(state, WhenTrue([&] { return !ptt.on(); }) - esc);
+  }
+  Report(state, durations, std::string("Esc to the PTT off on ") + ptt.name(), "within 20 ms");
+}
+
+void KillToPttOff(benchmark::State& state) {
+  const bool radio = state.range(0) == Radio;
+  if (radio && !RigctldProcess::Available()) {
+    state.SkipWithError("rigctld is not installed");
+    return;
+  }
+  const TempDir dir;
+  PttWatch ptt(radio, dir.path());
+  Durations durations;
+  for (auto _ : state) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const pid_t program = ::fork();
+    if (program == 0) {
+      GuardedKeyLine guardian((dir / "ttyFake").string(), dir.path(), ptt.lines());
+      const char on = guardian.on(ptt.route()) ? 1 : 0;
+      [[maybe_unused]] const ssize_t told = ::write(ready[1], &on, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char on = 0;
+    [[maybe_unused]] const ssize_t heard = ::read(ready[0], &on, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (on == 0) {
+      ::kill(program, SIGKILL);
+      ::waitpid(program, nullptr, 0);
+      state.SkipWithError("the PTT does not go on");
+      return;
+    }
+    const Clock::time_point killed = Clock::now();
+    ::kill(program, SIGKILL);
+    durations.add(state, WhenTrue([&] { return !ptt.on(); }) - killed);
+    ::waitpid(program, nullptr, 0);
+  }
+  Report(state, durations, std::string("SIGKILL to the PTT off on ") + ptt.name(), "within 100 ms");
+}
+
+BENCHMARK(MessageKeyToFirstSample)
+    ->Arg(0)
+    ->Arg(Radio)
+    ->Iterations(Samples)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EscToPttOff)->Arg(0)->Arg(Radio)->Iterations(Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(KillToPttOff)->Arg(0)->Arg(Radio)->Iterations(Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kvl::test
+
+BENCHMARK_MAIN();
