@@ -28,33 +28,20 @@ Files of a contest directory:
                  listing, export, Cabrillo and ADIF files (CALL is the station
                  call with "/" as "_"; without a call KVL.SUM .DUP .LOG)
 
-KVL.INI sections and keys:
+KVL.INI sections and keys (the manual page tells each):
   [backup] path  a directory that gets a copy of the log after every QSO
-  [rig] model device speed
-                 radio control through hamlib (model 2 is rigctld, device
-                 host:port)
-  [cw] keyer     dtr (the CW port's key line, the default) or radio (the
-                 [rig] radio's own keyer sends the CW)
-  [check] scp history
-                 a MASTER.SCP super-check-partial file and a call-history
-                 CSV file
+  [rig] model device speed   the radio through hamlib (2: rigctld, host:port)
+  [cw] keyer     dtr (the CW port's key line, the default) or radio
+  [check] scp history   a MASTER.SCP file and a call-history CSV file
   [cabrillo] category-power category-station operators name address email
-             club soapbox contest-hours
-                 lines of the Cabrillo log's header (address up to 4 times),
-                 and the contest's hours from the setup's start (30)
-  [shared-log] url position
-                 a PostgreSQL connection string and this computer's position
-                 0-9, for several positions logging into one log
-  [web] listen token
-                 the live station page's address (127.0.0.1:8073) and the
-                 token every request must carry; no page without the section
+             club soapbox contest-hours   the Cabrillo header, contest hours
+  [shared-log] url position   a PostgreSQL server and this position, 0-9
+  [web] listen token   the live station page (127.0.0.1:8073) and its token
   [cluster] host port login password commands keep-minutes
-                 a DX cluster (telnet, so the password goes in the clear)
-                 whose spots fill the band map; commands end with "|"
+                 a DX cluster for the band map (telnet: the password in clear)
   [operating] enter-sends cq-repeat confirm-exit   Enter's messages, CQ again
   [voice] f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 tu b4 device capture ptt
-                 the message keys' recordings (WAV, FLAC) played on phone, the
-                 ALSA devices to play and record them, the PTT: radio or rts
+                 recordings played on phone, the ALSA devices, radio or rts PTT
 
 Environment:
   TERM           the terminal's type
