@@ -42,6 +42,9 @@ KVL.INI sections and keys:
   [shared-log] url position
                  a PostgreSQL connection string and this computer's position
                  0-9, for several positions logging into one log
+  [gps] server follow
+                 gpsd's host:port (localhost:2947) and what a county
+                 reached does: ask, auto or off
 
 Environment:
   TERM           the terminal's type

@@ -16,6 +16,7 @@ constexpr std::string_view CabrilloSection = "cabrillo";
 constexpr std::string_view RigSectionName = "rig";
 constexpr std::string_view CheckSection = "check";
 constexpr std::string_view SharedLogSection = "shared-log";
+constexpr std::string_view GpsSectionName = "gps";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 8> CabrilloKeys = {
@@ -23,13 +24,15 @@ constexpr std::array<std::string_view, 8> CabrilloKeys = {
 constexpr std::array<std::string_view, 3> RigKeys = {"model", "device", "speed"};
 constexpr std::array<std::string_view, 2> CheckKeys = {"scp", "history"};
 constexpr std::array<std::string_view, 2> SharedLogKeys = {"url", "position"};
+constexpr std::array<std::string_view, 2> GpsKeys = {"server", "follow"};
 
-constexpr std::array<KvlIniSection, 5> KnownSections = {{
+constexpr std::array<KvlIniSection, 6> KnownSections = {{
     {BackupSection, BackupKeys},
     {CheckSection, CheckKeys},
     {CabrilloSection, CabrilloKeys},
     {RigSectionName, RigKeys},
     {SharedLogSection, SharedLogKeys},
+    {GpsSectionName, GpsKeys},
 }};
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -74,6 +77,7 @@ class KvlIniReader {
     readRig();
     readCheck();
     readSharedLog();
+    readGps();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -143,6 +147,16 @@ class KvlIniReader {
     if (!url) missing(SharedLogSection, "url", "no server given");
     if (!positionGiven) missing(SharedLogSection, "position", "no position given");
     if (sound && url && position) result_.sharedLog = SharedLogSettings{*url, *position};
+  }
+
+  // The section's header alone turns the receiver on, at gpsd's usual place.
+  void readGps() {
+    const bool present = std::any_of(ini_.headers.begin(), ini_.headers.end(),
+                                     [](const IniHeader& header) { return header.name == GpsSectionName; });
+    if (!present) return;
+    GpsSection judged = JudgeGpsSection(known(GpsSectionName));
+    for (const GpsValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(GpsSectionName)) result_.gps = std::move(judged.settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {

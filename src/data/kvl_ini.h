@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/cabrillo_settings.h"
+#include "data/gps_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
 
@@ -40,6 +41,7 @@ struct KvlIni {
   std::optional<RigSettings> rig;
   std::optional<CheckSettings> check;  // nothing when neither file is named soundly
   std::optional<SharedLogSettings> sharedLog;
+  std::optional<GpsSettings> gps;    // set by a sound [gps] section, even an empty one
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

@@ -13,6 +13,7 @@
 #include "rules/vocabulary.h"
 #include "screens/qso_entry_rules.h"
 #include "screens/setup_save.h"
+#include "station/gps_link.h"
 #include "station/open_log.h"
 #include "ui/field_input.h"
 #include "ui/message_fit.h"
@@ -85,6 +86,8 @@ Task<std::string> MoveTo(const CountyChangeContext& p, std::string county) {
 Task<CountyChangeEnd> ChangeCounty(CountyChangeContext p) {
   if (!p.multipliers.inState()) co_return CountyChangeEnd{"F4 is for in-state stations: F3 Setup changes a state"};
   FieldCall field;
+  const std::optional<std::string> gpsCounty = p.gps.countyNow();
+  if (gpsCounty && *gpsCounty != p.settings.location) field.text = *gpsCounty;
   std::string refusal;
   for (;;) {
     const TypedCounty typed = co_await AskForCounty(p, field, refusal);

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/hamlib_rig.h"
 #include "platform/screen.h"
+#include "station/panel_gps.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -28,6 +29,7 @@ struct PanelState {
   std::string stationLocation = {};                      // the setup's, which F4 changes for an in-state station
   std::optional<MobileNote> mobile = std::nullopt;       // the mobile being worked, when it matters
   std::optional<RigReading> radio = std::nullopt;        // nothing without a [rig] section
+  std::optional<GpsNote> gps = std::nullopt;             // nothing without a [gps] section
   PartialCallsShown partialCalls = {};                   // the calls holding what the call field holds
   const SharedLogFeed* sharedLog = nullptr;              // the shared log's link, or none
 };
@@ -58,6 +60,9 @@ std::vector<PanelLine> CountySection(const PanelState& state, int width);
 // The radio's frequency and mode and what the log makes of them, or why it is not read.
 std::vector<PanelLine> RadioSection(const PanelState& state, int width);
 
+// Where the GPS receiver is: its county, the nearest line, the fix's age (panel_gps.cpp).
+std::vector<PanelLine> GpsSection(const PanelState& state, int width);
+
 // The calls that contain what is typed in the call field; no line while nothing is.
 std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 
@@ -66,9 +71,9 @@ std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 std::vector<PanelLine> SharedLogSection(const PanelState& state, int width);
 
 // Later sections take their place in this list.
-inline constexpr std::array<PanelSection, 9> PanelSections = {ClockSection,    CountySection,       RateSection,
-                                                              HourBarsSection, RadioSection,        CwSection,
-                                                              MobileSection,   PartialCallsSection, SharedLogSection};
+inline constexpr std::array<PanelSection, 10> PanelSections = {
+    ClockSection, CountySection, GpsSection,    RateSection,         HourBarsSection,
+    RadioSection, CwSection,     MobileSection, PartialCallsSection, SharedLogSection};
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

@@ -96,6 +96,7 @@ StoreOutcome StoreQso(Station& station, QsoEntryState& e, RecentQsos& recent) {
     qsos[i] = EnteredQso(e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
     AddDateAndSentLocation(qsos[i], station.clock, station.settings);
     qsos[i].frequencyHz = station.radio.frequencyFor(e.band);
+    qsos[i].madeFrom = station.gps.place();
   }
   if (Status inserted = station.session.log.insertAll(qsos); !inserted) return {false, inserted};
   station.backup.requestCopy(station.dataFile("KVL.MDB"));

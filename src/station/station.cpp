@@ -16,7 +16,8 @@ Station::Station(const Platform& platform)
       workDir(platform.workDir),
       keyer(platform.keyLine, platform.speaker, platform.loop),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
-      radio(platform.loop, screen, notices, panel) {}
+      radio(platform.loop, screen, notices, panel),
+      gps(platform.loop, screen, notices, panel, settings) {}
 
 void Station::readKvlIni() {
   kvlIni = ReadKvlIni(workFile("KVL.INI"));
@@ -24,6 +25,7 @@ void Station::readKvlIni() {
   if (kvlIni.backup)
     backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
+  if (kvlIni.gps) gps.start(*kvlIni.gps, {});
 }
 
 std::filesystem::path Station::workFile(std::string_view name) const { return workDir / std::string(name); }

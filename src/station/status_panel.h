@@ -3,11 +3,13 @@
 // columns the side panel has no cells and nothing shows.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
+#include "station/panel_gps.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -43,6 +45,11 @@ class StatusPanel {
   void draw();
   // From now on the panel shows the shared log's state too.
   void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
+  // From now on the panel shows the GPS as `note` gives it at each drawing, so its age counts.
+  void showGps(std::function<GpsNote()> note) {
+    gpsNote_ = std::move(note);
+    draw();
+  }
 
  private:
   SidePanel& panel_;
@@ -54,6 +61,7 @@ class StatusPanel {
   std::optional<RigReading> radio_;
   PartialCallsShown partialCalls_;
   const SharedLogFeed* sharedLog_ = nullptr;
+  std::function<GpsNote()> gpsNote_;
   EventLoop::Watch tick_;
 };
 
