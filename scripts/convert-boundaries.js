@@ -80,7 +80,9 @@ function shapeOf(arcs, geometry) {
     .filter(([outer]) => outer.length >= 3)
     .map((rings) => rings.filter((ring) => ring.length >= 3));
   const arcIds = new Set();
-  for (const rings of polygonsOf(geometry)) for (const ring of rings) for (const i of ring) arcIds.add(i >= 0 ? i : ~i);
+  for (const rings of polygonsOf(geometry)) {
+    for (const ring of rings) for (const i of ring) arcIds.add(i >= 0 ? i : ~i);
+  }
   return { parts, arcIds };
 }
 
@@ -128,9 +130,13 @@ function segmentDistanceKm([lon, lat], a, b) {
 
 function boundaryDistanceKm(parts, point) {
   let best = Infinity;
-  for (const rings of parts)
-    for (const ring of rings)
-      for (let i = 0; i < ring.length; ++i) best = Math.min(best, segmentDistanceKm(point, ring[i], ring[(i + 1) % ring.length]));
+  for (const rings of parts) {
+    for (const ring of rings) {
+      for (let i = 0; i < ring.length; ++i) {
+        best = Math.min(best, segmentDistanceKm(point, ring[i], ring[(i + 1) % ring.length]));
+      }
+    }
+  }
   return best;
 }
 
@@ -291,8 +297,11 @@ function edgePoints(home, neighbour, arcIds) {
   for (const arcId of arcIds) {
     const line = countyArcs[arcId].map((p) => toDegrees(transform, p));
     const pieces = line.slice(1).map((b, i) => [line[i], b]);
-    pieces.sort(([a1, b1], [a2, b2]) => Math.hypot(b2[0] - a2[0], b2[1] - a2[1]) - Math.hypot(b1[0] - a1[0], b1[1] - a1[1]));
-    const found = pieces.map((piece) => sidesOf(piece)).find((sides) => sides && sides.every((s) => assign(s, home, neighbour)));
+    const length = ([a, b]) => Math.hypot(b[0] - a[0], b[1] - a[1]);
+    pieces.sort((p, q) => length(q) - length(p));
+    const found = pieces
+      .map((piece) => sidesOf(piece))
+      .find((sides) => sides && sides.every((side) => assign(side, home, neighbour)));
     if (!found) fail(`no piece of the ${home.code}/${neighbour.code} line leaves room on both sides`);
     for (const side of found) rows.push(`edge,${side.county},${side.across},${formatPoint(side.point)}`);
   }
@@ -307,7 +316,10 @@ function sidesOf([a, b]) {
   if (length < AccuracyKm) return null;
   const offset = 2 * AccuracyKm;
   return [1, -1].map((sign) => ({
-    point: [middle[0] + (sign * -dy * offset) / length / kx, middle[1] + (sign * dx * offset) / length / KmPerDegreeLat],
+    point: [
+      middle[0] + (sign * -dy * offset) / length / kx,
+      middle[1] + (sign * dx * offset) / length / KmPerDegreeLat,
+    ],
   }));
 }
 
