@@ -29,7 +29,7 @@ constexpr int RefusalCol = static_cast<int>(Prompt.size()) + CountyWidth + 3;
 // The host state's counties, whatever list the station's own location gives it.
 const MultiplierChoice Counties{"", &CountyList};
 
-enum class Answer { Cancelled, Refused, LeavesTheState, County };
+enum class Answer { Cancelled, Refused, LeavesTheState, County, Pair };
 
 struct TypedCounty {
   Answer answer = Answer::Cancelled;
@@ -62,6 +62,7 @@ Task<TypedCounty> AskForCounty(const CountyChangeContext& p, FieldCall& field, s
   const std::string code = ToUpper(TrimRight(field.text));
   // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
   if (field.key != KeyCode::Enter || code.empty()) co_return TypedCounty{Answer::Cancelled, code};
+  if (p.gps.isLinePair(code)) co_return TypedCounty{Answer::Pair, code};
   co_return TypedCounty{Judge(code), code};
 }
 
@@ -78,7 +79,20 @@ Task<std::string> MoveTo(const CountyChangeContext& p, std::string county) {
     p.settings.location = before;
     co_return "";  // the failed save was told and acknowledged
   }
+  p.gps.dropPair();
   co_return "Station location now " + county;
+}
+
+// The station's county stays saved as the first of the pair, which it sends alone again once
+// the receiver is clear of the line.
+Task<std::string> TakePair(const CountyChangeContext& p, std::string pair) {
+  const std::string first = pair.substr(0, pair.find('/'));
+  if (first != p.settings.location) {
+    std::string moved = co_await MoveTo(p, first);
+    if (p.settings.location != first) co_return moved;
+  }
+  p.gps.takePair(pair);
+  co_return "Station on the " + pair + " line: each QSO is logged for both";
 }
 
 }  // namespace
@@ -102,6 +116,10 @@ Task<CountyChangeEnd> ChangeCounty(CountyChangeContext p) {
         co_return CountyChangeEnd{typed.code + " is out of state: F3 Setup changes it", field.key};
       case Answer::County: {
         std::string answer = co_await MoveTo(p, typed.code);
+        co_return CountyChangeEnd{std::move(answer), field.key};
+      }
+      case Answer::Pair: {
+        std::string answer = co_await TakePair(p, typed.code);
         co_return CountyChangeEnd{std::move(answer), field.key};
       }
     }

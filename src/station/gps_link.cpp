@@ -2,7 +2,9 @@
 // panel never see the position change under them.
 #include "station/gps_link.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "data/setup_file.h"
 #include "station/notice_queue.h"
@@ -12,6 +14,20 @@ namespace kvl {
 namespace {
 
 std::int32_t Microdegrees(double degrees) { return static_cast<std::int32_t>(std::lround(degrees * 1e6)); }
+
+std::string WhereText(const CountyFix& fix) {
+  if (!fix.county.empty()) return fix.county;
+  return fix.state.empty() ? PlaceText(fix) : PlaceText(fix) + " (" + fix.state + ")";
+}
+
+// The nearest line and the county across it, near or far.
+std::string LineText(const CountyFix& fix) {
+  if (fix.county.empty() || fix.across.empty()) return "";
+  if (fix.nearLine()) return NearLineText(fix);
+  char km[16];
+  std::snprintf(km, sizeof km, "%.1f", fix.lineKm);
+  return fix.across + " line " + km + " km";
+}
 
 std::string UnplacedText(const GpsReading& reading) {
   switch (reading.state) {
@@ -34,9 +50,10 @@ GpsLink::GpsLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPa
                  const StationSettings& settings)
     : loop_(loop), screen_(screen), notices_(notices), panel_(panel), settings_(settings) {}
 
-void GpsLink::start(const GpsSettings& settings, CountyOfPosition locate) {
+void GpsLink::start(const GpsSettings& settings) {
   follow_ = settings.follow;
-  locate_ = std::move(locate);
+  shapes_ = std::make_unique<const BoundaryShapes>();
+  locator_ = std::make_unique<const CountyLocator>(*shapes_);
   reader_ =
       std::make_unique<GpsReader>(GpsServer{settings.host, settings.port}, loop_, [this] { take(reader_->reading()); });
   panel_.showGps([this] { return note(); });
@@ -65,7 +82,7 @@ std::optional<std::string> GpsLink::offer() const {
 }
 
 GpsNote GpsLink::note() const {
-  GpsNote shown{reading_.state, county_.where, county_.line, std::nullopt, reading_.problem};
+  GpsNote shown{reading_.state, WhereText(county_), LineText(county_), std::nullopt, reading_.problem};
   if (lastFixArrived_) {
     const auto age = std::chrono::steady_clock::now() - *lastFixArrived_;
     shown.fixAgeSeconds = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(age).count());
@@ -80,14 +97,48 @@ void GpsLink::take(const GpsReading& reading) {
   reading_ = reading;
   if (newFix) {
     lastFixArrived_ = std::chrono::steady_clock::now();
-    if (locate_) county_ = locate_(reading.latDegrees, reading.lonDegrees);
-    if (county_.county != dwellCounty_) {
-      dwellCounty_ = county_.county;
+    county_ = locator_->locate(GeoPoint{reading.lonDegrees, reading.latDegrees});
+    // Near a line the shapes cannot tell the county: the time there counts for neither.
+    const std::string county = county_.nearLine() ? std::string() : county_.county;
+    if (county != dwellCounty_) {
+      dwellCounty_ = county;
       dwellSince_ = reading.fixTime;
     }
   }
   tellWhetherPlaced(reading);
+  if (newFix) keepPairWhileOnItsLine();
   panel_.draw();
+}
+
+std::optional<std::vector<std::string>> GpsLink::linePair() const {
+  if (reading_.state != GpsState::Fix || county_.county.empty() || !county_.nearLine()) return std::nullopt;
+  return std::vector<std::string>{county_.county, county_.across};
+}
+
+bool GpsLink::isLinePair(std::string_view typed) const {
+  const std::optional<std::vector<std::string>> near = linePair();
+  const std::size_t slash = typed.find('/');
+  if (!near || slash == std::string_view::npos) return false;
+  const std::string_view first = typed.substr(0, slash), second = typed.substr(slash + 1);
+  return (first == (*near)[0] && second == (*near)[1]) || (first == (*near)[1] && second == (*near)[0]);
+}
+
+bool GpsLink::takePair(std::string_view typed) {
+  if (!isLinePair(typed)) return false;
+  const std::size_t slash = typed.find('/');
+  pair_ = {std::string(typed.substr(0, slash)), std::string(typed.substr(slash + 1))};
+  return true;
+}
+
+// A pair taken on a line is the station's only while it stands there: a QSO from elsewhere
+// sent for both counties would be a busted QSO for one of them.
+void GpsLink::keepPairWhileOnItsLine() {
+  if (pair_.empty()) return;
+  const std::optional<std::vector<std::string>> near = linePair();
+  const bool onIt = near && std::is_permutation(near->begin(), near->end(), pair_.begin(), pair_.end());
+  if (onIt) return;
+  notices_.post("GPS: clear of the " + pair_[0] + "/" + pair_[1] + " line, QSOs sent from " + settings_.location);
+  pair_.clear();
 }
 
 // Once per loss, as the radio's: a receiver that stays without a fix would otherwise cover

@@ -4,14 +4,16 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/gps_settings.h"
 #include "data/qso.h"
 #include "platform/gps_reader.h"
+#include "rules/county_locator.h"
 #include "station/panel_gps.h"
 
 namespace kvl {
@@ -22,17 +24,6 @@ class Screen;
 class StatusPanel;
 struct StationSettings;
 
-// Where a position falls: the county's code (empty outside the host state's counties, with
-// `where` saying where it is), and the nearest line.
-struct GpsCounty {
-  std::string county;
-  std::string where;  // the county's code, or "outside California", "in NV", ...
-  std::string line;   // the nearest line for the panel
-  // Set when the position is within the data's accuracy of a line: the county across it.
-  std::optional<std::string> across;
-};
-using CountyOfPosition = std::function<GpsCounty(double latDegrees, double lonDegrees)>;
-
 class GpsLink {
  public:
   // The receiver has to stay this long (by its own clock) in a county before the move is offered.
@@ -40,15 +31,16 @@ class GpsLink {
 
   GpsLink(EventLoop& loop, Screen& screen, NoticeQueue& notices, StatusPanel& panel, const StationSettings& settings);
 
-  void start(const GpsSettings& settings, CountyOfPosition locate);
+  // Reads the county shapes and starts the reader.
+  void start(const GpsSettings& settings);
   // True once started: without a [gps] section nothing of the GPS exists.
   bool on() const { return reader_ != nullptr; }
 
   // Where the station stands now, for the QSO being stored; nothing without a fix.
   std::optional<StationPlace> place() const;
 
-  // The county the station has stood in for Dwell, when it is not the station's and the
-  // operator follows the GPS; nothing otherwise.
+  // The county the station has stood in for Dwell, clear of its lines, when it is not the
+  // station's and the operator follows the GPS; nothing otherwise.
   std::optional<std::string> movedTo() const;
   // The offer of the move for row 24, or nothing while none is due.
   std::optional<std::string> offer() const;
@@ -56,11 +48,23 @@ class GpsLink {
   std::optional<std::string> countyNow() const;
   GpsFollow follow() const { return follow_; }
 
+  // The two counties of the line the receiver is near, its own first; nothing clear of a line.
+  std::optional<std::vector<std::string>> linePair() const;
+  // Whether `typed` ("SCLA/SMAT", either order) names the line the receiver is near.
+  bool isLinePair(std::string_view typed) const;
+  // Takes such a pair as the station's; false, taking nothing, for any other text.
+  bool takePair(std::string_view typed);
+  // The counties each QSO is sent from while the station stands on a line: both, in the order
+  // taken; empty when it sends one. Dropped, and told, once the receiver is clear of the line.
+  const std::vector<std::string>& stationPair() const { return pair_; }
+  void dropPair() { pair_.clear(); }
+
   GpsNote note() const;
 
  private:
   void take(const GpsReading& reading);
   void tellWhetherPlaced(const GpsReading& reading);
+  void keepPairWhileOnItsLine();
 
   EventLoop& loop_;
   Screen& screen_;  // for row 24's notice, taken back when the fix comes back
@@ -68,15 +72,18 @@ class GpsLink {
   StatusPanel& panel_;
   const StationSettings& settings_;  // the station's own county, which F4 changes
   GpsFollow follow_ = GpsFollow::Ask;
-  CountyOfPosition locate_;
+  // Made at the start, so that a station without a GPS holds no shapes.
+  std::unique_ptr<const BoundaryShapes> shapes_;
+  std::unique_ptr<const CountyLocator> locator_;
   std::unique_ptr<GpsReader> reader_;
   GpsReading reading_;
-  GpsCounty county_;
+  CountyFix county_;
   // Where the receiver has been since when, by its clock.
   std::string dwellCounty_;
   std::chrono::system_clock::time_point dwellSince_{};
   std::optional<std::chrono::steady_clock::time_point> lastFixArrived_;
   std::optional<std::string> toldUnplaced_;  // the notice of the loss being told
+  std::vector<std::string> pair_;
 };
 
 // The text row 24 offers the move with.

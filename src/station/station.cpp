@@ -25,7 +25,7 @@ void Station::readKvlIni() {
   if (kvlIni.backup)
     backup.start(kvlIni.backup->directory, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
-  if (kvlIni.gps) gps.start(*kvlIni.gps, {});
+  if (kvlIni.gps) gps.start(*kvlIni.gps);
 }
 
 std::filesystem::path Station::workFile(std::string_view name) const { return workDir / std::string(name); }
