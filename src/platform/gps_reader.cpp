@@ -134,7 +134,8 @@ class GpsdSession {
 void ReadWhileConnected(const Shared& shared, GpsdSession& session) {
   GpsReading reading = shared->last();
   reading.problem.clear();
-  if (reading.state == GpsState::Connecting || reading.state == GpsState::NoGpsd) reading.state = GpsState::NoReceiver;
+  // Until gpsd lists its receivers the state is not known.
+  if (reading.state == GpsState::NoGpsd) reading.state = GpsState::Connecting;
   while (!shared->stopped()) {
     bool arrived = false;
     if (!session.readNext(arrived)) return;

@@ -23,8 +23,11 @@ namespace {
 
 constexpr std::string_view Prompt = "New county: ";
 constexpr int CountyWidth = 5;
+// Near a line the field takes the line's two counties, "SCLA/SMAT".
+constexpr int PairWidth = 2 * CountyWidth + 1;
+
 // A refusal stands right of the field that asks again, two blanks after it.
-constexpr int RefusalCol = static_cast<int>(Prompt.size()) + CountyWidth + 3;
+constexpr int RefusalColumn(int fieldWidth) { return static_cast<int>(Prompt.size()) + fieldWidth + 3; }
 
 // The host state's counties, whatever list the station's own location gives it.
 const MultiplierChoice Counties{"", &CountyList};
@@ -47,19 +50,24 @@ std::string RefusalOf(const std::string& code) {
   return LocationRefusal(HintForRefusedSingleLocation(Counties, code));
 }
 
-Task<TypedCounty> AskForCounty(const CountyChangeContext& p, FieldCall& field, std::string refusal) {
+// `offered` is the GPS receiver's county, which Enter on the empty field takes; empty for none.
+Task<TypedCounty> AskForCounty(const CountyChangeContext& p, FieldCall& field, std::string refusal,
+                               const std::string& offered) {
   p.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(p.screen);
   p.screen.printAt(MessageLineRow, 1, std::string(Prompt));
-  if (!refusal.empty()) {
+  const std::string beside = refusal.empty() && !offered.empty() ? "Enter: " + offered + " from the GPS" : refusal;
+  const int width = p.gps.linePair() ? PairWidth : CountyWidth;
+  if (!beside.empty()) {
+    const int col = RefusalColumn(width);
     p.screen.setColors(Colour::White, Colour::Black);
-    p.screen.printAt(MessageLineRow, RefusalCol,
-                     FitMessage(refusal, "", MessageLineWidth - static_cast<std::size_t>(RefusalCol) + 1));
+    p.screen.printAt(MessageLineRow, col, FitMessage(beside, "", MessageLineWidth - static_cast<std::size_t>(col) + 1));
   }
   co_await GetFieldAt(p.screen, p.keys, field,
-                      {MessageLineRow, static_cast<int>(Prompt.size()) + 1, CountyWidth, FieldStyle::Underscored,
+                      {MessageLineRow, static_cast<int>(Prompt.size()) + 1, width, FieldStyle::Underscored,
                        Colour::White, Colour::Black});
-  const std::string code = ToUpper(TrimRight(field.text));
+  std::string code = ToUpper(TrimRight(field.text));
+  if (code.empty()) code = offered;
   // Only Enter hands the code in: any other key keeps the county, and the menu takes it.
   if (field.key != KeyCode::Enter || code.empty()) co_return TypedCounty{Answer::Cancelled, code};
   if (p.gps.isLinePair(code)) co_return TypedCounty{Answer::Pair, code};
@@ -101,10 +109,10 @@ Task<CountyChangeEnd> ChangeCounty(CountyChangeContext p) {
   if (!p.multipliers.inState()) co_return CountyChangeEnd{"F4 is for in-state stations: F3 Setup changes a state"};
   FieldCall field;
   const std::optional<std::string> gpsCounty = p.gps.countyNow();
-  if (gpsCounty && *gpsCounty != p.settings.location) field.text = *gpsCounty;
+  const std::string offered = gpsCounty && *gpsCounty != p.settings.location ? *gpsCounty : std::string();
   std::string refusal;
   for (;;) {
-    const TypedCounty typed = co_await AskForCounty(p, field, refusal);
+    const TypedCounty typed = co_await AskForCounty(p, field, refusal, offered);
     switch (typed.answer) {
       case Answer::Cancelled:
         co_return CountyChangeEnd{"", field.key};

@@ -36,7 +36,8 @@ struct CountyChangeContext {
 // it. A station outside the state, or a move out of it, is told to use the setup screen. A
 // code that is no county is named beside the field, which asks again. The answer comes back
 // for row 24 (empty for none), to stand there while the menu waits: no key acknowledges it.
-// With a GPS the field holds the receiver's county, when it is not the station's: Enter takes it.
+// With a GPS the receiver's county, when it is not the station's, is named beside the field,
+// and Enter on the empty field takes it.
 // Near a line the two counties of that line ("SCLA/SMAT") make the station send from both:
 // each QSO is then logged once for each, until the receiver is clear of the line.
 struct CountyChangeEnd {

@@ -34,6 +34,11 @@ bool ShowAnswer(Screen& screen, const std::string& answer) {
   return true;
 }
 
+bool RowIsBlank(const Screen& screen, int row) {
+  const std::string text = screen.text(row, 1, MessageLineWidth);
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
 Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   station.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(station.screen);
@@ -47,11 +52,12 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   } else {
     noticeShown = ShowAnswer(station.screen, answer);
   }
-  // The GPS's offer of a move waits for a row 24 no notice holds and no key has been typed on.
+  // The GPS's offer of a move waits for a row 24 that nothing holds (a notice taken back
+  // leaves it blank) and no key has been typed on.
   auto offerMove = [&station, &noticeShown](const std::string& typed) {
-    if (noticeShown || !typed.empty()) return;
-    if (const std::optional<std::string> offer = station.gps.offer())
-      noticeShown = ShowOnNoticeRow(station.screen, *offer);
+    const std::optional<std::string> offer = station.gps.offer();
+    if (!offer || !typed.empty() || !RowIsBlank(station.screen, MessageLineRow)) return;
+    noticeShown = ShowOnNoticeRow(station.screen, *offer);
   };
   offerMove("");
   // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
