@@ -40,6 +40,7 @@ bool RowIsBlank(const Screen& screen, int row) {
 }
 
 Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
+  FollowTheGps(station);
   station.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(station.screen);
   station.screen.setColors(station.settings.foreground, station.settings.logBackground);

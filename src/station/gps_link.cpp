@@ -8,6 +8,7 @@
 
 #include "data/setup_file.h"
 #include "station/notice_queue.h"
+#include "station/station.h"
 #include "station/status_panel.h"
 
 namespace kvl {
@@ -158,6 +159,36 @@ void GpsLink::tellWhetherPlaced(const GpsReading& reading) {
 
 std::string GpsOfferText(const std::string& county) {
   return "GPS: now in " + county + ". F4 Enter moves the station to " + county;
+}
+
+bool GpsLink::moveBetweenQsos(const SaveMove& save) {
+  if (follow_ != GpsFollow::Auto || !pair_.empty()) return false;
+  const std::optional<std::string> county = movedTo();
+  if (!county || *county == refusedMove_) return false;
+  std::string problem;
+  if (!save(*county, problem)) {
+    refusedMove_ = *county;
+    notices_.post("GPS: station not moved to " + *county + ", KVL.SYS not saved: " + problem);
+    return true;
+  }
+  refusedMove_.clear();
+  notices_.post("GPS: station moved to " + *county);
+  panel_.draw();
+  return true;
+}
+
+bool FollowTheGps(Station& station) {
+  // KVL.SYS goes with the log: only the KVL that holds it writes the setup.
+  if (!station.gps.on() || !station.multipliers.inState() || !station.session.owns()) return false;
+  return station.gps.moveBetweenQsos([&station](const std::string& county, std::string& problem) {
+    const std::string before = station.settings.location;
+    station.settings.location = county;
+    const Status saved = station.setupFile.writeRecord(BuildSetupRecord(station.settings));
+    if (saved) return true;
+    station.settings.location = before;
+    problem = saved.message();
+    return false;
+  });
 }
 
 }  // namespace kvl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,11 @@ class GpsLink {
 
   GpsNote note() const;
 
+  // FollowTheGps's step: the move due with `follow = auto`, saved by `save` (false when KVL.SYS
+  // could not be written, with the reason in `problem`).
+  using SaveMove = std::function<bool(const std::string& county, std::string& problem)>;
+  bool moveBetweenQsos(const SaveMove& save);
+
  private:
   void take(const GpsReading& reading);
   void tellWhetherPlaced(const GpsReading& reading);
@@ -84,9 +90,17 @@ class GpsLink {
   std::optional<std::chrono::steady_clock::time_point> lastFixArrived_;
   std::optional<std::string> toldUnplaced_;  // the notice of the loss being told
   std::vector<std::string> pair_;
+  std::string refusedMove_;  // the county an automatic move could not be saved for, told once
 };
 
 // The text row 24 offers the move with.
 std::string GpsOfferText(const std::string& county);
+
+class Station;
+// With `follow = auto`, between two QSOs: moves the station to the county the receiver has
+// stood in long enough, saves KVL.SYS as F4 does and says so among the notices. Never to a
+// pair, never from a line the station has taken both counties of, and only by the KVL that
+// holds the log and an in-state station. True when it told something.
+bool FollowTheGps(Station& station);
 
 }  // namespace kvl

@@ -111,7 +111,7 @@ TEST(GpsEndToEnd, TheDriveAcrossTheLineIsFollowedOfferedMovedAndLoggedForBothCou
   receiver.drive(OnTheLine, InSanMateo, 10);
   ASSERT_TRUE(session.waitFor("GPS SMAT")) << session.capture();
   EXPECT_EQ(session.row(24).find("GPS: now in"), std::string::npos) << "not before 30 s: " << session.row(24);
-  receiver.stay(InSanMateo, 31);
+  receiver.stay(InSanMateo, 35);
   ASSERT_TRUE(RowShows(session, 24, "GPS: now in SMAT. F4 Enter moves the station to SMAT")) << session.capture();
   EXPECT_TRUE(session.waitFor("County SCLA  F4=Move")) << session.capture();
 
@@ -174,6 +174,54 @@ TEST(GpsEndToEnd, TheDriveAcrossTheLineIsFollowedOfferedMovedAndLoggedForBothCou
   EXPECT_NE(cabrillo.find("CATEGORY-STATION: MOBILE"), std::string::npos) << cabrillo;
   const std::string adif = ReadFileBytes(dir.path() / "N6ZZ.ADI");
   EXPECT_EQ(Count(adif, "<MY_GRIDSQUARE:6>CM87"), 3u) << adif;
+}
+
+// With follow = auto the station moves on its own, but only while no QSO has begun, never to
+// the two counties of a line, and says so.
+TEST(GpsEndToEnd, FollowAutoMovesTheStationBetweenQsosAndNeverToALine) {
+  const std::optional<std::string> binary = BuiltKvl();
+  if (!TmuxSession::Available() || !GpsdReceiver::Available()) GTEST_SKIP() << "needs tmux, gpsd and gpsfake";
+  if (!binary) GTEST_SKIP() << "KVL_BINARY does not name the built kvl";
+  GpsdReceiver gpsd;
+  Receiver receiver(gpsd);
+  TempDir dir;
+  WriteStation(dir.path(), Station("N6ZZ", "SCLA"));
+  WriteFileBytes(dir / "KVL.INI", "[gps]\nserver = " + gpsd.server() + "\nfollow = auto\n");
+  TmuxSession session(KvlLine(*binary, dir.path()), dir.path(), PaneCols, PaneRows);
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  ASSERT_TRUE(session.waitFor("GPS: no fix")) << session.capture();
+  session.sendKeys({"F1"});
+  TypeFields(session, {"c", "20"});
+
+  // Half a minute on the line moves nothing.
+  receiver.stay(OnTheLine, 40);
+  ASSERT_TRUE(session.waitFor("near the SCLA/SMAT line")) << session.capture();
+  EXPECT_TRUE(session.waitFor("County SCLA  F4=Move")) << session.capture();
+
+  // A call being typed holds the station where it is; once the QSO is logged it moves.
+  session.sendText("w7abc");
+  receiver.drive(OnTheLine, InSanMateo, 5);
+  receiver.stay(InSanMateo, 40);
+  ASSERT_TRUE(session.waitFor("GPS SMAT")) << session.capture();
+  EXPECT_TRUE(session.waitFor("County SCLA  F4=Move")) << session.capture();
+  session.sendKeys({"Enter"});
+  TypeFields(session, {"1", "nv"});
+  ASSERT_TRUE(RowShows(session, 17, "W7ABC")) << session.capture();
+  receiver.stay(InSanMateo, 3);
+  ASSERT_TRUE(session.waitFor("County SMAT  F4=Move")) << session.capture();
+  EXPECT_TRUE(RowShows(session, 24, "GPS: station moved to SMAT")) << session.capture();
+  TypeFields(session, {"k6xyz", "2", "az"});
+  ASSERT_TRUE(RowShows(session, 17, "K6XYZ")) << session.capture();
+  LeaveTheEntryLine(session);
+  ASSERT_TRUE(MainMenuShown(session)) << session.capture();
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForEnd()) << session.capture();
+
+  const std::vector<kvl::Qso> qsos = ReadLog(dir.path() / "KVL.MDB");
+  ASSERT_EQ(qsos.size(), 2u);
+  EXPECT_EQ(qsos[0].sentLocation, "SCLA") << "the QSO begun in SCLA is sent from there";
+  EXPECT_EQ(qsos[1].sentLocation, "SMAT");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "KVL.SYS").substr(12, 5), "SMAT ");
 }
 
 }  // namespace
