@@ -83,7 +83,8 @@ std::optional<std::string> GpsLink::offer() const {
 }
 
 GpsNote GpsLink::note() const {
-  GpsNote shown{reading_.state, WhereText(county_), LineText(county_), std::nullopt, reading_.problem};
+  GpsNote shown{reading_.state, WhereText(county_), LineText(county_),
+                std::nullopt,   reading_.problem,   pair_.empty() ? std::string() : pair_[0] + "/" + pair_[1]};
   if (lastFixArrived_) {
     const auto age = std::chrono::steady_clock::now() - *lastFixArrived_;
     shown.fixAgeSeconds = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(age).count());

@@ -15,6 +15,7 @@ struct GpsNote {
   std::string line;                   // the nearest line, "SMAT line 2.4 km" or "near the SCLA/SMAT line (±1 km)"
   std::optional<long> fixAgeSeconds;  // since the last fix arrived; nothing before the first
   std::string problem;                // why gpsd is not read
+  std::string stationPair;            // "SCLA/SMAT" while the station sends each QSO from both
   bool operator==(const GpsNote&) const = default;
 };
 

@@ -135,6 +135,7 @@ TEST(GpsEndToEnd, TheDriveAcrossTheLineIsFollowedOfferedMovedAndLoggedForBothCou
   ASSERT_TRUE(RowShows(session, 24, "Enter: SCLA from the GPS")) << session.capture();
   TypeFields(session, {"scla/smat"});
   ASSERT_TRUE(RowShows(session, 24, "Station on the SCLA/SMAT line: each QSO is logged for both")) << session.capture();
+  EXPECT_TRUE(session.waitFor("County SCLA/SMAT  F4=Move")) << session.capture();
   session.sendKeys({"F1"});
   TypeFields(session, {"c", "20", "k6xyz", "2", "az"});
   ASSERT_TRUE(RowShows(session, 18, "K6XYZ")) << session.capture();
