@@ -42,6 +42,7 @@ KVL.INI sections and keys (the manual page tells each):
   [operating] enter-sends cq-repeat confirm-exit   Enter's messages, CQ again
   [voice] f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 tu b4 device capture ptt
                  recordings played on phone, the ALSA devices, radio or rts PTT
+  [gps] server follow   gpsd (localhost:2947); a county reached: ask, auto or off
 
 Environment:
   TERM           the terminal's type

@@ -118,6 +118,43 @@ std::string_view OwnLocation(const StationSettings& station, const Qso& qso) {
   return qso.sentLocation.empty() ? std::string_view(station.location) : std::string_view(qso.sentLocation);
 }
 
+// ADIF's Location: "N037 21.247", the hemisphere, three digits of degrees and the minutes to
+// a thousandth (about 2 m), from a position in millionths of a degree.
+std::string AdifLocationText(std::int32_t microdegrees, char positive, char negative) {
+  const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(microdegrees));
+  // Thousandths of a minute, rounded once, so that 59.9996 minutes carries into the degree.
+  const std::int64_t thousandths = (magnitude * 60 + 500) / 1000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%03lld %02lld.%03lld", microdegrees < 0 ? negative : positive,
+                static_cast<long long>(thousandths / 60000), static_cast<long long>(thousandths % 60000 / 1000),
+                static_cast<long long>(thousandths % 1000));
+  return text;
+}
+
+// The Maidenhead locator's six characters, "CM97ak": field, square and subsquare.
+std::string GridSquare(const StationPlace& place) {
+  // In units of a subsquare's height (2.5 minutes of latitude) and width (5 minutes of longitude).
+  const std::int64_t lat = std::clamp<std::int64_t>(
+      (static_cast<std::int64_t>(place.latMicrodegrees) + 90'000'000) * 24 / 1'000'000, 0, 180 * 24 - 1);
+  const std::int64_t lon = std::clamp<std::int64_t>(
+      (static_cast<std::int64_t>(place.lonMicrodegrees) + 180'000'000) * 12 / 1'000'000, 0, 360 * 12 - 1);
+  std::string grid(6, ' ');
+  grid[0] = static_cast<char>('A' + lon / (20 * 12));
+  grid[1] = static_cast<char>('A' + lat / (10 * 24));
+  grid[2] = static_cast<char>('0' + lon / (2 * 12) % 10);
+  grid[3] = static_cast<char>('0' + lat / 24 % 10);
+  grid[4] = static_cast<char>('a' + lon % 24);
+  grid[5] = static_cast<char>('a' + lat % 24);
+  return grid;
+}
+
+void AppendPlace(std::string& record, const std::optional<StationPlace>& place) {
+  if (!place) return;
+  Append(record, "MY_LAT", AdifLocationText(place->latMicrodegrees, 'N', 'S'));
+  Append(record, "MY_LON", AdifLocationText(place->lonMicrodegrees, 'E', 'W'));
+  Append(record, "MY_GRIDSQUARE", GridSquare(*place));
+}
+
 // A logbook drops or refuses a record that names no station worked.
 bool HasCall(const Qso& qso) { return !qso.call.empty(); }
 
@@ -143,6 +180,7 @@ std::string AdifRecord(const StationSettings& station, const Qso& qso, const Qso
   AppendLocation(record, "STATE", "CNTY", qso.location);
   Append(record, "STATION_CALLSIGN", station.stationCall);
   AppendLocation(record, "MY_STATE", "MY_CNTY", OwnLocation(station, qso));
+  AppendPlace(record, qso.madeFrom);
   return record + "<EOR>";
 }
 

@@ -35,9 +35,10 @@ Status WriteElectronicEntry(const EntryContext& entry, EntryFiles& files) {
   if (Status read = ReadLoggedQsos(entry, qsos); !read) return read;
   // The score box's figure, which the summary sheet prints as its final score.
   const long claimedScore = std::lround(entry.totals.Score);
-  if (Status written = WriteEntryFile(
-          entry.data, files, "CBR",
-          CabrilloLog(entry.settings, qsos, claimedScore, entry.kvlIni.cabrillo.value_or(CabrilloSettings{})));
+  if (Status written =
+          WriteEntryFile(entry.data, files, "CBR",
+                         CabrilloLog(entry.settings, qsos, claimedScore,
+                                     CabrilloEntrant(entry.kvlIni.cabrillo, entry.kvlIni.gps.has_value())));
       !written) {
     return written;
   }

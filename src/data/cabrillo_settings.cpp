@@ -72,4 +72,10 @@ std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::stri
   return "unknown key";
 }
 
+CabrilloSettings CabrilloEntrant(const std::optional<CabrilloSettings>& given, bool gpsOn) {
+  CabrilloSettings entrant = given.value_or(CabrilloSettings{});
+  if (gpsOn && entrant.categoryStation.empty()) entrant.categoryStation = "MOBILE";
+  return entrant;
+}
+
 }  // namespace kvl

@@ -31,4 +31,8 @@ struct CabrilloSettings {
 // for a key KVL.INI's reader would have named before).
 std::optional<std::string> TakeCabrilloKey(CabrilloSettings& settings, std::string_view key, std::string_view value);
 
+// The entrant's tags the header is written with: those [cabrillo] gives (none without it), and
+// CATEGORY-STATION MOBILE for a station that reads its position from a GPS and names no category.
+CabrilloSettings CabrilloEntrant(const std::optional<CabrilloSettings>& given, bool gpsOn);
+
 }  // namespace kvl

@@ -22,6 +22,7 @@ constexpr std::string_view ClusterSectionName = "cluster";
 constexpr std::string_view CwSectionName = "cw";
 constexpr std::string_view OperatingSectionName = "operating";
 constexpr std::string_view VoiceSectionName = "voice";
+constexpr std::string_view GpsSectionName = "gps";
 
 constexpr std::array<std::string_view, 1> BackupKeys = {"path"};
 constexpr std::array<std::string_view, 9> CabrilloKeys = {
@@ -36,6 +37,7 @@ constexpr std::array<std::string_view, 1> CwKeys = {"keyer"};
 constexpr std::array<std::string_view, 3> OperatingKeys = {"enter-sends", "cq-repeat", "confirm-exit"};
 constexpr std::array<std::string_view, 17> VoiceKeys = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "tu", "b4", "device", "capture", "ptt"};
+constexpr std::array<std::string_view, 2> GpsKeys = {"server", "follow"};
 // Sized by its list, so that a new section is one line.
 constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {BackupSection, BackupKeys},
@@ -48,6 +50,7 @@ constexpr auto KnownSections = std::to_array<KvlIniSection>({
     {CwSectionName, CwKeys},
     {OperatingSectionName, OperatingKeys},
     {VoiceSectionName, VoiceKeys},
+    {GpsSectionName, GpsKeys},
 });
 
 const KvlIniSection* FindSection(std::string_view name) {
@@ -97,6 +100,7 @@ class KvlIniReader {
     readCw();
     readOperating();
     readVoice();
+    readGps();
     std::stable_sort(result_.problems.begin(), result_.problems.end(),
                      [](const IniProblem& a, const IniProblem& b) { return a.line < b.line; });
     return result_;
@@ -200,6 +204,16 @@ class KvlIniReader {
     WebSection judged = JudgeWebSection(known(WebSectionName));
     for (const WebValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(WebSectionName)) result_.web = std::move(judged.settings);
+  }
+
+  // The section's header alone turns the receiver on, at gpsd's usual place.
+  void readGps() {
+    const bool present = std::any_of(ini_.headers.begin(), ini_.headers.end(),
+                                     [](const IniHeader& header) { return header.name == GpsSectionName; });
+    if (!present) return;
+    GpsSection judged = JudgeGpsSection(known(GpsSectionName));
+    for (const GpsValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
+    if (!faultIn(GpsSectionName)) result_.gps = std::move(judged.settings);
   }
 
   std::optional<std::filesystem::path> backupDirectory(const IniEntry& entry) {

@@ -12,11 +12,12 @@
 #include "data/cabrillo_settings.h"
 #include "data/cluster_settings.h"
 #include "data/cw_settings.h"
+#include "data/gps_settings.h"
 #include "data/operating_settings.h"
 #include "data/rig_settings.h"
 #include "data/shared_log_settings.h"
-#include "data/web_settings.h"
 #include "data/voice_settings.h"
+#include "data/web_settings.h"
 
 namespace kvl {
 
@@ -50,6 +51,7 @@ struct KvlIni {
   std::optional<CwSettings> cw;            // nothing keys as without the section: dtr
   std::optional<OperatingSettings> operating;
   std::optional<VoiceSettings> voice;
+  std::optional<GpsSettings> gps;    // set by a sound [gps] section, even an empty one
   std::vector<IniProblem> problems;  // in the order of the file
 };
 

@@ -26,12 +26,12 @@ inline constexpr std::array<std::string_view, QsoColumns.size() + 3> LogColumns 
 inline constexpr std::size_t RecordColumnCount = 8;
 // The store fills BaseCall from Callsign itself, so it always names the station. Its index
 // keeps one station's calls in Callsign order, as the scan of Callidx met them.
-inline constexpr int BaseCallColumn = 11;
+inline constexpr int BaseCallColumn = static_cast<int>(QsoColumns.size());
 inline constexpr int CallsignColumn = 4;
 // In a shared log the position that logged the QSO (one digit) and the QSO's own identifier;
 // both empty in a log of one position. Posidx holds each position's QSOs in Seq order.
-inline constexpr int PositionColumn = 12;
-inline constexpr int UuidColumn = 13;
+inline constexpr int PositionColumn = BaseCallColumn + 1;
+inline constexpr int UuidColumn = BaseCallColumn + 2;
 static_assert(LogColumns[CallsignColumn] == "Callsign" && LogColumns[BaseCallColumn] == "BaseCall" &&
               LogColumns[PositionColumn] == "Position" && LogColumns[UuidColumn] == "Uuid");
 
@@ -78,8 +78,9 @@ static_assert([] {
 // 6 adds KVLVER, the last version given each of this position's QSOs, kept once it is sent;
 // 7 adds KVLSYNC's ServerId, the identity of the server's log the changes came from,
 // Position, the position whose QSOs this log logs, and Replaces, the identity of the log
-// F5 replaced with this one.
-inline constexpr int LogSchemaVersion = 7;
+// F5 replaced with this one; 8 adds MyLat and MyLon, where the station stood, empty (NULL)
+// for the QSOs already logged.
+inline constexpr int LogSchemaVersion = 8;
 
 // The columns of the one row of KVLSYNC: the last server change applied (schema 3), then the
 // origin of the changes (schema 7, see LogSchemaVersion).

@@ -80,7 +80,7 @@ QsoRecord RecordOf(const Columns& c) {
 
 Qso QsoOf(const Columns& c) { return DecodeQso(RecordOf(c)); }
 
-// Every column bound in LogColumns order, ?1 to ?14; the update's rowid is ?15.
+// Every column bound in LogColumns order from ?1; the update's rowid is the one after them.
 std::string InsertSql() {
   std::string names, values;
   for (std::size_t c = 0; c < LogColumns.size(); ++c) {

@@ -18,6 +18,8 @@
 //   date           absent unless the column holds a day of the calendar as YYYYMMDD
 //   position       absent unless the column holds one digit
 //   sentLocation, uuid  the text as stored
+//   madeFrom       absent unless both its columns hold degrees as KVL writes them
+//                  ("-122.123456": six decimals) within the globe's range
 // Only a QSO that is changed (F2, F7's marks) is stored again, and then as KVL writes it; a
 // QSO read and not changed keeps every byte another program gave it.
 #pragma once
@@ -34,6 +36,14 @@ namespace kvl {
 enum class Band : std::uint8_t { Other, B160, B80, B40, B20, B15, B10, B6, B2 };
 // The contest's modes, and what is neither.
 enum class Mode : std::uint8_t { Other, Cw, Phone };
+
+// Where the station stood, from its GPS receiver, in millionths of a degree (about 0.1 m):
+// whole numbers, so that a place read back from its text is the place written.
+struct StationPlace {
+  std::int32_t latMicrodegrees = 0;  // north positive
+  std::int32_t lonMicrodegrees = 0;  // east positive
+  bool operator==(const StationPlace&) const = default;
+};
 
 struct Qso {
   int seq = 0;
@@ -53,6 +63,8 @@ struct Qso {
   // then, which stays the QSO's on every position; absent and empty in a log of one position.
   std::optional<int> position;
   std::string uuid;
+  // The receiver's fix when the QSO was stored; absent without [gps] or without a fix.
+  std::optional<StationPlace> madeFrom;
 
   bool operator==(const Qso&) const = default;
 };

@@ -31,6 +31,34 @@ std::optional<int> PositionOf(std::string_view text) {
   return text.size() == 1 ? WholeDigits<int>(text) : std::nullopt;
 }
 
+// Degrees as PlaceText writes them: a sign, whole degrees, a point and six decimals.
+std::optional<std::int32_t> MicrodegreesOf(std::string_view text, std::int32_t limit) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || point == 0 || point > 3 || text.size() - point != 7) return std::nullopt;
+  const std::optional<std::int32_t> whole = WholeDigits<std::int32_t>(text.substr(0, point));
+  const std::optional<std::int32_t> fraction = WholeDigits<std::int32_t>(text.substr(point + 1));
+  if (!whole || !fraction) return std::nullopt;
+  const std::int32_t value = *whole * 1'000'000 + *fraction;
+  if (value > limit) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::string DegreesText(std::int32_t microdegrees) {
+  const std::int32_t magnitude = microdegrees < 0 ? -microdegrees : microdegrees;
+  std::string fraction = std::to_string(magnitude % 1'000'000);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  return (microdegrees < 0 ? "-" : "") + std::to_string(magnitude / 1'000'000) + "." + fraction;
+}
+
+std::optional<StationPlace> PlaceOf(std::string_view lat, std::string_view lon) {
+  const std::optional<std::int32_t> north = MicrodegreesOf(lat, 90'000'000);
+  const std::optional<std::int32_t> east = MicrodegreesOf(lon, 180'000'000);
+  if (!north || !east) return std::nullopt;
+  return StationPlace{*north, *east};
+}
+
 }  // namespace
 
 Qso DecodeQso(const QsoRecord& record) {
@@ -48,6 +76,7 @@ Qso DecodeQso(const QsoRecord& record) {
   qso.date = DateOfText(record.QsoDate);
   qso.position = PositionOf(record.Position);
   qso.uuid = record.Uuid;
+  qso.madeFrom = PlaceOf(record.MyLat, record.MyLon);
   return qso;
 }
 
@@ -66,6 +95,10 @@ QsoRecord EncodeQso(const Qso& qso) {
   record.QsoDate = DateText(qso.date);
   record.Position = qso.position ? std::to_string(*qso.position) : std::string();
   record.Uuid = qso.uuid;
+  if (qso.madeFrom) {
+    record.MyLat = DegreesText(qso.madeFrom->latMicrodegrees);
+    record.MyLon = DegreesText(qso.madeFrom->lonMicrodegrees);
+  }
   return record;
 }
 

@@ -23,8 +23,8 @@ struct QsoColumn {
   std::size_t width;
 };
 
-// The eight columns of the record in record order, then the three kept beside it.
-inline constexpr std::array<QsoColumn, 11> QsoColumns{{
+// The eight columns of the record in record order, then the five kept beside it.
+inline constexpr std::array<QsoColumn, 13> QsoColumns{{
     {"Seq", "seq", &QsoRecord::Seq, QsoRecord::SeqWidth},
     {"Band", "band", &QsoRecord::Band, QsoRecord::BandWidth},
     {"Mode", "mode", &QsoRecord::Mode, QsoRecord::ModeWidth},
@@ -36,6 +36,8 @@ inline constexpr std::array<QsoColumn, 11> QsoColumns{{
     {"Freq", "freq", &QsoRecord::Freq, 0},
     {"SentLoc", "sentloc", &QsoRecord::SentLocation, 0},
     {"QsoDate", "qsodate", &QsoRecord::QsoDate, 0},
+    {"MyLat", "mylat", &QsoRecord::MyLat, 0},
+    {"MyLon", "mylon", &QsoRecord::MyLon, 0},
 }};
 
 // The record whose columns hold `texts`, in QsoColumns order, each as the record is written.

@@ -31,6 +31,9 @@ struct QsoRecord {
   // given then, which stays the QSO's on every position; both empty in a log of one position.
   std::string Position;
   std::string Uuid;
+  // Where the station stood, in degrees with six decimals ("37.354123", "-121.955001").
+  std::string MyLat;
+  std::string MyLon;
 
   // Assigns a text to a column the way the record is written: left-justified,
   // blank-padded, cut to the column's width.

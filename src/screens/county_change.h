@@ -10,6 +10,7 @@
 
 namespace kvl {
 
+class GpsLink;
 class KeyInbox;
 class LogAccess;
 class Screen;
@@ -26,6 +27,8 @@ struct CountyChangeContext {
   SetupFile& setupFile;                  // KVL.SYS, saved after a move
   const std::filesystem::path& workDir;  // where KVL.SYS is, named in the text of a failed save
   LogAccess& log;                        // only the KVL that holds the log writes the setup
+  GpsLink& gps;                          // the county the receiver is in, offered as the answer;
+                                         // near a line, the pair the station may take
 };
 
 // Asks on row 24 for the station's new county and, when it is one of the list and the
@@ -33,6 +36,10 @@ struct CountyChangeContext {
 // it. A station outside the state, or a move out of it, is told to use the setup screen. A
 // code that is no county is named beside the field, which asks again. The answer comes back
 // for row 24 (empty for none), to stand there while the menu waits: no key acknowledges it.
+// With a GPS the receiver's county, when it is not the station's, is named beside the field,
+// and Enter on the empty field takes it.
+// Near a line the two counties of that line ("SCLA/SMAT") make the station send from both:
+// each QSO is then logged once for each, until the receiver is clear of the line.
 struct CountyChangeEnd {
   std::string answer;
   KeyCode key = KeyCode::Enter;  // the key that left the county's prompt

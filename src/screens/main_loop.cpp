@@ -46,7 +46,13 @@ bool ShowAnswer(Screen& screen, const std::string& answer) {
   return true;
 }
 
+bool RowIsBlank(const Screen& screen, int row) {
+  const std::string text = screen.text(row, 1, MessageLineWidth);
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
 Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
+  FollowTheGps(station);
   station.screen.setColors(Colour::LightGray, Colour::Black);
   ClearMessageLine(station.screen);
   station.screen.setColors(station.settings.foreground, station.settings.logBackground);
@@ -59,6 +65,14 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   } else {
     noticeShown = ShowAnswer(station.screen, answer);
   }
+  // The GPS's offer of a move waits for a row 24 that nothing holds (a notice taken back
+  // leaves it blank) and no key has been typed on.
+  auto offerMove = [&station, &noticeShown](const std::string& typed) {
+    const std::optional<std::string> offer = station.gps.offer();
+    if (!offer || !typed.empty() || !RowIsBlank(station.screen, MessageLineRow)) return;
+    noticeShown = ShowOnNoticeRow(station.screen, *offer);
+  };
+  offerMove("");
   // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
   auto echoTakesTheRow = [&](const std::string& text) {
     if (!std::exchange(noticeShown, false)) return;
@@ -68,7 +82,10 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   FieldCall field;
   SharedNewsWelcome news(station);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
-  FieldNewsWatch takeNews = [&station](const std::string&) { TakeSharedNews(station); };
+  FieldNewsWatch takeNews = [&station, &offerMove](const std::string& typed) {
+    TakeSharedNews(station);
+    offerMove(typed);
+  };
   co_await GetFieldAt(
       station.screen, station.keys, field,
       {MessageLineRow, 1, static_cast<int>(MessageLineWidth), FieldStyle::Plain, Colour::White, Colour::Black},
@@ -147,7 +164,7 @@ Task<NextStep> RunMainLoop(const MainMenuContext& c) {
     if (key == KeyCode::F4) {
       const CountyChangeEnd county =
           co_await ChangeCounty({station.screen, station.keys, station.settings, station.multipliers, station.setupFile,
-                                 station.workDir, c.logAccess});
+                                 station.workDir, c.logAccess, station.gps});
       answer = county.answer;
       // A command key that left the county's prompt is the menu's, as if typed there.
       if (!answer.empty() || county.key == KeyCode::Enter || county.key == KeyCode::Esc) continue;

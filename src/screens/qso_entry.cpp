@@ -325,7 +325,12 @@ class QsoEntryLine {
           markCallTyped(!text.empty());
         };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
-        co_await ReadCallField(c_, field_, std::move(onEdit), std::move(onNews), std::move(onFollowed));
+        // Before a call is typed no QSO has begun: the station may follow its GPS.
+        FieldNewsWatch callNews = [this, onNews](const std::string& typed) {
+          onNews(typed);
+          if (typed.empty() && FollowTheGps(c_.station)) showWaitingNotice();
+        };
+        co_await ReadCallField(c_, field_, std::move(onEdit), std::move(callNews), std::move(onFollowed));
         break;
       }
       case Watch::NumberFull: {

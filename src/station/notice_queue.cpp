@@ -41,8 +41,12 @@ void NoticeQueue::withdraw(const std::string& text) {
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices) {
   std::optional<std::string> notice = notices.takeOldest();
   if (!notice) return false;
-  notice->resize(MessageLineWidth, ' ');
-  PrintKeepingColorsAndCursor(screen, Colour::White, *notice);
+  return ShowOnNoticeRow(screen, std::move(*notice));
+}
+
+bool ShowOnNoticeRow(Screen& screen, std::string text) {
+  text.resize(MessageLineWidth, ' ');
+  PrintKeepingColorsAndCursor(screen, Colour::White, text);
   return true;
 }
 

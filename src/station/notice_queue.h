@@ -28,6 +28,9 @@ class NoticeQueue {
 // Puts the oldest waiting notice on row 24 and leaves the colours and the cursor as they
 // were, so the field being set up goes on as if nothing had been drawn. True when it did.
 bool ShowWaitingNotice(Screen& screen, NoticeQueue& notices);
+// Puts `text` on row 24 as a notice shows, for news that is not queued (it stands only while
+// it is so). True, as ShowWaitingNotice's.
+bool ShowOnNoticeRow(Screen& screen, std::string text);
 // Blanks row 24 the same way, from `fromCol` on, for a screen that must not hand a shown
 // notice on.
 void ClearNoticeRow(Screen& screen, int fromCol = 1);

@@ -8,7 +8,10 @@ namespace kvl {
 std::vector<PanelLine> CountySection(const PanelState& state, int /*width*/) {
   if (!DetermineHomeLocation(state.stationLocation).inState()) return {};
   constexpr int FigureColour = Colour::White;
-  return {PanelLine{"County " + state.stationLocation + "  F4=Move", FigureColour}};
+  // On a line the station sends from both of its counties.
+  const bool onALine = state.gps && !state.gps->stationPair.empty();
+  const std::string& county = onALine ? state.gps->stationPair : state.stationLocation;
+  return {PanelLine{"County " + county + "  F4=Move", FigureColour}};
 }
 
 }  // namespace kvl

@@ -12,6 +12,7 @@
 #include "platform/hamlib_rig.h"
 #include "platform/screen.h"
 #include "station/panel_band_map.h"
+#include "station/panel_gps.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/qso_times.h"
@@ -38,6 +39,7 @@ struct PanelState {
   std::string stationLocation = {};                        // the setup's, which F4 changes for an in-state station
   std::optional<MobileNote> mobile = std::nullopt;         // the mobile being worked, when it matters
   std::optional<RigReading> radio = std::nullopt;          // nothing without a [rig] section
+  std::optional<GpsNote> gps = std::nullopt;               // nothing without a [gps] section
   PartialCallsShown partialCalls = {};                     // the calls holding what the call field holds
   const SharedLogFeed* sharedLog = nullptr;                // the shared log's link, or none
   std::optional<BandMapShown> bandMap = std::nullopt;      // nothing without a [cluster] section
@@ -70,6 +72,9 @@ std::vector<PanelLine> CountySection(const PanelState& state, int width);
 // The radio's frequency and mode and what the log makes of them, or why it is not read.
 std::vector<PanelLine> RadioSection(const PanelState& state, int width);
 
+// Where the GPS receiver is: its county, the nearest line, the fix's age (panel_gps.cpp).
+std::vector<PanelLine> GpsSection(const PanelState& state, int width);
+
 // The calls that contain what is typed in the call field; no line while nothing is.
 std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 
@@ -87,8 +92,8 @@ std::vector<PanelLine> EnterSendsSection(const PanelState& state, int width);
 
 // Later sections take their place in this list.
 inline constexpr auto PanelSections = std::to_array<PanelSection>(
-    {ClockSection, CountySection, RateSection, HourBarsSection, RadioSection, BandMapSection, EnterSendsSection,
-     CwSection, MobileSection, PartialCallsSection, SharedLogSection});
+    {ClockSection, CountySection, GpsSection, RateSection, HourBarsSection, RadioSection, BandMapSection,
+     EnterSendsSection, CwSection, MobileSection, PartialCallsSection, SharedLogSection});
 
 // The rows of the bar chart, top first, then the row of hour labels: one column per hour, as
 // many of the newest hours as `width` holds. `currentHour` is the UTC hour of the last count.

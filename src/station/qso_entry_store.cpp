@@ -1,6 +1,7 @@
 // The store comes first: only a QSO that is on disk is counted, marked, listed and written to KVL.DAT.
 #include "station/qso_entry_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -31,12 +32,17 @@ Qso EnteredQso(const QsoEntryState& e, int seq, const std::string& location, boo
   return qso;
 }
 
-// What the eight columns cannot hold: the day the QSO was made and where this station was.
-void AddDateAndSentLocation(Qso& qso, Clock& clock, const StationSettings& settings) {
+// What the eight columns cannot hold: the day the QSO was made.
+void AddDate(Qso& qso, Clock& clock, const StationSettings& settings) {
   qso.date = DateOfText(QsoUtcDate(clock.now(), settings.gmtOffset, TimeText(qso.time)));
+}
+
+// The counties this station sends each QSO from: both of the line it stands on, or its one.
+std::vector<std::string> SentLocations(const Station& station) {
+  if (!station.gps.stationPair().empty()) return station.gps.stationPair();
   // A setup never filled in holds zero bytes where the location goes: no location to send.
-  const bool neverSetUp = settings.location.find('\0') != std::string::npos;
-  qso.sentLocation = neverSetUp ? std::string() : settings.location;
+  const bool neverSetUp = station.settings.location.find('\0') != std::string::npos;
+  return {neverSetUp ? std::string() : station.settings.location};
 }
 
 RecentQso AsRecentQso(const Qso& stored) {
@@ -85,17 +91,26 @@ std::string TimeStamp(const LocalTime& now, int gmtOffset) {
   return text;
 }
 
-// A county line is two QSOs, one per county, stored together or not at all.
+// A county line, received or sent, is a QSO per pair of counties, stored together or not at all.
 StoreOutcome StoreQso(Station& station, QsoEntryState& e, RecentQsos& recent) {
-  const std::vector<LocationCheck> locations = CheckEnteredLocation(station.multipliers, e.location).locations;
-  std::vector<Qso> qsos(locations.size());
-  for (std::size_t i = 0; i < locations.size(); ++i) {
-    const int n = locations[i].multiplierNumber;
-    const bool newMultiplier =
-        n > 0 && station.session.totals.MultWorked[n] == 0 && (i == 0 || locations[0].multiplierNumber != n);
-    qsos[i] = EnteredQso(e, e.nextSeq + static_cast<int>(i), locations[i].code, newMultiplier);
-    AddDateAndSentLocation(qsos[i], station.clock, station.settings);
-    qsos[i].frequencyHz = station.radio.frequencyFor(e.band);
+  const std::vector<LocationCheck> received = CheckEnteredLocation(station.multipliers, e.location).locations;
+  const std::vector<std::string> sent = SentLocations(station);
+  std::vector<Qso> qsos;
+  std::vector<int> multipliers;  // each QSO's multiplier number
+  for (const LocationCheck& location : received) {
+    for (const std::string& from : sent) {
+      const int n = location.multiplierNumber;
+      // Only the first QSO of the batch for a multiplier not worked yet is its new one.
+      const bool newMultiplier = n > 0 && station.session.totals.MultWorked[n] == 0 &&
+                                 std::find(multipliers.begin(), multipliers.end(), n) == multipliers.end();
+      Qso qso = EnteredQso(e, e.nextSeq + static_cast<int>(qsos.size()), location.code, newMultiplier);
+      AddDate(qso, station.clock, station.settings);
+      qso.sentLocation = from;
+      qso.frequencyHz = station.radio.frequencyFor(e.band);
+      qso.madeFrom = station.gps.place();
+      qsos.push_back(std::move(qso));
+      multipliers.push_back(n);
+    }
   }
   if (Status inserted = station.session.log.insertAll(qsos); !inserted) return {false, inserted};
   station.backup.requestCopy(station.dataFile("KVL.MDB"));
@@ -104,7 +119,7 @@ StoreOutcome StoreQso(Station& station, QsoEntryState& e, RecentQsos& recent) {
 
   Status written = Status::Ok();
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    Status counted = CountStoredQso(station, e, recent, qsos[i], locations[i].multiplierNumber);
+    Status counted = CountStoredQso(station, e, recent, qsos[i], multipliers[i]);
     if (written) written = std::move(counted);
   }
 

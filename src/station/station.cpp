@@ -21,6 +21,7 @@ Station::Station(const Platform& platform)
       voice(platform.voicePlayer, platform.ptt, platform.loop),
       panel(platform.sidePanel, platform.loop, platform.clock, settings, keyer),
       radio(platform.loop, screen, notices, panel),
+      gps(platform.loop, screen, notices, panel, settings),
       cluster(platform.loop, platform.timer, notices, panel),
       page(platform.loop, {session, settings, multipliers, checkFiles, notices}) {
   voice.onProblem = [this](const std::string& text) { notices.post(text); };
@@ -38,6 +39,7 @@ void Station::readKvlIni() {
   }
   if (kvlIni.check) checkFiles.start(*kvlIni.check, [this](std::string text) { notices.post(std::move(text)); });
   if (kvlIni.web) page.start(*kvlIni.web);
+  if (kvlIni.gps) gps.start(*kvlIni.gps);
 }
 
 void Station::startCluster() {

@@ -16,6 +16,7 @@
 #include "data/setup_file.h"
 #include "rules/vocabulary.h"
 #include "station/cluster_service.h"
+#include "station/gps_link.h"
 #include "station/log_session.h"
 #include "station/notice_queue.h"
 #include "station/radio_link.h"
@@ -100,6 +101,9 @@ class Station {
   // Started once KVL.SYS has named the CW port, which the radio may not use; tells the
   // notices and the panel from the loop.
   RadioLink radio;
+  // The GPS through gpsd, started by a [gps] section; tells the notices and the panel from the
+  // loop, and reads the station's county to know when to offer a move.
+  GpsLink gps;
   // Tells the notices why a file was not read; the entry line's hints read its lists.
   CheckFileLoader checkFiles;
   // The DX cluster's spots; tells the notices of each fault from the loop, and draws the band

@@ -99,9 +99,11 @@ void StatusPanel::showOperating(std::optional<OperatingShown> shown) {
 void StatusPanel::draw() {
   if (panel_.cols() <= Gutter) return;
   const int width = panel_.cols() - Gutter;
+  std::optional<GpsNote> gps;
+  if (gpsNote_) gps = gpsNote_();
   const PanelState state{
-      clock_.now(), settings_.gmtOffset, times_,     keyer_.textGoingOut(), settings_.location, mobile_,
-      radio_,       partialCalls_,       sharedLog_, bandMapShown_,         operating_};
+      clock_.now(), settings_.gmtOffset, times_,     keyer_.textGoingOut(), settings_.location, mobile_, radio_,
+      gps,          partialCalls_,       sharedLog_, bandMapShown_,         operating_};
   const std::vector<PanelLine> rows = PanelRows(state, width);
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);

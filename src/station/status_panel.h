@@ -10,6 +10,7 @@
 #include "platform/event_loop.h"
 #include "platform/hamlib_rig.h"
 #include "station/panel_band_map.h"
+#include "station/panel_gps.h"
 #include "station/panel_mobile.h"
 #include "station/panel_partial.h"
 #include "station/panel_sections.h"
@@ -53,6 +54,11 @@ class StatusPanel {
   void showBandMap(BandMapSource source);
   // From now on the panel shows the shared log's state too.
   void showSharedLog(const SharedLogFeed& feed) { sharedLog_ = &feed; }
+  // From now on the panel shows the GPS as `note` gives it at each drawing, so its age counts.
+  void showGps(std::function<GpsNote()> note) {
+    gpsNote_ = std::move(note);
+    draw();
+  }
 
  private:
   SidePanel& panel_;
@@ -69,6 +75,7 @@ class StatusPanel {
 
   BandMapSource bandMap_;
   std::optional<BandMapShown> bandMapShown_;
+  std::function<GpsNote()> gpsNote_;
   EventLoop::Watch tick_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "data/qso_columns.h"
 #include "data/text.h"
@@ -23,6 +24,7 @@ const std::vector<std::vector<std::string>>& ExpectedColumns() {
         {"kvl_qsos", "change", "bigint"},      {"kvl_qsos", "deleted", "boolean"},
         {"kvl_qsos", "freq", "text"},          {"kvl_qsos", "gmt", "text"},
         {"kvl_qsos", "mode", "text"},          {"kvl_qsos", "multiplier", "text"},
+        {"kvl_qsos", "mylat", "text"},         {"kvl_qsos", "mylon", "text"},
         {"kvl_qsos", "newmult", "text"},       {"kvl_qsos", "number", "text"},
         {"kvl_qsos", "position", "smallint"},  {"kvl_qsos", "qsodate", "text"},
         {"kvl_qsos", "sentloc", "text"},       {"kvl_qsos", "seq", "text"},
@@ -41,7 +43,29 @@ constexpr std::array<const char*, 5> CreateSql{
     " change bigint NOT NULL UNIQUE, deleted boolean NOT NULL, seq text NOT NULL, band text NOT NULL,"
     " mode text NOT NULL, gmt text NOT NULL, callsign text NOT NULL, number text NOT NULL,"
     " multiplier text NOT NULL, newmult text NOT NULL, freq text NOT NULL, sentloc text NOT NULL,"
-    " qsodate text NOT NULL)"};
+    " qsodate text NOT NULL, mylat text NOT NULL DEFAULT '', mylon text NOT NULL DEFAULT '')"};
+
+// The columns added to kvl_qsos after its first version: a log's tables made before them get
+// them, empty, so QSOs stored there keep being read and written.
+constexpr std::array<std::string_view, 2> AddedQsoColumns{"mylat", "mylon"};
+
+// The columns a log's tables of this version had before the AddedQsoColumns.
+std::vector<std::vector<std::string>> ColumnsBeforeAdditions() {
+  std::vector<std::vector<std::string>> columns;
+  for (const std::vector<std::string>& column : ExpectedColumns()) {
+    if (std::ranges::find(AddedQsoColumns, column[1]) == AddedQsoColumns.end()) columns.push_back(column);
+  }
+  return columns;
+}
+
+bool AddQsoColumns(PgSession& server, Deadline deadline) {
+  for (std::string_view column : AddedQsoColumns) {
+    // Names are our own constants, never text from the server.
+    const std::string sql = "ALTER TABLE kvl_qsos ADD COLUMN " + std::string(column) + " text NOT NULL DEFAULT ''";
+    if (!server.run(sql.c_str(), {}, deadline)) return false;
+  }
+  return true;
+}
 
 // The change number is taken in the statement that stores the change: one round trip each,
 // which a slow link feels. A QSO of another position is never overwritten, whatever a
@@ -119,6 +143,13 @@ ServerSchemaResult EnsureServerSchema(PgSession& server, Deadline deadline) {
       if (!server.run(sql, {}, deadline)) return Failed(server);
     }
     if (!EnsureServerIdentity(server, true, deadline)) return Failed(server);
+  } else if (*found == ColumnsBeforeAdditions()) {
+    result = CheckVersion(server, deadline);
+    if (result.check == ServerCheck::Failed) return result;
+    if (result.check == ServerCheck::Ready &&
+        (!AddQsoColumns(server, deadline) || !EnsureServerIdentity(server, false, deadline))) {
+      return Failed(server);
+    }
   } else if (*found != ExpectedColumns()) {
     result = {ServerCheck::Foreign, "tables named kvl_log_version, kvl_last_change or kvl_qsos that are not a KVL log"};
   } else {

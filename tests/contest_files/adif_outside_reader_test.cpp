@@ -71,6 +71,7 @@ std::vector<kvl::Qso> MobileLog() {
     qsos[i].date = CivilDate{2026, 10, i < 9 ? 3 : 4};
     qsos[i].sentLocation = i < 7 ? "SCLA" : "SMAT";
   }
+  qsos[12].madeFrom = StationPlace{37'412'000, -122'150'500};
   return qsos;
 }
 
@@ -100,6 +101,10 @@ TEST(AdifOutsideReader, AdifParserTsReadsEveryRecordAndFieldOfTheExport) {
   EXPECT_EQ(county.at("MY_STATE"), "CA");
   EXPECT_EQ(county.at("MY_CNTY"), "CA,San Mateo");
   EXPECT_EQ(county.at("QSO_DATE"), "20261004");
+  EXPECT_EQ(county.at("MY_LAT"), "N037 24.720");
+  EXPECT_EQ(county.at("MY_LON"), "W122 09.030");
+  EXPECT_EQ(county.at("MY_GRIDSQUARE"), "CM87wj");
+  EXPECT_EQ(outside.records[0].count("MY_LAT"), 0u) << "a QSO without a fix has no place";
   EXPECT_EQ(outside.records[13].at("CNTY"), "CA,San Luis Obispo");
   EXPECT_EQ(outside.records[0].at("MY_CNTY"), "CA,Santa Clara");
   for (const AdifFields& record : outside.records) EXPECT_FALSE(record.at("CALL").empty());

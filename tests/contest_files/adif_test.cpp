@@ -160,6 +160,35 @@ TEST(AdifExport, EachQsoCarriesItsOwnSentLocationAndARecordWithoutACallIsLeftOut
   EXPECT_EQ(file.records[1].at("STX"), "3");
 }
 
+// ADIF's Location is the hemisphere, three digits of degrees and the minutes to a thousandth;
+// the grid square is the Maidenhead locator's six characters.
+TEST(AdifExport, ThePlaceAQsoWasMadeFromGivesMyLatMyLonAndTheGridSquare) {
+  const struct {
+    StationPlace place;
+    const char *lat, *lon, *grid;
+  } cases[] = {
+      {{37'354'123, -121'955'001}, "N037 21.247", "W121 57.300", "CM97ai"},
+      {{41'714'700, -72'727'200}, "N041 42.882", "W072 43.632", "FN31pr"},
+      {{48'146'700, 11'608'100}, "N048 08.802", "E011 36.486", "JN58td"},
+      {{-33'856'800, 151'215'300}, "S033 51.408", "E151 12.918", "QF56od"},
+      {{37'999'999, -122'000'000}, "N038 00.000", "W122 00.000", "CM97ax"},
+      {{0, 0}, "N000 00.000", "E000 00.000", "JJ00aa"},
+      {{90'000'000, 180'000'000}, "N090 00.000", "E180 00.000", "RR99xx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid);
+    kvl::Qso qso = MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001");
+    qso.madeFrom = c.place;
+    const AdifFields record = ImportedRecord(EntryStation("N6ZZ", "SCLA"), qso, October3);
+    EXPECT_EQ(record.at("MY_LAT"), c.lat);
+    EXPECT_EQ(record.at("MY_LON"), c.lon);
+    EXPECT_EQ(record.at("MY_GRIDSQUARE"), c.grid);
+  }
+  const AdifFields without =
+      ImportedRecord(EntryStation("N6ZZ", "SCLA"), MakeQso(1, "CW", " 40", "K6XX", "NV", "1602", "0001"), October3);
+  EXPECT_EQ(without.count("MY_LAT") + without.count("MY_LON") + without.count("MY_GRIDSQUARE"), 0u);
+}
+
 TEST(AdifExport, AContestDateTheCalendarDoesNotKnowLeavesTheDateOut) {
   const StationSettings neverSetUp = EntryStation("N6ZZ", "SCLA", "SO", std::string(8, '\0'));
   const AdifFile file = ReadAdif(CrLfText(AdifLog(neverSetUp, AllBandsLog())));

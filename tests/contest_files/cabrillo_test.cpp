@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,32 @@ TEST(CabrilloEntryRun, KvlInisCabrilloSectionReachesTheHeader) {
   EXPECT_EQ(check.tags.at("CATEGORY-POWER"), "QRP");
   EXPECT_EQ(check.tags.at("NAME"), "Pat Smith");
   EXPECT_EQ(check.tags.at("ADDRESS"), "1 Main St");
+}
+
+// A station that reads its position from a GPS is a mobile, unless [cabrillo] says otherwise;
+// without [gps] the header has no CATEGORY-STATION of the program's own.
+TEST(CabrilloEntryRun, AGpsMakesTheStationMobileUnlessCabrilloNamesItsCategory) {
+  const struct {
+    const char* kvlIni;
+    std::optional<std::string> category;
+  } cases[] = {
+      {"[gps]\nserver = 127.0.0.1:1\n", "MOBILE"},
+      {"[gps]\n[cabrillo]\nname = Pat Smith\n", "MOBILE"},
+      {"[gps]\n[cabrillo]\ncategory-station = portable\n", "PORTABLE"},
+      {"[cabrillo]\nname = Pat Smith\n", std::nullopt},
+      {"[gps]\nfollow = sometimes\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kvlIni);
+    ProgramFixture f;
+    f.writeSetup("N6ZZ", "SCLA");
+    WriteFileBytes(f.file("KVL.INI"), c.kvlIni);
+    RunEntryOverLog(f, AllBandsLog());
+    const CabrilloCheck check = CheckCabrillo(ReadFileBytes(f.file("N6ZZ.CBR")), AllBandsScore);
+    EXPECT_TRUE(check.errors.empty()) << ::testing::PrintToString(check.errors);
+    const auto station = check.tags.find("CATEGORY-STATION");
+    EXPECT_EQ(station == check.tags.end() ? std::nullopt : std::optional<std::string>(station->second), c.category);
+  }
 }
 
 TEST(CabrilloEntryRun, WithoutAStationCallOnlyThePaperFilesAreWrittenAndTheRunSaysWhy) {

@@ -460,6 +460,54 @@ struct SharedLogCase {
 };
 
 // The url is handed on as written, a password in it included; only libpq reads it.
+// The header alone is enough; a fault in the section leaves the GPS off, as nothing half-set
+// must follow the receiver.
+TEST(KvlIni, GivesTheGpsSettingsOrNamesTheFault) {
+  const struct {
+    const char* name;
+    std::string contents;
+    std::optional<GpsSettings> gps;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"no section", "[backup]\n", std::nullopt, {}},
+      {"the header alone", "[gps]\n", GpsSettings{}, {}},
+      {"a host", "[GPS]\nserver = gps.local\n", GpsSettings{"gps.local", "2947", GpsFollow::Ask}, {}},
+      {"host and port, auto",
+       "[gps]\nserver = 127.0.0.1:3000\nfollow = auto\n",
+       GpsSettings{"127.0.0.1", "3000", GpsFollow::Auto},
+       {}},
+      {"an IPv6 address", "[gps]\nserver = [::1]:2948\nfollow = off\n", GpsSettings{"::1", "2948", GpsFollow::Off}, {}},
+      {"no server", "[gps]\nserver =\n", std::nullopt, {"KVL.INI line 2, [gps] server: no server given"}},
+      {"a port that is no number",
+       "[gps]\nserver = localhost:gpsd\n",
+       std::nullopt,
+       {"KVL.INI line 2, [gps] server: localhost:gpsd is not a host or host:port"}},
+      {"a port out of range",
+       "[gps]\nserver = localhost:65536\n",
+       std::nullopt,
+       {"KVL.INI line 2, [gps] server: localhost:65536 is not a host or host:port"}},
+      {"an unknown follow",
+       "[gps]\nfollow = always\n",
+       std::nullopt,
+       {"KVL.INI line 2, [gps] follow: always is not ask, auto or off"}},
+      {"an unknown key", "[gps]\nbaud = 4800\n", std::nullopt, {"KVL.INI line 2, [gps] baud: unknown key"}},
+      {"given twice",
+       "[gps]\nfollow = ask\nfollow = auto\n",
+       std::nullopt,
+       {"KVL.INI line 3, [gps] follow: given twice"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "KVL.INI", c.contents);
+    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
+    std::vector<std::string> problems;
+    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_EQ(ini.gps, c.gps);
+  }
+}
+
 TEST(KvlIni, GivesTheSharedLogOrNamesTheFault) {
   const std::vector<SharedLogCase> cases = {
       {"no section", "[backup]\n", std::nullopt, {}},

@@ -49,8 +49,8 @@ class RawDatabase {
 
 const Texts IndexNamesInOrder{"Callidx", "Seqidx",  "Bandidx", "Modeidx", "Multidx",
                               "Dupidx",  "Baseidx", "Posidx",  "Uuididx"};
-const Texts ColumnNames{"Seq",     "Band", "Mode",    "Gmt",     "Callsign", "Number",   "Multiplier",
-                        "NewMult", "Freq", "SentLoc", "QsoDate", "BaseCall", "Position", "Uuid"};
+const Texts ColumnNames{"Seq",  "Band",    "Mode",    "Gmt",   "Callsign", "Number",   "Multiplier", "NewMult",
+                        "Freq", "SentLoc", "QsoDate", "MyLat", "MyLon",    "BaseCall", "Position",   "Uuid"};
 
 Texts IndexColumns(RawDatabase& db, const std::string& index) {
   return db.rows("SELECT name FROM pragma_index_info('" + index + "')");
@@ -200,7 +200,7 @@ TEST(LogStoreFile, AnOlderLogGetsTheLastSeqTableOnceAndKeepsItsColumnsAndIndexes
   openAndClose();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"7"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"8"});
   EXPECT_EQ(db.rows("SELECT LastSeq FROM KVLSEQ"), Texts{"7"}) << "one row, from the highest Seq";
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('QSOS')"), ColumnNames);
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
@@ -230,9 +230,45 @@ TEST(LogStoreFile, AnEightColumnLogGetsTheNewColumnsWithItsStationsFilledIn) {
   log.close();
 
   RawDatabase db(dir / "KVL.MDB");
-  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"7"});
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"8"});
   EXPECT_EQ(db.rows("SELECT BaseCall FROM QSOS ORDER BY Seq"), (Texts{"N0CALL", "K6ABC", "N0CALL"}));
   EXPECT_EQ(IndexesOfQsos(db), IndexNamesInOrder);
+}
+
+// A log of the last version before the place was kept: its QSOs are read without one, and a
+// QSO stored now keeps its own; an older KVL writing the log names its columns, so the two
+// added at the end stay empty for its QSOs.
+TEST(LogStoreFile, ALogWithoutThePlaceColumnsGetsThemAtTheEnd) {
+  TempDir dir;
+  {
+    RawDatabase db(dir / "KVL.MDB");
+    db.run(
+        "CREATE TABLE QSOS (Seq TEXT, Band TEXT, Mode TEXT, Gmt TEXT, Callsign TEXT, Number TEXT, Multiplier TEXT, "
+        "NewMult TEXT, Freq TEXT, SentLoc TEXT, QsoDate TEXT, BaseCall TEXT, Position TEXT, Uuid TEXT);"
+        "INSERT INTO QSOS VALUES ('0001', ' 20', 'CW', '1600', 'N0CALL      ', '0001', 'SCLA ', ' ', '14025000', "
+        "'SMAT', '20270102', 'N0CALL', '', '');"
+        "CREATE TABLE KVLSEQ (LastSeq INTEGER); INSERT INTO KVLSEQ VALUES (1); PRAGMA user_version = 7;");
+  }
+  LogStore log;
+  ASSERT_TRUE(log.open(dir / "KVL.MDB").ok());
+  kvl::Qso second = Qso(2, "PH", " 40", "W1AW");
+  second.madeFrom = StationPlace{37'412'000, -122'150'500};
+  ASSERT_TRUE(log.insert(second).ok());
+  LogStore::QsoCursor walk = log.walk(LogOrder::Seq);
+  ASSERT_FALSE(walk.atEnd());
+  EXPECT_EQ(walk.qso().sentLocation, "SMAT");
+  EXPECT_EQ(walk.qso().madeFrom, std::nullopt);
+  log.next(walk);
+  ASSERT_FALSE(walk.atEnd());
+  EXPECT_EQ(walk.qso(), second);
+  log.close();
+
+  RawDatabase db(dir / "KVL.MDB");
+  EXPECT_EQ(db.rows("PRAGMA user_version"), Texts{"8"});
+  const Texts columns = db.rows("SELECT name FROM pragma_table_info('QSOS')");
+  ASSERT_EQ(columns.size(), ColumnNames.size());
+  EXPECT_EQ(Texts(columns.end() - 2, columns.end()), (Texts{"MyLat", "MyLon"}));
+  EXPECT_EQ(db.rows("SELECT MyLat || ' ' || MyLon FROM QSOS WHERE MyLat IS NOT NULL"), Texts{"37.412000 -122.150500"});
 }
 
 // The backup and the shared log tell this log from another by its identity, so it must
@@ -283,6 +319,7 @@ TEST(LogStoreFile, TheColumnsBesideTheRecordAreStoredAndReadBack) {
   stored.frequencyHz = 14025000;
   stored.sentLocation = "SCLA";
   stored.date = CivilDate{2026, 12, 26};
+  stored.madeFrom = StationPlace{37'354'123, -121'955'001};
   const kvl::Qso second = Qso(2, "PH", " 40", "W1AW");
   const std::array both{stored, second};
   ASSERT_TRUE(log.insertAll(both).ok());

@@ -138,6 +138,41 @@ TEST(QsoCodec, ReadsTheColumnsBesideTheRecordStrictly) {
   }
 }
 
+// Degrees are written with six decimals; anything else, or a place off the globe, is no place.
+TEST(QsoCodec, ThePlaceIsReadOnlyAsKvlWritesItAndRoundTrips) {
+  const struct {
+    std::string lat, lon;
+    std::optional<StationPlace> place;
+  } cases[] = {
+      {"37.354123", "-121.955001", StationPlace{37'354'123, -121'955'001}},
+      {"-0.000001", "0.000000", StationPlace{-1, 0}},
+      {"90.000000", "-180.000000", StationPlace{90'000'000, -180'000'000}},
+      {"90.000001", "0.000000", std::nullopt},
+      {"0.000000", "180.000001", std::nullopt},
+      {"37.35412", "-121.955001", std::nullopt},
+      {"37.354123", "", std::nullopt},
+      {"", "", std::nullopt},
+      {"+37.354123", "-121.955001", std::nullopt},
+      {"37,354123", "-121.955001", std::nullopt},
+      {"1000.000000", "0.000000", std::nullopt},
+      {".354123", "0.000000", std::nullopt},
+      {"--1.000000", "0.000000", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lat + " " + c.lon);
+    QsoRecord r;
+    r.MyLat = c.lat;
+    r.MyLon = c.lon;
+    const Qso q = DecodeQso(r);
+    EXPECT_EQ(q.madeFrom, c.place);
+    if (!c.place) continue;
+    const QsoRecord written = EncodeQso(q);
+    EXPECT_EQ(written.MyLat, c.lat);
+    EXPECT_EQ(written.MyLon, c.lon);
+  }
+  EXPECT_EQ(EncodeQso(Qso{}).MyLat + EncodeQso(Qso{}).MyLon, "") << "no fix, no place";
+}
+
 TEST(QsoText, FormatsValuesAsTheLogShowsThem) {
   EXPECT_EQ(SeqText(7), "0007");
   EXPECT_EQ(BandText(Band::B160), "160");

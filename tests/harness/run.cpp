@@ -34,6 +34,7 @@ Run::Run(const Platform& platform)
       fatalError(station.fatalError),
       backup(station.backup),
       radio(station.radio),
+      gps(station.gps),
       checkFiles(station.checkFiles),
       sharedLog(station.sharedLog) {}
 

@@ -26,6 +26,7 @@
 #include "platform/status.h"
 #include "platform/timer.h"
 #include "rules/vocabulary.h"
+#include "station/gps_link.h"
 #include "station/log_session.h"
 #include "station/notice_queue.h"
 #include "station/open_log.h"
@@ -95,6 +96,7 @@ class Run {
   std::optional<std::string>& fatalError;
   LogBackup& backup;
   RadioLink& radio;
+  GpsLink& gps;
   CheckFileLoader& checkFiles;
   SharedLogFeed& sharedLog;
 

@@ -14,7 +14,7 @@
 namespace kvl::test {
 
 CountyChangeContext CountyContextOf(Program& p) {
-  return {p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess};
+  return {p.screen, p.keys, p.settings, p.multipliers, p.setupFile, p.workDir, p.logAccess, p.gps};
 }
 
 EditQsoContext EditContextOf(Program& p) {

@@ -60,7 +60,8 @@ bool OnPath(const char* program) {
   return std::system(command.c_str()) == 0;
 }
 
-// A loopback port that nothing listens on now.
+}  // namespace
+
 int FreeLoopbackPort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = Loopback(0);
@@ -73,8 +74,6 @@ int FreeLoopbackPort() {
   close(fd);
   return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 bool RigctldProcess::Available() { return OnPath("rigctld") && OnPath("rigctl"); }
 
