@@ -43,8 +43,8 @@ std::optional<GpsFollow> FollowOf(std::string_view text) {
 
 }  // namespace
 
-GpsSection JudgeGpsSection(const std::vector<IniEntry>& entries) {
-  GpsSection section;
+GpsReceiverSection JudgeGpsSection(const std::vector<IniEntry>& entries) {
+  GpsReceiverSection section;
   GpsSettings settings;
   for (const IniEntry& entry : entries) {
     if (entry.key == "server") {

@@ -28,13 +28,13 @@ struct GpsValueProblem {
   std::string reason;
 };
 
-struct GpsSection {
+struct GpsReceiverSection {
   std::optional<GpsSettings> settings;  // nothing when a value is unsound
   std::vector<GpsValueProblem> problems;
 };
 
 // Judges the entries of the [gps] section (and only those): `server` is host, host:port or
 // [v6 address]:port; `follow` is ask, auto or off. Every key may be left out.
-GpsSection JudgeGpsSection(const std::vector<IniEntry>& entries);
+GpsReceiverSection JudgeGpsSection(const std::vector<IniEntry>& entries);
 
 }  // namespace kvl

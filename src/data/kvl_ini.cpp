@@ -211,7 +211,7 @@ class KvlIniReader {
     const bool present = std::any_of(ini_.headers.begin(), ini_.headers.end(),
                                      [](const IniHeader& header) { return header.name == GpsSectionName; });
     if (!present) return;
-    GpsSection judged = JudgeGpsSection(known(GpsSectionName));
+    GpsReceiverSection judged = JudgeGpsSection(known(GpsSectionName));
     for (const GpsValueProblem& fault : judged.problems) problem(fault.entry, fault.reason);
     if (!faultIn(GpsSectionName)) result_.gps = std::move(judged.settings);
   }

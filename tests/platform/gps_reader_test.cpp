@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/libevent_loop.h"
+#include "support/free_port.h"
 #include "support/gpsd_process.h"
 #include "support/rigctld_process.h"
 #include "support/temp_dir.h"

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/free_port.h"
 #include "support/rigctld_process.h"
 
 extern char** environ;

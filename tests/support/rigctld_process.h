@@ -10,9 +10,6 @@
 
 namespace kvl::test {
 
-// A loopback port that nothing listens on now, for a daemon a test starts.
-int FreeLoopbackPort();
-
 class RigctldProcess {
  public:
   // Whether rigctld and rigctl are installed.
