@@ -1,9 +1,11 @@
-// The browser's user must read the script and write its own files, so they live in a
-// directory open to it; the screenshot is copied under the build folder afterwards.
+// The browser's user must read the script, the report it opens and write its own files, so
+// they live in a directory open to it; the screenshot is copied under the build folder
+// afterwards.
 #include "e2e/browser_check.h"
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -21,6 +23,32 @@ constexpr const char* Chromium = "/usr/bin/chromium";
 // Chromium's own sandbox holds for an ordinary user; as root it would need --no-sandbox, so
 // root hands the browser to nobody.
 std::string AsUnprivileged() { return geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups " : ""; }
+
+// The shell line that runs `script` of the browser directory in `dir`, as the browser's user,
+// with its home and profile there; `arguments` are quoted already.
+std::string BrowserLine(const fs::path& dir, const std::string& script, const std::string& arguments) {
+  fs::permissions(dir, fs::perms::all);
+  return "cd " + ShellQuoted(dir.string()) + " && " + AsUnprivileged() + "env HOME=" + ShellQuoted(dir.string()) +
+         " KVL_BROWSER_PROFILE=" + ShellQuoted((dir / "profile").string()) + " node " +
+         ShellQuoted((CheckDir / script).string()) + ' ' + arguments;
+}
+
+BrowserFacts ReadFacts(const fs::path& file) {
+  BrowserFacts facts;
+  std::ifstream result(file);
+  for (std::string line; std::getline(result, line);) {
+    const std::size_t space = line.find(' ');
+    facts.emplace(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+  }
+  return facts;
+}
+
+// A missing shot leaves none behind; the facts tell why.
+void KeepScreenshot(const fs::path& shot, const fs::path& screenshot) {
+  fs::create_directories(screenshot.parent_path());
+  std::error_code ignored;
+  fs::copy_file(shot, screenshot, fs::copy_options::overwrite_existing, ignored);
+}
 
 }  // namespace
 
@@ -40,12 +68,7 @@ std::optional<std::string> BrowserCheck::Unavailable() {
 }
 
 BrowserCheck::BrowserCheck(const std::string& url, fs::path screenshot) : screenshot_(std::move(screenshot)) {
-  fs::permissions(dir_.path(), fs::perms::all);
-  const std::string command = "cd " + ShellQuoted(dir_.path().string()) + " && " + AsUnprivileged() +
-                              "env HOME=" + ShellQuoted(dir_.path().string()) +
-                              " KVL_BROWSER_PROFILE=" + ShellQuoted((dir_ / "profile").string()) + " node " +
-                              ShellQuoted((CheckDir / "check_page.mjs").string()) + ' ' + ShellQuoted(url) +
-                              " shot.png result ready";
+  const std::string command = BrowserLine(dir_.path(), "check_page.mjs", ShellQuoted(url) + " shot.png result ready");
   input_ = popen(command.c_str(), "w");
 }
 
@@ -70,15 +93,22 @@ void BrowserCheck::typed(const std::string& code) {
 BrowserFacts BrowserCheck::finish() {
   std::fputs("done\n", input_);
   pclose(std::exchange(input_, nullptr));
-  BrowserFacts facts;
-  std::ifstream result(dir_ / "result");
-  for (std::string line; std::getline(result, line);) {
-    const std::size_t space = line.find(' ');
-    facts.emplace(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
-  }
-  fs::create_directories(screenshot_.parent_path());
-  std::error_code ignored;
-  fs::copy_file(dir_ / "shot.png", screenshot_, fs::copy_options::overwrite_existing, ignored);
+  KeepScreenshot(dir_ / "shot.png", screenshot_);
+  return ReadFacts(dir_ / "result");
+}
+
+BrowserFacts CheckReportFile(const fs::path& report, const fs::path& screenshot) {
+  TempDir dir;
+  // A copy where the browser's user can read it, under the report's own name.
+  const fs::path copy = dir / report.filename().string();
+  fs::copy_file(report, copy);
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string command =
+      BrowserLine(dir.path(), "check_report.mjs", ShellQuoted(copy.string()) + " shot.png result");
+  const int status = std::system(command.c_str());
+  KeepScreenshot(dir / "shot.png", screenshot);
+  BrowserFacts facts = ReadFacts(dir / "result");
+  facts.emplace("driverStatus", std::to_string(status));
   return facts;
 }
 

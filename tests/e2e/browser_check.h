@@ -1,6 +1,7 @@
-// Debian's chromium, headless, driven by puppeteer-core (browser/check_page.mjs) over a page
-// of the running kvl, as an unprivileged user when the test runs as root: the test tells it
-// each QSO it typed and reads back what the viewer saw.
+// Debian's chromium, headless, driven by puppeteer-core as an unprivileged user when the test
+// runs as root: over a page of the running kvl (browser/check_page.mjs), where the test tells
+// it each QSO it typed and reads back what the viewer saw, and over a report file opened from
+// disk with the network blocked (browser/check_report.mjs).
 #pragma once
 
 #include <chrono>
@@ -43,5 +44,10 @@ class BrowserCheck {
   std::filesystem::path screenshot_;
   std::FILE* input_ = nullptr;
 };
+
+// Opens a copy of `report` as a file:// address, offline, every other request aborted, and
+// gives what the reader saw (check_report.mjs names the facts, and driverStatus is how the
+// driver ended); the screenshot goes to `screenshot`.
+BrowserFacts CheckReportFile(const std::filesystem::path& report, const std::filesystem::path& screenshot);
 
 }  // namespace kvl::test

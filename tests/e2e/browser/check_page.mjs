@@ -5,7 +5,7 @@
 // "done". RESULT gets one fact a line, "name value".
 import { writeFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
-import puppeteer from 'puppeteer-core';
+import { launchChromium, recordConsoleErrors } from './chromium.mjs';
 
 const [url, screenshot, resultFile, readyFile] = process.argv.slice(2);
 const origin = new URL(url).origin;
@@ -27,21 +27,11 @@ function facts(result) {
   return lines.join('\n') + '\n';
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.KVL_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  // A machine busy building may start chromium slowly; only the fill is timed.
-  timeout: 60000,
-  userDataDir: process.env.KVL_BROWSER_PROFILE,
-  args: ['--disable-gpu', '--no-first-run'],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 1800 });
-  page.on('console', (message) => {
-    if (message.type() === 'error') result.consoleErrors.push(message.text());
-  });
-  page.on('pageerror', (error) => result.consoleErrors.push(String(error)));
+  recordConsoleErrors(page, result.consoleErrors);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (new URL(request.url()).origin !== origin) {
