@@ -37,7 +37,7 @@ struct QsoEntryState {
   // Run or search as End last left it while Enter sends the messages; none until the line
   // first opens and takes KVL.INI's.
   std::optional<EnterSends> enterSends;
-  std::string enterMark;  // the key bar's word on what Enter sends next, empty while it sends nothing
+  std::string enterMark;     // the key bar's word on what Enter sends next, empty while it sends nothing
   bool voiceActive = false;  // phone with [voice]: the message keys play recordings
   bool messageKeysActive() const { return cwActive || voiceActive; }
 };
