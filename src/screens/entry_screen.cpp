@@ -50,6 +50,15 @@ Task<> ShowOnMessageLine(const EntryScreenContext& p, std::string text, MessageK
   co_await ShowMessage(p.screen, p.keys, std::string(text), kind);
 }
 
+// The report page is left out of the box: its name would run over the box's right side for a
+// call of five characters; the README names it among F7's files.
+std::vector<std::string> NamesInTheBox(const std::vector<std::string>& written) {
+  std::vector<std::string> names;
+  for (const std::string& name : written)
+    if (!name.ends_with(".HTML")) names.push_back(name);
+  return names;
+}
+
 std::string Joined(const std::vector<std::string>& names, std::size_t from, std::size_t to, std::string_view after,
                    std::string_view between) {
   std::string line;
@@ -73,7 +82,7 @@ Task<bool> AskToPrintEntry(const EntryScreenContext& p) {
 Task<> ShowEntryFinished(const EntryScreenContext& p, const EntryFiles& files,
                          const std::vector<std::string>& impossibleTimes) {
   Screen& s = p.screen;
-  const std::vector<std::string>& names = files.written();
+  const std::vector<std::string> names = NamesInTheBox(files.written());
   s.setColors(Colour::White, Colour::Black);
   s.printAt(18, LabelCol, "Your Contest Log Entry files have");
   s.printAt(19, LabelCol, "been generated.  The file names are:");

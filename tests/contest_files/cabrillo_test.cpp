@@ -13,6 +13,7 @@
 #include "contest_files/cabrillo_log.h"
 #include "contest_files/entry_file.h"
 #include "data/qso_text.h"
+#include "data/text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::test {
@@ -310,14 +311,16 @@ TEST(CabrilloEntryRun, ClosingScreenNamesTheElectronicFilesAfterTheExport) {
     std::vector<std::string> files;
   };
   const std::vector<Case> cases = {
-      {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI,  N6ZZ.HTML", {"N6ZZ.CBR", "N6ZZ.ADI"}},
-      {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI,  N6ZZ_M.HTML", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
+      {"N6ZZ", "N6ZZ.DAT,  N6ZZ.CBR,  N6ZZ.ADI", {"N6ZZ.CBR", "N6ZZ.ADI"}},
+      {"N6ZZ/M", "N6ZZ_M.DAT,  N6ZZ_M.CBR,  N6ZZ_M.ADI", {"N6ZZ_M.CBR", "N6ZZ_M.ADI"}},
+      {"W6ABCD", "W6ABCD.DAT,  W6ABCD.CBR,  W6ABCD.ADI", {"W6ABCD.CBR", "W6ABCD.ADI", "W6ABCD.HTML"}},
   };
   for (const Case& c : cases) {
     ProgramFixture f;
     f.writeSetup(c.call, "SCLA");
     const EntryRunScreen seen = RunEntryOverLog(f, AllBandsLog());
-    EXPECT_EQ(seen.filesRow.substr(19, c.namesRow.size() + 1), c.namesRow + " ") << c.call;
+    // Up to the box's right side, and nothing more: a longer row would cut through it.
+    EXPECT_EQ(seen.filesRow.substr(19, 44), FixedWidth(c.namesRow, 44)) << c.call;
     for (const std::string& name : c.files) EXPECT_TRUE(std::filesystem::is_regular_file(f.file(name))) << name;
     // The call inside the file stays as the operator set it up.
     const std::vector<std::string> lines = FileLines(f.file(c.files[0]));
