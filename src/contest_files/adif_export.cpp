@@ -124,7 +124,8 @@ std::string AdifLocationText(std::int32_t microdegrees, char positive, char nega
   const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(microdegrees));
   // Thousandths of a minute, rounded once, so that 59.9996 minutes carries into the degree.
   const std::int64_t thousandths = (magnitude * 60 + 500) / 1000;
-  char text[16];
+  // Room for any 64-bit value the compiler cannot rule out, though a position needs 11.
+  char text[64];
   std::snprintf(text, sizeof text, "%c%03lld %02lld.%03lld", microdegrees < 0 ? negative : positive,
                 static_cast<long long>(thousandths / 60000), static_cast<long long>(thousandths % 60000 / 1000),
                 static_cast<long long>(thousandths % 1000));
