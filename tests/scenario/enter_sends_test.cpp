@@ -1,11 +1,15 @@
 // Enter sending the messages on the entry line: what goes out and what is logged for each way of
-// working and each state of the QSO, End switching the way, the key bar's mark, a message key
-// that keeps the typed call, and the repeated CQ.
+// working and each state of the QSO, in CW and in phone with recorded messages, End switching
+// the way, the key bar's mark, a message key that keeps the typed call, and the repeated CQ.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/log_store.h"
@@ -13,6 +17,7 @@
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "harness/run.h"
+#include "platform/alsa_voice_player.h"
 #include "platform/keyboard.h"
 
 namespace kvl::test {
@@ -23,14 +28,56 @@ using Texts = std::vector<std::string>;
 
 constexpr int CallCol = 20, NumberCol = 39, LocationCol = 44;
 
-// Station N7XX in Nevada at 20 wpm on the side tone, with KVL.INI's [operating] as given. Every
-// text handed to the keyer is collected as the next key is read.
+// The recordings of [voice], each a tenth of a second of one sample value that names it.
+const std::map<std::int16_t, std::string> Recordings = {
+    {1000, "CQ.WAV"}, {2000, "MYCALL.WAV"}, {3000, "EXCH.WAV"}, {4000, "TU.WAV"}, {5000, "B4.WAV"}};
+constexpr const char* VoiceSection = "[voice]\nf1 = CQ.WAV\nf3 = MYCALL.WAV\nf4 = EXCH.WAV\ntu = TU.WAV\nb4 = B4.WAV\n";
+
+void WriteRecording(const std::filesystem::path& file, std::int16_t value) {
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(sound, nullptr);
+  const std::vector<std::int16_t> samples(800, value);
+  sf_write_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(sound);
+}
+
+// ALSA's file output plays every message; the recordings it is handed are named in order (a
+// message cut off by the next one may not have reached the file).
+class HeardRecordings : public VoicePlayer {
+ public:
+  std::uint64_t start(std::shared_ptr<const SoundClip> clip, const std::string& device) override {
+    const auto named = clip->samples.empty() ? Recordings.end() : Recordings.find(clip->samples.front());
+    names.push_back(named == Recordings.end() ? "an unknown recording" : named->second);
+    return sound_.start(std::move(clip), device);
+  }
+  EventLoop::Watch whenEnded(EventLoop& loop, std::function<void(std::uint64_t)> ended) override {
+    return sound_.whenEnded(loop, std::move(ended));
+  }
+  void stop() override { sound_.stop(); }
+  std::optional<std::string> takeProblem() override { return sound_.takeProblem(); }
+
+  std::vector<std::string> names;
+
+ private:
+  AlsaVoicePlayer sound_;
+};
+
+// Station N7XX in Nevada at 20 wpm on the side tone, with a recording for each message Enter
+// sends in phone and KVL.INI's [operating] as given. Every text handed to the keyer and every
+// recording played is collected as the next key is read.
 class OperatingLine {
  public:
   explicit OperatingLine(const std::string& operating, const std::string& cwKeys = "") {
     f.writeSetup("N7XX", "NV", 20);
-    WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating);
+    for (const auto& [value, name] : Recordings) WriteRecording(f.dir / name, value);
+    WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating + VoiceSection +
+                                          "device = file:FILE=" + (f.dir / "played.raw").string() + ",FORMAT=raw\n");
     if (!cwKeys.empty()) WriteFileBytes(f.file("CWKEYS.INI"), cwKeys);
+    f.voicePlayer = &heard_;
     p = f.startProgram();
     f.keyboard.beforeRead = [this](int) { collectSent(); };
   }
@@ -48,11 +95,11 @@ class OperatingLine {
     collectSent();
   }
 
-  // W6ABC on CW 20 m logged with Enter sending nothing, so that it is a dupe from now on; the
-  // next entry line takes KVL.INI's way of working again.
-  void logW6abc() {
+  // W6ABC on 20 m in `mode` logged with Enter sending nothing, so that it is a dupe from now
+  // on; the next entry line takes KVL.INI's way of working again.
+  void logW6abc(const std::string& mode) {
     p->entry.enterSends = EnterSends::Off;
-    typeUntilWaiting({"c\r", "20\r", "w6abc\r", "1\r", "scla\r"});
+    typeUntilWaiting({mode + "\r", "20\r", "w6abc\r", "1\r", "scla\r"});
     p->entry.enterSends.reset();
     sent.clear();
   }
@@ -78,10 +125,14 @@ class OperatingLine {
 
  private:
   void collectSent() {
+    for (std::string& name : heard_.names) sent.push_back(std::move(name));
+    heard_.names.clear();
     if (p->keyer.cwText.empty()) return;
     sent.push_back(p->keyer.cwText);
     p->keyer.cwText.clear();
   }
+
+  HeardRecordings heard_;
 };
 
 struct EnterCase {
@@ -89,7 +140,7 @@ struct EnterCase {
   const char* mode;        // the mode field's text
   const char* situation;
   KeyList keys;  // after the mode and the band
-  Texts sent;    // what the keyer was handed, in order
+  Texts sent;    // what the keyer was handed and the recordings played, in order
   std::vector<std::string> logged;
   int waitingAt;
 };
@@ -114,13 +165,33 @@ const std::vector<EnterCase> EnterCases = {
     {"search", "c", "missing number", {"k7new\r", "\r", "scla\r"}, {"N7XX"}, {"W6ABC"}, NumberCol},
     {"search", "c", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"N7XX", "XYZ"}, {"W6ABC"}, LocationCol},
     {"off", "c", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {}, {"W6ABC", "K7NEW"}, CallCol},
+    {"run", "p", "empty call", {"\r"}, {"CQ.WAV"}, {"W6ABC"}, CallCol},
+    {"run", "p", "new call", {"k7new\r"}, {"EXCH.WAV"}, {"W6ABC"}, NumberCol},
+    {"run", "p", "dupe call", {"w6abc\r"}, {"B4.WAV"}, {"W6ABC"}, CallCol},
+    {"run", "p", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {"EXCH.WAV", "TU.WAV"}, {"W6ABC", "K7NEW"}, CallCol},
+    {"run", "p", "missing number", {"k7new\r", "\r", "scla\r"}, {"EXCH.WAV"}, {"W6ABC"}, NumberCol},
+    {"run", "p", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"EXCH.WAV"}, {"W6ABC"}, LocationCol},
+    {"search", "p", "empty call", {"\r"}, {}, {"W6ABC"}, NumberCol},
+    {"search", "p", "new call", {"k7new\r"}, {"MYCALL.WAV"}, {"W6ABC"}, NumberCol},
+    {"search", "p", "dupe call", {"w6abc\r"}, {}, {"W6ABC"}, NumberCol},
+    // The recording is the recording: the exchange's, which may name no call.
+    {"search",
+     "p",
+     "complete QSO",
+     {"k7new\r", "5\r", "scla\r"},
+     {"MYCALL.WAV", "EXCH.WAV"},
+     {"W6ABC", "K7NEW"},
+     CallCol},
+    {"search", "p", "missing number", {"k7new\r", "\r", "scla\r"}, {"MYCALL.WAV"}, {"W6ABC"}, NumberCol},
+    {"search", "p", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"MYCALL.WAV"}, {"W6ABC"}, LocationCol},
+    {"off", "p", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {}, {"W6ABC", "K7NEW"}, CallCol},
 };
 
 TEST(EnterSends, SendsWhatTheWayOfWorkingAndTheQsoCallForAndLogsOnlyTheCompleteQso) {
   for (const EnterCase& c : EnterCases) {
     SCOPED_TRACE(std::string(c.enterSends) + ", " + c.mode + ", " + c.situation);
     OperatingLine line(std::string("enter-sends = ") + c.enterSends + "\n");
-    line.logW6abc();
+    line.logW6abc(c.mode);
     KeyList keys = {std::string(c.mode) + "\r", "20\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     line.typeUntilWaiting(keys);
