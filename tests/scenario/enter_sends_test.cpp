@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -45,25 +46,40 @@ void WriteRecording(const std::filesystem::path& file, std::int16_t value) {
   sf_close(sound);
 }
 
-// ALSA's file output plays every message; the recordings it is handed are named in order (a
-// message cut off by the next one may not have reached the file).
+// ALSA's file output plays every message, and the recordings it is handed are named in order (a
+// message cut off by the next one may not have reached the file). The test's loop watches no
+// descriptors, so the end of each is told on its time once the recording's length has passed.
 class HeardRecordings : public VoicePlayer {
  public:
   std::uint64_t start(std::shared_ptr<const SoundClip> clip, const std::string& device) override {
     const auto named = clip->samples.empty() ? Recordings.end() : Recordings.find(clip->samples.front());
     names.push_back(named == Recordings.end() ? "an unknown recording" : named->second);
-    return sound_.start(std::move(clip), device);
+    const auto length = std::chrono::milliseconds(clip->samples.size() * 1000 / clip->channels / clip->rate);
+    const std::uint64_t number = sound_.start(std::move(clip), device);
+    if (loop_ != nullptr) end_ = loop_->after(length, [this, number] { ended_(number); });
+    return number;
   }
   EventLoop::Watch whenEnded(EventLoop& loop, std::function<void(std::uint64_t)> ended) override {
-    return sound_.whenEnded(loop, std::move(ended));
+    loop_ = &loop;
+    ended_ = std::move(ended);
+    return EventLoop::Watch([this] {
+      end_.reset();
+      loop_ = nullptr;
+    });
   }
-  void stop() override { sound_.stop(); }
+  void stop() override {
+    end_.reset();
+    sound_.stop();
+  }
   std::optional<std::string> takeProblem() override { return sound_.takeProblem(); }
 
   std::vector<std::string> names;
 
  private:
   AlsaVoicePlayer sound_;
+  EventLoop* loop_ = nullptr;
+  std::function<void(std::uint64_t)> ended_;
+  EventLoop::Watch end_;
 };
 
 // Station N7XX in Nevada at 20 wpm on the side tone, with a recording for each message Enter
@@ -77,7 +93,7 @@ class OperatingLine {
     WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating + VoiceSection +
                                           "device = file:FILE=" + (f.dir / "played.raw").string() + ",FORMAT=raw\n");
     if (!cwKeys.empty()) WriteFileBytes(f.file("CWKEYS.INI"), cwKeys);
-    f.voicePlayer = &heard_;
+    f.voicePlayer = &recordings;
     p = f.startProgram();
     f.keyboard.beforeRead = [this](int) { collectSent(); };
   }
@@ -119,20 +135,21 @@ class OperatingLine {
 
   int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }
 
+  HeardRecordings recordings;  // outlives the program, whose voice keyer plays through it
   ProgramFixture f;
   std::unique_ptr<Program> p;
   Texts sent;
 
  private:
   void collectSent() {
-    for (std::string& name : heard_.names) sent.push_back(std::move(name));
-    heard_.names.clear();
+    for (; recordingsSent_ < recordings.names.size(); ++recordingsSent_)
+      sent.push_back(recordings.names[recordingsSent_]);
     if (p->keyer.cwText.empty()) return;
     sent.push_back(p->keyer.cwText);
     p->keyer.cwText.clear();
   }
 
-  HeardRecordings heard_;
+  std::size_t recordingsSent_ = 0;
 };
 
 struct EnterCase {
@@ -277,7 +294,13 @@ std::chrono::nanoseconds CqLength() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
-int CqsHeard(const OperatingLine& line) {
+// The phone CQ: F1's recording of a tenth of a second.
+constexpr std::chrono::milliseconds PhoneCq{100};
+
+// Whole CQs in CW; in phone, the CQ recordings played, whole or cut off.
+int CqsHeard(const OperatingLine& line, const std::string& mode) {
+  if (mode == "p")
+    return static_cast<int>(std::count(line.recordings.names.begin(), line.recordings.names.end(), "CQ.WAV"));
   int tones = 0;
   for (const RecordingSpeaker::Event& e : line.f.speaker.events) tones += e.tone ? 1 : 0;
   return tones / 30;  // "KVL DE N7XX" is 30 elements
@@ -286,31 +309,52 @@ int CqsHeard(const OperatingLine& line) {
 TEST(EnterSends, TheCqGoesAgainAfterThePauseUntilAKeyIsTypedInTheCallField) {
   const std::chrono::nanoseconds cq = CqLength();
   ASSERT_GT(cq, std::chrono::seconds(2));
-  OperatingLine line("enter-sends = run\ncq-repeat = 2\n");
-  line.f.sidePanel.resize(30, 25);
-  line.f.keyboard.loop = &line.f.loop;
-  line.f.keyboard.type("c\r20\r\r");
-  // The second CQ starts 2 to 3 seconds after the first ends: the key comes while it goes out.
-  line.f.keyboard.wait(cq + std::chrono::milliseconds(3500)).type("k");
-  line.f.keyboard.wait(std::chrono::seconds(60)).type("x");
-  line.f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
-  EXPECT_EQ(CqsHeard(line), 2) << "the CQ going out when the key came ends, and no other follows";
-  EXPECT_EQ(line.waitingAt(), CallCol + 2);
-  EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::chrono::nanoseconds keyAfter;  // from the first CQ's start
+    int cqsHeard;
+  };
+  const std::vector<Case> cases = {
+      // The second CQ starts 2 to 3 seconds after the first ends: the key comes while it goes out.
+      {"CW: the CQ going out when the key came ends, and no other follows", "c", cq + std::chrono::milliseconds(3500),
+       2},
+      {"phone: a pause of 2 s after a short recording has not passed", "p", PhoneCq + std::chrono::milliseconds(1950),
+       1},
+      {"phone: the recording again after the pause", "p", PhoneCq + std::chrono::milliseconds(3500), 2},
+      {"phone: the whole pause again after the second", "p", PhoneCq + std::chrono::milliseconds(5400), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\ncq-repeat = 2\n");
+    line.f.sidePanel.resize(30, 25);
+    line.f.keyboard.loop = &line.f.loop;
+    line.f.keyboard.type(std::string(c.mode) + "\r20\r\r");
+    line.f.keyboard.wait(c.keyAfter).type("k");
+    line.f.keyboard.wait(std::chrono::seconds(60)).type("x");
+    line.f.keyboard.escapesAfterScript = 0;
+    EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+    EXPECT_EQ(CqsHeard(line, c.mode), c.cqsHeard);
+    EXPECT_EQ(line.waitingAt(), CallCol + 2);
+    EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
+  }
 }
 
 TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
   const std::chrono::nanoseconds cq = CqLength();
   struct Case {
     const char* name;
+    const char* mode;
     std::chrono::nanoseconds escAfter;  // from the first CQ's start
-    int cqsHeard;                       // whole CQs
-    std::string countdown;              // the panel as Esc comes
+    int cqsHeard;
+    std::string countdown;  // the panel as Esc comes
   };
   const std::vector<Case> cases = {
-      {"in the pause", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
-      {"while the CQ goes out: the keyer takes Esc", cq / 2, 0, ""},
+      {"CW, in the pause", "c", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
+      {"CW, while the CQ goes out: the keyer takes Esc", "c", cq / 2, 0, ""},
+      // The pause after a short recording is counted in whole seconds from its end.
+      {"phone, in the pause", "p", PhoneCq + std::chrono::milliseconds(1500), 1, "CQ again in 3 s"},
+      {"phone, while the recording plays: the voice keyer takes Esc", "p", PhoneCq / 2, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,7 +362,7 @@ TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
     line.f.sidePanel.resize(30, 25);
     line.f.keyboard.loop = &line.f.loop;
     std::string countdown;
-    line.f.keyboard.type("c\r20\r\r");
+    line.f.keyboard.type(std::string(c.mode) + "\r20\r\r");
     line.f.keyboard.wait(c.escAfter).press(Keys::Esc);
     line.f.keyboard.wait(std::chrono::seconds(60)).type("k");
     line.f.keyboard.escapesAfterScript = 0;
@@ -327,7 +371,7 @@ TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
     };
     EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
     EXPECT_EQ(countdown, c.countdown) << "the panel counts the pause down";
-    EXPECT_EQ(CqsHeard(line), c.cqsHeard);
+    EXPECT_EQ(CqsHeard(line, c.mode), c.cqsHeard);
     EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
   }
 }
