@@ -257,6 +257,13 @@ TEST(EnterSends, EndSwitchesRunAndSearchKeepingTheTextAndTheKeyBarMarksWhatEnter
        "Enter sends: search",
        "K7NEW       ",
        exchange},
+      {"phone: a call typed", {"p\r", "20\r", "k7"}, "RUN:F4  ", "Enter sends: run", "k7__________", {}},
+      {"phone: End in the number field",
+       {"p\r", "20\r", "k7new\r", "1", Keys::End},
+       "S&P:F4  ",
+       "Enter sends: search",
+       "K7NEW       ",
+       {"EXCH.WAV"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
