@@ -1,8 +1,9 @@
 // The voice keyer's response, over its real parts (ALSA's file output into a FIFO, the key-line
 // guardian, rigctld's dummy radio for the radio's PTT and modem lines in shared memory over a
 // plain file for RTS):
-// - F1 in the call field of the entry line in phone, with the PTT keyed, to the first sample
-//   the sound device is given. Target: under 50 ms.
+// - Enter on a complete QSO in phone while Enter sends the messages (run), with the PTT keyed,
+//   to the first sample of the thanks the sound device is given, beside the echo of a letter
+//   typed in the next call field of the same run. Target: under 50 ms.
 // - Esc while a message plays to the PTT off. Target: within 20 ms. (rigctld's dummy radio
 //   itself takes some 50 ms over a "T 0" before it reports the PTT off.)
 // - SIGKILL of a program with the PTT on to the PTT off, dropped by the guardian. Target:
@@ -26,13 +27,16 @@
 #include <thread>
 #include <vector>
 
-#include "harness/entry_line.h"
 #include "harness/program_fixture.h"
+#include "harness/screen_contexts.h"
 #include "platform/alsa_voice_player.h"
 #include "platform/guarded_key_line.h"
+#include "screens/qso_entry.h"
+#include "station/qso_entry_state.h"
 #include "support/durations.h"
 #include "support/rigctld_process.h"
 #include "support/shared_modem_lines.h"
+#include "ui/task_screen.h"
 
 namespace kvl::test {
 namespace {
@@ -49,7 +53,7 @@ void WriteMessage(const std::filesystem::path& file) {
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
-  const std::vector<std::int16_t> samples(48000, 1000);  // a second of sound
+  const std::vector<std::int16_t> samples(12000, 1000);  // a quarter of a second: "thank you"
   sf_write_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(sound);
 }
@@ -96,7 +100,7 @@ void Report(benchmark::State& state, Durations& durations, const std::string& wh
 // Reads the FIFO to its end on a thread of its own, noting when the first sample came.
 class FirstSample {
  public:
-  explicit FirstSample(const std::filesystem::path& fifo) {
+  explicit FirstSample(const std::filesystem::path& fifo) : fifo_(fifo) {
     thread_ = std::thread([this, fifo] {
       const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
       char buffer[65536];
@@ -112,6 +116,11 @@ class FirstSample {
   ~FirstSample() {
     if (thread_.joinable()) thread_.join();
   }
+  // Ends the reading when no message comes: a writer that opens and closes at once.
+  void giveUp() {
+    const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+  }
   // Once the message has been played to its end.
   Clock::time_point at() {
     if (thread_.joinable()) thread_.join();
@@ -119,12 +128,28 @@ class FirstSample {
   }
 
  private:
+  std::filesystem::path fifo_;
   std::atomic<bool> came_{false};
   Clock::time_point at_{};
   std::thread thread_;
 };
 
-void MessageKeyToFirstSample(benchmark::State& state) {
+// Everything of W6ABC's QSO but the location, on 20 m phone, with Enter running.
+void FillQso(Program& p) {
+  QsoEntryState& e = p.entry;
+  e.mode = "PH";
+  e.band = " 20";
+  e.voiceActive = true;
+  e.enterSends = EnterSends::Run;
+  e.nextSeq = p.totals.LastSeq + 1;
+  e.call = "W6ABC";
+  e.defaultCall = e.call;
+  e.dupe = false;
+  e.time = "1602";
+  e.number = "0012";
+}
+
+void EnterToFirstSample(benchmark::State& state) {
   const bool radio = state.range(0) == Radio;
   if (radio && !RigctldProcess::Available()) {
     state.SkipWithError("rigctld is not installed");
@@ -136,32 +161,49 @@ void MessageKeyToFirstSample(benchmark::State& state) {
   AlsaVoicePlayer player;
   f.voicePlayer = &player;
   f.ptt = &guardian;
-  WriteMessage(f.dir / "CQ.WAV");
+  WriteMessage(f.dir / "TU.WAV");
   ::mkfifo((f.dir / "played.fifo").c_str(), 0600);
-  WriteFileBytes(f.dir / "KVL.INI", ptt.rigSection() + "[voice]\nf1 = CQ.WAV\n" + ptt.iniLine() +
-                                        "device = file:FILE=" + (f.dir / "played.fifo").string() + ",FORMAT=raw\n");
+  WriteFileBytes(f.dir / "KVL.INI", ptt.rigSection() + "[operating]\nenter-sends = run\n[voice]\ntu = TU.WAV\n" +
+                                        ptt.iniLine() + "device = file:FILE=" + (f.dir / "played.fifo").string() +
+                                        ",FORMAT=raw\n");
   f.writeSetup("N7XX", "NV", 20, 1);
   const std::unique_ptr<Program> p = f.startProgram();
-  Durations durations;
+  Durations firstSamples, echoes;
   for (auto _ : state) {
+    p->totals.LastSeq = 5000;  // every QSO takes the same number: the log never fills
+    FillQso(*p);
+    TaskScreen line(p->screen, p->keys, RunQsoEntryFrom(QsoEntryContextOf(*p), QsoEntryStep::LocationInput));
+    line.start();
+    for (const char* letter : {"S", "C", "L", "A"}) line.key(letter);
     FirstSample first(f.dir / "played.fifo");
-    Clock::time_point pressed{};
-    const int keyRead = f.keyboard.readCount() + 8;  // the reads of "p\r20\rw6", then F1
-    f.keyboard.beforeRead = [&](int read) {
-      if (read == keyRead) pressed = Clock::now();
-    };
-    f.keyboard.type("p\r20\rw6").press(Keys::Function(1));
-    f.keyboard.escapesAfterScript = 0;
-    try {
-      DriveEntryLine(*p);
-    } catch (const ScriptExhausted&) {
+    const Clock::time_point enter = Clock::now();
+    line.key("\r");
+    const Clock::time_point typed = Clock::now();
+    line.key("Q");
+    echoes.keep(Clock::now() - typed);
+    if (p->screen.text(16, 20, 1) != "Q" || !p->voice.playing()) {
+      state.SkipWithError("the thanks did not play, or the letter was not drawn in the next call field");
+      p->voice.stop();
+      first.giveUp();
+      break;
     }
-    durations.add(state, first.at() - pressed);
-    // The next message is timed from a transmitter off the air, not behind this one's PTT off.
+    line.key("\x1b");
+    firstSamples.add(state, first.at() - enter);
+    // The next thanks is timed from a transmitter off the air, not behind this one's PTT off.
     p->voice.stop();
     WhenTrue([&] { return !ptt.on(); });
   }
-  Report(state, durations, std::string("F1 to the first sample, PTT on ") + ptt.name(), "under 50 ms");
+  firstSamples.record("enter_to_first_sample");
+  echoes.record("key_echo");
+  state.counters["first_sample_median_ms"] = firstSamples.median();
+  state.counters["first_sample_p99_ms"] = firstSamples.p99();
+  state.counters["echo_median_ms"] = echoes.median();
+  state.counters["echo_p99_ms"] = echoes.p99();
+  state.SetLabel(std::string("PTT on ") + ptt.name() + "; target: under 50 ms");
+  std::printf(
+      "Enter on a complete QSO to the first sample of the thanks, PTT on %s: median %.3f ms, p99 %.3f ms; key echo "
+      "of the same run: median %.3f ms, p99 %.3f ms (target: under 50 ms)\n",
+      ptt.name(), firstSamples.median(), firstSamples.p99(), echoes.median(), echoes.p99());
 }
 
 void EscToPttOff(benchmark::State& state) {
@@ -225,12 +267,7 @@ void KillToPttOff(benchmark::State& state) {
   Report(state, durations, std::string("SIGKILL to the PTT off on ") + ptt.name(), "within 100 ms");
 }
 
-BENCHMARK(MessageKeyToFirstSample)
-    ->Arg(0)
-    ->Arg(Radio)
-    ->Iterations(Samples)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EnterToFirstSample)->Arg(0)->Arg(Radio)->Iterations(Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EscToPttOff)->Arg(0)->Arg(Radio)->Iterations(Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(KillToPttOff)->Arg(0)->Arg(Radio)->Iterations(Samples)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -28,6 +28,11 @@ namespace {
 bool OnTheAir(const QsoEntryContext& p) { return p.keyer.sending() || p.station.voice.playing(); }
 int StopsOf(const QsoEntryContext& p) { return p.keyer.stops() + p.station.voice.stops(); }
 
+// The count while a CQ goes out. The tick that finds it ended (or, for a CQ shorter than a
+// second, as a recorded one may be, the first tick after its start) counts down the part of a
+// second since it ended, so the pause is never shorter than asked.
+int CountOnTheAir(int pause) { return pause + 1; }
+
 }  // namespace
 
 CqRepeat::CqRepeat(const QsoEntryContext& p) : p_(p) {
@@ -37,7 +42,7 @@ CqRepeat::CqRepeat(const QsoEntryContext& p) : p_(p) {
 void CqRepeat::start() {
   if (pause_ <= 0) return;
   running_ = true;
-  secondsLeft_ = pause_;
+  secondsLeft_ = CountOnTheAir(pause_);
   stopsSeen_ = StopsOf(p_);
   tick_ = p_.station.loop.every(std::chrono::seconds(1), [this] { tick(); });
   show();
@@ -64,13 +69,11 @@ void CqRepeat::tick() {
     return;
   }
   if (OnTheAir(p_)) {
-    // The tick that finds the CQ ended counts down the part of a second since it ended, so the
-    // pause is never shorter than asked.
-    secondsLeft_ = pause_ + 1;
+    secondsLeft_ = CountOnTheAir(pause_);
   } else if (--secondsLeft_ <= 0) {
     const std::optional<std::string> problem = StartMessage(p_, MessageKey::F1);
     if (problem) p_.station.notices.post(*problem);
-    secondsLeft_ = pause_;
+    secondsLeft_ = CountOnTheAir(pause_);
   }
   show();
 }

@@ -1,11 +1,16 @@
 // Enter sending the messages on the entry line: what goes out and what is logged for each way of
-// working and each state of the QSO, End switching the way, the key bar's mark, a message key
-// that keeps the typed call, and the repeated CQ.
+// working and each state of the QSO, in CW and in phone with recorded messages, End switching
+// the way, the key bar's mark, a message key that keeps the typed call, and the repeated CQ.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/log_store.h"
@@ -13,6 +18,7 @@
 #include "harness/entry_line.h"
 #include "harness/program_fixture.h"
 #include "harness/run.h"
+#include "platform/alsa_voice_player.h"
 #include "platform/keyboard.h"
 
 namespace kvl::test {
@@ -23,14 +29,71 @@ using Texts = std::vector<std::string>;
 
 constexpr int CallCol = 20, NumberCol = 39, LocationCol = 44;
 
-// Station N7XX in Nevada at 20 wpm on the side tone, with KVL.INI's [operating] as given. Every
-// text handed to the keyer is collected as the next key is read.
+// The recordings of [voice], each a tenth of a second of one sample value that names it.
+const std::map<std::int16_t, std::string> Recordings = {
+    {1000, "CQ.WAV"}, {2000, "MYCALL.WAV"}, {3000, "EXCH.WAV"}, {4000, "TU.WAV"}, {5000, "B4.WAV"}};
+constexpr const char* VoiceSection = "[voice]\nf1 = CQ.WAV\nf3 = MYCALL.WAV\nf4 = EXCH.WAV\ntu = TU.WAV\nb4 = B4.WAV\n";
+
+void WriteRecording(const std::filesystem::path& file, std::int16_t value) {
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(sound, nullptr);
+  const std::vector<std::int16_t> samples(800, value);
+  sf_write_short(sound, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(sound);
+}
+
+// ALSA's file output plays every message, and the recordings it is handed are named in order (a
+// message cut off by the next one may not have reached the file). The test's loop watches no
+// descriptors, so the end of each is told on its time once the recording's length has passed.
+class HeardRecordings : public VoicePlayer {
+ public:
+  std::uint64_t start(std::shared_ptr<const SoundClip> clip, const std::string& device) override {
+    const auto named = clip->samples.empty() ? Recordings.end() : Recordings.find(clip->samples.front());
+    names.push_back(named == Recordings.end() ? "an unknown recording" : named->second);
+    const auto length = std::chrono::milliseconds(clip->samples.size() * 1000 / clip->channels / clip->rate);
+    const std::uint64_t number = sound_.start(std::move(clip), device);
+    if (loop_ != nullptr) end_ = loop_->after(length, [this, number] { ended_(number); });
+    return number;
+  }
+  EventLoop::Watch whenEnded(EventLoop& loop, std::function<void(std::uint64_t)> ended) override {
+    loop_ = &loop;
+    ended_ = std::move(ended);
+    return EventLoop::Watch([this] {
+      end_.reset();
+      loop_ = nullptr;
+    });
+  }
+  void stop() override {
+    end_.reset();
+    sound_.stop();
+  }
+  std::optional<std::string> takeProblem() override { return sound_.takeProblem(); }
+
+  std::vector<std::string> names;
+
+ private:
+  AlsaVoicePlayer sound_;
+  EventLoop* loop_ = nullptr;
+  std::function<void(std::uint64_t)> ended_;
+  EventLoop::Watch end_;
+};
+
+// Station N7XX in Nevada at 20 wpm on the side tone, with a recording for each message Enter
+// sends in phone and KVL.INI's [operating] as given. Every text handed to the keyer and every
+// recording played is collected as the next key is read.
 class OperatingLine {
  public:
   explicit OperatingLine(const std::string& operating, const std::string& cwKeys = "") {
     f.writeSetup("N7XX", "NV", 20);
-    WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating);
+    for (const auto& [value, name] : Recordings) WriteRecording(f.dir / name, value);
+    WriteFileBytes(f.file("KVL.INI"), "[operating]\n" + operating + VoiceSection +
+                                          "device = file:FILE=" + (f.dir / "played.raw").string() + ",FORMAT=raw\n");
     if (!cwKeys.empty()) WriteFileBytes(f.file("CWKEYS.INI"), cwKeys);
+    f.voicePlayer = &recordings;
     p = f.startProgram();
     f.keyboard.beforeRead = [this](int) { collectSent(); };
   }
@@ -48,11 +111,11 @@ class OperatingLine {
     collectSent();
   }
 
-  // W6ABC on CW 20 m logged with Enter sending nothing, so that it is a dupe from now on; the
-  // next entry line takes KVL.INI's way of working again.
-  void logW6abc() {
+  // W6ABC on 20 m in `mode` logged with Enter sending nothing, so that it is a dupe from now
+  // on; the next entry line takes KVL.INI's way of working again.
+  void logW6abc(const std::string& mode) {
     p->entry.enterSends = EnterSends::Off;
-    typeUntilWaiting({"c\r", "20\r", "w6abc\r", "1\r", "scla\r"});
+    typeUntilWaiting({mode + "\r", "20\r", "w6abc\r", "1\r", "scla\r"});
     p->entry.enterSends.reset();
     sent.clear();
   }
@@ -72,16 +135,21 @@ class OperatingLine {
 
   int waitingAt() const { return f.screen.cursorRow() == 16 ? f.screen.cursorCol() : -f.screen.cursorRow(); }
 
+  HeardRecordings recordings;  // outlives the program, whose voice keyer plays through it
   ProgramFixture f;
   std::unique_ptr<Program> p;
   Texts sent;
 
  private:
   void collectSent() {
+    for (; recordingsSent_ < recordings.names.size(); ++recordingsSent_)
+      sent.push_back(recordings.names[recordingsSent_]);
     if (p->keyer.cwText.empty()) return;
     sent.push_back(p->keyer.cwText);
     p->keyer.cwText.clear();
   }
+
+  std::size_t recordingsSent_ = 0;
 };
 
 struct EnterCase {
@@ -89,7 +157,7 @@ struct EnterCase {
   const char* mode;        // the mode field's text
   const char* situation;
   KeyList keys;  // after the mode and the band
-  Texts sent;    // what the keyer was handed, in order
+  Texts sent;    // what the keyer was handed and the recordings played, in order
   std::vector<std::string> logged;
   int waitingAt;
 };
@@ -114,13 +182,33 @@ const std::vector<EnterCase> EnterCases = {
     {"search", "c", "missing number", {"k7new\r", "\r", "scla\r"}, {"N7XX"}, {"W6ABC"}, NumberCol},
     {"search", "c", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"N7XX", "XYZ"}, {"W6ABC"}, LocationCol},
     {"off", "c", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {}, {"W6ABC", "K7NEW"}, CallCol},
+    {"run", "p", "empty call", {"\r"}, {"CQ.WAV"}, {"W6ABC"}, CallCol},
+    {"run", "p", "new call", {"k7new\r"}, {"EXCH.WAV"}, {"W6ABC"}, NumberCol},
+    {"run", "p", "dupe call", {"w6abc\r"}, {"B4.WAV"}, {"W6ABC"}, CallCol},
+    {"run", "p", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {"EXCH.WAV", "TU.WAV"}, {"W6ABC", "K7NEW"}, CallCol},
+    {"run", "p", "missing number", {"k7new\r", "\r", "scla\r"}, {"EXCH.WAV"}, {"W6ABC"}, NumberCol},
+    {"run", "p", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"EXCH.WAV"}, {"W6ABC"}, LocationCol},
+    {"search", "p", "empty call", {"\r"}, {}, {"W6ABC"}, NumberCol},
+    {"search", "p", "new call", {"k7new\r"}, {"MYCALL.WAV"}, {"W6ABC"}, NumberCol},
+    {"search", "p", "dupe call", {"w6abc\r"}, {}, {"W6ABC"}, NumberCol},
+    // The recording is the recording: the exchange's, which may name no call.
+    {"search",
+     "p",
+     "complete QSO",
+     {"k7new\r", "5\r", "scla\r"},
+     {"MYCALL.WAV", "EXCH.WAV"},
+     {"W6ABC", "K7NEW"},
+     CallCol},
+    {"search", "p", "missing number", {"k7new\r", "\r", "scla\r"}, {"MYCALL.WAV"}, {"W6ABC"}, NumberCol},
+    {"search", "p", "refused location", {"k7new\r", "5\r", "xyz\r"}, {"MYCALL.WAV"}, {"W6ABC"}, LocationCol},
+    {"off", "p", "complete QSO", {"k7new\r", "5\r", "scla\r"}, {}, {"W6ABC", "K7NEW"}, CallCol},
 };
 
 TEST(EnterSends, SendsWhatTheWayOfWorkingAndTheQsoCallForAndLogsOnlyTheCompleteQso) {
   for (const EnterCase& c : EnterCases) {
     SCOPED_TRACE(std::string(c.enterSends) + ", " + c.mode + ", " + c.situation);
     OperatingLine line(std::string("enter-sends = ") + c.enterSends + "\n");
-    line.logW6abc();
+    line.logW6abc(c.mode);
     KeyList keys = {std::string(c.mode) + "\r", "20\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     line.typeUntilWaiting(keys);
@@ -169,6 +257,13 @@ TEST(EnterSends, EndSwitchesRunAndSearchKeepingTheTextAndTheKeyBarMarksWhatEnter
        "Enter sends: search",
        "K7NEW       ",
        exchange},
+      {"phone: a call typed", {"p\r", "20\r", "k7"}, "RUN:F4  ", "Enter sends: run", "k7__________", {}},
+      {"phone: End in the number field",
+       {"p\r", "20\r", "k7new\r", "1", Keys::End},
+       "S&P:F4  ",
+       "Enter sends: search",
+       "K7NEW       ",
+       {"EXCH.WAV"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +301,13 @@ std::chrono::nanoseconds CqLength() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
-int CqsHeard(const OperatingLine& line) {
+// The phone CQ: F1's recording of a tenth of a second.
+constexpr std::chrono::milliseconds PhoneCq{100};
+
+// Whole CQs in CW; in phone, the CQ recordings played, whole or cut off.
+int CqsHeard(const OperatingLine& line, const std::string& mode) {
+  if (mode == "p")
+    return static_cast<int>(std::count(line.recordings.names.begin(), line.recordings.names.end(), "CQ.WAV"));
   int tones = 0;
   for (const RecordingSpeaker::Event& e : line.f.speaker.events) tones += e.tone ? 1 : 0;
   return tones / 30;  // "KVL DE N7XX" is 30 elements
@@ -215,31 +316,52 @@ int CqsHeard(const OperatingLine& line) {
 TEST(EnterSends, TheCqGoesAgainAfterThePauseUntilAKeyIsTypedInTheCallField) {
   const std::chrono::nanoseconds cq = CqLength();
   ASSERT_GT(cq, std::chrono::seconds(2));
-  OperatingLine line("enter-sends = run\ncq-repeat = 2\n");
-  line.f.sidePanel.resize(30, 25);
-  line.f.keyboard.loop = &line.f.loop;
-  line.f.keyboard.type("c\r20\r\r");
-  // The second CQ starts 2 to 3 seconds after the first ends: the key comes while it goes out.
-  line.f.keyboard.wait(cq + std::chrono::milliseconds(3500)).type("k");
-  line.f.keyboard.wait(std::chrono::seconds(60)).type("x");
-  line.f.keyboard.escapesAfterScript = 0;
-  EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
-  EXPECT_EQ(CqsHeard(line), 2) << "the CQ going out when the key came ends, and no other follows";
-  EXPECT_EQ(line.waitingAt(), CallCol + 2);
-  EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::chrono::nanoseconds keyAfter;  // from the first CQ's start
+    int cqsHeard;
+  };
+  const std::vector<Case> cases = {
+      // The second CQ starts 2 to 3 seconds after the first ends: the key comes while it goes out.
+      {"CW: the CQ going out when the key came ends, and no other follows", "c", cq + std::chrono::milliseconds(3500),
+       2},
+      {"phone: a pause of 2 s after a short recording has not passed", "p", PhoneCq + std::chrono::milliseconds(1950),
+       1},
+      {"phone: the recording again after the pause", "p", PhoneCq + std::chrono::milliseconds(3500), 2},
+      {"phone: the whole pause again after the second", "p", PhoneCq + std::chrono::milliseconds(5400), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\ncq-repeat = 2\n");
+    line.f.sidePanel.resize(30, 25);
+    line.f.keyboard.loop = &line.f.loop;
+    line.f.keyboard.type(std::string(c.mode) + "\r20\r\r");
+    line.f.keyboard.wait(c.keyAfter).type("k");
+    line.f.keyboard.wait(std::chrono::seconds(60)).type("x");
+    line.f.keyboard.escapesAfterScript = 0;
+    EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+    EXPECT_EQ(CqsHeard(line, c.mode), c.cqsHeard);
+    EXPECT_EQ(line.waitingAt(), CallCol + 2);
+    EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "CQ again"), "");
+  }
 }
 
 TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
   const std::chrono::nanoseconds cq = CqLength();
   struct Case {
     const char* name;
+    const char* mode;
     std::chrono::nanoseconds escAfter;  // from the first CQ's start
-    int cqsHeard;                       // whole CQs
-    std::string countdown;              // the panel as Esc comes
+    int cqsHeard;
+    std::string countdown;  // the panel as Esc comes
   };
   const std::vector<Case> cases = {
-      {"in the pause", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
-      {"while the CQ goes out: the keyer takes Esc", cq / 2, 0, ""},
+      {"CW, in the pause", "c", cq + std::chrono::milliseconds(1500), 1, "CQ again in 2 s"},
+      {"CW, while the CQ goes out: the keyer takes Esc", "c", cq / 2, 0, ""},
+      // The pause after a short recording is counted in whole seconds from its end.
+      {"phone, in the pause", "p", PhoneCq + std::chrono::milliseconds(1500), 1, "CQ again in 3 s"},
+      {"phone, while the recording plays: the voice keyer takes Esc", "p", PhoneCq / 2, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +369,7 @@ TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
     line.f.sidePanel.resize(30, 25);
     line.f.keyboard.loop = &line.f.loop;
     std::string countdown;
-    line.f.keyboard.type("c\r20\r\r");
+    line.f.keyboard.type(std::string(c.mode) + "\r20\r\r");
     line.f.keyboard.wait(c.escAfter).press(Keys::Esc);
     line.f.keyboard.wait(std::chrono::seconds(60)).type("k");
     line.f.keyboard.escapesAfterScript = 0;
@@ -256,7 +378,7 @@ TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
     };
     EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
     EXPECT_EQ(countdown, c.countdown) << "the panel counts the pause down";
-    EXPECT_EQ(CqsHeard(line), c.cqsHeard);
+    EXPECT_EQ(CqsHeard(line, c.mode), c.cqsHeard);
     EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
   }
 }
