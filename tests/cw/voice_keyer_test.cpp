@@ -252,17 +252,20 @@ TEST_P(VoicePttTest, ThePttIsUpBeforeTheFirstSampleAndDownAfterTheLast) {
             std::nullopt);
   std::atomic<bool> upAtFirst{false};
   std::atomic<bool> firstRead{false};
+  std::atomic<bool> loopLeft{false};
   bool upAtLast = false;
   fifo_.start(
       2,
       [&] {
         upAtFirst = ptt_->on();
         firstRead = true;
+        WaitFor([&] { return loopLeft.load(); });
       },
       [&] { upAtLast = ptt_->on(); });
   // The loop takes the PTT's answer and starts the sound; it runs again, to take the end and
   // drop the PTT, only once the last sample is read.
   ASSERT_TRUE(RunUntil(loop_, [&] { return firstRead.load(); }));
+  loopLeft = true;
   const std::string played = fifo_.bytes();
   EXPECT_TRUE(upAtFirst);
   EXPECT_TRUE(upAtLast);
