@@ -1,6 +1,6 @@
 // The file is read when its key is pressed, so a message recorded again during the run is
-// heard at once; the PTT is keyed before the player gets the first sample and dropped when the
-// player tells that the last has been heard.
+// heard at once; the player gets the first sample only once the guardian says the PTT is up,
+// and the PTT is dropped when the player tells that the last has been heard.
 #include "cw/voice_keyer.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ PttChoice ChoosePtt(const VoiceSettings& voice, const std::optional<RigSettings>
   return {PttRoute{PttRoute::Line::Radio, 0, rig->port.device}, ""};
 }
 
-VoiceKeyer::VoiceKeyer(VoicePlayer* player, Ptt* ptt, EventLoop& loop) : player_(player), ptt_(ptt) {
+VoiceKeyer::VoiceKeyer(VoicePlayer* player, Ptt* ptt, EventLoop& loop) : player_(player), ptt_(ptt), loop_(loop) {
   if (player_) endOfClip_ = player_->whenEnded(loop, [this](std::uint64_t clip) { ended(clip); });
 }
 
@@ -48,15 +48,37 @@ std::optional<std::string> VoiceKeyer::play(const VoiceSettings& voice, std::siz
   SoundFileRead read = ReadSoundFile(*file);
   if (!read.status) return read.status.message();
   stop();
-  if (ptt.route) {
-    if (!ptt_) return "No PTT line on this computer";
-    const Status keyed = ptt_->on(*ptt.route);
-    if (!keyed) return keyed.message();
-    keyed_ = true;
+  auto clip = std::make_shared<const SoundClip>(std::move(read.clip));
+  if (!ptt.route) {
+    startSound(std::move(clip), voice.device);
+    return std::nullopt;
   }
-  clip_ = player_->start(std::make_shared<const SoundClip>(std::move(read.clip)), voice.device);
+  if (!ptt_) return "No PTT line on this computer";
+  const Status asked = ptt_->on(*ptt.route);
+  if (!asked) return asked.message();
+  keyed_ = true;
   playing_ = true;
+  waiting_ = WaitingForPtt{std::move(clip), voice.device};
+  pttAnswer_ = ptt_->whenKeyed(loop_, [this](const Status& keyed) { pttAnswered(keyed); });
   return std::nullopt;
+}
+
+void VoiceKeyer::startSound(std::shared_ptr<const SoundClip> clip, const std::string& device) {
+  clip_ = player_->start(std::move(clip), device);
+  playing_ = true;
+}
+
+void VoiceKeyer::pttAnswered(const Status& keyed) {
+  pttAnswer_.reset();
+  WaitingForPtt waiting = std::move(*waiting_);
+  waiting_.reset();
+  if (keyed) {
+    startSound(std::move(waiting.clip), waiting.device);
+    return;
+  }
+  playing_ = false;
+  keyed_ = false;
+  if (onProblem) onProblem(keyed.message());
 }
 
 void VoiceKeyer::stop() {
@@ -65,15 +87,18 @@ void VoiceKeyer::stop() {
 }
 
 void VoiceKeyer::takeOffAir() {
-  if (playing_ && player_) player_->stop();
+  pttAnswer_.reset();
+  if (playing_ && !waiting_ && player_) player_->stop();
+  waiting_.reset();
   playing_ = false;
   if (keyed_ && ptt_) ptt_->off();
   keyed_ = false;
 }
 
-// The end of a message cut off before is no end of the one playing now.
+// The end of a message cut off before is no end of the one playing, or waiting for its PTT,
+// now.
 void VoiceKeyer::ended(std::uint64_t clip) {
-  if (clip != clip_ || !playing_) return;
+  if (clip != clip_ || !playing_ || waiting_) return;
   takeOffAir();
   const std::optional<std::string> problem = player_->takeProblem();
   if (problem && onProblem) onProblem(*problem);

@@ -43,6 +43,9 @@ class EventLoop {
   virtual ~EventLoop() = default;
   // `onReadable` runs whenever the descriptor can be read, until the watch goes.
   [[nodiscard]] virtual Watch watchReadable(int fd, Callback onReadable) = 0;
+  // A watchReadable for the answer to a request just sent, which its source gives within its
+  // own deadline.
+  [[nodiscard]] virtual Watch watchAnswer(int fd, Callback onAnswer) { return watchReadable(fd, std::move(onAnswer)); }
   // `onTick` runs every `period`, the first time one period from now.
   [[nodiscard]] virtual Watch every(std::chrono::milliseconds period, Callback onTick) = 0;
   // `onDue` runs once, `delay` from now.

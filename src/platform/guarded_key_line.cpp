@@ -1,5 +1,6 @@
 // The program's end of the guardian's channel: each call is one request, and only open()
-// and the end of a schedule wait for the guardian's answer.
+// and the end of a schedule wait for the guardian's answer. The PTT's answer may wait on a
+// slow rigctld, so it is taken on the loop, or wherever a later reply is read behind it.
 #include "platform/guarded_key_line.h"
 
 #include <poll.h>
@@ -7,13 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "platform/guardian_channel.h"
 #include "platform/key_line_guardian.h"
 
 namespace kvl {
@@ -53,18 +54,16 @@ Status GuardedKeyLine::open(int port) {
   if (port == openPort_) return Status::Ok();
   keyUp();
   const Request request{RequestKind::Open, port, 0, 0};
-  Reply reply;
-  if (!send(&request, sizeof request) || !ReadAll(channel_.get(), &reply, sizeof reply)) {
-    return Status::Failure(Status::Code::Io, "Cannot key: the key-line process has gone");
-  }
-  reply.message[sizeof reply.message - 1] = '\0';
-  openPort_ = reply.ok != 0 ? port : 0;
-  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.failure, reply.message);
+  const std::optional<Reply> reply = send(&request, sizeof request) ? awaitReply(ReplyKind::Opened) : std::nullopt;
+  if (!reply) return Status::Failure(Status::Code::Io, "Cannot key: the key-line process has gone");
+  openPort_ = reply->ok != 0 ? port : 0;
+  return reply->ok != 0 ? Status::Ok() : Status::Failure(reply->failure, reply->message);
 }
 
 void GuardedKeyLine::start(const KeyingSchedule& schedule) {
   keyUp();
   if (!channel_.valid()) return;
+  settlePttAnswers();
   const Request request{RequestKind::Play, 0, schedule.nanosecondsPerUnit,
                         static_cast<std::uint32_t>(schedule.steps.size()), schedule.letterSpaceUnits};
   std::vector<WireStep> steps;
@@ -95,9 +94,49 @@ EventLoop::Watch GuardedKeyLine::whenEnded(EventLoop& loop, EventLoop::Callback 
 
 // A guardian that has gone gives no reply; its schedule has ended all the same.
 void GuardedKeyLine::takeEnd() {
-  Reply reply;
-  ReadAll(channel_.get(), &reply, sizeof reply);
+  awaitReply(ReplyKind::Ended);
   playing_ = false;
+}
+
+// The answer to a PttOn is handed on wherever it is read, so that no reply awaited behind it
+// is mistaken for it.
+std::optional<Reply> GuardedKeyLine::readReply() {
+  Reply reply;
+  if (!ReadAll(channel_.get(), &reply, sizeof reply)) {
+    if (pttAnswersDue_ > 0) takePttAnswer(nullptr);
+    return std::nullopt;
+  }
+  reply.message[sizeof reply.message - 1] = '\0';
+  if (reply.kind == ReplyKind::PttKeyed) takePttAnswer(&reply);
+  return reply;
+}
+
+std::optional<Reply> GuardedKeyLine::awaitReply(ReplyKind kind) {
+  for (;;) {
+    std::optional<Reply> reply = readReply();
+    if (!reply || reply->kind == kind) return reply;
+  }
+}
+
+// Only the answer to the last PttOn is told (nothing for a guardian that has gone): those
+// before it were for messages cut off since.
+void GuardedKeyLine::takePttAnswer(const Reply* reply) {
+  pttAnswersDue_ = reply ? std::max(pttAnswersDue_ - 1, 0) : 0;
+  if (pttAnswersDue_ > 0 || !pttAnswered_) return;
+  const Answer answered = std::exchange(pttAnswered_, nullptr);
+  pttAnswerWatch_.reset();
+  if (!reply) {
+    answered(Status::Failure(Status::Code::Io, "Cannot key the PTT: the key-line process has gone"));
+  } else {
+    answered(reply->ok != 0 ? Status::Ok() : Status::Failure(reply->failure, reply->message));
+  }
+}
+
+// A schedule's end is watched alone on the channel, so the PTT's answers still to come are
+// taken first; they come within the guardian's deadlines for rigctld.
+void GuardedKeyLine::settlePttAnswers() {
+  while (pttAnswersDue_ > 0 && readReply()) {
+  }
 }
 
 void GuardedKeyLine::stopAfterElement() {
@@ -117,12 +156,20 @@ Status GuardedKeyLine::on(const PttRoute& route) {
   Request request{RequestKind::PttOn, 0, 0, 0, 0};
   request.pttLine = route.line == PttRoute::Line::Rts ? PttLine::Rts : PttLine::Radio;
   std::strncpy(request.rigctld, route.rigctld.c_str(), sizeof request.rigctld - 1);
-  Reply reply;
-  if (!send(&request, sizeof request) || !ReadAll(channel_.get(), &reply, sizeof reply)) {
+  if (!send(&request, sizeof request)) {
     return Status::Failure(Status::Code::Io, "Cannot key the PTT: the key-line process has gone");
   }
-  reply.message[sizeof reply.message - 1] = '\0';
-  return reply.ok != 0 ? Status::Ok() : Status::Failure(reply.failure, reply.message);
+  ++pttAnswersDue_;
+  return Status::Ok();
+}
+
+EventLoop::Watch GuardedKeyLine::whenKeyed(EventLoop& loop, Answer answered) {
+  pttAnswered_ = std::move(answered);
+  pttAnswerWatch_ = loop.watchAnswer(channel_.get(), [this] { readReply(); });
+  return EventLoop::Watch([this] {
+    pttAnswerWatch_.reset();
+    pttAnswered_ = nullptr;
+  });
 }
 
 void GuardedKeyLine::off() {

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/file_descriptor.h"
+#include "platform/guardian_channel.h"
 #include "platform/key_line.h"
 #include "platform/ptt.h"
 #include "platform/serial_key_line.h"
@@ -36,8 +38,9 @@ class GuardedKeyLine : public KeyLine, public Ptt {
   void keyUp() override;
 
   // For RTS the CW port is opened first; a CW text going out is cut off, as a message on
-  // the air is spoken.
+  // the air is spoken. The guardian answers once rigctld has (or after its deadlines).
   Status on(const PttRoute& route) override;
+  EventLoop::Watch whenKeyed(EventLoop& loop, Answer answered) override;
   void off() override;
 
   pid_t guardianPid() const { return guardian_; }
@@ -45,12 +48,19 @@ class GuardedKeyLine : public KeyLine, public Ptt {
  private:
   bool send(const void* data, std::size_t size);
   void takeEnd();
+  std::optional<Reply> readReply();
+  std::optional<Reply> awaitReply(ReplyKind kind);
+  void takePttAnswer(const Reply* reply);
+  void settlePttAnswers();
 
   FileDescriptor channel_;
   pid_t guardian_ = -1;
   std::string startFailure_;  // why there is no guardian, when there is none
   bool playing_ = false;
-  int openPort_ = 0;  // the port the guardian holds, 0 for none
+  int openPort_ = 0;       // the port the guardian holds, 0 for none
+  int pttAnswersDue_ = 0;  // PttOn requests the guardian has still to answer
+  Answer pttAnswered_;     // who waits for the answer to the last of them
+  EventLoop::Watch pttAnswerWatch_;
 };
 
 }  // namespace kvl

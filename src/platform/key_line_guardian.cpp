@@ -31,8 +31,9 @@ constexpr std::uint32_t MostSteps = 1u << 20;
 // Long enough to cover the scheduler's wake-up lateness on an idle machine.
 constexpr auto SpinMargin = std::chrono::milliseconds(1);
 constexpr int GuardianChannelFd = 3;
-// The program waits for the PTT's answer, so a rigctld that does not take the connection at
-// once is given up soon; its replies have their own bound.
+// The program goes on while the PTT's answer is due, but an Esc's PttOff waits behind it, so
+// a rigctld that does not take the connection at once is given up soon; its replies have
+// their own bound.
 constexpr auto RadioConnectTimeout = std::chrono::milliseconds(300);
 
 timespec Relative(std::chrono::nanoseconds span) {

@@ -24,7 +24,9 @@ Station::Station(const Platform& platform)
       gps(platform.loop, screen, notices, panel, settings),
       cluster(platform.loop, platform.timer, notices, panel),
       page(platform.loop, {session, settings, multipliers, checkFiles, notices}) {
-  voice.onProblem = [this](const std::string& text) { notices.post(text); };
+  // The operator pressed a key for the message that failed and waits in the same field, so
+  // the text goes on row 24 now, before any notice still waiting for the next field.
+  voice.onProblem = [this](const std::string& text) { ShowOnNoticeRow(screen, text); };
 }
 
 void Station::readKvlIni() {

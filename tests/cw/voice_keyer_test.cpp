@@ -250,11 +250,22 @@ TEST_P(VoicePttTest, ThePttIsUpBeforeTheFirstSampleAndDownAfterTheLast) {
   ASSERT_TRUE(pttOff());
   ASSERT_EQ(voice_.play(OneMessage(dir_ / "F1.WAV", FileOutput(dir_ / "played.fifo")), F1, ptt_->choice()),
             std::nullopt);
-  bool upAtFirst = false;
+  std::atomic<bool> upAtFirst{false};
+  std::atomic<bool> firstRead{false};
+  std::atomic<bool> loopLeft{false};
   bool upAtLast = false;
   fifo_.start(
-      2, [&] { upAtFirst = ptt_->on(); }, [&] { upAtLast = ptt_->on(); });
-  // The loop, which takes the end and drops the PTT, runs only once the last sample is read.
+      2,
+      [&] {
+        upAtFirst = ptt_->on();
+        firstRead = true;
+        WaitFor([&] { return loopLeft.load(); });
+      },
+      [&] { upAtLast = ptt_->on(); });
+  // The loop takes the PTT's answer and starts the sound; it runs again, to take the end and
+  // drop the PTT, only once the last sample is read.
+  ASSERT_TRUE(RunUntil(loop_, [&] { return firstRead.load(); }));
+  loopLeft = true;
   const std::string played = fifo_.bytes();
   EXPECT_TRUE(upAtFirst);
   EXPECT_TRUE(upAtLast);
@@ -279,7 +290,7 @@ TEST_P(VoicePttTest, StoppingCutsTheSoundAndDropsThePtt) {
         offAtStop = pttOff();
       },
       [] {});
-  ASSERT_TRUE(WaitFor([&] { return firstRead.load(); }));
+  ASSERT_TRUE(RunUntil(loop_, [&] { return firstRead.load(); }));
   EXPECT_TRUE(ptt_->on());
   voice_.stop();
   EXPECT_FALSE(voice_.playing());
@@ -290,10 +301,58 @@ TEST_P(VoicePttTest, StoppingCutsTheSoundAndDropsThePtt) {
   EXPECT_LT(played.size(), samples_.size() * 2) << "the message played to its end";
 }
 
+// Esc before the PTT's answer: that message is never heard, and the next one is keyed on its
+// own answer.
+TEST_P(VoicePttTest, AMessageStoppedBeforeItsPttIsUpIsNeverPlayed) {
+  const VoiceSettings message = OneMessage(dir_ / "F1.WAV", FileOutput(dir_ / "played.fifo"));
+  ASSERT_EQ(voice_.play(message, F1, ptt_->choice()), std::nullopt);
+  EXPECT_TRUE(voice_.playing());
+  voice_.stop();
+  EXPECT_FALSE(voice_.playing());
+  ASSERT_EQ(voice_.play(message, F1, ptt_->choice()), std::nullopt);
+  std::atomic<bool> upAtFirst{false};
+  std::atomic<bool> firstRead{false};
+  fifo_.start(
+      2,
+      [&] {
+        upAtFirst = ptt_->on();
+        firstRead = true;
+      },
+      [] {});
+  ASSERT_TRUE(RunUntil(loop_, [&] { return firstRead.load(); }));
+  EXPECT_TRUE(upAtFirst);
+  EXPECT_EQ(AsSamples(fifo_.bytes()), samples_) << "the stopped message was heard";
+  ASSERT_TRUE(RunUntil(loop_, [&] { return !voice_.playing(); }));
+  EXPECT_TRUE(WaitFor([&] { return pttOff(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLines, VoicePttTest, testing::Values(PttRoute::Line::Radio, PttRoute::Line::Rts),
                          [](const testing::TestParamInfo<PttRoute::Line>& line) {
                            return line.param == PttRoute::Line::Radio ? std::string("Radio") : std::string("Rts");
                          });
+
+// A rigctld that takes the connection and never answers holds up only the message: play()
+// is back at once, and the refusal comes later, with nothing played unkeyed.
+TEST(VoiceKeyerTest, ARadioThatDoesNotAnswerThePttIsToldLaterAndNothingPlays) {
+  const TempDir dir;
+  WriteSound(dir / "F1.WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, Ramp(100), 8000);
+  const SilentListener rigctld;
+  SharedModemLines lines;
+  GuardedKeyLine keyLine("/nonexistent/ttyS", dir.path(), lines);
+  LibeventLoop loop;
+  AlsaVoicePlayer player;
+  VoiceKeyer voice(&player, &keyLine, loop);
+  std::vector<std::string> problems;
+  voice.onProblem = [&](const std::string& problem) { problems.push_back(problem); };
+  const PttChoice radio{PttRoute{PttRoute::Line::Radio, 0, rigctld.address()}, ""};
+  EXPECT_EQ(voice.play(OneMessage(dir / "F1.WAV", FileOutput(dir / "played.raw")), F1, radio), std::nullopt);
+  EXPECT_TRUE(voice.playing()) << "the message waits for its PTT";
+  EXPECT_TRUE(problems.empty());
+  ASSERT_TRUE(RunUntil(loop, [&] { return !voice.playing(); }));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].rfind("PTT through rigctld at " + rigctld.address() + ": ", 0), 0u) << problems[0];
+  EXPECT_FALSE(std::filesystem::exists(dir / "played.raw")) << "the message played without its PTT";
+}
 
 }  // namespace
 }  // namespace kvl::test

@@ -22,6 +22,7 @@
 #include "cw/dtr_sampler.h"
 #include "cw/test_serial_port.h"
 #include "platform/file_descriptor.h"
+#include "platform/libevent_loop.h"
 #include "support/rigctld_process.h"
 #include "support/shared_modem_lines.h"
 #include "support/temp_dir.h"
@@ -30,6 +31,17 @@ namespace kvl::test {
 namespace {
 
 constexpr double OneMillisecond = 1e6;  // nanoseconds per unit
+
+// The PTT as the voice keyer keys it: asked for, then its answer taken on a loop.
+Status KeyPtt(GuardedKeyLine& keyLine, const PttRoute& route) {
+  const Status asked = keyLine.on(route);
+  if (!asked) return asked;
+  LibeventLoop loop;
+  std::optional<Status> answer;
+  const EventLoop::Watch keyed = keyLine.whenKeyed(loop, [&](const Status& status) { answer = status; });
+  while (!answer) loop.runOnce(std::chrono::milliseconds(100));
+  return *answer;
+}
 
 std::vector<std::string> DescriptorTargets(pid_t pid) {
   std::vector<std::string> targets;
@@ -124,7 +136,7 @@ TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithThePttOnDropsIt) 
         ASSERT_GE(program, 0);
         if (program == 0) {
           GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
-          if (!keyLine.on(route)) ::_exit(1);
+          if (!KeyPtt(keyLine, route)) ::_exit(1);
           ::raise(SIGKILL);
         }
         int status = 0;
@@ -132,7 +144,7 @@ TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithThePttOnDropsIt) 
         ASSERT_TRUE(WIFSIGNALED(status)) << "the program did not get the PTT on";
       } else {
         GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
-        ASSERT_TRUE(keyLine.on(route));
+        ASSERT_TRUE(KeyPtt(keyLine, route));
         EXPECT_TRUE(on());
       }
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -142,6 +154,22 @@ TEST(KeyLineGuardianTest, TheProgramsEndOfTheChannelClosingWithThePttOnDropsIt) 
       EXPECT_EQ(lines.dtrRaises(), 0);
     }
   }
+}
+
+// The PTT's answer may still be on its way when the next request is answered: neither is taken
+// for the other.
+TEST(KeyLineGuardianTest, AReplyAwaitedBehindThePttsAnswerIsNotTakenForIt) {
+  const TempDir dir;
+  WriteFileBytes(dir / "ttyFake0", "");
+  SharedModemLines lines;
+  GuardedKeyLine keyLine((dir / "ttyFake").string(), dir.path(), lines);
+  LibeventLoop loop;
+  std::optional<Status> answer;
+  ASSERT_TRUE(keyLine.on({PttRoute::Line::Rts, 1, ""}));
+  const EventLoop::Watch keyed = keyLine.whenKeyed(loop, [&](const Status& status) { answer = status; });
+  EXPECT_EQ(keyLine.open(2).message(), "Cannot key " + (dir / "ttyFake1").string() + ": No such file or directory");
+  ASSERT_TRUE(answer) << "the PTT's answer read on the way was not told";
+  EXPECT_TRUE(*answer) << answer->message();
 }
 
 // The guardian's own port, watched from a descriptor opened before it: every open raises

@@ -135,6 +135,8 @@ TEST_F(VoiceKeysTest, TheThanksAndTheWorkedBeforeMessagesPlayTheirOwnRecordings)
     p = f.startProgram();
     SetEntryMode(p->entry, p->settings, p->keyer, true, "PH", true);
     Drive(*p, SendMessage(QsoEntryContextOf(*p), key));
+    // The loop's next pass takes the PTT's answer, which starts the sound.
+    f.loop.runDueTimers();
     EXPECT_EQ(played(recording.size()), recording);
     EXPECT_TRUE(rtsUp());
     EXPECT_EQ(p->keyer.cwText, "");

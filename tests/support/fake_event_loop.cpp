@@ -1,12 +1,32 @@
 // Callbacks may add or remove watches, so each pass works from ids and looks each up again.
 #include "support/fake_event_loop.h"
 
+#include <poll.h>
+
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace kvl::test {
 
 EventLoop::Watch FakeEventLoop::watchReadable(int /*fd*/, Callback /*onReadable*/) { return Watch(); }
+
+EventLoop::Watch FakeEventLoop::watchAnswer(int fd, Callback onAnswer) {
+  const std::uint64_t id = nextId_++;
+  answers_.emplace(id, Answer{fd, std::move(onAnswer)});
+  return Watch([this, id] { answers_.erase(id); });
+}
+
+// Far beyond any answer's own deadline: one that has not come by then never will.
+void FakeEventLoop::takeAnswers() {
+  constexpr int LongestAnswerMs = 10'000;
+  while (!answers_.empty()) {
+    const Answer answer = answers_.begin()->second;
+    pollfd watched{answer.fd, POLLIN, 0};
+    if (::poll(&watched, 1, LongestAnswerMs) <= 0) throw std::runtime_error("an answer asked for did not come");
+    answer.onAnswer();
+  }
+}
 
 EventLoop::Watch FakeEventLoop::every(std::chrono::milliseconds period, Callback onTick) {
   return timer(timer_.now() + period, period, std::move(onTick));
@@ -27,6 +47,7 @@ EventLoop::Watch FakeEventLoop::timer(FakeTimer::TimePoint due, std::chrono::mil
 }
 
 void FakeEventLoop::runDueTimers() {
+  takeAnswers();
   std::vector<std::uint64_t> due;
   for (const auto& [id, t] : timers_) {
     if (t.due <= timer_.now()) due.push_back(id);
@@ -61,6 +82,7 @@ std::optional<FakeTimer::TimePoint> FakeEventLoop::firstDue(bool oneShotOnly) co
 }
 
 void FakeEventLoop::runFor(std::chrono::nanoseconds span) {
+  takeAnswers();
   const FakeTimer::TimePoint end = timer_.now() + span;
   for (std::optional<FakeTimer::TimePoint> next = firstDue(false); next && *next <= end; next = firstDue(false)) {
     timer_.waitUntil(*next);
@@ -70,6 +92,7 @@ void FakeEventLoop::runFor(std::chrono::nanoseconds span) {
 }
 
 void FakeEventLoop::runOneShotTimersOut() {
+  takeAnswers();
   for (std::optional<FakeTimer::TimePoint> next = firstDue(true); next; next = firstDue(true)) {
     timer_.waitUntil(*next);
     runDueTimers();

@@ -1,5 +1,5 @@
-// The event loop on the fake timer: timers fall due as the fake time moves, and a test says
-// which descriptors are readable.
+// The event loop on the fake timer: timers fall due as the fake time moves, and an answer a
+// real component was asked for (the key-line guardian's) takes no fake time at all.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,9 @@ class FakeEventLoop : public EventLoop {
 
   // The fakes end their work through timers, so no descriptor here ever becomes readable.
   Watch watchReadable(int fd, Callback onReadable) override;
+  // Each pass of the loop first waits, in real time, for every answer watched, and runs its
+  // callback until its watch goes.
+  Watch watchAnswer(int fd, Callback onAnswer) override;
   Watch every(std::chrono::milliseconds period, Callback onTick) override;
   Watch after(std::chrono::milliseconds delay, Callback onDue) override;
   // Moves the fake time on to the first timer due (at most `timeout`, when given) and runs
@@ -42,12 +45,19 @@ class FakeEventLoop : public EventLoop {
     Callback onDue;
   };
 
+  struct Answer {
+    int fd;
+    Callback onAnswer;
+  };
+
   Watch timer(FakeTimer::TimePoint due, std::chrono::milliseconds period, Callback onDue);
+  void takeAnswers();
   std::optional<FakeTimer::TimePoint> firstDue(bool oneShotOnly) const;
 
   FakeTimer& timer_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, Timer> timers_;
+  std::map<std::uint64_t, Answer> answers_;
 };
 
 }  // namespace kvl::test
