@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "harness/screen_contexts.h"
 #include "platform/alsa_voice_player.h"
 #include "platform/guarded_key_line.h"
+#include "platform/libevent_loop.h"
 #include "screens/qso_entry.h"
 #include "station/qso_entry_state.h"
 #include "support/durations.h"
@@ -244,7 +246,13 @@ void KillToPttOff(benchmark::State& state) {
     const pid_t program = ::fork();
     if (program == 0) {
       GuardedKeyLine guardian((dir / "ttyFake").string(), dir.path(), ptt.lines());
-      const char on = guardian.on(ptt.route()) ? 1 : 0;
+      // The request returns at once; the kill must come once the guardian has keyed.
+      LibeventLoop loop;
+      std::optional<bool> keyed;
+      const EventLoop::Watch answer = guardian.whenKeyed(loop, [&](const Status& status) { keyed = bool(status); });
+      if (!guardian.on(ptt.route())) keyed = false;
+      while (!keyed) loop.runOnce(std::chrono::milliseconds(100));
+      const char on = *keyed ? 1 : 0;
       [[maybe_unused]] const ssize_t told = ::write(ready[1], &on, 1);
       ::pause();
       ::_exit(0);
