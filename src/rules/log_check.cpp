@@ -159,15 +159,16 @@ void FindSecondLocations(std::span<const Qso> qsos, const Stations& stations, st
   }
 }
 
-// QSOs on one band and mode with one location: a new location is a new QSO for the rules,
-// and a fixed station's second one is a finding of its own.
+// QSOs on one band and mode with one location, sent from one place: a new location is a new
+// QSO for the rules (a fixed station's second one is a finding of its own), and so is each
+// county this station sent from a county line.
 void FindDoubleEntries(std::span<const Qso> qsos, const Stations& stations, std::vector<LogFinding>& findings) {
   for (const std::vector<std::size_t>& logged : stations.qsos) {
     if (logged.size() < 2) continue;
-    std::map<std::tuple<Band, Mode, std::string>, std::vector<std::pair<long, std::size_t>>> alike;
+    std::map<std::tuple<Band, Mode, std::string, std::string>, std::vector<std::pair<long, std::size_t>>> alike;
     for (std::size_t i : logged) {
       const std::optional<long> minute = QsoMinute(qsos[i]);
-      if (minute) alike[{qsos[i].band, qsos[i].mode, qsos[i].location}].emplace_back(*minute, i);
+      if (minute) alike[{qsos[i].band, qsos[i].mode, qsos[i].location, qsos[i].sentLocation}].emplace_back(*minute, i);
     }
     for (auto& [key, timed] : alike) {
       std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

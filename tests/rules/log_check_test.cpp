@@ -27,6 +27,11 @@ Qso Logged(int seq, const char* call, Band band, Mode mode, int time, std::optio
   return qso;
 }
 
+Qso SentFrom(const char* county, Qso qso) {
+  qso.sentLocation = county;
+  return qso;
+}
+
 CallList Calls(std::initializer_list<const char*> calls) {
   CallList list;
   for (const char* call : calls) list.add(call);
@@ -54,8 +59,10 @@ TEST(LogCheck, FindsEachKindAndPassesItsNearMiss) {
       Logged(14, "K6ABC", B20, Phone, 1559, Saturday, "ALA"),
       Logged(15, "K6ABC", B40, Phone, 2159, Sunday, "ALA"),  // the contest's last minute
       Logged(16, "K6ABC", B15, Phone, 2200, Sunday, "ALA"),
+      SentFrom("SCLA", Logged(17, "N6LIN", B20, Cw, 1910, Saturday, "NV")),  // this station on a county
+      SentFrom("SMAT", Logged(18, "N6LIN", B20, Cw, 1910, Saturday, "NV")),  // line: one QSO per county sent
   };
-  const CallList scp = Calls({"K6ABC", "W6XYZ", "N6AA", "N6MOB"});
+  const CallList scp = Calls({"K6ABC", "W6XYZ", "N6AA", "N6MOB", "N6LIN"});
   const CallList history = Calls({"KA6BCD"});
   const std::array<const CallList*, 2> checkFiles = {&scp, &history};
 
