@@ -79,7 +79,7 @@ class WebSectionJudge {
       }
     }
     if (sound_ && listen && !IsLoopbackAddress(settings_.host) && settings_.token.empty())
-      complain(*listen, listen->value + " can be reached from other computers; give a token to open it");
+      complain(*listen, listen->value + " is open to others: give a token");
     if (sound_) result_.settings = settings_;
     return result_;
   }

@@ -574,7 +574,7 @@ TEST(KvlIni, GivesTheWebSettingsOrNamesTheFault) {
        "[web]\nlisten = 192.168.1.5:8073\n",
        std::nullopt,
        "",
-       {"KVL.INI line 2, [web] listen: 192.168.1.5:8073 can be reached from other computers; give a token to open it"}},
+       {"KVL.INI line 2, [web] listen: 192.168.1.5:8073 is open to others: give a token"}},
       {"a host name",
        "[web]\nlisten = shack.local:8073\n",
        std::nullopt,

@@ -58,8 +58,7 @@ TEST(StationPageService, ListensOnlyWhereKvlIniSaysAndTellsWhyNot) {
       {"the network without a token",
        "[web]\nlisten = 0.0.0.0:" + free + "\n",
        false,
-       {"KVL.INI line 2, [web] listen: 0.0.0.0:" + free +
-        " can be reached from other computers; give a token to open it"}},
+       {"KVL.INI line 2, [web] listen: 0.0.0.0:" + free + " is open to others: give a token"}},
       {"a port another program holds",
        "[web]\nlisten = 127.0.0.1:" + held + "\n",
        false,
