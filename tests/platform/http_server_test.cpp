@@ -199,9 +199,10 @@ TEST(HttpServer, ThePageIsAnsweredWhileStreamsAndHalfSentRequestsHoldConnections
   EXPECT_EQ(open, EventStreamLimit);
   EXPECT_EQ(refused, EventStreamLimit);
 
-  // Requests that never end: no token, no blank line after the request line.
+  // Requests that never end (no token, no blank line after the request line), more than the
+  // threads the streams leave: the page is answered only once the server drops some of them.
   std::vector<FileDescriptor> halfSent;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 40; ++i) {
     halfSent.push_back(Connect(server.port()));
     Send(halfSent.back(), "GET / HTTP/1.1\r\n");
   }
