@@ -153,15 +153,23 @@ std::string_view StationPageScript() {
 (function () {
   const token = new URLSearchParams(window.location.search).get('token');
   const path = '/events' + (token ? '?token=' + encodeURIComponent(token) : '');
-  const stream = new EventSource(path);
-  stream.addEventListener('part', function (event) {
-    const newline = event.data.indexOf('\n');
-    const id = newline < 0 ? event.data : event.data.slice(0, newline);
-    const part = document.getElementById(id);
-    if (!part) return;
-    part.innerHTML = newline < 0 ? '' : event.data.slice(newline + 1);
-    document.body.dataset.updates = String(Number(document.body.dataset.updates || 0) + 1);
-  });
+  function listen() {
+    const stream = new EventSource(path);
+    stream.addEventListener('part', function (event) {
+      const newline = event.data.indexOf('\n');
+      const id = newline < 0 ? event.data : event.data.slice(0, newline);
+      const part = document.getElementById(id);
+      if (!part) return;
+      part.innerHTML = newline < 0 ? '' : event.data.slice(newline + 1);
+      document.body.dataset.updates = String(Number(document.body.dataset.updates || 0) + 1);
+    });
+    // A dropped stream is asked again by the browser itself; one refused because the
+    // station's viewers are many is closed for good, so the page asks again a while later.
+    stream.addEventListener('error', function () {
+      if (stream.readyState === EventSource.CLOSED) setTimeout(listen, 5000);
+    });
+  }
+  listen();
 })();
 )js";
 }

@@ -1,5 +1,6 @@
 // Every request passes the token first, then finds its path among the snapshot's documents
-// or the event stream; anything else is 404, and nothing but GET is taken.
+// or the event stream; anything else is 404, and nothing but GET is taken. No client holds more
+// than its share: the streams are capped and a request that does not come in time is dropped.
 #include "platform/http_server.h"
 
 #include <httplib.h>
@@ -16,8 +17,15 @@
 namespace kvl {
 namespace {
 
-// One thread per open request: the event streams of a few screens in the room and their pages.
-constexpr std::size_t ThreadCount = 16;
+// One thread per open connection. The streams can hold at most a quarter of them, so the
+// pages are answered whoever holds the rest for a while.
+constexpr std::size_t ThreadCount = 4 * EventStreamLimit;
+// A connection that does not finish its request, or sends no next one, frees its thread this
+// soon; a page's own requests come at once.
+constexpr auto RequestReadTimeout = std::chrono::seconds(2);
+constexpr time_t KeepAliveSeconds = 2;
+constexpr std::size_t RequestsPerConnection = 8;
+constexpr std::string_view StreamRetryAfterSeconds = "5";
 // A stream that sent nothing this long sends a comment, so a viewer gone away frees its thread.
 constexpr auto KeepAliveEvery = std::chrono::seconds(10);
 constexpr auto StartWithin = std::chrono::seconds(2);
@@ -46,9 +54,29 @@ std::string PartEvent(const std::string& id, const std::string& text) {
   return event + '\n';
 }
 
+// One of the EventStreamLimit places of an open stream, given back when the stream ends.
+class StreamPlace {
+ public:
+  static std::shared_ptr<StreamPlace> Take(std::atomic<std::size_t>& open) {
+    std::size_t now = open.load();
+    do {
+      if (now >= EventStreamLimit) return nullptr;
+    } while (!open.compare_exchange_weak(now, now + 1));
+    return std::shared_ptr<StreamPlace>(new StreamPlace(open));
+  }
+  ~StreamPlace() { --open_; }
+  StreamPlace(const StreamPlace&) = delete;
+  StreamPlace& operator=(const StreamPlace&) = delete;
+
+ private:
+  explicit StreamPlace(std::atomic<std::size_t>& open) : open_(open) {}
+  std::atomic<std::size_t>& open_;
+};
+
 class EventStream {
  public:
-  explicit EventStream(std::shared_ptr<Published> published) : published_(std::move(published)) {}
+  EventStream(std::shared_ptr<Published> published, std::shared_ptr<StreamPlace> place)
+      : published_(std::move(published)), place_(std::move(place)) {}
 
   // One step of cpp-httplib's chunked provider: waits for a newer snapshot and sends what
   // changed; false drops the connection.
@@ -82,6 +110,7 @@ class EventStream {
 
  private:
   std::shared_ptr<Published> published_;
+  std::shared_ptr<StreamPlace> place_;  // shared: cpp-httplib copies the provider
   std::map<std::string, std::string> sent_;
   std::uint64_t version_ = 0;
   bool greeted_ = false;
@@ -125,8 +154,7 @@ struct HttpServer::Impl {
       return;
     }
     if (request.path == settings.eventPath) {
-      response.set_header("Cache-Control", "no-store");
-      response.set_chunked_content_provider("text/event-stream", EventStream(published));
+      openStream(response);
       return;
     }
     std::shared_ptr<const HttpSnapshot> snapshot;
@@ -143,8 +171,20 @@ struct HttpServer::Impl {
     response.set_content(found->second.body, found->second.contentType.c_str());
   }
 
+  void openStream(httplib::Response& response) const {
+    std::shared_ptr<StreamPlace> place = StreamPlace::Take(openStreams);
+    if (!place) {
+      response.set_header("Retry-After", std::string(StreamRetryAfterSeconds));
+      Answer(response, 503, "Too many viewers: ask again later\n");
+      return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_chunked_content_provider("text/event-stream", EventStream(published, std::move(place)));
+  }
+
   HttpServerSettings settings;
   std::shared_ptr<Published> published = std::make_shared<Published>();
+  mutable std::atomic<std::size_t> openStreams = 0;
   httplib::Server server;
   int boundPort = 0;
   std::atomic<bool> ended = false;
@@ -168,14 +208,24 @@ Status HttpServer::start(std::shared_ptr<const HttpSnapshot> first) {
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   impl.server.new_task_queue = [] { return new httplib::ThreadPool(ThreadCount); };
+  impl.server.set_read_timeout(RequestReadTimeout);
+  impl.server.set_keep_alive_timeout(KeepAliveSeconds);
+  impl.server.set_keep_alive_max_count(RequestsPerConnection);
   // A GET carries no body; anything bigger is no request of this page's.
   impl.server.set_payload_max_length(RequestBodyLimit);
   const auto handle = [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.handle(request, response);
   };
   const auto refuse = [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Allow", "GET");
     Answer(response, 405, "This page is read-only\n");
   };
+  // cpp-httplib would answer HEAD from the GET routes; the page takes GET alone.
+  impl.server.set_pre_routing_handler([refuse](const httplib::Request& request, httplib::Response& response) {
+    if (request.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+    refuse(request, response);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   impl.server.Get(".*", handle);
   impl.server.Post(".*", refuse);
   impl.server.Put(".*", refuse);

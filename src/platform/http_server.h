@@ -3,6 +3,7 @@
 // immutable snapshot whenever what it shows has changed.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ struct HttpSnapshot {
   std::map<std::string, HttpDocument, std::less<>> documents;
   std::vector<std::pair<std::string, std::string>> parts;  // id, text
 };
+
+// How many event streams are open at once; one more is answered 503 and its page asks again
+// later, so the streams never take every thread from the pages.
+constexpr std::size_t EventStreamLimit = 8;
 
 struct HttpServerSettings {
   std::string host;                                          // a numeric address

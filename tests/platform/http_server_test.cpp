@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/file_descriptor.h"
 #include "platform/http_server.h"
 
 namespace kvl::test {
@@ -30,6 +35,37 @@ HttpServerSettings Settings(std::string token = "") {
   return {"127.0.0.1", 0, std::move(token), "/events", {{"Content-Security-Policy", Policy}}};
 }
 
+// A raw connection, for requests no well-behaved client sends. Its reads wait generously:
+// only a server that never answers runs into the limit.
+FileDescriptor Connect(int port) {
+  FileDescriptor connection(::socket(AF_INET, SOCK_STREAM, 0));
+  const timeval patience{30, 0};
+  setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  return connection;
+}
+
+void Send(const FileDescriptor& connection, std::string_view text) {
+  EXPECT_EQ(::send(connection.get(), text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+}
+
+std::string StatusLine(const FileDescriptor& connection) {
+  std::string line;
+  char next = 0;
+  while (line.find("\r\n") == std::string::npos && ::recv(connection.get(), &next, 1, 0) == 1) line += next;
+  return line;
+}
+
+FileDescriptor AskForTheStream(int port) {
+  FileDescriptor connection = Connect(port);
+  Send(connection, "GET /events?token=0123456789abcdef HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  return connection;
+}
+
 TEST(HttpServer, AnswersThePagesPathsAndRefusesEveryOtherWithTheHeadersOnEach) {
   HttpServer server(Settings());
   ASSERT_TRUE(server.start(Snapshot("a", "b")));
@@ -41,12 +77,15 @@ TEST(HttpServer, AnswersThePagesPathsAndRefusesEveryOtherWithTheHeadersOnEach) {
   } cases[] = {
       {"GET", "/", 200},        {"GET", "/index.html", 404}, {"GET", "/../etc/passwd", 404},
       {"GET", "/%2e%2e/", 404}, {"POST", "/", 405},          {"DELETE", "/", 405},
+      {"HEAD", "/", 405},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + ' ' + c.path);
-    const httplib::Result result = std::string(c.method) == "GET"    ? client.Get(c.path)
-                                   : std::string(c.method) == "POST" ? client.Post(c.path, "x", "text/plain")
-                                                                     : client.Delete(c.path);
+    const std::string method = c.method;
+    const httplib::Result result = method == "GET"    ? client.Get(c.path)
+                                   : method == "HEAD" ? client.Head(c.path)
+                                   : method == "POST" ? client.Post(c.path, "x", "text/plain")
+                                                      : client.Delete(c.path);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.status);
     EXPECT_EQ(result->get_header_value("Content-Security-Policy"), Policy);
@@ -139,6 +178,50 @@ TEST(HttpServer, AnAddressInUseIsAFailureAndTheOwnerEndsWithAStreamOpen) {
   holder.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
   viewer.join();
+}
+
+TEST(HttpServer, ThePageIsAnsweredWhileStreamsAndHalfSentRequestsHoldConnections) {
+  HttpServer server(Settings("0123456789abcdef"));
+  ASSERT_TRUE(server.start(Snapshot("a", "b")));
+  std::vector<FileDescriptor> streams;
+  std::size_t open = 0;
+  std::size_t refused = 0;
+  for (std::size_t asked = 0; asked < 2 * EventStreamLimit; ++asked) {
+    FileDescriptor stream = AskForTheStream(server.port());
+    const std::string status = StatusLine(stream);
+    if (status.starts_with("HTTP/1.1 200")) {
+      ++open;
+      streams.push_back(std::move(stream));
+    } else if (status.starts_with("HTTP/1.1 503")) {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(open, EventStreamLimit);
+  EXPECT_EQ(refused, EventStreamLimit);
+
+  // Requests that never end (no token, no blank line after the request line), more than the
+  // threads the streams leave: the page is answered only once the server drops some of them.
+  std::vector<FileDescriptor> halfSent;
+  for (int i = 0; i < 40; ++i) {
+    halfSent.push_back(Connect(server.port()));
+    Send(halfSent.back(), "GET / HTTP/1.1\r\n");
+  }
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(30s);
+  const httplib::Result page = client.Get("/?token=0123456789abcdef");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->body, "<p>page</p>");
+
+  // A viewer gone frees its stream for the next, once the server finds it gone on a write.
+  streams.pop_back();
+  std::string status;
+  for (int attempt = 0; attempt < 100 && !status.starts_with("HTTP/1.1 200"); ++attempt) {
+    server.publish(Snapshot("a", std::to_string(attempt)));
+    std::this_thread::sleep_for(50ms);
+    status = StatusLine(AskForTheStream(server.port()));
+  }
+  EXPECT_TRUE(status.starts_with("HTTP/1.1 200")) << status;
 }
 
 TEST(SameSecret, MatchesOnlyTheWholeSecret) {
