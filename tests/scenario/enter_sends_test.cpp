@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -441,7 +442,7 @@ TEST(EnterSends, EndOrTheRadioTunedAwayStopsTheRepeatedCq) {
     OperatingLine line("enter-sends = run\ncq-repeat = 2\n[rig]\nmodel = 2\ndevice = " + rigctld.address() + "\n");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!line.p->radio.frequencyFor(" 20") && std::chrono::steady_clock::now() < deadline)
-      line.f.loop.runOnce(std::chrono::milliseconds(0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(line.p->radio.frequencyFor(" 20")) << "the radio was never read";
     line.f.keyboard.loop = &line.f.loop;
     line.f.keyboard.type("c\r20\r\r");
@@ -452,8 +453,8 @@ TEST(EnterSends, EndOrTheRadioTunedAwayStopsTheRepeatedCq) {
             ASSERT_TRUE(rigctld.tune(c.tunedTo, "CW"));
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (line.p->radio.frequencyFor(" 20") == std::optional<std::int64_t>(14025000) &&
-                   std::chrono::steady_clock::now() < until) {
-            }
+                   std::chrono::steady_clock::now() < until)
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
           });
       line.f.keyboard.wait(cq + std::chrono::milliseconds(4500)).type("k");
     } else {
