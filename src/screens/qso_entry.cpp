@@ -321,13 +321,15 @@ class QsoEntryLine {
       case Watch::PartialCalls: {
         FieldEditWatch onEdit = [this](const std::string& text) {
           cq_.stop();
+          forgetSpotsDupe(text);
           showPartialCalls(text);
-          markCallTyped(!text.empty());
+          markCallTyped(text);
         };
         std::function<void()> onFollowed = [this] { showWaitingNotice(); };
         // Before a call is typed no QSO has begun: the station may follow its GPS.
         FieldNewsWatch callNews = [this, onNews](const std::string& typed) {
           onNews(typed);
+          cq_.stopIfTunedAway();
           if (typed.empty() && FollowTheGps(c_.station)) showWaitingNotice();
         };
         co_await ReadCallField(c_, field_, std::move(onEdit), std::move(callNews), std::move(onFollowed));
@@ -372,6 +374,7 @@ class QsoEntryLine {
   bool takenInField(const EntryField& field, const Typed& typed) {
     if (typed.code == KeyCode::End && role() != EnterSends::Off) {
       e_.enterSends = role() == EnterSends::Run ? EnterSends::Search : EnterSends::Run;
+      cq_.stop();  // a station that searches calls no CQ
       ShowOperating(c_, cq_.secondsLeft());
       if (!field.setUp) showKeyBar();
       return true;
@@ -395,16 +398,35 @@ class QsoEntryLine {
     e_.enterMark.clear();
     if (enterSendsOn()) {
       const EnterSituation next =
-          markAtCall_ ? EnterSituation{!callTyped_, false, false} : EnterSituation{e_.call.empty(), e_.dupe, true};
+          markAtCall_ ? EnterSituation{!callTyped_, callDupe_, false} : EnterSituation{e_.call.empty(), e_.dupe, true};
       e_.enterMark = EnterKeyBarLabel(role(), WhatEnterDoes(role(), next));
     }
     ShowEntryKeyBar(c_.screen, c_.cwMessages, e_.messageKeysActive(), e_.enterMark);
   }
 
-  void markCallTyped(bool typed) {
-    if (typed == callTyped_) return;
+  // The mark follows the text as it is typed: a call worked before is a dupe at Enter.
+  void markCallTyped(const std::string& text) {
+    const bool typed = !text.empty();
+    const bool dupe = typed && enterSendsOn() && typedCallIsDupe(text);
+    if (typed == callTyped_ && dupe == callDupe_) return;
     callTyped_ = typed;
+    callDupe_ = dupe;
     if (enterSendsOn()) showKeyBar();
+  }
+
+  bool typedCallIsDupe(const std::string& text) const {
+    const std::string call = ToUpper(text);
+    const LoggedStation logged = ReadLoggedStation(c_.log.store(), call, c_.session.totals.QsoCount);
+    return CheckDupe(logged, call, e_.mode, e_.band).dupe;
+  }
+
+  // The warning of a spot's dupe goes once the operator has typed another call over it.
+  void forgetSpotsDupe(const std::string& text) {
+    if (e_.completing || !e_.dupeShown || ToUpper(text) == e_.call) return;
+    e_.dupe = false;
+    e_.dupeShown = false;
+    ClearMessageLine(c_.screen, c_.settings);
+    UseEntryColors(c_.screen, c_.settings);
   }
 
   void markCompletion() {
@@ -479,6 +501,7 @@ class QsoEntryLine {
   Step callSetup() {
     markAtCall_ = true;
     callTyped_ = false;
+    callDupe_ = false;
     showKeyBar();
     e_.completing = false;
     e_.defaultCall.clear();
@@ -498,8 +521,9 @@ class QsoEntryLine {
     return Step::CallInput;
   }
 
-  // The spot's call goes in as if typed and entered: the partial calls show it and the dupe
-  // check runs. Without a spot that way the call field starts again.
+  // The spot's call goes into the call field as if typed: the partial calls show it, the dupe
+  // check runs, and the line stays in the field, where Enter takes it and another Down or Up
+  // puts the next spot's call in its place. Without a spot that way the call field starts again.
   Task<Step> useSpots(KeyCode key) {
     if (key == KeyCode::PgDn) {
       SendSpotOfLastQso(c_);
@@ -508,9 +532,13 @@ class QsoEntryLine {
     const std::optional<StoredSpot> spot = NextSpot(BandMapSourcesOf(c_.station), key == KeyCode::Up);
     if (!spot) co_return Step::CallSetup;
     c_.radio.tune(spot->spot.frequencyHz);
-    showPartialCalls(spot->spot.call);
-    const Step next = co_await acceptCall(spot->spot.call);
-    co_return next;
+    callSetup();
+    e_.call = ToUpper(spot->spot.call);
+    showPartialCalls(e_.call);
+    co_await checkDupe();
+    field_.startText = e_.call;
+    markCallTyped(e_.call);
+    co_return Step::CallInput;
   }
 
   Task<Step> acceptCall(std::string text) {
@@ -756,6 +784,7 @@ class QsoEntryLine {
   CheckFrom checkFrom_ = CheckFrom::Time;
   bool markAtCall_ = true;  // the key bar marks what Enter in the call field sends
   bool callTyped_ = false;  // the call field holds text
+  bool callDupe_ = false;   // and the text is a call worked before on this band and mode
   CqRepeat cq_{c_};
 };
 

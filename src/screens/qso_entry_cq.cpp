@@ -8,6 +8,7 @@
 #include "data/kvl_ini.h"
 #include "screens/qso_entry_cw.h"
 #include "station/qso_entry_state.h"
+#include "station/radio_link.h"
 #include "station/station.h"
 #include "station/status_panel.h"
 
@@ -33,6 +34,11 @@ int StopsOf(const QsoEntryContext& p) { return p.keyer.stops() + p.station.voice
 // second since it ended, so the pause is never shorter than asked.
 int CountOnTheAir(int pause) { return pause + 1; }
 
+// A touch of the dial, as a CW operator gives to centre a caller, keeps the run's frequency.
+constexpr std::int64_t TunedAwayHz = 300;
+
+std::optional<std::int64_t> RadioHz(const QsoEntryContext& p) { return p.radio.frequencyFor(p.entry.band); }
+
 }  // namespace
 
 CqRepeat::CqRepeat(const QsoEntryContext& p) : p_(p) {
@@ -44,6 +50,7 @@ void CqRepeat::start() {
   running_ = true;
   secondsLeft_ = CountOnTheAir(pause_);
   stopsSeen_ = StopsOf(p_);
+  cqHz_ = RadioHz(p_);
   tick_ = p_.station.loop.every(std::chrono::seconds(1), [this] { tick(); });
   show();
 }
@@ -55,6 +62,16 @@ void CqRepeat::stop() {
   show();
 }
 
+void CqRepeat::stopIfTunedAway() {
+  if (tunedAway()) stop();
+}
+
+bool CqRepeat::tunedAway() const {
+  if (!running_ || !cqHz_) return false;
+  const std::optional<std::int64_t> now = RadioHz(p_);
+  return !now || *now - *cqHz_ > TunedAwayHz || *cqHz_ - *now > TunedAwayHz;
+}
+
 std::optional<int> CqRepeat::secondsLeft() const {
   if (!running_ || OnTheAir(p_)) return std::nullopt;
   return secondsLeft_;
@@ -63,7 +80,7 @@ std::optional<int> CqRepeat::secondsLeft() const {
 // The timer stays registered after Esc until the line stops it: a tick removes no timer of its own.
 void CqRepeat::tick() {
   if (!running_) return;
-  if (StopsOf(p_) != stopsSeen_) {
+  if (StopsOf(p_) != stopsSeen_ || tunedAway()) {
     running_ = false;
     show();
     return;

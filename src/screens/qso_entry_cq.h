@@ -2,6 +2,7 @@
 // gone out, a pause of KVL.INI's cq-repeat seconds, counted down on the panel, then the CQ again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/event_loop.h"
@@ -22,18 +23,23 @@ class CqRepeat {
   // A key in the call field, or Esc, ends the repeating.
   void stop();
   bool on() const { return running_; }
+  // A radio moved off the CQ's frequency ends the repeating: the next CQ must not go out where
+  // the operator has tuned to.
+  void stopIfTunedAway();
   // The seconds before the next CQ, while the pause runs.
   std::optional<int> secondsLeft() const;
 
  private:
   void tick();
+  bool tunedAway() const;
   void show() const;
 
   const QsoEntryContext& p_;
   bool running_ = false;
   int pause_ = 0;
   int secondsLeft_ = 0;
-  int stopsSeen_ = 0;  // the keyers' stops when the repeating started: Esc while a CQ went out ends it
+  std::optional<std::int64_t> cqHz_;  // the radio's frequency as the repeating started, when read
+  int stopsSeen_ = 0;                 // the keyers' stops when the repeating started: Esc while a CQ went out ends it
   EventLoop::Watch tick_;
 };
 

@@ -16,7 +16,8 @@
 namespace kvl {
 namespace {
 
-// Blanks at the ends would only be silence before and after the text.
+// Blanks at the ends would only be silence before and after the text; they come where the
+// call stood and there is none.
 std::string WithoutOuterBlanks(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -30,7 +31,7 @@ std::string MessageOnLine(const QsoEntryContext& p, MessageKey key, CallInMessag
   if (call == CallInMessage::LeftOut) named = {};
   const MessageContext context{p.settings.stationCall, named, e.nextSeq, p.settings.location, e.number, e.location};
   const std::string text = MessageText(key, context, p.cwMessages);
-  return call == CallInMessage::LeftOut ? WithoutOuterBlanks(text) : text;
+  return named.empty() ? WithoutOuterBlanks(text) : text;
 }
 
 // A message spoken over CW going out would key both at once, and the guardian takes the PTT

@@ -80,12 +80,12 @@ TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownOrUpTunesTheRadioToOne) {
   EXPECT_EQ(screen.find("N0BAD"), std::string::npos) << "talk that quotes a spot is no spot";
   EXPECT_NE(screen.find("Up/Dn tune PgDn spot last QSO"), std::string::npos);
 
-  // Down: the radio goes to the spot below and the call is taken as if typed.
+  // Down: the radio goes to the spot below and the call is in the call field as if typed; Enter takes it.
   session.sendKeys({"Down"});
   ASSERT_TRUE(RowShows(session, 16, "K6BBB")) << session.capture();
   EXPECT_TRUE(session.waitUntil([&](const std::string&) { return rigctld.ask("f") == "14015000"; }))
       << rigctld.ask("f");
-  TypeFields(session, {"3", "scla"});
+  TypeFields(session, {"", "3", "scla"});
   ASSERT_TRUE(RowShows(session, 17, "K6BBB")) << session.capture();
   EXPECT_TRUE(session.waitFor("14015.0 K6BBB       0m dupe")) << session.capture();
 
@@ -95,7 +95,7 @@ TEST(ClusterEndToEnd, TheBandMapMarksSpotsAndDownOrUpTunesTheRadioToOne) {
   ASSERT_TRUE(session.waitFor("Radio 14012.00 kHz")) << "the QSO is stored with the frequency read back";
   EXPECT_TRUE(session.waitFor("Worked in SCLA")) << session.capture();
   EXPECT_TRUE(session.waitFor("Now in SDGO")) << "the mobile's county now, from its spot";
-  TypeFields(session, {"4", "sdgo"});
+  TypeFields(session, {"", "4", "sdgo"});
   ASSERT_TRUE(RowShows(session, 17, "K6AAA")) << session.capture();
   EXPECT_TRUE(session.waitFor("14012.0 K6AAA       0m dupe")) << session.capture();
   session.sendKeys({"NPage"});

@@ -199,7 +199,7 @@ TEST(RadioKeyerEndToEnd, MessageKeysAndEscGoToTheRadiosKeyer) {
   session.sendKeys({"F3"});
   session.sendKeys({"Escape"});
   session.sendKeys({"F2"});
-  const std::string deN7xx = "b  DE N7XX";
+  const std::string deN7xx = "b DE N7XX";
   ASSERT_TRUE(relay.waitUntil([&](const std::vector<std::string>& c) { return Holds(c, deN7xx); }))
       << session.capture();
   EXPECT_EQ(relay.commands(), (std::vector<std::string>{speed, cq, "\\stop_morse", speed, cq, speed, deN7xx}));

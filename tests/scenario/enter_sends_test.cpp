@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "harness/run.h"
 #include "platform/alsa_voice_player.h"
 #include "platform/keyboard.h"
+#include "support/rigctld_process.h"
 
 namespace kvl::test {
 namespace {
@@ -238,6 +240,7 @@ TEST(EnterSends, EndSwitchesRunAndSearchKeepingTheTextAndTheKeyBarMarksWhatEnter
     std::string panel;
     std::string callField;
     Texts sent;  // by Enter on the call; End sends nothing
+    bool w6abcLogged = false;
   };
   const Texts exchange = {"K7NEW NR  1  NV"};
   const std::vector<Case> cases = {
@@ -264,11 +267,20 @@ TEST(EnterSends, EndSwitchesRunAndSearchKeepingTheTextAndTheKeyBarMarksWhatEnter
        "Enter sends: search",
        "K7NEW       ",
        {"EXCH.WAV"}},
+      {"a dupe typed", {"c\r", "20\r", "w6abc"}, "RUN:B4  ", "Enter sends: run", "w6abc_______", {}, true},
+      {"a dupe typed, End to search",
+       {"c\r", "20\r", "w6abc", Keys::End},
+       "S&P:--  ",
+       "Enter sends: search",
+       "w6abc_______",
+       {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OperatingLine line("enter-sends = run\n");
     line.f.sidePanel.resize(30, 25);
+    if (c.w6abcLogged) line.logW6abc("c");
     line.typeUntilWaiting(c.keys);
     EXPECT_EQ(EnterMark(line.f.screen), c.mark);
     EXPECT_EQ(PanelLineStarting(line.f.sidePanel, "Enter sends"), c.panel);
@@ -290,6 +302,28 @@ TEST(EnterSends, AMessageKeyKeepsTheTypedCallWhichTheMessagesName) {
   EXPECT_EQ(line.sent, (Texts{"W6A DE N7XX", "W6ABC NR  1  NV", "W6ABC NR  1  NV"}));
   EXPECT_EQ(line.waitingAt(), NumberCol);
   EXPECT_EQ(line.f.screen.text(16, CallCol, 12), "W6ABC       ");
+}
+
+// Blanks around an empty %call% would only be silence on the air.
+TEST(EnterSends, AMessageWithoutTheCallGoesOutWithoutBlanksAtItsEnds) {
+  struct Case {
+    const char* name;
+    std::string cwKeys;
+    Key key;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"the exchange's own text", "", Keys::Function(4), "NR  1  NV"},
+      {"F2's own text", "", Keys::Function(2), "DE N7XX"},
+      {"an exchange of the operator's", "F4:%call% 5NN %nr% %myloc% \n", Keys::Function(4), "5NN 1 NV"},
+      {"a text of his own key", "F5: %call% TU \n", Keys::Function(5), "TU"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OperatingLine line("enter-sends = run\n", c.cwKeys);
+    line.typeUntilWaiting({"c\r", "20\r", c.key});
+    EXPECT_EQ(line.sent, Texts{c.sent});
+  }
 }
 
 // The CQ at 20 wpm on the side tone, measured once so that the keys below land where they mean to.
@@ -380,6 +414,57 @@ TEST(EnterSends, EscStopsTheRepeatedCqAndStaysInTheCallField) {
     EXPECT_EQ(countdown, c.countdown) << "the panel counts the pause down";
     EXPECT_EQ(CqsHeard(line, c.mode), c.cqsHeard);
     EXPECT_EQ(line.waitingAt(), CallCol + 1) << "Esc did not leave the line";
+  }
+}
+
+// Switching to search, or tuning the radio away, ends the run's CQ: it must not go out again on
+// a frequency the operator has left. The radio is a real rigctld's dummy, read through [rig].
+TEST(EnterSends, EndOrTheRadioTunedAwayStopsTheRepeatedCq) {
+  if (!RigctldProcess::Available()) GTEST_SKIP() << "needs rigctld and rigctl";
+  const std::chrono::nanoseconds cq = CqLength();
+  struct Case {
+    const char* name;
+    Key key;               // pressed half a second into the first pause; none to tune instead
+    std::int64_t tunedTo;  // where the radio goes then
+    int cqsHeard;
+  };
+  const std::vector<Case> cases = {
+      {"End to search", Keys::End, 14025000, 1},
+      {"the radio moved by 1 kHz", "", 14026000, 1},
+      {"the radio moved to another band", "", 7030000, 1},
+      // The second CQ goes out as the key comes, and ends.
+      {"the radio moved by 100 Hz: the CQ goes on", "", 14025100, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RigctldProcess rigctld;
+    ASSERT_TRUE(rigctld.tune(14025000, "CW"));
+    OperatingLine line("enter-sends = run\ncq-repeat = 2\n[rig]\nmodel = 2\ndevice = " + rigctld.address() + "\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!line.p->radio.frequencyFor(" 20") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(line.p->radio.frequencyFor(" 20")) << "the radio was never read";
+    line.f.keyboard.loop = &line.f.loop;
+    line.f.keyboard.type("c\r20\r\r");
+    EventLoop::Watch tuning;
+    if (c.key.empty()) {
+      tuning = line.f.loop.after(
+          std::chrono::duration_cast<std::chrono::milliseconds>(cq) + std::chrono::milliseconds(500), [&] {
+            ASSERT_TRUE(rigctld.tune(c.tunedTo, "CW"));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (line.p->radio.frequencyFor(" 20") == std::optional<std::int64_t>(14025000) &&
+                   std::chrono::steady_clock::now() < until)
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          });
+      line.f.keyboard.wait(cq + std::chrono::milliseconds(4500)).type("k");
+    } else {
+      line.f.keyboard.wait(cq + std::chrono::milliseconds(500)).press(c.key);
+      line.f.keyboard.wait(std::chrono::seconds(4)).type("k");
+    }
+    line.f.keyboard.escapesAfterScript = 0;
+    EXPECT_THROW(DriveEntryLine(*line.p), ScriptExhausted);
+    EXPECT_EQ(CqsHeard(line, "c"), c.cqsHeard);
+    EXPECT_EQ(line.waitingAt(), CallCol + 1);
   }
 }
 
