@@ -47,9 +47,9 @@ Task<> StartUp(Station& station) {
   station.settings = DeriveSettings(station.setupFile.readRecord());
   station.multipliers = DetermineHomeLocation(station.settings.location);
   StartRadio(station);
-  station.startCluster();
   // A lock that cannot be taken for another reason is told by the open step, with the file.
   (void)station.session.claim(station.dataLocation());
+  station.startCluster();
   LiftKeyLineOfTheCwPort(station);
   // Told with the background's news, so it never waits for a key.
   if (std::optional<std::string> notice = GmtOffsetNotice(station.clock.read(), station.settings.gmtOffset)) {

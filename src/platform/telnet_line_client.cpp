@@ -182,6 +182,12 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 bool EndsWith(std::string_view text, std::string_view end) {
   const std::size_t last = text.find_last_not_of(" \t\r\n");
   if (last == std::string_view::npos) return false;
@@ -230,7 +236,7 @@ class Session {
     if (c == '\n') {
       if (!overlong_) {
         if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-        answerPrompt(partial_);
+        answerPrompt(partial_, true);
         complete.push_back(std::move(partial_));
       }
       partial_.clear();
@@ -244,20 +250,32 @@ class Session {
     }
   }
 
-  // The node asks for the call at a prompt with no line end after it.
-  void answerPrompt(const std::string& text) {
-    if (loggedIn_) return;
+  // The node asks for the call at a prompt with no line end after it, and may ask for the
+  // password the same way; many never do, and their next words (a greeting, their prompt, a
+  // spot) say the call was taken. A password goes only to a node that asks for it.
+  void answerPrompt(const std::string& text, bool wholeLine = false) {
     const std::string lower = Lower(text);
-    if (!loginSent_ && (EndsWith(lower, "login:") || EndsWith(lower, "call:") || EndsWith(lower, "callsign:"))) {
+    if (!loginSent_) {
+      if (!EndsWith(lower, "login:") && !EndsWith(lower, "call:") && !EndsWith(lower, "callsign:")) return;
       loginSent_ = true;
       queue(shared_.login.login);
       if (!shared_.login.password) loggedInNow();
       partial_.clear();
-    } else if (loginSent_ && shared_.login.password && EndsWith(lower, "password:")) {
+    } else if (shared_.login.password && !passwordSent_ && EndsWith(lower, "password:")) {
+      passwordSent_ = true;
       queue(*shared_.login.password);
-      loggedInNow();
+      if (!loggedIn_) loggedInNow();
       partial_.clear();
+    } else if (!loggedIn_ && saysLoggedIn(text, wholeLine)) {
+      loggedInNow();
     }
+  }
+
+  // Not a blank line, nor the node's echo of the call; a prompt ends with ">".
+  bool saysLoggedIn(const std::string& text, bool wholeLine) const {
+    const std::string words = Lower(Trim(text));
+    if (words.empty() || words == Lower(shared_.login.login)) return false;
+    return wholeLine || words.ends_with('>');
   }
 
   void loggedInNow() {
@@ -298,7 +316,7 @@ class Session {
   TelnetFilter filter_;
   std::string partial_;
   bool overlong_ = false;  // the rest of the line is dropped up to its end
-  bool loginSent_ = false, loggedIn_ = false;
+  bool loginSent_ = false, passwordSent_ = false, loggedIn_ = false;
   std::string pending_;  // bytes for the node not yet taken by the socket
 };
 

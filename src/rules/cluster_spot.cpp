@@ -136,6 +136,10 @@ std::string SpotFrequencyText(std::int64_t frequencyHz) {
   return text;
 }
 
+bool IsWholeCall(std::string_view call) {
+  return IsCall(call) && !call.starts_with('/') && !call.ends_with('/') && call.find("//") == std::string_view::npos;
+}
+
 std::string SpotCommand(std::int64_t frequencyHz, std::string_view call, std::string_view comment) {
   std::string command = "DX " + SpotFrequencyText(frequencyHz) + " " + std::string(call);
   if (!comment.empty()) command += " " + std::string(comment);

@@ -27,6 +27,11 @@ std::optional<ClusterSpot> ParseSpotLine(std::string_view line);
 // or two codes joined by "/" for a mobile on the line between them; none when no word is one.
 std::vector<std::string> SpotCounties(std::string_view comment);
 
+// A call fit to spot to the public network: letters and digits (a digit and a letter at the
+// least), with "/" only between two parts, as "K6AAA", "W6BBB/M" or "VE3/K6AAA"; never a partial
+// call logged as typed ("K6?").
+bool IsWholeCall(std::string_view call);
+
 // The line that sends a spot to a cluster: "DX 14025.0 N6ABC SCLA" (no blank at its end when
 // there is no comment).
 std::string SpotCommand(std::int64_t frequencyHz, std::string_view call, std::string_view comment);

@@ -2,10 +2,10 @@
 // while it is still on that band, so a spot never names a frequency the station was not on.
 #include "screens/qso_entry_spots.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "data/qso_text.h"
 #include "data/text.h"
 #include "rules/cluster_spot.h"
 #include "rules/location_dupe.h"
@@ -23,19 +23,36 @@
 namespace kvl {
 namespace {
 
-std::optional<std::int64_t> FrequencyOf(const QsoEntryContext& p, const RecentQso& last) {
-  const LoggedStation logged = ReadLoggedStation(p.log.store(), last.callsign, p.session.totals.QsoCount);
-  const auto stored = std::find_if(logged.qsos.rbegin(), logged.qsos.rend(), [&](const Qso& qso) {
-    return qso.seq == last.seq && qso.call == TrimRight(last.callsign) && qso.frequencyHz;
-  });
-  if (stored != logged.qsos.rend()) return stored->frequencyHz;
-  return p.radio.frequencyFor(last.band);
+// The log's last QSO of this position (every QSO, in a log of one position), so that a QSO of
+// an earlier run is spotted too. Row 24 says why there is none.
+std::optional<Qso> LastQsoOfLog(const QsoEntryContext& p) {
+  LogStore& log = p.log.store();
+  const std::optional<int> highest = log.highestSeq();
+  if (!highest) {
+    p.notices.post("Spot not sent: the log cannot be read: " + log.readStatus().message());
+    return std::nullopt;
+  }
+  if (*highest > 0) {
+    const LogStore::QsoCursor last = log.findBySeq(SeqText(*highest));
+    if (!last.atEnd()) return last.qso();
+    if (!last.read()) {
+      p.notices.post("Spot not sent: the log cannot be read: " + last.read().message());
+      return std::nullopt;
+    }
+  }
+  p.notices.post("No QSO to spot yet");
+  return std::nullopt;
 }
 
-std::string CommentOf(const QsoEntryContext& p, const RecentQso& last) {
-  const std::string location = TrimRight(last.multiplier);
+std::optional<std::int64_t> FrequencyOf(const QsoEntryContext& p, const Qso& last) {
+  if (last.frequencyHz) return last.frequencyHz;
+  return p.radio.frequencyFor(BandText(last.band));
+}
+
+std::string CommentOf(const QsoEntryContext& p, const Qso& last) {
+  const std::string location = TrimRight(last.location);
   if (MultiplierNumber({"", &CountyList}, location) == 0) return "";
-  const std::string call = TrimRight(last.callsign);
+  const std::string call = TrimRight(last.call);
   const LoggedStation logged = ReadLoggedStation(p.log.store(), call, p.session.totals.QsoCount);
   return IsMobile(BandMapSourcesOf(p.station), logged, call) ? location : "";
 }
@@ -43,18 +60,19 @@ std::string CommentOf(const QsoEntryContext& p, const RecentQso& last) {
 }  // namespace
 
 void SendSpotOfLastQso(const QsoEntryContext& p) {
-  const RecentQso& last = p.recent.front();
-  if (last.empty()) {
-    p.notices.post("No QSO to spot yet");
+  const std::optional<Qso> last = LastQsoOfLog(p);
+  if (!last) return;
+  const std::string call = TrimRight(last->call);
+  if (!IsWholeCall(call)) {
+    p.notices.post("Spot not sent: " + call + " is not a whole call");
     return;
   }
-  const std::optional<std::int64_t> hz = FrequencyOf(p, last);
-  const std::string call = TrimRight(last.callsign);
+  const std::optional<std::int64_t> hz = FrequencyOf(p, *last);
   if (!hz) {
     p.notices.post("No frequency to spot " + call + " on: the QSO has none and the radio is off its band");
     return;
   }
-  const std::string command = SpotCommand(*hz, call, CommentOf(p, last));
+  const std::string command = SpotCommand(*hz, call, CommentOf(p, *last));
   if (p.station.cluster.send(command))
     p.notices.post("Spot sent: " + command);
   else

@@ -6,8 +6,8 @@
 
 namespace kvl {
 
-// Sends "DX frequency call comment" for the newest QSO under the line, the comment its county
-// when it is a mobile; row 24 then says what was sent, or why nothing was.
+// Sends "DX frequency call comment" for the log's last QSO of this position, the comment its
+// county when it is a mobile; row 24 then says what was sent, or why nothing was.
 void SendSpotOfLastQso(const QsoEntryContext& p);
 
 // With a cluster, for an operator outside the host state: the counties a mobile in the call

@@ -51,7 +51,33 @@ PanelLine SpotLine(const BandMapSpot& spot) {
   return {TrimRight(text), ColourOf(spot.mark)};
 }
 
+// `count` spots of the map, as many below the radio as above where the band has them (the
+// lowest without a radio).
+BandMapShown NearestSpots(const BandMapShown& map, std::size_t count) {
+  BandMapShown nearest = map;
+  const auto radio = std::find_if(map.spots.begin(), map.spots.end(), [&](const BandMapSpot& spot) {
+    return map.radioHz && spot.frequencyHz >= *map.radioHz;
+  });
+  const std::size_t below = map.radioHz ? static_cast<std::size_t>(radio - map.spots.begin()) : 0;
+  const std::size_t first = std::min(below - std::min(below, count / 2), map.spots.size() - count);
+  nearest.spots.assign(map.spots.begin() + static_cast<std::ptrdiff_t>(first),
+                       map.spots.begin() + static_cast<std::ptrdiff_t>(first + count));
+  return nearest;
+}
+
 }  // namespace
+
+std::vector<PanelLine> BandMapSectionIn(const PanelState& state, int width, int rows) {
+  if (!state.bandMap || state.bandMap->band.empty()) return BandMapSection(state, width);
+  const BandMapShown& map = *state.bandMap;
+  const int besideSpots = map.radioHz ? 3 : 2;  // the title, the radio's line, the keys
+  // One spot at the least, so that a map with spots never reads as one without.
+  const std::size_t count = static_cast<std::size_t>(std::max(rows - besideSpots, 1));
+  if (count >= map.spots.size()) return BandMapSection(state, width);
+  PanelState fitted = state;
+  fitted.bandMap = NearestSpots(map, count);
+  return BandMapSection(fitted, width);
+}
 
 std::vector<PanelLine> BandMapSection(const PanelState& state, int /*width*/) {
   if (!state.bandMap) return {};

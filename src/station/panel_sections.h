@@ -81,6 +81,8 @@ std::vector<PanelLine> PartialCallsSection(const PanelState& state, int width);
 // The spots of the band the radio or the entry line is on, nearest the radio, each with its
 // mark, and the keys that use them (panel_band_map.cpp); no line without a cluster.
 std::vector<PanelLine> BandMapSection(const PanelState& state, int width);
+// The same in at most `rows` rows, keeping the spots nearest the radio (one at the least).
+std::vector<PanelLine> BandMapSectionIn(const PanelState& state, int width, int rows);
 
 // The shared log's server, this position's changes waiting for it and the time of the last
 // news from each other position; no line for a log of one position.

@@ -46,6 +46,12 @@ void Station::readKvlIni() {
 
 void Station::startCluster() {
   if (!kvlIni.cluster) return;
+  // Many nodes drop a call's older session when it logs in again, so a second KVL on the log
+  // would keep throwing the first off.
+  if (!session.owns()) {
+    notices.post("Cluster not connected: another KVL holds the log and its cluster");
+    return;
+  }
   const std::string login = kvlIni.cluster->login.value_or(TrimRight(settings.stationCall));
   if (login.empty()) {
     notices.post("KVL.INI [cluster] login: not given, and the setup names no station call");

@@ -39,7 +39,8 @@ class Station {
   // Reads KVL.INI, names its faults among the notices and starts the backup and the check
   // files' loader its sections turn on.
   void readKvlIni();
-  // Connects to the cluster KVL.INI names, once KVL.SYS has given the station's call.
+  // Connects to the cluster KVL.INI names, once KVL.SYS has given the station's call and the
+  // log's lock is taken: only the KVL that holds the log connects.
   void startCluster();
 
   // A file of the current directory (KVL.SYS, CWKEYS.INI, KVL.INI).

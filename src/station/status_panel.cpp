@@ -2,6 +2,7 @@
 // left edge to keep them off the screen's frame.
 #include "station/status_panel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -20,10 +21,20 @@ namespace {
 
 constexpr int Gutter = 1;
 
-std::vector<PanelLine> PanelRows(const PanelState& state, int width) {
-  std::vector<PanelLine> rows;
+// The band map takes the rows the other sections leave, so that a full map pushes none of
+// those below it off the panel.
+std::vector<PanelLine> PanelRows(const PanelState& state, int width, int height) {
+  std::vector<std::vector<PanelLine>> sections;
+  int othersRows = 0;  // each with the blank row before it
   for (PanelSection section : PanelSections) {
-    const std::vector<PanelLine> lines = section(state, width);
+    sections.push_back(section == BandMapSection ? std::vector<PanelLine>{} : section(state, width));
+    if (!sections.back().empty()) othersRows += static_cast<int>(sections.back().size()) + 1;
+  }
+  const auto bandMap = std::find(PanelSections.begin(), PanelSections.end(), BandMapSection);
+  sections[static_cast<std::size_t>(bandMap - PanelSections.begin())] =
+      BandMapSectionIn(state, width, height - othersRows);
+  std::vector<PanelLine> rows;
+  for (const std::vector<PanelLine>& lines : sections) {
     if (lines.empty()) continue;
     if (!rows.empty()) rows.push_back({});
     rows.insert(rows.end(), lines.begin(), lines.end());
@@ -104,7 +115,7 @@ void StatusPanel::draw() {
   const PanelState state{
       clock_.now(), settings_.gmtOffset, times_,     keyer_.textGoingOut(), settings_.location, mobile_, radio_,
       gps,          partialCalls_,       sharedLog_, bandMapShown_,         operating_};
-  const std::vector<PanelLine> rows = PanelRows(state, width);
+  const std::vector<PanelLine> rows = PanelRows(state, width, panel_.rows());
   for (int row = 1; row <= panel_.rows(); ++row) {
     const std::size_t index = static_cast<std::size_t>(row - 1);
     PanelLine line = index < rows.size() ? rows[index] : PanelLine{};

@@ -79,6 +79,22 @@ TEST(TelnetLineClient, LogsInAtThePromptsThenHandsOverEveryLineButOneTooLong) {
   EXPECT_TRUE(node.waitForReceived("DX 14025.0 N6ABC SCLA"));
 }
 
+// Many nodes never ask for the password: whatever comes after the call but such a prompt (a
+// greeting, the node's prompt, a spot) says the node took the call.
+TEST(TelnetLineClient, ANodeThatNeverAsksForThePasswordHasLoggedUsInAtItsNextWords) {
+  for (const std::string& after : std::vector<std::string>{
+           "Hello N6XX, this is NODE\r\n", "N6XX de NODE 3-Jan-2027 2330Z >", std::string(NodeSpot) + "\r\n"}) {
+    ClusterServer node;
+    Client c(node.port(), {"N6XX", "s3cret", {"set/skimmer"}});
+    ASSERT_TRUE(node.waitForReceived("N6XX")) << after;
+    ASSERT_TRUE(node.send("\r\n" + after));
+    ASSERT_TRUE(node.waitForReceived("set/skimmer")) << after;
+    EXPECT_EQ(node.received(), (std::vector<std::string>{"N6XX", "set/skimmer"})) << "no password unasked: " << after;
+    ASSERT_TRUE(c.client().send("DX 14025.0 N6ABC SCLA")) << after;
+    EXPECT_TRUE(node.waitForReceived("DX 14025.0 N6ABC SCLA")) << after;
+  }
+}
+
 TEST(TelnetLineClient, TellsACutOnceAndLogsInAgain) {
   ClusterServer node;
   Client c(node.port(), {"N6XX", std::nullopt, {"set/nobeep"}});

@@ -67,5 +67,11 @@ TEST(SpotCommand, WritesTheFrequencyInKilohertzWithOneDecimal) {
   EXPECT_EQ(SpotCommand(7031290, "K6CCC", ""), "DX 7031.2 K6CCC");
 }
 
+TEST(IsWholeCall, TakesLettersAndDigitsWithASlashOnlyBetweenParts) {
+  for (const char* call : {"K6AAA", "W6BBB/M", "VE3/K6AAA", "KH6/K6AAA/P"}) EXPECT_TRUE(IsWholeCall(call)) << call;
+  for (const char* call : {"K6?", "", "K6", "/K6AAA", "K6AAA/", "K6//AAA", "K6 AAA", "K6-AAA", "K6AAA.", "AAAA"})
+    EXPECT_FALSE(IsWholeCall(call)) << call;
+}
+
 }  // namespace
 }  // namespace kvl::test

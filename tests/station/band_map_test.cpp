@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cw/cw_keyer.h"
+#include "data/setup_file.h"
 #include "data/text.h"
 #include "harness/program_fixture.h"
 #include "platform/libevent_loop.h"
 #include "platform/side_panel.h"
 #include "station/station.h"
+#include "station/status_panel.h"
 #include "support/cluster_server.h"
+#include "support/fake_event_loop.h"
+#include "support/fakes.h"
 
 namespace kvl::test {
 namespace {
@@ -30,6 +35,7 @@ class BandMapTest : public ::testing::Test {
                                           "\nlogin = N7XX\nkeep-minutes = 10\n");
     f.sidePanel.resize(40, 30);
     station.readKvlIni();
+    EXPECT_TRUE(station.session.claim(station.dataLocation()).ok()) << "only the KVL that holds the log connects";
     station.startCluster();
     station.cluster.followEntryLine(" 20", "CW");  // no radio: the entry line's band
   }
@@ -90,6 +96,54 @@ TEST_F(BandMapTest, AgesSpotsByTheProgramsClockAndDropsThemPastTheKeepTime) {
   EXPECT_EQ(mapWhen([](const BandMapShown&) { return true; }), (std::vector<std::string>{"K6BBB 7"}));
   EXPECT_TRUE(panelComesToShow("14026.0 K6BBB       7m"));
   EXPECT_FALSE(panelShows("K6AAA"));
+}
+
+// At 120 x 30 a full map leaves the sections below it their rows: it keeps the spots nearest
+// the radio in the rows they leave, three while the partial calls take one row.
+TEST(BandMapPanel, AFullMapLeavesTheSectionsBelowItTheirRowsAt120By30) {
+  struct Case {
+    std::vector<PartialCall> partialCalls;
+    int fewestSpots;
+  };
+  const std::vector<Case> cases = {
+      {{{"K6AAA", LoggedCallsList}, {"K6ABC", LoggedCallsList}}, 3},
+      {{{"K6AAA", LoggedCallsList}, {"K6ABC", 1}}, 2},  // a row of the check files' calls more
+  };
+  for (const Case& c : cases) {
+    SidePanel grid;
+    grid.resize(40, 30);
+    FixedClock clock;
+    FakeTimer timer;
+    FakeEventLoop loop{timer};
+    StationSettings settings;
+    settings.cwSpeed = 20;
+    settings.cwPort = 1;
+    RecordingKeyLine keyLine{timer};
+    RecordingSpeaker speaker{timer};
+    CwKeyer keyer{keyLine, speaker, loop};
+    StatusPanel panel(grid, loop, clock, settings, keyer);
+    keyer.keyingEnabled = true;
+    keyer.cwText = "cq test";
+    keyer.send(settings);
+    panel.showOperating(OperatingShown{EnterSends::Run, 12});
+    panel.noteMobile(MobileNote{"K6AAA", " 20", "CW", {"SCLA", "SDGO"}, {}, {"SON"}});
+    panel.showPartialCalls({"K6A", c.partialCalls});
+    BandMapShown map{" 20", "CW", 14011000, {}};
+    for (int k = 0; k < 8; ++k)
+      map.spots.push_back({14004000 + 2000 * k, "K6S" + std::string(1, static_cast<char>('A' + k)), 0, SpotMark::None});
+    panel.showBandMap([map] { return map; });
+
+    std::string rows;
+    for (int row = 1; row <= grid.rows(); ++row) rows += grid.rowText(row) + "\n";
+    for (const char* section : {"CW CQ TEST", "CQ again in 12 s", "Worked in SCLA", "Now in SON", "Calls with K6A",
+                                "K6ABC", "Band map 20 CW", "14011.0 <<", "Up/Dn tune PgDn spot last QSO"})
+      EXPECT_NE(rows.find(section), std::string::npos) << section << "\n" << rows;
+    for (const char* nearest : {"14010.0 K6SD", "14012.0 K6SE"})
+      EXPECT_NE(rows.find(nearest), std::string::npos) << nearest << "\n" << rows;
+    int spotsShown = 0;
+    for (std::size_t at = rows.find(" K6S"); at != std::string::npos; at = rows.find(" K6S", at + 1)) ++spotsShown;
+    EXPECT_GE(spotsShown, c.fewestSpots) << rows;
+  }
 }
 
 }  // namespace
