@@ -208,7 +208,7 @@ TEST(GpsEndToEnd, FollowAutoMovesTheStationBetweenQsosAndNeverToALine) {
 
   // A call being typed holds the station where it is; once the QSO is logged it moves.
   // The stay counts from the first fix the program sees clear in the county, and the move is
-  // held only once the program has seen the stay's last fix and the panel has ticked since.
+  // shown held only once the program has seen the stay's last fix and the panel has ticked since.
   session.sendText("w7abc");
   ASSERT_TRUE(RowShows(session, 16, "w7abc_")) << session.capture();
   receiver.drive(OnTheLine, InSanMateo, 5);
