@@ -57,7 +57,7 @@ TEST(BackupEndToEnd, TheCopyFollowsEveryQsoWhileKvlRunsAndAVanishedDirectoryIsTo
   TypeFields(session, {"w1aw", "4", "scla"});
   ASSERT_TRUE(RowShows(session, 16, "CW    20     5")) << session.capture();
   bool told = false;
-  for (const std::string& field : {"k1abc", "5", "scla"}) {
+  for (const char* field : {"k1abc", "5", "scla"}) {
     TypeFields(session, {field});
     told = told || RowShows(session, 24, "Backup not written: ");
   }
