@@ -51,20 +51,26 @@ TEST(BackupEndToEnd, TheCopyFollowsEveryQsoWhileKvlRunsAndAVanishedDirectoryIsTo
   EXPECT_EQ(ReadLogCopy(copy).integrity, "ok");
 
   // The notice comes at a field setup after the failed copy and stays until the next QSO;
-  // it costs no typed key.
+  // it costs no typed key. The copy fails on the backup thread, which a loaded machine may
+  // hold back past any of the next QSO's fields, so the notice is looked for at each of them.
   fs::remove_all(dir / "usb");
   TypeFields(session, {"w1aw", "4", "scla"});
   ASSERT_TRUE(RowShows(session, 16, "CW    20     5")) << session.capture();
-  TypeFields(session, {"k1abc", "5"});
-  ASSERT_TRUE(RowShows(session, 24, "Backup not written: ")) << session.capture();
-  TypeFields(session, {"scla"});
+  bool told = false;
+  for (const char* field : {"k1abc", "5", "scla"}) {
+    TypeFields(session, {field});
+    told = told || RowShows(session, 24, "Backup not written: ");
+  }
+  EXPECT_TRUE(told) << session.capture();
   ASSERT_TRUE(RowShows(session, 16, "CW    20     6")) << "the fifth QSO is logged: " << session.capture();
 
   session.sendKeys({"Escape"});
   ASSERT_TRUE(MainMenuShown(session)) << session.capture();
   session.sendKeys({"Escape"});
   ASSERT_TRUE(session.waitForEnd()) << session.capture();
-  EXPECT_EQ(ReadLog(dir / "KVL.MDB").size(), 5u);
+  const std::vector<kvl::Qso> qsos = ReadLog(dir / "KVL.MDB");
+  ASSERT_EQ(qsos.size(), 5u);
+  EXPECT_EQ(qsos[4].call + " " + qsos[4].location, "K1ABC SCLA") << "the QSO the notice came in lost no key";
 }
 
 // Another KVL's files as they lie on the disk, by name.

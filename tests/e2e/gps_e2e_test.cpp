@@ -29,6 +29,11 @@ struct Place {
 constexpr Place InSantaClara{37.4000, -122.1000};
 constexpr Place OnTheLine{37.4500, -122.1600};
 constexpr Place InSanMateo{37.5000, -122.2200};
+// A little further on, where the panel tells another distance from the line.
+constexpr Place FurtherInSanMateo{37.5100, -122.2300};
+// What the panel says of the line behind once the receiver is clear of it at each place.
+constexpr const char* ClearInSanMateo = "SCLA line 7.2 km";
+constexpr const char* ClearFurtherInSanMateo = "SCLA line 8.6 km";
 
 // The receiver's clock: each epoch one second on from the last, from 22:00:00 UTC.
 class Receiver {
@@ -108,8 +113,10 @@ TEST(GpsEndToEnd, TheDriveAcrossTheLineIsFollowedOfferedMovedAndLoggedForBothCou
   ASSERT_TRUE(session.waitFor("near the SCLA/SMAT line (\u00b12 km)")) << session.capture();
 
   // Across the line and 30 s on, row 24 offers the move; the station is still in SCLA.
+  // gpsd hands on fixes faster than the loop takes them, and the program counts the stay from
+  // the first fix it sees clear in the county: that fix has to be seen before the stay is sent.
   receiver.drive(OnTheLine, InSanMateo, 10);
-  ASSERT_TRUE(session.waitFor("GPS SMAT")) << session.capture();
+  ASSERT_TRUE(session.waitFor(ClearInSanMateo)) << session.capture();
   EXPECT_EQ(session.row(24).find("GPS: now in"), std::string::npos) << "not before 30 s: " << session.row(24);
   receiver.stay(InSanMateo, 35);
   ASSERT_TRUE(RowShows(session, 24, "GPS: now in SMAT. F4 Enter moves the station to SMAT")) << session.capture();
@@ -200,15 +207,22 @@ TEST(GpsEndToEnd, FollowAutoMovesTheStationBetweenQsosAndNeverToALine) {
   EXPECT_TRUE(session.waitFor("County SCLA  F4=Move")) << session.capture();
 
   // A call being typed holds the station where it is; once the QSO is logged it moves.
+  // The stay counts from the first fix the program sees clear in the county, and the move is
+  // shown held only once the program has seen the stay's last fix and the panel has ticked since.
   session.sendText("w7abc");
+  ASSERT_TRUE(RowShows(session, 16, "w7abc_")) << session.capture();
   receiver.drive(OnTheLine, InSanMateo, 5);
-  receiver.stay(InSanMateo, 40);
-  ASSERT_TRUE(session.waitFor("GPS SMAT")) << session.capture();
-  EXPECT_TRUE(session.waitFor("County SCLA  F4=Move")) << session.capture();
+  ASSERT_TRUE(session.waitFor(ClearInSanMateo)) << session.capture();
+  receiver.stay(InSanMateo, 35);
+  receiver.stay(FurtherInSanMateo, 1);
+  ASSERT_TRUE(session.waitUntil([](const std::string& screen) {
+    return screen.find(ClearFurtherInSanMateo) != std::string::npos && screen.find("Fix 0 s ago") == std::string::npos;
+  })) << session.capture();
+  EXPECT_NE(session.capture().find("County SCLA  F4=Move"), std::string::npos) << session.capture();
+  // Logged, the QSO lets the station move at the next chance, with no further fix needed.
   session.sendKeys({"Enter"});
   TypeFields(session, {"1", "nv"});
   ASSERT_TRUE(RowShows(session, 17, "W7ABC")) << session.capture();
-  receiver.stay(InSanMateo, 3);
   ASSERT_TRUE(session.waitFor("County SMAT  F4=Move")) << session.capture();
   EXPECT_TRUE(RowShows(session, 24, "GPS: station moved to SMAT")) << session.capture();
   TypeFields(session, {"k6xyz", "2", "az"});
