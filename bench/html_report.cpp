@@ -57,7 +57,10 @@ void WholePage(benchmark::State& state, FullLog& log) {
   const EntryContext entry = EntryContextOf(*log.program);
   for (auto _ : state) {
     EntryFiles files(log.program->settings.FileStem);
-    if (!WriteHtmlReport(entry, &log.lists, files).ok()) state.SkipWithError("the page was not written");
+    std::vector<Qso> qsos;
+    if (!ReadEntryQsos(entry, qsos).ok()) state.SkipWithError("the log was not read");
+    if (!WriteHtmlReport(entry, std::move(qsos), &log.lists, files).ok())
+      state.SkipWithError("the page was not written");
   }
   state.SetLabel("target: under 150 ms");
 }

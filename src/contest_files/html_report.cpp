@@ -199,9 +199,7 @@ std::vector<std::string> HtmlReport(const HtmlReportFacts& facts) {
   return lines;
 }
 
-Status WriteHtmlReport(const EntryContext& entry, const CheckLists* lists, EntryFiles& files) {
-  std::vector<Qso> read;
-  if (Status status = ReadEntryQsos(entry, read); !status) return status;
+Status WriteHtmlReport(const EntryContext& entry, std::vector<Qso> read, const CheckLists* lists, EntryFiles& files) {
   const std::vector<Qso> qsos = WithEntryFileDates(entry.settings, std::move(read));
   const std::vector<LogFinding> findings = CheckStationLog(entry.settings, ContestHours(entry.kvlIni), qsos, lists);
   const BoundaryShapes shapes;

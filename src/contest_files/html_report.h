@@ -29,8 +29,9 @@ struct HtmlReportFacts {
 // The page's lines.
 std::vector<std::string> HtmlReport(const HtmlReportFacts& facts);
 
-// Reads the entry's QSOs, checks them and writes the page as files.name("HTML"), noted in
-// `files`. `lists` are the check files, nothing while they are read.
-Status WriteHtmlReport(const EntryContext& entry, const CheckLists* lists, EntryFiles& files);
+// Checks the entry's QSOs, as the run read them in the log's order (ReadEntryQsos), and writes
+// the page as files.name("HTML"), noted in `files`. `lists` are the check files, nothing while
+// they are read.
+Status WriteHtmlReport(const EntryContext& entry, std::vector<Qso> qsos, const CheckLists* lists, EntryFiles& files);
 
 }  // namespace kvl

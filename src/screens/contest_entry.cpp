@@ -12,6 +12,7 @@
 #include "contest_files/impossible_times.h"
 #include "contest_files/log_listing.h"
 #include "contest_files/logged_qsos.h"
+#include "contest_files/station_log_check.h"
 #include "contest_files/summary_sheet.h"
 #include "data/check_file_loader.h"
 #include "data/qso_text.h"
@@ -30,6 +31,7 @@ enum class EntryStep {
   SummarySheet,
   DupeSheet,
   LogListing,
+  ReadLog,
   ElectronicEntry,
   HtmlReport,
   PutInPlace,
@@ -62,6 +64,7 @@ Task<NextStep> GenerateContestEntry(ContestEntryContext context) {
   EntryFiles files(context.settings.FileStem);
   Status outcome = Status::Ok();
   std::vector<std::string> impossibleTimes;
+  std::vector<Qso> qsos;
   EntryStep step = EntryStep::AskToPrint;
   while (step != EntryStep::Leave) {
     switch (step) {
@@ -82,14 +85,20 @@ Task<NextStep> GenerateContestEntry(ContestEntryContext context) {
         break;
       case EntryStep::LogListing:
         outcome = WriteLogListing(entry, files);
+        step = After(outcome, EntryStep::ReadLog);
+        break;
+      case EntryStep::ReadLog:
+        // Once, after the listing has marked them, for the electronic entry and the page alike;
+        // part of a log is no entry: a log that cannot be read stops the run.
+        outcome = ReadEntryQsos(entry, qsos);
         step = After(outcome, EntryStep::ElectronicEntry);
         break;
       case EntryStep::ElectronicEntry:
-        outcome = WriteElectronicEntry(entry, files);
+        outcome = WriteElectronicEntry(entry, qsos, files);
         step = After(outcome, EntryStep::HtmlReport);
         break;
       case EntryStep::HtmlReport:
-        outcome = WriteHtmlReport(entry, context.checkFiles.lists(), files);
+        outcome = WriteHtmlReport(entry, std::move(qsos), context.checkFiles.lists(), files);
         step = After(outcome, EntryStep::PutInPlace);
         break;
       case EntryStep::PutInPlace:
