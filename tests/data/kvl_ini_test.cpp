@@ -23,6 +23,18 @@ struct Case {
   std::vector<std::string> problems;
 };
 
+// The settings a KVL.INI of `contents` gives, written in `dir` and read back.
+KvlIni ReadKvlIniText(const TempDir& dir, const std::string& contents) {
+  WriteFileBytes(dir / "KVL.INI", contents);
+  return ReadKvlIni(dir / "KVL.INI");
+}
+
+std::vector<std::string> ProblemTexts(const KvlIni& ini) {
+  std::vector<std::string> texts;
+  for (const IniProblem& problem : ini.problems) texts.push_back(problem.text());
+  return texts;
+}
+
 std::string WithDirectory(std::string text, const fs::path& dir) {
   for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
     text.replace(at, 1, dir.string());
@@ -110,11 +122,8 @@ TEST(KvlIni, NamesEverySectionAndKeyItDoesNotKnow) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     fs::create_directory(dir / "usb");
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     EXPECT_EQ(ini.backup.has_value(), c.backupOn);
   }
 }
@@ -231,11 +240,8 @@ TEST(KvlIni, GivesTheRigSettingOrNamesTheFault) {
   for (const RigCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     EXPECT_EQ(ini.rig ? std::optional<RigPort>(ini.rig->port) : std::nullopt, c.port);
   }
 }
@@ -264,11 +270,8 @@ TEST(KvlIni, GivesTheCwKeyerOrNamesTheFault) {
   for (const CwCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     EXPECT_EQ(ini.cw ? std::optional<CwKeyerKind>(ini.cw->keyer) : std::nullopt, c.keyer);
   }
 }
@@ -315,11 +318,8 @@ TEST(KvlIni, GivesTheOperatingSettingsOrNamesTheFault) {
   for (const OperatingCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     EXPECT_EQ(ini.operating, c.settings);
   }
 }
@@ -382,11 +382,8 @@ TEST(KvlIni, GivesTheVoiceMessagesOrNamesTheFault) {
   for (const VoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     ASSERT_EQ(ini.voice.has_value(), c.voice.has_value());
     if (ini.voice) {
       EXPECT_TRUE(Seen(*ini.voice, dir.path()) == *c.voice);
@@ -499,11 +496,8 @@ TEST(KvlIni, GivesTheGpsSettingsOrNamesTheFault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     EXPECT_EQ(ini.gps, c.gps);
   }
 }
@@ -538,11 +532,8 @@ TEST(KvlIni, GivesTheSharedLogOrNamesTheFault) {
   for (const SharedLogCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     ASSERT_EQ(ini.sharedLog.has_value(), c.position.has_value());
     if (c.position) {
       EXPECT_EQ(ini.sharedLog->position, *c.position);
@@ -610,11 +601,8 @@ TEST(KvlIni, GivesTheWebSettingsOrNamesTheFault) {
   for (const WebCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     const std::optional<std::string> listen =
         ini.web ? std::optional<std::string>(ini.web->host + ':' + std::to_string(ini.web->port)) : std::nullopt;
     EXPECT_EQ(listen, c.listen);
@@ -705,11 +693,8 @@ TEST(KvlIni, GivesTheClusterSettingOrNamesTheFaultWithoutThePassword) {
   for (const ClusterCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir / "KVL.INI", c.contents);
-    const KvlIni ini = ReadKvlIni(dir / "KVL.INI");
-    std::vector<std::string> problems;
-    for (const IniProblem& problem : ini.problems) problems.push_back(problem.text());
-    EXPECT_EQ(problems, c.problems);
+    const KvlIni ini = ReadKvlIniText(dir, c.contents);
+    EXPECT_EQ(ProblemTexts(ini), c.problems);
     ASSERT_EQ(ini.cluster.has_value(), c.host.has_value());
     if (!ini.cluster) continue;
     EXPECT_EQ(ini.cluster->host, *c.host);
