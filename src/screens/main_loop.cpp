@@ -56,12 +56,12 @@ bool RowShows(const Screen& screen, std::string text) {
   return screen.text(MessageLineRow, 1, MessageLineWidth) == text;
 }
 
-// While the menu waits untouched, the GPS's move is made as soon as it is due, and news shows
-// as it comes on a row 24 that nothing holds: at 80 x 25 no panel tells it. True when a
-// notice was shown.
-bool ShowNewsAsItComes(Station& station) {
+// While the menu waits untouched, the GPS's move is made as soon as it is due, and what the
+// GPS tells shows as it comes on a row 24 that nothing holds: at 80 x 25 no panel tells it.
+// True when a notice was shown.
+bool ShowGpsNewsAsItComes(Station& station) {
   FollowTheGps(station);
-  if (!RowIsBlank(station.screen, MessageLineRow)) return false;
+  if (!RowIsBlank(station.screen, MessageLineRow) || !station.gps.takeTold()) return false;
   return ShowWaitingNotice(station.screen, station.notices);
 }
 
@@ -104,7 +104,7 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
   FieldNewsWatch takeNews = [&station, &offerMove, &noticeShown](const std::string& typed) {
     TakeSharedNews(station);
-    if (typed.empty() && ShowNewsAsItComes(station)) noticeShown = true;
+    if (typed.empty() && ShowGpsNewsAsItComes(station)) noticeShown = true;
     offerMove(typed);
   };
   co_await GetFieldAt(

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "data/setup_file.h"
 #include "station/notice_queue.h"
@@ -150,7 +151,7 @@ void GpsLink::keepPairWhileOnItsLine() {
   if (onIt) return;
   const std::string pair = pair_[0] + "/" + pair_[1];
   WithdrawNotice(screen_, notices_, StationOnLineText(pair));
-  notices_.post("GPS: clear of the " + pair + " line, QSOs sent from " + settings_.location);
+  tell("GPS: clear of the " + pair + " line, QSOs sent from " + settings_.location);
   pair_.clear();
 }
 
@@ -169,11 +170,16 @@ void GpsLink::tellWhetherPlaced(const GpsReading& reading) {
   if (toldUnplaced_) WithdrawNotice(screen_, notices_, *toldUnplaced_);
   toldUnplaced_ = text;
   toldSinceFix_.push_back(reading.state);
-  notices_.post(text);
+  tell(text);
 }
 
 std::string GpsOfferText(const std::string& county) {
   return "GPS: now in " + county + ". F4 Enter moves the station to " + county;
+}
+
+void GpsLink::tell(std::string text) {
+  notices_.post(std::move(text));
+  told_ = true;
 }
 
 std::string StationOnLineText(const std::string& pair) {
@@ -187,11 +193,11 @@ bool GpsLink::moveBetweenQsos(const SaveMove& save) {
   std::string problem;
   if (!save(*county, problem)) {
     refusedMove_ = *county;
-    notices_.post("GPS: station not moved to " + *county + ", KVL.SYS not saved: " + problem);
+    tell("GPS: station not moved to " + *county + ", KVL.SYS not saved: " + problem);
     return true;
   }
   refusedMove_.clear();
-  notices_.post("GPS: station moved to " + *county);
+  tell("GPS: station moved to " + *county);
   panel_.draw();
   return true;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/gps_settings.h"
@@ -61,6 +62,9 @@ class GpsLink {
   void dropPair() { pair_.clear(); }
 
   GpsNote note() const;
+  // True once after the GPS told a notice, for a wait that shows the GPS's news as it comes;
+  // other notices keep to the next field set up.
+  bool takeTold() { return std::exchange(told_, false); }
 
   // FollowTheGps's step: the move due with `follow = auto`, saved by `save` (false when KVL.SYS
   // could not be written, with the reason in `problem`).
@@ -70,6 +74,7 @@ class GpsLink {
  private:
   void take(const GpsReading& reading);
   void countDwell(bool fixesGoOn);
+  void tell(std::string text);
   void tellWhetherPlaced(const GpsReading& reading);
   void keepPairWhileOnItsLine();
 
@@ -91,6 +96,7 @@ class GpsLink {
   std::optional<std::chrono::steady_clock::time_point> lastFixArrived_;
   std::optional<std::string> toldUnplaced_;  // the notice of the loss being told
   std::vector<GpsState> toldSinceFix_;       // the troubles told since the last fix
+  bool told_ = false;                        // a notice posted that no wait has shown yet
   std::vector<std::string> pair_;
   std::string refusedMove_;  // the county an automatic move could not be saved for, told once
 };
