@@ -99,7 +99,7 @@ void GpsLink::take(const GpsReading& reading) {
   const bool newFix = reading.state == GpsState::Fix &&
                       (reading_.state != GpsState::Fix || reading.fixTime != reading_.fixTime ||
                        reading.latDegrees != reading_.latDegrees || reading.lonDegrees != reading_.lonDegrees);
-  const bool fixesGoOn = reading_.state == GpsState::Fix && reading.fixTime >= reading_.fixTime;
+  const bool fixesGoOn = reading_.state == GpsState::Fix && reading.fixesSince == reading_.fixesSince;
   reading_ = reading;
   if (newFix) {
     lastFixArrived_ = std::chrono::steady_clock::now();
@@ -112,14 +112,14 @@ void GpsLink::take(const GpsReading& reading) {
 }
 
 // The dwell counts the receiver's time over fixes that follow each other: after a gap (the
-// start, a lost fix, gpsd away) or a clock that went back, the time before is no one's. The
-// loop may see only the last of several fixes, so a long step alone breaks no stay.
+// start, a lost fix, gpsd away) or a clock that went back, the time before is no one's, and
+// the stay begins at the first fix after it, which the loop may not have seen.
 void GpsLink::countDwell(bool fixesGoOn) {
   // Near a line the shapes cannot tell the county: the time there counts for neither.
   const std::string county = county_.nearLine() ? std::string() : county_.county;
   if (county == dwellCounty_ && fixesGoOn) return;
   dwellCounty_ = county;
-  dwellSince_ = reading_.fixTime;
+  dwellSince_ = fixesGoOn ? reading_.fixTime : reading_.fixesSince;
 }
 
 std::optional<std::vector<std::string>> GpsLink::linePair() const {
