@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "data/text.h"
+
 namespace kvl {
 namespace {
 
@@ -34,10 +36,12 @@ std::optional<std::pair<std::string, std::string>> ServerOf(std::string_view tex
   return std::pair{std::string(host), std::string(port)};
 }
 
+// In any case, as every other value of KVL.INI.
 std::optional<GpsFollow> FollowOf(std::string_view text) {
-  if (text == "ask") return GpsFollow::Ask;
-  if (text == "auto") return GpsFollow::Auto;
-  if (text == "off") return GpsFollow::Off;
+  const std::string word = ToUpper(text);
+  if (word == "ASK") return GpsFollow::Ask;
+  if (word == "AUTO") return GpsFollow::Auto;
+  if (word == "OFF") return GpsFollow::Off;
   return std::nullopt;
 }
 

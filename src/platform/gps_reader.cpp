@@ -116,13 +116,14 @@ class GpsdSession {
       reading.state = GpsState::NoFix;
       return;
     }
+    const std::chrono::system_clock::time_point time(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(fix.time.tv_sec) + std::chrono::nanoseconds(fix.time.tv_nsec)));
+    if (reading.state != GpsState::Fix || time < reading.fixTime) reading.fixesSince = time;
     reading.state = GpsState::Fix;
     reading.hasPosition = true;
     reading.latDegrees = fix.latitude;
     reading.lonDegrees = fix.longitude;
-    reading.fixTime =
-        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(fix.time.tv_sec) + std::chrono::nanoseconds(fix.time.tv_nsec)));
+    reading.fixTime = time;
   }
 
   gps_data_t data_{};

@@ -28,6 +28,9 @@ struct GpsReading {
   double lonDegrees = 0;
   // The receiver's own time of that fix, which a replayed drive keeps too.
   std::chrono::system_clock::time_point fixTime{};
+  // The receiver's time of the first fix of the fixes that followed each other up to this one
+  // (none lost, the clock never back): the loop may see only the last of several.
+  std::chrono::system_clock::time_point fixesSince{};
   std::string problem;  // what gpsd or the library said, for NoGpsd
   bool operator==(const GpsReading&) const = default;
 };

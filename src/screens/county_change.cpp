@@ -100,7 +100,7 @@ Task<std::string> TakePair(const CountyChangeContext& p, std::string pair) {
     if (p.settings.location != first) co_return moved;
   }
   p.gps.takePair(pair);
-  co_return "Station on the " + pair + " line: each QSO is logged for both";
+  co_return StationOnLineText(pair);
 }
 
 }  // namespace

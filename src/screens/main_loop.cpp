@@ -51,6 +51,20 @@ bool RowIsBlank(const Screen& screen, int row) {
   return text.find_first_not_of(' ') == std::string::npos;
 }
 
+bool RowShows(const Screen& screen, std::string text) {
+  text.resize(MessageLineWidth, ' ');
+  return screen.text(MessageLineRow, 1, MessageLineWidth) == text;
+}
+
+// While the menu waits untouched, the GPS's move is made as soon as it is due, and what the
+// GPS tells shows as it comes on a row 24 that nothing holds: at 80 x 25 no panel tells it.
+// True when a notice was shown.
+bool ShowGpsNewsAsItComes(Station& station) {
+  FollowTheGps(station);
+  if (!RowIsBlank(station.screen, MessageLineRow) || !station.gps.takeTold()) return false;
+  return ShowWaitingNotice(station.screen, station.notices);
+}
+
 Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   FollowTheGps(station);
   station.screen.setColors(Colour::LightGray, Colour::Black);
@@ -66,11 +80,17 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
     noticeShown = ShowAnswer(station.screen, answer);
   }
   // The GPS's offer of a move waits for a row 24 that nothing holds (a notice taken back
-  // leaves it blank) and no key has been typed on.
-  auto offerMove = [&station, &noticeShown](const std::string& typed) {
+  // leaves it blank) and no key has been typed on; it goes once it no longer holds.
+  std::optional<std::string> offerShown;
+  auto offerMove = [&station, &noticeShown, &offerShown](const std::string& typed) {
     const std::optional<std::string> offer = station.gps.offer();
-    if (!offer || !typed.empty() || !RowIsBlank(station.screen, MessageLineRow)) return;
+    if (offerShown && offer != offerShown) {
+      if (RowShows(station.screen, *offerShown)) ClearNoticeRow(station.screen);
+      offerShown.reset();
+    }
+    if (!offer || offerShown || !typed.empty() || !RowIsBlank(station.screen, MessageLineRow)) return;
     noticeShown = ShowOnNoticeRow(station.screen, *offer);
+    offerShown = offer;
   };
   offerMove("");
   // The echo takes the row from a notice at its first key, so no typed letter reads as part of it.
@@ -82,8 +102,9 @@ Task<KeyCode> WaitForCommand(Station& station, std::string answer) {
   FieldCall field;
   SharedNewsWelcome news(station);
   // The echo stops where every clear of row 24 stops, so no typed letter outlives the menu.
-  FieldNewsWatch takeNews = [&station, &offerMove](const std::string& typed) {
+  FieldNewsWatch takeNews = [&station, &offerMove, &noticeShown](const std::string& typed) {
     TakeSharedNews(station);
+    if (typed.empty() && ShowGpsNewsAsItComes(station)) noticeShown = true;
     offerMove(typed);
   };
   co_await GetFieldAt(

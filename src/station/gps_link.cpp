@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "data/setup_file.h"
 #include "station/notice_queue.h"
@@ -76,7 +77,9 @@ std::optional<std::string> GpsLink::movedTo() const {
   return dwellCounty_;
 }
 
+// Under auto the move is made, not offered.
 std::optional<std::string> GpsLink::offer() const {
+  if (follow_ != GpsFollow::Ask) return std::nullopt;
   const std::optional<std::string> county = movedTo();
   if (!county) return std::nullopt;
   return GpsOfferText(*county);
@@ -96,20 +99,27 @@ void GpsLink::take(const GpsReading& reading) {
   const bool newFix = reading.state == GpsState::Fix &&
                       (reading_.state != GpsState::Fix || reading.fixTime != reading_.fixTime ||
                        reading.latDegrees != reading_.latDegrees || reading.lonDegrees != reading_.lonDegrees);
+  const bool fixesGoOn = reading_.state == GpsState::Fix && reading.fixesSince == reading_.fixesSince;
   reading_ = reading;
   if (newFix) {
     lastFixArrived_ = std::chrono::steady_clock::now();
     county_ = locator_->locate(GeoPoint{reading.lonDegrees, reading.latDegrees});
-    // Near a line the shapes cannot tell the county: the time there counts for neither.
-    const std::string county = county_.nearLine() ? std::string() : county_.county;
-    if (county != dwellCounty_) {
-      dwellCounty_ = county;
-      dwellSince_ = reading.fixTime;
-    }
+    countDwell(fixesGoOn);
   }
   tellWhetherPlaced(reading);
   if (newFix) keepPairWhileOnItsLine();
   panel_.draw();
+}
+
+// The dwell counts the receiver's time over fixes that follow each other: after a gap (the
+// start, a lost fix, gpsd away) or a clock that went back, the time before is no one's, and
+// the stay begins at the first fix after it, which the loop may not have seen.
+void GpsLink::countDwell(bool fixesGoOn) {
+  // Near a line the shapes cannot tell the county: the time there counts for neither.
+  const std::string county = county_.nearLine() ? std::string() : county_.county;
+  if (county == dwellCounty_ && fixesGoOn) return;
+  dwellCounty_ = county;
+  dwellSince_ = fixesGoOn ? reading_.fixTime : reading_.fixesSince;
 }
 
 std::optional<std::vector<std::string>> GpsLink::linePair() const {
@@ -139,27 +149,41 @@ void GpsLink::keepPairWhileOnItsLine() {
   const std::optional<std::vector<std::string>> near = linePair();
   const bool onIt = near && std::is_permutation(near->begin(), near->end(), pair_.begin(), pair_.end());
   if (onIt) return;
-  notices_.post("GPS: clear of the " + pair_[0] + "/" + pair_[1] + " line, QSOs sent from " + settings_.location);
+  const std::string pair = pair_[0] + "/" + pair_[1];
+  WithdrawNotice(screen_, notices_, StationOnLineText(pair));
+  tell("GPS: clear of the " + pair + " line, QSOs sent from " + settings_.location);
   pair_.clear();
 }
 
-// Once per loss, as the radio's: a receiver that stays without a fix would otherwise cover
-// row 24 every second. A fix back takes the notice back, from the queue or from row 24.
+// Each trouble once per loss, as the radio's: gpsd retried every few seconds, or a receiver
+// that stays without a fix, would otherwise cover row 24 again and again. A fix back takes
+// the notice back, from the queue or from row 24, and makes each trouble worth telling again.
 void GpsLink::tellWhetherPlaced(const GpsReading& reading) {
-  const std::string text = UnplacedText(reading);
-  if (text.empty()) {
-    if (reading.state == GpsState::Fix && toldUnplaced_) WithdrawNotice(screen_, notices_, *toldUnplaced_);
-    if (reading.state == GpsState::Fix) toldUnplaced_.reset();
+  if (reading.state == GpsState::Fix) {
+    if (toldUnplaced_) WithdrawNotice(screen_, notices_, *toldUnplaced_);
+    toldUnplaced_.reset();
+    toldSinceFix_.clear();
     return;
   }
-  if (toldUnplaced_ == text) return;
+  const std::string text = UnplacedText(reading);
+  if (text.empty() || std::ranges::find(toldSinceFix_, reading.state) != toldSinceFix_.end()) return;
   if (toldUnplaced_) WithdrawNotice(screen_, notices_, *toldUnplaced_);
   toldUnplaced_ = text;
-  notices_.post(text);
+  toldSinceFix_.push_back(reading.state);
+  tell(text);
 }
 
 std::string GpsOfferText(const std::string& county) {
   return "GPS: now in " + county + ". F4 Enter moves the station to " + county;
+}
+
+void GpsLink::tell(std::string text) {
+  notices_.post(std::move(text));
+  told_ = true;
+}
+
+std::string StationOnLineText(const std::string& pair) {
+  return "Station on the " + pair + " line: each QSO is logged for both";
 }
 
 bool GpsLink::moveBetweenQsos(const SaveMove& save) {
@@ -169,11 +193,11 @@ bool GpsLink::moveBetweenQsos(const SaveMove& save) {
   std::string problem;
   if (!save(*county, problem)) {
     refusedMove_ = *county;
-    notices_.post("GPS: station not moved to " + *county + ", KVL.SYS not saved: " + problem);
+    tell("GPS: station not moved to " + *county + ", KVL.SYS not saved: " + problem);
     return true;
   }
   refusedMove_.clear();
-  notices_.post("GPS: station moved to " + *county);
+  tell("GPS: station moved to " + *county);
   panel_.draw();
   return true;
 }

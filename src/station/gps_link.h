@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/gps_settings.h"
@@ -43,7 +44,7 @@ class GpsLink {
   // The county the station has stood in for Dwell, clear of its lines, when it is not the
   // station's and the operator follows the GPS; nothing otherwise.
   std::optional<std::string> movedTo() const;
-  // The offer of the move for row 24, or nothing while none is due.
+  // The offer of the move for row 24 with `follow = ask`, or nothing while none is due.
   std::optional<std::string> offer() const;
   // The county F4 offers to type, the receiver's own, whatever its dwell; nothing without one.
   std::optional<std::string> countyNow() const;
@@ -61,6 +62,9 @@ class GpsLink {
   void dropPair() { pair_.clear(); }
 
   GpsNote note() const;
+  // True once after the GPS told a notice, for a wait that shows the GPS's news as it comes;
+  // other notices keep to the next field set up.
+  bool takeTold() { return std::exchange(told_, false); }
 
   // FollowTheGps's step: the move due with `follow = auto`, saved by `save` (false when KVL.SYS
   // could not be written, with the reason in `problem`).
@@ -69,6 +73,8 @@ class GpsLink {
 
  private:
   void take(const GpsReading& reading);
+  void countDwell(bool fixesGoOn);
+  void tell(std::string text);
   void tellWhetherPlaced(const GpsReading& reading);
   void keepPairWhileOnItsLine();
 
@@ -89,12 +95,16 @@ class GpsLink {
   std::chrono::system_clock::time_point dwellSince_{};
   std::optional<std::chrono::steady_clock::time_point> lastFixArrived_;
   std::optional<std::string> toldUnplaced_;  // the notice of the loss being told
+  std::vector<GpsState> toldSinceFix_;       // the troubles told since the last fix
+  bool told_ = false;                        // a notice posted that no wait has shown yet
   std::vector<std::string> pair_;
   std::string refusedMove_;  // the county an automatic move could not be saved for, told once
 };
 
 // The text row 24 offers the move with.
 std::string GpsOfferText(const std::string& county);
+// Row 24's answer to a pair taken ("SCLA/SMAT"), which holds only while the pair does.
+std::string StationOnLineText(const std::string& pair);
 
 class Station;
 // With `follow = auto`, between two QSOs: moves the station to the county the receiver has

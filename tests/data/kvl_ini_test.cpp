@@ -474,6 +474,8 @@ TEST(KvlIni, GivesTheGpsSettingsOrNamesTheFault) {
        GpsSettings{"127.0.0.1", "3000", GpsFollow::Auto},
        {}},
       {"an IPv6 address", "[gps]\nserver = [::1]:2948\nfollow = off\n", GpsSettings{"::1", "2948", GpsFollow::Off}, {}},
+      {"follow in capitals", "[gps]\nfollow = OFF\n", GpsSettings{"localhost", "2947", GpsFollow::Off}, {}},
+      {"follow in mixed case", "[gps]\nfollow = Auto\n", GpsSettings{"localhost", "2947", GpsFollow::Auto}, {}},
       {"no server", "[gps]\nserver =\n", std::nullopt, {"KVL.INI line 2, [gps] server: no server given"}},
       {"a port that is no number",
        "[gps]\nserver = localhost:gpsd\n",
