@@ -2,14 +2,14 @@
 // test's own temporary directory only.
 #include "support/postgres_server.h"
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+
+#include "support/free_port.h"
 
 namespace kvl::test {
 namespace {
@@ -28,22 +28,6 @@ std::optional<fs::path> BinaryDirectory() {
     }
   }
   return newest;
-}
-
-// The kernel hands out a port nobody holds; the server takes it a moment later.
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw std::runtime_error("no free loopback port");
-  }
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }

@@ -3,8 +3,6 @@
 // it, and never shows the password on a command line that ps lists.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "support/free_port.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"
 #include "sync/pg_session.h"
@@ -30,18 +29,6 @@ using namespace std::chrono_literals;
 
 const fs::path Script = fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "log-server";
 constexpr const char* Password = "Kvl-test-9f3Qx7";
-
-int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  if (fd >= 0) ::close(fd);
-  return bound ? ntohs(address.sin_port) : 0;
-}
 
 // Whether any process's command line holds the text, as ps would list it.
 bool OnAnyCommandLine(const std::string& text) {
